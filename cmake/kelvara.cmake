@@ -1,0 +1,52 @@
+# Shared settings of every Kelvara target.
+add_library(kv_flags INTERFACE)
+target_compile_options(kv_flags INTERFACE -Wall -Wextra)
+target_compile_definitions(kv_flags INTERFACE
+    QT_DISABLE_DEPRECATED_UP_TO=0x050F00)
+target_include_directories(kv_flags INTERFACE ${PROJECT_SOURCE_DIR})
+
+# kv_library(NAME DIR [LIBS ...]): one static library from every source of DIR
+# (not of its sub-folders, which are libraries of their own).
+function(kv_library name)
+    cmake_parse_arguments(KV "" "" "LIBS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+    if(srcs)
+        file(GLOB srcs CONFIGURE_DEPENDS
+            ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+        add_library(${name} STATIC ${srcs})
+        target_link_libraries(${name} PUBLIC kv_flags ${KV_LIBS})
+    else()
+        # Nothing compiled here yet: a header-only stand-in keeps the links valid.
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE kv_flags ${KV_LIBS})
+    endif()
+endfunction()
+
+# kv_app(NAME [LIBS ...]): an executable placed in the program folder build/bin.
+function(kv_app name)
+    cmake_parse_arguments(KV "" "" "LIBS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE kv_flags ${KV_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
+    install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+# kv_test(NAME DIR [LIBS ...]): one GoogleTest executable from the sources of
+# tests/DIR, with the shared test main, registered with CTest.
+function(kv_test name dir)
+    cmake_parse_arguments(KV "" "" "LIBS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE kv_flags kv_test_support ${KV_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300
+        ENVIRONMENT "KELVARA_SHARE=${KV_BIN_DIR};KELVARA_SOURCE=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,99 @@
+#include "common/code_page.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace kv {
+
+namespace {
+
+QString &codePageSetting()
+{
+    static QString name = QStringLiteral("WINDOWS-1253");
+    return name;
+}
+
+// Converts with iconv; an unconvertible input character becomes `bad` and
+// conversion goes on after it.
+QByteArray convert(const QByteArray &in, const char *to, const char *from, int inCharBytes,
+                   const QByteArray &bad)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    QByteArray out;
+    out.resize(in.size() * 4 + 16);
+    char *inp = const_cast<char *>(in.constData());
+    size_t inLeft = static_cast<size_t>(in.size());
+    char *outp = out.data();
+    size_t outLeft = static_cast<size_t>(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            const auto used = outp - out.data();
+            out.resize(out.size() * 2);
+            outp = out.data() + used;
+            outLeft = static_cast<size_t>(out.size() - used);
+            continue;
+        }
+        // EILSEQ or EINVAL: skip one input character and put the stand-in.
+        const size_t skip = std::min<size_t>(static_cast<size_t>(inCharBytes), inLeft);
+        inp += skip;
+        inLeft -= skip;
+        if (outLeft < static_cast<size_t>(bad.size())) {
+            const auto used = outp - out.data();
+            out.resize(out.size() * 2 + bad.size());
+            outp = out.data() + used;
+            outLeft = static_cast<size_t>(out.size() - used);
+        }
+        memcpy(outp, bad.constData(), static_cast<size_t>(bad.size()));
+        outp += bad.size();
+        outLeft -= static_cast<size_t>(bad.size());
+    }
+    iconv(cd, nullptr, nullptr, &outp, &outLeft);
+    iconv_close(cd);
+    out.resize(outp - out.data());
+    return out;
+}
+
+} // namespace
+
+QString CodePageName()
+{
+    return codePageSetting();
+}
+
+void SetCodePageName(const QString &name)
+{
+    codePageSetting() = name;
+}
+
+QByteArray ToCodePage(const QString &text, const QString &codePage)
+{
+    // UTF-32 input makes one character one step, so a lacking character is
+    // replaced whole.
+    const std::u32string u = text.toStdU32String();
+    QByteArray in(reinterpret_cast<const char *>(u.data()),
+                  static_cast<qsizetype>(u.size() * sizeof(char32_t)));
+    return convert(in, codePage.toLatin1().constData(), "UTF-32LE", 4, QByteArray("?"));
+}
+
+QString FromCodePage(const QByteArray &bytes, const QString &codePage)
+{
+    const QByteArray utf8 = convert(bytes, "UTF-8", codePage.toLatin1().constData(), 1,
+                                    QByteArray("?"));
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray ToCodePage(const QString &text)
+{
+    return ToCodePage(text, codePageSetting());
+}
+
+QString FromCodePage(const QByteArray &bytes)
+{
+    return FromCodePage(bytes, codePageSetting());
+}
+
+} // namespace kv

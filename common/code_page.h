@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kv {
+
+// Single-byte text of the studies and catalogues, in the code page setting
+// (default windows-1253). Characters the code page lacks become "?".
+QString CodePageName();
+void SetCodePageName(const QString &name);
+
+QByteArray ToCodePage(const QString &text);
+QString FromCodePage(const QByteArray &bytes);
+
+// Same, for an explicitly named code page (the older Greek catalogue).
+QByteArray ToCodePage(const QString &text, const QString &codePage);
+QString FromCodePage(const QByteArray &bytes, const QString &codePage);
+
+} // namespace kv

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kv {
+
+// Placeholder until the record layout lands.
+struct ChamberRecord
+{
+};
+
+} // namespace kv

@@ -1,0 +1,1 @@
+// Keeps the records library a static library until its sources land.

@@ -1,0 +1,77 @@
+#include "common/code_page.h"
+#include "common/record_bytes.h"
+#include "common/record_file.h"
+#include "tests/support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+TEST(RecordBytes, FieldsLandAtTheirOffsetsLittleEndian)
+{
+    RecordWriter w(20);
+    w.putI16(0, 0x0102);
+    w.putI32(2, -2);
+    w.putF32(6, 1.0f);
+    w.putText(10, 6, QStringLiteral("AB"));
+    const QByteArray b = w.bytes();
+    ASSERT_EQ(b.size(), 20);
+    EXPECT_EQ(b.mid(0, 2), QByteArray("\x02\x01", 2));
+    EXPECT_EQ(b.mid(2, 4), QByteArray("\xfe\xff\xff\xff", 4));
+    EXPECT_EQ(b.mid(6, 4), QByteArray("\x00\x00\x80\x3f", 4));
+    EXPECT_EQ(b.mid(10, 6), QByteArray("AB    "));
+
+    RecordReader r(b, 20);
+    EXPECT_EQ(r.i16(0), 0x0102);
+    EXPECT_EQ(r.i32(2), -2);
+    EXPECT_EQ(r.f32(6), 1.0f);
+    EXPECT_EQ(r.text(10, 6), QStringLiteral("AB"));
+}
+
+TEST(RecordBytes, TextIsCutByBytesAndGreekUsesTheCodePage)
+{
+    EXPECT_EQ(FixedText(QStringLiteral("ABCDEFG"), 4), QByteArray("ABCD"));
+    const QByteArray greek = FixedText(QStringLiteral("ΦΡΟΥΤΑ"), 8);
+    EXPECT_EQ(greek.size(), 8);
+    EXPECT_EQ(static_cast<unsigned char>(greek[0]), 0xD6); // Φ in windows-1253
+    EXPECT_EQ(TrimFixedText(greek), QStringLiteral("ΦΡΟΥΤΑ"));
+    // A character the code page lacks becomes "?".
+    EXPECT_EQ(FixedText(QStringLiteral("a€b✓"), 4), QByteArray("a\x80" "b?"));
+}
+
+TEST(RecordBytes, ShortRecordReadsAsZeros)
+{
+    RecordReader r(QByteArray(), 8);
+    EXPECT_EQ(r.i32(4), 0);
+    EXPECT_EQ(r.text(0, 8), QString());
+}
+
+TEST(RecordBytes, ConversionToIntegerRoundsHalfToEvenAndClamps)
+{
+    struct Case
+    {
+        double in;
+        int16_t out;
+    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {1.49, 1}, {40000, 32767}, {-40000, -32768}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ToInteger(c.in), c.out) << c.in;
+    EXPECT_EQ(ToLong(1e12), 2147483647);
+}
+
+TEST(RecordFile, CountsWholeRecordsAndReadsPastTheEndAsEmpty)
+{
+    test::TestProgramFolder folder;
+    folder.writeFile(QStringLiteral("R.TMP"), QByteArray(10, 'x'));
+    RecordFile f(folder.file(QStringLiteral("R.TMP")), 4);
+    EXPECT_EQ(f.count(), 2);
+    EXPECT_EQ(f.read(2), QByteArray(4, 'x'));
+    EXPECT_TRUE(f.read(3).isEmpty());
+    ASSERT_TRUE(f.write(5, QByteArray("abcd")));
+    EXPECT_EQ(f.count(), 5);
+    EXPECT_EQ(f.read(4), QByteArray(4, '\0'));
+    EXPECT_EQ(f.read(5), QByteArray("abcd"));
+}
+
+} // namespace
+} // namespace kv

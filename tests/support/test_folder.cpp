@@ -1,0 +1,135 @@
+#include "tests/support/test_folder.h"
+
+#include "common/program_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+
+QString ShippedFolder()
+{
+    const QString env = qEnvironmentVariable("KELVARA_SHARE");
+    if (!env.isEmpty())
+        return env;
+    return QStringLiteral(KV_BIN_DIR_DEFAULT);
+}
+
+QString SourceFolder()
+{
+    const QString env = qEnvironmentVariable("KELVARA_SOURCE");
+    if (!env.isEmpty())
+        return env;
+    return QStringLiteral(KV_SOURCE_DIR_DEFAULT);
+}
+
+TestProgramFolder::TestProgramFolder()
+{
+    m_hadHome = qEnvironmentVariableIsSet("KELVARA_HOME");
+    m_oldHome = qgetenv("KELVARA_HOME");
+    qputenv("KELVARA_HOME", m_dir.path().toLocal8Bit());
+    ResetProgramFolder();
+}
+
+TestProgramFolder::~TestProgramFolder()
+{
+    if (m_hadHome)
+        qputenv("KELVARA_HOME", m_oldHome);
+    else
+        qunsetenv("KELVARA_HOME");
+    ResetProgramFolder();
+}
+
+void TestProgramFolder::seed(const QStringList &names) const
+{
+    for (const QString &n : names) {
+        const QString src = ShippedFolder() + QLatin1Char('/') + n;
+        QFile::remove(file(n));
+        EXPECT_TRUE(QFile::copy(src, file(n))) << "shipped file missing: " << src.toStdString();
+    }
+}
+
+void TestProgramFolder::seedAll() const
+{
+    QDir d(ShippedFolder());
+    const auto files = d.entryInfoList(QDir::Files);
+    for (const QFileInfo &f : files) {
+        if (f.isExecutable())
+            continue;
+        QFile::remove(file(f.fileName()));
+        QFile::copy(f.absoluteFilePath(), file(f.fileName()));
+    }
+}
+
+void TestProgramFolder::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile f(file(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray TestProgramFolder::readFile(const QString &name) const
+{
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+ScriptedMsgBox::ScriptedMsgBox()
+{
+    SetMsgBoxHandler([this](const ShownMessage &m) { return answer(m); });
+}
+
+ScriptedMsgBox::~ScriptedMsgBox()
+{
+    SetMsgBoxHandler({});
+}
+
+ScriptedMsgBox &ScriptedMsgBox::expect(const QString &promptPart, int button)
+{
+    m_steps.push_back({promptPart, button});
+    return *this;
+}
+
+ScriptedMsgBox &ScriptedMsgBox::answerAll(int button)
+{
+    m_answerAll = true;
+    m_allButton = button;
+    return *this;
+}
+
+int ScriptedMsgBox::answer(const ShownMessage &m)
+{
+    m_shown.push_back(m);
+    if (m_next < m_steps.size()) {
+        const Step &s = m_steps[m_next];
+        if (m.prompt.contains(s.part)) {
+            ++m_next;
+            return s.button;
+        }
+        if (!m_answerAll) {
+            ADD_FAILURE() << "message box \"" << m.prompt.toStdString() << "\" (title \""
+                          << m.title.toStdString() << "\") shown where \""
+                          << s.part.toStdString() << "\" was expected";
+            ++m_next;
+            return s.button;
+        }
+    }
+    if (m_answerAll)
+        return m_allButton;
+    ADD_FAILURE() << "unexpected message box \"" << m.prompt.toStdString() << "\" (title \""
+                  << m.title.toStdString() << "\")";
+    return vbCancel;
+}
+
+void ScriptedMsgBox::verifyDone() const
+{
+    for (size_t i = m_next; i < m_steps.size(); ++i)
+        ADD_FAILURE() << "expected message box not shown: " << m_steps[i].part.toStdString();
+}
+
+} // namespace kv::test
