@@ -21,3 +21,13 @@ void ResetState()
 }
 
 } // namespace kv
+
+#include "main/state/hooks.h"
+
+namespace kv {
+Hooks &AppHooks()
+{
+    static Hooks h;
+    return h;
+}
+} // namespace kv
