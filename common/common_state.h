@@ -12,6 +12,9 @@ struct CommonState
     int16_t SavedDecimalSign = '.';
     int16_t SavedThousandsSign = ',';
     int16_t AbortFlag = 0; // the one shared status code of checks
+    // True between SetPointDecimalSign and RestoreDecimalSign: the Saved*
+    // signs are then the locale's own.
+    bool PointSignsForced = false;
 };
 
 CommonState &Common();

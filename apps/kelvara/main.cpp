@@ -1,15 +1,32 @@
+#include "main/commands/install_commands.h"
+#include "main/window/mdi_form1.h"
+#include "main/window/startup.h"
+
+#include "platform/msgbox.h"
+#include "platform/single_instance.h"
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvara"));
-    // The main window lands with the start-up; until then an empty shell.
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("MDIForm1"));
-    w.setWindowTitle(QStringLiteral("Kelvara"));
-    w.resize(1024, 700);
-    w.show();
+
+    // A second copy is refused before anything else, working files included.
+    kv::SingleInstance instance(QStringLiteral("Kelvara"));
+    if (!instance.isFirst()) {
+        kv::MsgBox(kv::SecondInstanceText(), kv::vbCritical, QStringLiteral("A T T E N T I O N"));
+        return 1;
+    }
+
+    kv::InstallCommands();
+    const QStringList args = QApplication::arguments();
+    std::unique_ptr<kv::MDIForm1> window(kv::StartKelvara(args.size() > 1 ? args.at(1) : QString()));
+    if (!window)
+        return kv::ProgramExitCode();
+    if (kv::ProgramEnding())
+        return kv::ProgramExitCode();
     return app.exec();
 }

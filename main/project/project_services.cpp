@@ -1,12 +1,402 @@
 #include "main/project/project_services.h"
 
-// Stand-ins until the stored-study services land.
+#include "common/common_state.h"
+#include "common/paths.h"
+#include "common/program_folder.h"
+#include "main/project/frm_copy.h"
+#include "main/project/frm_ff.h"
+#include "main/project/frm_file_os.h"
+#include "main/project/frm_open_save.h"
+#include "main/project/frm_rec_files_s.h"
+#include "main/project/recent_files.h"
+#include "main/project/stored_study.h"
+#include "main/project/studies_folder.h"
+#include "main/state/hooks.h"
+#include "main/state/program_state.h"
+#include "main/window/records/working_files.h"
+#include "platform/modal.h"
+#include "platform/msgbox.h"
+#include "platform/sound.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
 namespace kv {
-void KillWorkFiles() {}
-void AskSaveData() {}
-void AskSaveBeforeOpen() {}
-void SaveProjectAs() {}
-void OpenProjectFiles() {}
-void AskProjectFileName() {}
-void ShowRecentFiles() {}
+
+namespace {
+
+const QString kEscape = QStringLiteral("Escape");
+const QString kAttention = QStringLiteral("  ! !   ATTENTION   ! ! ");
+
+void callHook(const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+}
+
+void clearChamberRecord()
+{
+    if (AppHooks().ClearChamberRecord)
+        AppHooks().ClearChamberRecord();
+    else
+        State().ChamberRec = ClearedChamberRecord(State().ChamberRec);
+}
+
+QWidget *dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+// The question before a study is given up. True when the caller may go on:
+// not cancelled, and a save started by Yes completed.
+bool saveQuestionLetsGo()
+{
+    ProgramState &s = State();
+    if (s.DataChanged == kFalse)
+        return true;
+    Common().AbortFlag = 0;
+    AskSaveData();
+    if (s.DialogAnswer == QLatin1String("CANCEL")) {
+        s.DialogAnswer.clear();
+        return false;
+    }
+    return Common().AbortFlag == 0;
+}
+
+} // namespace
+
+QString CentredQuestion(const QString &firstLine, const QString &question)
+{
+    // The first line counts with its carriage return, less one.
+    const qsizetype n = qAbs(firstLine.size() - question.size()) / 2;
+    return firstLine + QLatin1Char('\r') + QString(n, QLatin1Char(' ')) + question;
+}
+
+void KillWorkFiles()
+{
+    DeleteWorkFiles();
+}
+
+void AskSaveData()
+{
+    if (!QFileInfo::exists(ProgramFile(kChamberFileName)))
+        return;
+    DoubleBeep();
+    const QString prompt = CentredQuestion(QStringLiteral("!! Data has NOT BEEN SAVED !!"),
+                                           QStringLiteral("Do you want to Save Data ?"));
+    const int buttons = State().Exiting != kFalse ? vbYesNo : vbYesNoCancel;
+    const int answer = MsgBox(prompt, buttons | vbCritical, kAttention);
+    if (answer == vbYes)
+        SaveProjectAs();
+    else if (answer == vbNo)
+        State().DataChanged = kFalse;
+    else
+        State().DialogAnswer = QStringLiteral("CANCEL");
+}
+
+void AskSaveBeforeOpen()
+{
+    if (State().DataChanged != kFalse)
+        AskSaveData();
+}
+
+void ConfirmReplaceFile()
+{
+    Beeps(4);
+    const QString prompt = CentredQuestion(QStringLiteral("!! File already EXISTS !!"),
+                                           QStringLiteral("Do you want to Replace it ?"));
+    const int answer = MsgBox(prompt, vbYesNo | vbCritical | vbDefaultButton2,
+                              QStringLiteral("  ! !   ΠΡΟΣΟΧΗ   ! ! "));
+    Common().AbortFlag = answer == vbYes ? 10 : -1;
+}
+
+void AddToRecentFiles()
+{
+    AddToRecentList(State().StudyPath);
+}
+
+FileChoice AskProjectFileName(FileDialogMode mode)
+{
+    ProgramState &s = State();
+    FrmFileOS dlg(mode, dialogParent());
+    ShowModal(dlg);
+    s.StudyPath = dlg.chosenPath();
+    if (dlg.switchedToBrowser()) {
+        s.StudyPath = kEscape;
+        return FileChoice::SwitchedToBrowser;
+    }
+    if (s.StudyPath == kEscape || s.StudyPath.isEmpty()) {
+        s.StudyPath = kEscape;
+        return FileChoice::Cancelled;
+    }
+    if (!HasExtension(s.StudyPath, kStudyExtension))
+        s.StudyPath += kStudyExtension;
+    AddToRecentFiles();
+    return FileChoice::Chosen;
+}
+
+void AskProjectFileName()
+{
+    AskProjectFileName(State().DataChanged != kFalse ? FileDialogMode::SaveAs
+                                                     : FileDialogMode::Open);
+}
+
+void SaveProjectFiles()
+{
+    ProgramState &s = State();
+    QString error;
+    Delay(0.1f);
+    if (!SaveWorkFilesToStudy(s.StudyPath, &error)) {
+        Common().AbortFlag = -1;
+        DoubleBeep();
+        MsgBox(QStringLiteral("!! The Study has NOT been Saved !!\r") + error +
+                   QStringLiteral("\r... The stored files are unchanged ..."),
+               vbCritical, kAttention);
+        return;
+    }
+    s.StudyPath = StudyFileForSave(s.StudyPath);
+    s.DataChanged = kFalse;
+    Common().AbortFlag = 0;
+    AddToRecentFiles();
+}
+
+void SaveProjectAs()
+{
+    ProgramState &s = State();
+    const QString previous = s.StudyPath;
+    if (AskProjectFileName(FileDialogMode::SaveAs) != FileChoice::Chosen) {
+        // Nothing saved: the open study keeps its name.
+        s.StudyPath = previous;
+        Common().AbortFlag = -1;
+        return;
+    }
+    SaveProjectFiles();
+    if (Common().AbortFlag != 0)
+        s.StudyPath = previous;
+}
+
+void OpenProjectFiles()
+{
+    ProgramState &s = State();
+    if (s.StudyPath == kEscape || s.StudyPath.isEmpty())
+        return;
+    KillWorkFiles();
+    s.DataChanged = kFalse;
+    if (s.RecallingRecent == kFalse)
+        AddToRecentFiles();
+    Delay(0.1f);
+    const OpenedStudy r = LoadStudyIntoWorkFiles(s.StudyPath);
+    if (!r.ok) {
+        MsgBox(QStringLiteral("... Missing Project Files ..."), vbCritical,
+               QStringLiteral(" !!... ATTENTION ...!! "));
+        Common().AbortFlag = -1;
+        return;
+    }
+    s.ChamberCount = r.chamberCount;
+    const QString company = QStringLiteral("VELTRA-KRYALIS S.A.");
+    if (r.chamberTempsClamped) {
+        s.DataChanged = kTrue;
+        MsgBox(QStringLiteral("Acceptable Chamber Temperatures, from -40 °C upto +15 °C"),
+               vbInformation, company);
+    }
+    if (r.airTempsClamped) {
+        s.DataChanged = kTrue;
+        MsgBox(QStringLiteral("Acceptable Air Inlet Temperatures, from +5 °C upto +40 °C"),
+               vbInformation, company);
+    }
+    if (r.airTempsDefaulted)
+        s.DataChanged = kTrue;
+    s.StudyPath = r.lastPath;
+    if (AppHooks().ShowPackagingMarker)
+        AppHooks().ShowPackagingMarker(r.hasPackaging);
+}
+
+void ShowOpenedStudy()
+{
+    ProgramState &s = State();
+    s.ChamberCount = CountChambers();
+    if (s.ChamberCount == 0) {
+        // A study without chambers shows the new chamber 1.
+        ResetFormAsNewStudy();
+        return;
+    }
+    s.ChamberRec = ReadChamber(1);
+    s.CurrentChamber = 1;
+    s.EventLock = kTrue;
+    callHook(AppHooks().ShowChamber);
+    s.EventLock = kFalse;
+    callHook(AppHooks().SnapshotChamberFields);
+    callHook(AppHooks().GetSimilarityState);
+    callHook(AppHooks().FocusChamberName);
+}
+
+void ResetFormAsNewStudy()
+{
+    ProgramState &s = State();
+    s.ChamberCount = CountChambers();
+    s.CurrentChamber = s.ChamberCount + 1;
+    clearChamberRecord();
+    callHook(AppHooks().ApplyDefaults);
+    s.EventLock = kFalse;
+    callHook(AppHooks().SnapshotChamberFields);
+    callHook(AppHooks().GetSimilarityState);
+    if (AppHooks().ShowPackagingMarker)
+        AppHooks().ShowPackagingMarker(QFileInfo::exists(ProgramFile(kPackagingFileName)));
+    callHook(AppHooks().FocusChamberName);
+}
+
+bool OpenStudyAt(const QString &path)
+{
+    ProgramState &s = State();
+    s.DataChanged = kFalse;
+    clearChamberRecord();
+    s.StudyPath = path;
+    Common().AbortFlag = 0;
+    OpenProjectFiles();
+    if (Common().AbortFlag == -1) {
+        s.StudyPath.clear();
+        ResetFormAsNewStudy();
+        return false;
+    }
+    ShowOpenedStudy();
+    return true;
+}
+
+void ShowStudyBrowser()
+{
+    FrmOpenSave dlg(dialogParent());
+    ShowModal(dlg);
+    const QString chosen = dlg.chosenPath();
+    if (dlg.switchedToClassic()) {
+        OpenProjectClassic();
+        return;
+    }
+    if (!chosen.isEmpty())
+        OpenStudyAt(chosen);
+}
+
+void OpenStudyCommand()
+{
+    if (!saveQuestionLetsGo())
+        return;
+    ShowStudyBrowser();
+}
+
+void OpenProjectClassic()
+{
+    ProgramState &s = State();
+    if (s.SoundsOn != kFalse)
+        PlayAlertSound();
+    if (!saveQuestionLetsGo())
+        return;
+    const FileChoice c = AskProjectFileName(FileDialogMode::Open);
+    if (c == FileChoice::SwitchedToBrowser) {
+        ShowStudyBrowser();
+        return;
+    }
+    if (c == FileChoice::Chosen)
+        OpenStudyAt(s.StudyPath);
+    else
+        s.StudyPath.clear();
+    callHook(AppHooks().FocusChamberName);
+}
+
+bool RecallRecentStudy(int row)
+{
+    ProgramState &s = State();
+    const QStringList entries = ReadRecentFiles();
+    if (row < 1 || row > entries.size())
+        return false;
+    if (!saveQuestionLetsGo())
+        return false;
+    s.DataChanged = kFalse;
+    // The rest of the working files go with the open.
+    for (const char *n : {"WALLS.TMP", "NEWWALLS.TMP", "FINWALLS.TMP", "TMPWALLS.TMP",
+                          "NEWDATA.TMP", "FINDATA.TMP"})
+        QFile::remove(ProgramFile(QString::fromLatin1(n)));
+    s.RecallingRecent = kTrue;
+    const QString study = entries[row - 1];
+    const bool opened = OpenStudyAt(study);
+    s.RecallingRecent = kFalse;
+    if (!opened) {
+        Common().AbortFlag = 0;
+        return false;
+    }
+    s.StudyPath = study;
+    s.PrevStudyPath = study;
+    QString bare = study;
+    OnlyTheFileName(bare, s.BareStudyName);
+    MoveRecentToTop(row);
+    return true;
+}
+
+void ShowRecentFiles()
+{
+    int16_t exists = 0;
+    int32_t length = 0;
+    FileExistsLen(RecentFilesPath(), exists, length);
+    if (exists == 0) {
+        MsgBox(QStringLiteral("... No Recent Files found ..."), vbInformation);
+        return;
+    }
+    if (length == 0) {
+        QFile::remove(RecentFilesPath());
+        return;
+    }
+    FrmRecFiles_S dlg(dialogParent());
+    if (!dlg.hasEntries()) {
+        // Only empty values: no list.
+        QFile::remove(RecentFilesPath());
+        return;
+    }
+    ShowModal(dlg);
+}
+
+QString StudiesFolderForDialogs(QWidget *parent)
+{
+    Q_UNUSED(parent);
+    const StudiesFolder f = UsableStudiesFolder();
+    if (f.fellBack && !f.rejected.isEmpty()) {
+        MsgBox(QStringLiteral("... The Folder for Saving Projects Files < ") + f.rejected +
+                   QStringLiteral(" > is not available ...\r... Using the Folder < ") +
+                   (f.folder.isEmpty() ? DefaultStudiesFolder() : f.folder) +
+                   QStringLiteral(" > ..."),
+               vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    }
+    if (f.folder.isEmpty())
+        MsgBox(QStringLiteral("... The Folder for Saving Projects Files cannot be used : ") +
+                   DefaultStudiesFolder() + QStringLiteral(" ..."),
+               vbCritical, QStringLiteral("!!  ATTENTION  !!"));
+    return f.folder;
+}
+
+void ShowStudiesFolder()
+{
+    FrmFF dlg(dialogParent());
+    ShowModal(dlg);
+}
+
+void ShowCopyStudies()
+{
+    FrmCopy dlg(dialogParent());
+    ShowModal(dlg);
+}
+
+void InstallProjectHooks()
+{
+    Hooks &h = AppHooks();
+    h.ShowStudyBrowser = [] {
+        // Reached after the save question: an unsaved study whose save
+        // did not complete is not given up.
+        if (State().DataChanged != kFalse && QFileInfo::exists(ProgramFile(kChamberFileName)))
+            return;
+        ShowStudyBrowser();
+    };
+    h.ShowCopyStudies = [] { ShowCopyStudies(); };
+    h.ShowStudiesFolder = [] { ShowStudiesFolder(); };
+    if (!h.OpenProjectClassic)
+        h.OpenProjectClassic = [] { OpenProjectClassic(); };
+}
+
 } // namespace kv

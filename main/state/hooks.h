@@ -18,6 +18,19 @@ struct Hooks
     std::function<void()> ClearChamberRecord;    // empty record buffer
     std::function<void()> FillCatalogueLists;
     std::function<void()> ApplyDefaults;
+    // data form input
+    // Installed by the data form's input code: the missing-data pair and the
+    // save-current-record question, for the commands.
+    std::function<void()> CheckMissingData;
+    std::function<void()> MessagesMissingData;
+    std::function<void(int kind)> AskSaveCurrentRecord;
+    // Installed by their owners once they exist; the data form's entries
+    // that open them are disabled while empty.
+    std::function<void()> ShowStudyBrowser;   // FrmOpenSave, modal
+    std::function<void()> ShowCopyStudies;    // FrmCopy, modal
+    std::function<void()> ShowStudiesFolder;  // FrmFF, modal
+    std::function<void()> ShowDefaultsEditor; // FrmDef, modal
+    std::function<void()> ShowWallsEditor;    // FrmPlinth, modal
 
     // ---- load calculation and results ----
 
@@ -41,8 +54,20 @@ struct Hooks
     std::function<void()> OpenProjectClassic;
     std::function<void()> SelectMachinery;
     std::function<void()> ExitApplication;
+    // Forms the results side opens once they exist (their buttons are
+    // disabled while empty): group sums, statistics, the more-than-24-hours
+    // sheet through Excel.
+    std::function<void()> ShowGroupSums;
+    std::function<void()> ShowStatistics;
+    std::function<void()> PrintMoreThan24Sheet;
 
     // ---- project files ----
+    // Installed by the data form: the packaging marker Shape_Sysk and the
+    // tool tip of Cmd_Sysk after an open; the focus to Txt11; Toolbar1 of
+    // the main window hidden while the copy dialog is active.
+    std::function<void(bool hasPackaging)> ShowPackagingMarker;
+    std::function<void()> FocusChamberName;
+    std::function<void(bool visible)> SetDataToolbarVisible;
 };
 
 Hooks &AppHooks();

@@ -3,6 +3,7 @@
 #include "main/window/records/chamber_record.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -42,15 +43,42 @@ struct ProgramState
 
     // ---- main window and chamber data entry ----
     // (window section)
+    // Second record buffer, for a chamber other than the current one.
+    ChamberRecord ChamberRec2;
+    // Start-up and the data form.
+    int16_t ContinueOldStudy = kFalse; // the earlier run's study was revived
+    QString StudyFilePattern;          // "*.KVT"
+    // Snapshot of the shown chamber: OriginalFieldValues[n] for n = 1..25
+    // (index 0 unused); empty while no snapshot was taken.
+    QStringList OriginalFieldValues;
+    float AmbientOnFocus = 0;              // ambient temperature noted by the data form
+    int16_t PackagingDataExists = kFalse;  // shown chamber has complete packaging
+    int16_t SuppressProductClick = kFalse; // product lists ignore their clicks
+    int16_t ChamberSaved = kFalse;         // a chamber was stored since the study began
+    int16_t WallPanelFirst = 0;            // first "POLYURETHANE PANEL" wall position
+    // chamber dialogs
+    int16_t SimilarityState = 0; // shown chamber: -1 template, -11 member, 0 free
+    int SimilarChoice = 0;       // chamber picked in FrmSame, -1 cancelled
 
     // ---- load calculation and results ----
     // (calc section)
+    int16_t LoadsCalculated = kFalse; // set by Calculate, cleared by the first totals
+    float PackagingLoad = 0;          // shown chamber's packaging load, kcal per 24 h
 
     // ---- workflow commands ----
     // (commands section)
+    int16_t UnloadingResults = kFalse; // the program itself unloads or hides FrmReslt
+    int16_t PrintByExcel = kFalse;     // the print dialogs build Excel reports
+    int16_t PrintData = kFalse;        // print the chamber data sheet
+    int16_t PrintResults = kFalse;     // print results
+    int16_t PrintSummary = kFalse;     // print the results summary
 
     // ---- project files ----
     // (project section)
+    int16_t Exiting = kFalse;         // a window is closing: the save question has no Cancel
+    int16_t RecallingRecent = kFalse; // the recent-files dialog opens a study
+    QString PrevStudyPath;            // StudyPath kept across a file choice
+    QString BareStudyName;            // the study's file name without folder and extension
 };
 
 ProgramState &State();

@@ -1,7 +1,264 @@
 #include "main/window/chamber_dialogs.h"
 
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "main/state/hooks.h"
+#include "main/state/program_state.h"
+#include "main/window/entry_validation.h"
+#include "main/window/frm_data.h"
+#include "main/window/frm_forced_k.h"
+#include "main/window/frm_goto.h"
+#include "main/window/frm_mean_t.h"
+#include "main/window/frm_people.h"
+#include "main/window/frm_same.h"
+#include "main/window/frm_sysk.h"
+#include "main/window/frm_vers.h"
+#include "main/window/packaging.h"
+#include "main/window/records/working_files.h"
+#include "main/window/show_chamber.h"
+#include "main/window/similar_chambers.h"
+#include "main/window/store_chamber.h"
+#include "main/window/sunken_edge.h"
+#include "platform/modal.h"
+#include "platform/msgbox.h"
+#include "platform/sound.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+
 namespace kv {
 
-void InstallChamberDialogs(FrmData &) {}
+QString CentredUnder(const QString &first, const QString &second)
+{
+    return QString(std::abs(first.size() - second.size()) / 2, QLatin1Char(' ')) + second;
+}
+
+void WarningBeeps()
+{
+    DoubleBeep();
+    Beeps(2);
+}
+
+void ClickSound()
+{
+    if (State().SoundsOn)
+        PlayAlertSound();
+}
+
+SunkenEdgeDialog::SunkenEdgeDialog(QWidget *parent) : QDialog(parent)
+{
+}
+
+void SunkenEdgeDialog::paintEvent(QPaintEvent *e)
+{
+    QDialog::paintEvent(e);
+    DrawSunkenEdge(this);
+}
+
+void SunkenEdgeDialog::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (!m_version) {
+        QDialog::mouseDoubleClickEvent(e);
+        return;
+    }
+    FrmVers vers(this);
+    ShowModal(vers);
+}
+
+namespace {
+
+class EntryKeys : public QObject
+{
+public:
+    EntryKeys(QLineEdit *box, QString extra) : QObject(box), m_box(box), m_extra(std::move(extra))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, m_box, [box = m_box] { box->selectAll(); });
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(m_box, &tab);
+                return true;
+            }
+            const QString text = key->text();
+            if (!text.isEmpty() && text[0].isPrint()) {
+                for (QChar c : text)
+                    if (!c.isDigit() && !m_extra.contains(c))
+                        return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit *m_box;
+    QString m_extra;
+};
+
+void Command1_Click(FrmData &f)
+{
+    ProgramState &st = State();
+    CheckSimilarityAllowed();
+    if (Common().AbortFlag == -1) {
+        Common().AbortFlag = 0;
+        return;
+    }
+    ClickSound();
+    const ChamberFile chambers = ChamberWorkFile();
+    st.ChamberCount = chambers.count();
+    if (st.ChamberCount == 0) {
+        AskSaveCurrentRecord(2);
+        return;
+    }
+    const QString name = f.Txt11->text().trimmed();
+    if (st.CurrentChamber <= st.ChamberCount && st.OriginalFieldValues.size() > 2 &&
+        name != st.OriginalFieldValues[2]) {
+        st.OriginalFieldValues[2] = name;
+        SaveCurrentChamber(f);
+    }
+
+    st.SimilarChoice = 0;
+    {
+        FrmSame same(&f);
+        ShowModal(same);
+    }
+    GetSimilarityState();
+    ApplyChkUpdDisplayRule(*f.ChkUpd, st.SimilarityState);
+    f.Txt11->setFocus();
+
+    // Closing the dialog in any way but a choice copies nothing.
+    const int choice = st.SimilarChoice;
+    st.SimilarChoice = 0;
+    const int current = st.CurrentChamber;
+    st.ChamberCount = chambers.count();
+    if (choice < 1 || choice == current || choice > st.ChamberCount)
+        return;
+
+    ChamberRecord rec = chambers.read(choice);
+    rec.RecordNumber = rec.SpaceNumber = static_cast<int16_t>(current);
+    rec.SpaceName = f.Txt11->text();
+    chambers.write(current, rec);
+    const AirTempsFile air = AirTempsWorkFile();
+    if (auto a = air.readExisting(choice)) {
+        a->ChamberNo = a->ChamberNo2 = static_cast<int16_t>(current);
+        air.write(current, *a);
+    }
+    st.DataChanged = kTrue;
+    // The buffer holds the chamber shown, which is now the copy.
+    st.ChamberRec = chambers.read(current);
+    ShowChamber(f);
+    st.ChamberCount = chambers.count();
+    GetSimilarityState();
+    ApplyChkUpdDisplayRule(*f.ChkUpd, st.SimilarityState);
+}
+
+void Cmd_Sysk_Click(FrmData &f)
+{
+    ProgramState &st = State();
+    const QString product = f.Cmb61->currentText();
+    if (product.contains(QLatin1String("LOW TEMPERATURE AC")) ||
+        product.contains(QLatin1String("PRE-CHAMBER"))) {
+        WritePackagingRecord(st.CurrentChamber,
+                             BlankPackagingRecord(static_cast<int16_t>(st.CurrentChamber)));
+        return;
+    }
+    FrmSysk sysk(!f.Shape_Sysk->isHidden(), &f);
+    if (ShowModal(sysk) == QDialog::Accepted) {
+        f.Shape_Sysk->setVisible(sysk.indicatorShown());
+        f.Cmd_Sysk->setToolTip(sysk.indicatorShown() ? kPackagingThereTip : kPackagingNoneTip);
+    }
+    if (f.ChkUpd->isChecked() && st.SimilarityState == kSimilarityTemplate)
+        CopyTemplatePackagingToMembers(st.CurrentChamber);
+}
+
+void CmdMean_Click(FrmData &f)
+{
+    if (CeeDbl(f.Txt31->text()) == 0 || CeeDbl(f.Txt32->text()) == 0 ||
+        CeeDbl(f.Txt33->text()) == 0) {
+        MsgBox(QStringLiteral("... YOU MUST HAVE SET ALL THREE DIMENSIONS ...") + kLineBreak +
+                   QStringLiteral("... TO BE ABLE TO USE THIS FUNCTION ..."),
+               vbCritical, QStringLiteral("!!... ATTENTION ...!!"));
+        return;
+    }
+    ProgramState &st = State();
+    f.AmbientBeforeMean = st.AmbientOnFocus;
+    FrmMeanT mean({f.Txt21->text(), f.Txt31->text(), f.Txt32->text(), f.Txt33->text(),
+                   f.CboTin->currentText()},
+                  &f);
+    if (ShowModal(mean) == QDialog::Accepted)
+        f.TxtMean->setText(mean.meanText());
+    if (st.AmbientOnFocus != f.AmbientBeforeMean)
+        st.DataChanged = kTrue;
+}
+
+void CmdOtherThanDef_Click(FrmData &f)
+{
+    const QFileInfo chambers(ChamberWorkFile().path());
+    if (chambers.exists() && chambers.size() > 0) {
+        MsgBox(QStringLiteral("... YOU CANNOT SET THE LOAD PER PERSON  ...") + kLineBreak +
+                   QStringLiteral("... WHILE CHAMBERS DATA EXIST ..."),
+               vbCritical, QStringLiteral("!!... ATTENTION ...!!"));
+        return;
+    }
+    FrmPeople people(&f);
+    if (ShowModal(people) == QDialog::Accepted && !people.totalTip().isEmpty()) {
+        f.Lbl12->setToolTip(people.totalTip());
+        f.Txt51->setToolTip(people.totalTip());
+    }
+}
+
+void CmdForced_k_Click(FrmData &f)
+{
+    FrmForced_k forced({f.Cmb41->currentText(), f.Cmb42->currentText(), f.Cmb43->currentText(),
+                        f.Cmb44->currentText(), f.CboTin->currentText()},
+                       &f);
+    if (ShowModal(forced) == QDialog::Accepted)
+        f.CmdForced_k->setText(forced.caption());
+}
+
+} // namespace
+
+void InstallEntryKeys(QLineEdit *box, const QString &extra)
+{
+    box->installEventFilter(new EntryKeys(box, extra));
+}
+
+bool ShowGoToDialog()
+{
+    FrmGoTo go(DataForm());
+    ShowModal(go);
+    return go.picked();
+}
+
+void InstallChamberDialogs(FrmData &form)
+{
+    FrmData *f = &form;
+    SetChkUpdBox(form.ChkUpd);
+    AppHooks().GetSimilarityState = [f] {
+        GetSimilarityState();
+        ApplyChkUpdDisplayRule(*f->ChkUpd, State().SimilarityState);
+    };
+    QObject::connect(form.Command1, &QPushButton::clicked, f, [f] { Command1_Click(*f); });
+    QObject::connect(form.Cmd_Sysk, &QPushButton::clicked, f, [f] { Cmd_Sysk_Click(*f); });
+    QObject::connect(form.CmdMean, &QPushButton::clicked, f, [f] { CmdMean_Click(*f); });
+    QObject::connect(form.CmdOtherThanDef, &QPushButton::clicked, f,
+                     [f] { CmdOtherThanDef_Click(*f); });
+    QObject::connect(form.CmdForced_k, &QPushButton::clicked, f, [f] { CmdForced_k_Click(*f); });
+}
 
 } // namespace kv

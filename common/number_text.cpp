@@ -1,0 +1,326 @@
+#include "common/number_text.h"
+
+#include "common/common_state.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+
+struct Signs
+{
+    QChar decimal;
+    QChar thousands;
+};
+
+Signs CurrentSigns()
+{
+    return {QChar(static_cast<char16_t>(Common().DecimalSign)),
+            QChar(static_cast<char16_t>(Common().ThousandsSign))};
+}
+
+// The locale's own signs: inside the forced bracket they are the saved ones.
+Signs LocaleSigns()
+{
+    const CommonState &c = Common();
+    if (!c.PointSignsForced)
+        return CurrentSigns();
+    return {QChar(static_cast<char16_t>(c.SavedDecimalSign)),
+            QChar(static_cast<char16_t>(c.SavedThousandsSign))};
+}
+
+int CountOf(const QString &text, QChar c)
+{
+    return static_cast<int>(text.count(c));
+}
+
+void StoreCount(int n)
+{
+    if (n >= 2)
+        Common().AbortFlag = static_cast<int16_t>(n > 32767 ? 32767 : n);
+}
+
+bool IsNumberChar(QChar ch, const Signs &s)
+{
+    return (ch >= u'0' && ch <= u'9') || ch == s.decimal || ch == s.thousands || ch == u'-';
+}
+
+// The leading number of a byte text with "." as the only decimal point:
+// optional sign, digits, point, digits, optional exponent. No digit gives 0.
+double LeadingNumber(const QByteArray &s)
+{
+    int i = 0;
+    const int n = static_cast<int>(s.size());
+    QByteArray out;
+    if (i < n && (s[i] == '+' || s[i] == '-'))
+        out += s[i++];
+    int digits = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+        out += s[i++];
+        ++digits;
+    }
+    if (i < n && s[i] == '.') {
+        out += s[i++];
+        while (i < n && s[i] >= '0' && s[i] <= '9') {
+            out += s[i++];
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    if (i < n && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+        int j = i + 1;
+        QByteArray exp = "e";
+        if (j < n && (s[j] == '+' || s[j] == '-'))
+            exp += s[j++];
+        int expDigits = 0;
+        while (j < n && s[j] >= '0' && s[j] <= '9') {
+            exp += s[j++];
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            out += exp;
+    }
+    bool ok = false;
+    const double v = out.toDouble(&ok); // locale-independent
+    if (!ok || !std::isfinite(v))
+        return 0.0;
+    return v;
+}
+
+// The reader of mixed texts: blanks and tabs are skipped wherever they stand.
+double ReadLeadingNumber(const QString &text)
+{
+    QByteArray s;
+    for (QChar ch : text) {
+        if (ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r')
+            continue;
+        s += ch.unicode() < 128 ? static_cast<char>(ch.unicode()) : '\x01';
+    }
+    return LeadingNumber(s);
+}
+
+// A text of number characters only, in the given signs: thousands signs
+// dropped, the decimal sign read as the point. What does not write a number
+// gives the number at its start.
+double ReadWithSigns(const QString &text, const Signs &s)
+{
+    QByteArray b;
+    for (QChar ch : text) {
+        if (ch == s.thousands && ch != s.decimal)
+            continue;
+        if (ch == s.decimal)
+            b += '.';
+        else if (ch == u'-' || (ch >= u'0' && ch <= u'9'))
+            b += static_cast<char>(ch.unicode());
+        else if (ch == u' ' || ch == u'\t')
+            continue;
+        else
+            b += '\x01';
+    }
+    return LeadingNumber(b);
+}
+
+} // namespace
+
+void CheckForDots(const QString &text)
+{
+    StoreCount(CountOf(text, CurrentSigns().decimal));
+}
+
+void CountMinusSigns(const QString &text)
+{
+    StoreCount(CountOf(text, u'-'));
+}
+
+QString RemoveThousandsSep(const QString &text)
+{
+    QString out = text;
+    out.remove(CurrentSigns().thousands);
+    return out;
+}
+
+double CeeDbl(const QString &text)
+{
+    const Signs check = CurrentSigns();
+    // The rejections decide on the counts of this text, so an AbortFlag left
+    // above 1 by an earlier step does not turn every number into 0.
+    const int dots = CountOf(text, check.decimal);
+    CheckForDots(text);
+    if (dots >= 2) {
+        Common().AbortFlag = 0;
+        return 0.0;
+    }
+    const int minus = CountOf(text, u'-');
+    CountMinusSigns(text);
+    if (minus >= 2) {
+        Common().AbortFlag = 0;
+        return 0.0;
+    }
+
+    bool blank = true;
+    for (QChar ch : text)
+        if (ch != u' ') {
+            blank = false;
+            break;
+        }
+    if (blank)
+        return 0.0;
+
+    int numberChars = 0;
+    int otherChars = 0;
+    for (QChar ch : text) {
+        if (IsNumberChar(ch, check))
+            ++numberChars;
+        else
+            ++otherChars;
+        if (numberChars > 0 && otherChars > 0)
+            return ReadLeadingNumber(text);
+    }
+    if (numberChars == 0)
+        return 0.0;
+
+    if (text.size() == 1 && text[0] == check.decimal)
+        return 0.0;
+    if (text == QStringLiteral("-"))
+        return 0.0;
+
+    // Inside the forced bracket a text holding the forced "." was written by
+    // TrimStr: read it with the forced signs. The locale's own reading would
+    // take that "." for its thousands sign ("2.5" as 25).
+    const Signs own = LocaleSigns();
+    if (Common().PointSignsForced && check.decimal != own.decimal && text.contains(check.decimal))
+        return ReadWithSigns(text, check);
+    return ReadWithSigns(text, own);
+}
+
+QString GeneralNumberText(double value, int significantDigits)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return QStringLiteral("0");
+    if (significantDigits < 1)
+        significantDigits = 1;
+    if (significantDigits > 17)
+        significantDigits = 17;
+
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, value);
+    // buf: [-]d.ddddde[+-]xx
+    const char *p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    QByteArray digits;
+    while (*p && *p != 'e') {
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+        ++p;
+    }
+    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+
+    QByteArray out;
+    if (negative)
+        out += '-';
+    if (exponent < -4 || exponent >= significantDigits) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out += digits.mid(1);
+        }
+        out += 'E';
+        out += exponent < 0 ? '-' : '+';
+        const int a = std::abs(exponent);
+        if (a < 10)
+            out += '0';
+        out += QByteArray::number(a);
+    } else if (exponent >= 0) {
+        const int intDigits = exponent + 1;
+        if (digits.size() <= intDigits) {
+            out += digits;
+            out += QByteArray(intDigits - digits.size(), '0');
+        } else {
+            out += digits.left(intDigits);
+            out += '.';
+            out += digits.mid(intDigits);
+        }
+    } else {
+        out += '.';
+        out += QByteArray(-exponent - 1, '0');
+        out += digits;
+    }
+    return QString::fromLatin1(out);
+}
+
+namespace {
+
+QString WithDecimalSign(const QString &general)
+{
+    QString t = general.trimmed();
+    qsizetype at = t.indexOf(u'.');
+    if (at < 0)
+        at = t.indexOf(u',');
+    if (at < 0)
+        return t;
+    const QString before = t.left(at);
+    const QString after = t.mid(at + 1);
+    if (after.isEmpty())
+        return before;
+    return before + CurrentSigns().decimal + after;
+}
+
+} // namespace
+
+QString TrimStr(double value)
+{
+    return WithDecimalSign(GeneralNumberText(value, 15));
+}
+
+QString TrimStr(float value)
+{
+    return WithDecimalSign(GeneralNumberText(static_cast<double>(value), 7));
+}
+
+QString TrimStrInteger(long long value)
+{
+    return QString::number(value);
+}
+
+void SetPointDecimalSign()
+{
+    CommonState &c = Common();
+    c.SavedDecimalSign = c.DecimalSign;
+    c.SavedThousandsSign = c.ThousandsSign;
+    if (c.DecimalSign == 44 || c.DecimalSign == 46)
+        c.DecimalSign = 46;
+    if (c.ThousandsSign == 46 || c.ThousandsSign == 44)
+        c.ThousandsSign = 44;
+    c.PointSignsForced = true;
+}
+
+void RestoreDecimalSign()
+{
+    CommonState &c = Common();
+    c.DecimalSign = c.SavedDecimalSign;
+    c.ThousandsSign = c.SavedThousandsSign;
+    c.PointSignsForced = false;
+}
+
+void SetSignsFromLocale(const QLocale &locale)
+{
+    auto single = [](const QString &s, char16_t fallback) -> int16_t {
+        if (s.size() == 1 && s[0].unicode() < 128)
+            return static_cast<int16_t>(s[0].unicode());
+        return static_cast<int16_t>(fallback);
+    };
+    CommonState &c = Common();
+    c.DecimalSign = single(locale.decimalPoint(), u'.');
+    c.ThousandsSign = single(locale.groupSeparator(), u' ');
+    c.PointSignsForced = false;
+}
+
+} // namespace kv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+// Text files in the quoted comma-separated convention: texts in double
+// quotes, numbers bare, values of a record separated by ",", one record a
+// line ending in CR LF; single-byte text in the code page setting. A double
+// quote inside a text is written twice and read back as one.
+
+class QuotedTextWriter
+{
+public:
+    QuotedTextWriter &text(const QString &value); // "value"
+    QuotedTextWriter &number(double value);       // general form, "." point
+    QuotedTextWriter &single(float value);        // the same, 7 digits
+    QuotedTextWriter &integer(long long value);
+    QuotedTextWriter &boolean(bool value); // #TRUE# / #FALSE#
+    void endRecord();                      // CR LF
+
+    const QByteArray &bytes() const { return m_bytes; }
+    // Writes the whole file (companion file, then rename); false on failure.
+    bool save(const QString &path) const;
+    // Appends to the file (created when missing); false on failure.
+    bool append(const QString &path) const;
+
+private:
+    void separate();
+    QByteArray m_bytes;
+    bool m_inRecord = false;
+};
+
+// Reads the values back one by one; line ends separate values as commas do.
+class QuotedTextReader
+{
+public:
+    QuotedTextReader() = default;
+    explicit QuotedTextReader(const QByteArray &bytes) : m_bytes(bytes) {}
+    // false when the file can't be read (the reader is then at its end).
+    bool open(const QString &path);
+
+    // True when no value is left (only blanks and line ends remain).
+    bool atEnd() const;
+    // The next value as text (quotes removed, bare values trimmed). Past the
+    // end: "" and ok() becomes false.
+    QString readText();
+    // The next value as a number ("." point; a text that is no number is 0).
+    double readNumber();
+    long long readInteger();
+    bool readBoolean();
+    // The rest of the current line, as it stands; moves to the next line.
+    QString readLine();
+    // All values of the next line.
+    QStringList readRecord();
+
+    bool ok() const { return m_ok; }
+
+private:
+    bool nextValue(QByteArray &raw, bool &quoted);
+    QByteArray m_bytes;
+    int m_pos = 0;
+    bool m_ok = true;
+    bool m_lineStart = true; // the last delimiter was a line end
+};
+
+// Convenience: the first value of a file, "" when the file is missing or
+// holds none.
+QString ReadFirstQuotedValue(const QString &path);
+
+} // namespace kv

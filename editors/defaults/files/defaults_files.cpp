@@ -1,0 +1,237 @@
+#include "defaults_files.h"
+
+#include "common/number_text.h"
+#include "common/program_folder.h"
+#include "common/quoted_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+// Every value of a file in order, one text per value.
+std::optional<QStringList> ReadValues(const QString &path, int limit = -1)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QuotedTextReader in;
+    if (!in.open(path))
+        return std::nullopt;
+    QStringList values;
+    while (!in.atEnd() && (limit < 0 || values.size() < limit)) {
+        const QString v = in.readText();
+        if (!in.ok())
+            break;
+        values.append(v);
+    }
+    return values;
+}
+
+bool WriteValues(const QString &path, const QStringList &values)
+{
+    QuotedTextWriter out;
+    for (const QString &v : values) {
+        out.text(v);
+        out.endRecord();
+    }
+    return out.save(path);
+}
+
+QStringList Sequence(int from, int to, int step)
+{
+    QStringList list;
+    for (int v = from; step > 0 ? v <= to : v >= to; v += step)
+        list.append(QString::number(v));
+    return list;
+}
+
+} // namespace
+
+QString DefaultsFilePath()
+{
+    return ProgramFile(QStringLiteral("DEFAULT_NIMBO.DEF"));
+}
+
+QString UnitsFilePath()
+{
+    return ProgramFile(QStringLiteral("EXTRAS.DEF"));
+}
+
+QString InsMMFilePath()
+{
+    return ProgramFile(QStringLiteral("INSMM.CMB"));
+}
+
+QString FluctFilePath()
+{
+    return ProgramFile(QStringLiteral("FLUCT.CMB"));
+}
+
+QString CompHFilePath()
+{
+    return ProgramFile(QStringLiteral("COMPH.CMB"));
+}
+
+QString FocusFilePath()
+{
+    return ProgramFile(QStringLiteral("FOCUS.FCS"));
+}
+
+std::optional<QStringList> ReadDefaults(const QString &path)
+{
+    std::optional<QStringList> items = ReadValues(path, kDefaultsItemCount);
+    if (items) {
+        while (items->size() < kDefaultsItemCount)
+            items->append(QString());
+    }
+    return items;
+}
+
+std::optional<QStringList> ReadDefaults()
+{
+    return ReadDefaults(DefaultsFilePath());
+}
+
+bool WriteDefaults(const QString &path, const QStringList &items)
+{
+    QStringList all = items.mid(0, kDefaultsItemCount);
+    while (all.size() < kDefaultsItemCount)
+        all.append(QString());
+    return WriteValues(path, all);
+}
+
+bool WriteDefaults(const QStringList &items)
+{
+    return WriteDefaults(DefaultsFilePath(), items);
+}
+
+std::optional<int> DefaultsListPosition(const QString &item)
+{
+    if (item.trimmed().isEmpty())
+        return std::nullopt;
+    const double v = std::nearbyint(CeeDbl(item));
+    if (!std::isfinite(v) || v < -1e9 || v > 1e9)
+        return 0;
+    return static_cast<int>(v);
+}
+
+std::optional<QString> ReadUnitWord(const QString &path)
+{
+    const std::optional<QStringList> values = ReadValues(path, 1);
+    if (!values || values->isEmpty())
+        return std::nullopt;
+    return values->first();
+}
+
+std::optional<QString> ReadUnitWord()
+{
+    return ReadUnitWord(UnitsFilePath());
+}
+
+bool WriteUnitWord(const QString &path, const QString &unit)
+{
+    return WriteValues(path, {unit.trimmed()});
+}
+
+bool WriteUnitWord(const QString &unit)
+{
+    return WriteUnitWord(UnitsFilePath(), unit);
+}
+
+QString EditorUnitChoice(const std::optional<QString> &stored)
+{
+    if (!stored)
+        return QStringLiteral("Watts");
+    static const char *const kUnits[] = {"Watts", "Kw", "Kcal/h", "Btu/h", "RT"};
+    for (const char *u : kUnits)
+        if (*stored == QLatin1String(u))
+            return QLatin1String(u);
+    return QStringLiteral("RT"); // the last word compared stays chosen
+}
+
+QString ResultsUnit(const std::optional<QString> &stored)
+{
+    return stored && !stored->isEmpty() ? *stored : QStringLiteral("Kw");
+}
+
+std::optional<QStringList> ReadShortList(const QString &path)
+{
+    return ReadValues(path);
+}
+
+bool WriteShortList(const QString &path, const QStringList &values)
+{
+    return WriteValues(path, values);
+}
+
+QStringList DefaultInsMMList()
+{
+    return Sequence(0, 200, 10);
+}
+
+QStringList DefaultFluctList()
+{
+    return Sequence(8, 15, 1);
+}
+
+QStringList DefaultCompHList()
+{
+    return Sequence(24, 1, -1);
+}
+
+QStringList InsMMList()
+{
+    return ReadShortList(InsMMFilePath()).value_or(DefaultInsMMList());
+}
+
+QStringList FluctList()
+{
+    return ReadShortList(FluctFilePath()).value_or(DefaultFluctList());
+}
+
+QStringList CompHList()
+{
+    return ReadShortList(CompHFilePath()).value_or(DefaultCompHList());
+}
+
+std::optional<int> ReadFocusCode(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    QuotedTextReader in;
+    if (!in.open(path) || in.atEnd())
+        return std::nullopt;
+    const long long v = in.readInteger();
+    if (!in.ok())
+        return std::nullopt;
+    return static_cast<int>(v);
+}
+
+std::optional<int> ReadFocusCode()
+{
+    return ReadFocusCode(FocusFilePath());
+}
+
+bool WriteFocusCode(const QString &path, int code)
+{
+    QuotedTextWriter out;
+    out.integer(code);
+    out.endRecord();
+    return out.save(path);
+}
+
+bool WriteFocusCode(int code)
+{
+    return WriteFocusCode(FocusFilePath(), code);
+}
+
+void RemoveFocusFile()
+{
+    QFile::remove(FocusFilePath());
+}
+
+} // namespace kv

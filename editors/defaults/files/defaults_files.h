@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kv {
+
+// The small defaults and short-list files of the program folder: one value a
+// line, texts quoted, CR LF.
+inline constexpr int kDefaultsItemCount = 20;
+
+// Paths in the program folder.
+QString DefaultsFilePath(); // "DEFAULT_NIMBO.DEF"
+QString UnitsFilePath();    // "EXTRAS.DEF"
+QString InsMMFilePath();    // "INSMM.CMB"
+QString FluctFilePath();    // "FLUCT.CMB"
+QString CompHFilePath();    // "COMPH.CMB"
+QString FocusFilePath();    // "FOCUS.FCS"
+
+// The 20 items of "DEFAULT_NIMBO.DEF" (index 0 = item 1). Missing file:
+// nullopt. Fewer values: the rest are empty; values after the 20th are
+// ignored.
+std::optional<QStringList> ReadDefaults(const QString &path);
+std::optional<QStringList> ReadDefaults();
+// Writes exactly 20 quoted values (missing items empty, extra ones dropped).
+bool WriteDefaults(const QString &path, const QStringList &items);
+bool WriteDefaults(const QStringList &items);
+
+// A list item as a 0-based position: the value read as a number and rounded;
+// an empty item is nullopt, "-1" is -1, a text without a number is 0.
+std::optional<int> DefaultsListPosition(const QString &item);
+
+// First value of "EXTRAS.DEF"; nullopt when the file is missing or empty.
+std::optional<QString> ReadUnitWord(const QString &path);
+std::optional<QString> ReadUnitWord();
+bool WriteUnitWord(const QString &path, const QString &unit);
+bool WriteUnitWord(const QString &unit);
+// The unit the editor shows for what the file holds: the first of "Watts",
+// "Kw", "Kcal/h", "Btu/h", "RT" that equals it; "RT" when none does; "Watts"
+// when the file is missing or empty.
+QString EditorUnitChoice(const std::optional<QString> &stored);
+// The unit the results form uses: the stored word, "Kw" when missing.
+QString ResultsUnit(const std::optional<QString> &stored);
+
+// Every value of a short-list file in order; nullopt when the file is missing.
+std::optional<QStringList> ReadShortList(const QString &path);
+bool WriteShortList(const QString &path, const QStringList &values);
+
+// What the editor shows when a short-list file is missing.
+QStringList DefaultInsMMList(); // "0", "10", ... "200"
+QStringList DefaultFluctList(); // "8" ... "15"
+QStringList DefaultCompHList(); // "24" ... "1"
+inline constexpr int kDefaultFluctPosition = 2;
+
+// Short lists read with the editor's fallback for a missing file.
+QStringList InsMMList();
+QStringList FluctList();
+QStringList CompHList();
+
+// "FOCUS.FCS": one bare whole number.
+std::optional<int> ReadFocusCode(const QString &path);
+std::optional<int> ReadFocusCode();
+bool WriteFocusCode(int code);
+bool WriteFocusCode(const QString &path, int code);
+void RemoveFocusFile();
+
+} // namespace kv

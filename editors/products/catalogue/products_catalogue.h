@@ -1,0 +1,53 @@
+#pragma once
+
+#include "product_record.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kv {
+
+// Reads a file of ProductRecords ("PRODUCTS.PRD", "PRODUCTS_GR.PRD", the
+// editor's working copies). Every call opens and closes the file.
+class ProductsCatalogue
+{
+public:
+    // A path inside the program folder by default.
+    explicit ProductsCatalogue(QString path);
+    // Texts in a named code page instead of the code page setting.
+    ProductsCatalogue(QString path, QString codePage);
+    static ProductsCatalogue Current(); // "PRODUCTS.PRD"
+    static ProductsCatalogue Greek();   // "PRODUCTS_GR.PRD", always windows-1253
+
+    const QString &path() const { return m_path; }
+    bool exists() const;
+    // File length / 176, an exact half rounded to the even neighbour; 0 when
+    // the file is missing.
+    int count() const;
+    // Record k (1-based); a partial last record reads its missing bytes as
+    // zeros; nullopt outside 1..count().
+    std::optional<ProductRecord> read(int k) const;
+    // Every record in file order.
+    QList<ProductRecord> readAll() const;
+    // Position (1-based) of the first record whose trimmed name equals the
+    // trimmed `name`; 0 when none.
+    int findByName(const QString &name) const;
+    // Writes record k (the editor's side); false on an I/O failure.
+    bool write(int k, const ProductRecord &rec) const;
+    // Writes the whole file from `records` through a companion file.
+    bool writeAll(const QList<ProductRecord> &records) const;
+
+private:
+    ProductRecord decode(const QByteArray &bytes) const;
+    QByteArray encode(const ProductRecord &rec) const;
+
+    QString m_path;
+    QString m_codePage; // empty: the code page setting
+};
+
+// Whole-file count rule on its own: length / 176, half to even.
+int ProductCountForLength(qint64 length);
+
+} // namespace kv

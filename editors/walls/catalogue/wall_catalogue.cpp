@@ -1,0 +1,192 @@
+#include "wall_catalogue.h"
+
+#include "common/number_text.h"
+#include "common/program_folder.h"
+#include "common/quoted_text.h"
+
+#include <QLocale>
+
+namespace kv {
+
+namespace {
+
+QList<QStringList> ReadLines(const QString &path)
+{
+    QList<QStringList> lines;
+    QuotedTextReader in;
+    if (!in.open(path))
+        return lines;
+    while (!in.atEnd()) {
+        const QStringList values = in.readRecord();
+        if (!in.ok())
+            break;
+        lines.append(values);
+    }
+    return lines;
+}
+
+QString Field(const QStringList &values, int i)
+{
+    return i < values.size() ? values[i] : QString();
+}
+
+// The leading number of a text with "." as the decimal point; reading stops
+// at the first character that cannot continue it.
+double LeadingPointNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    QString num;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        num += t[i++];
+    bool digits = false;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+        num += t[i++];
+        digits = true;
+    }
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        num += t[i++];
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128) {
+            num += t[i++];
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0;
+    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        int j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < t.size() && (t[j] == QLatin1Char('-') || t[j] == QLatin1Char('+')))
+            exp += t[j++];
+        bool expDigits = false;
+        while (j < t.size() && t[j].isDigit() && t[j].unicode() < 128) {
+            exp += t[j++];
+            expDigits = true;
+        }
+        if (expDigits)
+            num += exp;
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+QString WallsFilePath()
+{
+    return ProgramFile(QStringLiteral("WALLS.CMB"));
+}
+
+QString InsulationFilePath()
+{
+    return ProgramFile(QStringLiteral("INSUL.CMB"));
+}
+
+QList<WallEntry> ReadWallCatalogue(const QString &path)
+{
+    QList<WallEntry> entries;
+    for (const QStringList &v : ReadLines(path))
+        entries.append(WallEntry{Field(v, 0), Field(v, 1), Field(v, 2)});
+    return entries;
+}
+
+QList<InsulationEntry> ReadInsulationCatalogue(const QString &path)
+{
+    QList<InsulationEntry> entries;
+    for (const QStringList &v : ReadLines(path))
+        entries.append(InsulationEntry{Field(v, 0), Field(v, 1)});
+    return entries;
+}
+
+QList<WallEntry> ReadWallCatalogue()
+{
+    return ReadWallCatalogue(WallsFilePath());
+}
+
+QList<InsulationEntry> ReadInsulationCatalogue()
+{
+    return ReadInsulationCatalogue(InsulationFilePath());
+}
+
+bool WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries)
+{
+    QuotedTextWriter out;
+    for (const WallEntry &e : entries) {
+        out.text(e.Name).text(e.Thickness).text(e.Lambda);
+        out.endRecord();
+    }
+    return out.save(path);
+}
+
+bool WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries)
+{
+    QuotedTextWriter out;
+    for (const InsulationEntry &e : entries) {
+        out.text(e.Name).text(e.Lambda);
+        out.endRecord();
+    }
+    return out.save(path);
+}
+
+double LambdaValue(const QString &lambdaText)
+{
+    const double v = LeadingPointNumber(lambdaText);
+    if (v != 0)
+        return v;
+    // Conductivities stay far below 1000, so a "," is the decimal sign of the
+    // machine that wrote the text, never a group sign: read as a group sign
+    // it would make the value a thousand times too large.
+    QString t = lambdaText;
+    const double c = LeadingPointNumber(t.replace(QLatin1Char(','), QLatin1Char('.')));
+    return c != 0 ? c : CeeDbl(lambdaText);
+}
+
+double InsulationLambdaValue(const QString &lambdaText)
+{
+    const double v = LambdaValue(lambdaText);
+    if (v != 0)
+        return v;
+    bool ok = false;
+    const double l = QLocale().toDouble(lambdaText.trimmed(), &ok);
+    return ok ? l : 0;
+}
+
+std::optional<WallEntry> FindWall(const QList<WallEntry> &entries, const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (const WallEntry &e : entries)
+        if (e.Name.trimmed() == wanted)
+            return e;
+    return std::nullopt;
+}
+
+std::optional<InsulationEntry> FindInsulation(const QList<InsulationEntry> &entries,
+                                              const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (const InsulationEntry &e : entries)
+        if (e.Name.trimmed() == wanted)
+            return e;
+    return std::nullopt;
+}
+
+QString ChangeDecimalSign(const QString &text, QChar localDecimalSign)
+{
+    QString t = text;
+    if (localDecimalSign == QLatin1Char(','))
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    else if (localDecimalSign == QLatin1Char('.'))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t;
+}
+
+int FirstPanelIndex(const QList<WallEntry> &entries)
+{
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].Name.contains(QLatin1String("POLYURETHANE PANEL")))
+            return i;
+    return -1;
+}
+
+} // namespace kv

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kv {
+
+// One line of "WALLS.CMB": name, thickness (cm) and λ (kcal/h·m·°C), each
+// kept as the text the file holds.
+struct WallEntry
+{
+    QString Name;
+    QString Thickness;
+    QString Lambda;
+
+    bool operator==(const WallEntry &) const = default;
+};
+
+// One line of "INSUL.CMB": name and λ as text.
+struct InsulationEntry
+{
+    QString Name;
+    QString Lambda;
+
+    bool operator==(const InsulationEntry &) const = default;
+};
+
+// File names in the program folder.
+QString WallsFilePath();      // "WALLS.CMB"
+QString InsulationFilePath(); // "INSUL.CMB"
+
+// Read every entry in file order; a missing or empty file gives none. Missing
+// trailing fields read as empty texts.
+QList<WallEntry> ReadWallCatalogue(const QString &path);
+QList<InsulationEntry> ReadInsulationCatalogue(const QString &path);
+QList<WallEntry> ReadWallCatalogue();
+QList<InsulationEntry> ReadInsulationCatalogue();
+
+// Write every entry, each field quoted, CR LF after every line; an empty list
+// gives a file of length 0. A double quote inside a field is doubled, so it
+// reads back as one field. False on an I/O failure.
+bool WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries);
+bool WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries);
+
+// A λ text as the main program's lookups read it: first with "." as the
+// decimal point (up to the first character that cannot continue the number),
+// then with "," as the decimal point, then with the locale's signs.
+double LambdaValue(const QString &lambdaText);
+// The insulation lookup tries a plain locale conversion as a last step.
+double InsulationLambdaValue(const QString &lambdaText);
+
+// First entry whose trimmed name equals the trimmed `name`.
+std::optional<WallEntry> FindWall(const QList<WallEntry> &entries, const QString &name);
+std::optional<InsulationEntry> FindInsulation(const QList<InsulationEntry> &entries,
+                                              const QString &name);
+
+// Turns every "." into "," when the local decimal sign is ",", every "," into
+// "." when it is "."; any other sign leaves the text unchanged.
+QString ChangeDecimalSign(const QString &text, QChar localDecimalSign);
+
+// Index (0-based) of the first entry whose name contains "POLYURETHANE PANEL";
+// -1 when none.
+int FirstPanelIndex(const QList<WallEntry> &entries);
+
+} // namespace kv

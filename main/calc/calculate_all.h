@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+namespace kv {
+
+// Old heat gains, kept while one calculation runs.
+inline const QString kOldGainsFileName = QStringLiteral("RESPINAX.TMP");
+
+// Outcome of a calculation of all chambers.
+struct CalculationResult
+{
+    enum class Status {
+        Done,        // gains, packaging and results written
+        NoStudy,     // no chamber working file, or no chamber in it: nothing done
+        Stopped,     // a chamber cannot be calculated: nothing written
+        WriteFailed, // a working file could not be written
+    };
+    // What stopped the calculation, so a caller can point at the field.
+    enum class Cause {
+        None,
+        Wall,              // wall entry or wall catalogue
+        Insulation,        // insulation entry or insulation catalogue
+        AirChangeTable,    // "ANACPTFH_AZ.vaf" or "ANACPTFH_BZ.vaf"
+        AirHeatTable,      // "ANACPTFH.idf"
+        Product,           // product number, or a constant the catalogue lacks
+        CoolingTime,       // no cool-down time for a product that needs one
+        ProductsCatalogue, // "PRODUCTS.PRD" missing
+        Write,             // a working file could not be written
+    };
+    Status status = Status::NoStudy;
+    Cause cause = Cause::None;
+    bool ok = false; // status == Done
+    int chamber = 0; // the chamber that stopped the calculation (0: none or all)
+    QString message; // what to tell the user for Stopped and WriteFailed
+    int chamberCount = 0;
+    bool gainsChanged = false; // a gain differs from before (Done, old gains kept)
+};
+
+// The calculating core of the Calculate command, over the working files of
+// the program folder: keeps the old gains in "RESPINAX.TMP" while the study
+// has no unsaved change, cuts "PROSYSK.TMP" to the stored chambers, computes
+// every chamber's wall with people, lights and appliances, air-change and
+// product with packaging heat gains with "." as the decimal sign, rewrites the
+// chamber and packaging records, sets DataChanged (only when a gain changed,
+// or when it was set before), LoadsCalculated and ChamberCount, and writes
+// one record per chamber into "RESULTS.@@@".
+//
+// Every chamber is computed before anything is written: a chamber that
+// cannot be calculated (a wall or insulation missing from its catalogue or
+// with λ 0, a missing catalogue or table, a product number that names no
+// product, no cool-down time for a product that needs one) stops the whole
+// calculation with a message that names the chamber and the cause.
+CalculationResult CalculateAllChambersCore();
+
+} // namespace kv

@@ -1,0 +1,78 @@
+#include "main/calc/results_file.h"
+
+#include "common/program_folder.h"
+#include "common/record_bytes.h"
+#include "common/record_file.h"
+
+namespace kv {
+
+QByteArray EncodeResultsRecord(const ResultsRecord &rec)
+{
+    RecordWriter w(kResultsRecordLength);
+    w.putI16(0, rec.ChamberIndex);
+    w.putI16(80, rec.SpaceNumber);
+    w.putText(82, kResultsSpaceNameWidth, rec.SpaceName);
+    w.putF32(135, rec.SpaceTemp);
+    w.putF32(139, rec.SpaceRH);
+    w.putF32(143, rec.SpaceArea);
+    w.putF32(147, rec.SpaceVolume);
+    w.putF64(151, rec.PowerWatts);
+    return w.bytes();
+}
+
+ResultsRecord DecodeResultsRecord(const QByteArray &bytes)
+{
+    RecordReader r(bytes, kResultsRecordLength);
+    ResultsRecord rec;
+    rec.ChamberIndex = r.i16(0);
+    rec.SpaceNumber = r.i16(80);
+    rec.SpaceName = r.text(82, kResultsSpaceNameWidth);
+    rec.SpaceTemp = r.f32(135);
+    rec.SpaceRH = r.f32(139);
+    rec.SpaceArea = r.f32(143);
+    rec.SpaceVolume = r.f32(147);
+    rec.PowerWatts = r.f64(151);
+    return rec;
+}
+
+QString ResultsFilePath()
+{
+    return ProgramFile(kResultsFileName);
+}
+
+ResultsRecord ResultsRecordFor(int n, const ChamberRecord &rec)
+{
+    ResultsRecord r;
+    r.ChamberIndex = static_cast<int16_t>(n);
+    r.SpaceNumber = rec.SpaceNumber;
+    r.SpaceName = rec.SpaceName;
+    r.SpaceTemp = rec.SpaceTemp;
+    r.SpaceRH = rec.SpaceRH;
+    r.SpaceArea = rec.SpaceArea;
+    r.SpaceVolume = rec.SpaceVolume;
+    return r;
+}
+
+double DefaultPowerWatts(const ChamberRecord &rec, float factor, float hours)
+{
+    const double q = rec.WallHeatGain + rec.PLEHeatGain + rec.AirHeatGain + rec.ProHeatGain;
+    return q * static_cast<double>(factor) / static_cast<double>(hours) / 0.86;
+}
+
+bool StorePowerWatts(int chamber, double watts, int *count)
+{
+    const RecordFile file(ResultsFilePath(), kResultsRecordLength);
+    const int n = file.count();
+    if (count)
+        *count = n;
+    if (chamber < 1 || chamber > n)
+        return false;
+    QByteArray bytes = file.read(chamber);
+    RecordWriter w(8);
+    w.putF64(0, watts);
+    // Only the power changes; the rest of the record stays byte for byte.
+    bytes.replace(151, 8, w.bytes());
+    return file.write(chamber, bytes);
+}
+
+} // namespace kv

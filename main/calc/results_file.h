@@ -1,0 +1,50 @@
+#pragma once
+
+#include "main/window/records/chamber_record.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace kv {
+
+// One chamber's results in "RESULTS.@@@": 159 bytes, record n = chamber n.
+inline const QString kResultsFileName = QStringLiteral("RESULTS.@@@");
+inline constexpr int kResultsRecordLength = 159;
+inline constexpr int kResultsReservedWidth = 78;
+inline constexpr int kResultsSpaceNameWidth = 53;
+
+struct ResultsRecord
+{
+    int16_t ChamberIndex = 0; // the chamber's position
+    // 78 reserved bytes, never set: zeros on file.
+    int16_t SpaceNumber = 0;
+    QString SpaceName; // 53, blank-padded
+    float SpaceTemp = 0;
+    float SpaceRH = 0;
+    float SpaceArea = 0;
+    float SpaceVolume = 0;
+    double PowerWatts = 0; // required hourly power, W
+
+    bool operator==(const ResultsRecord &) const = default;
+};
+
+QByteArray EncodeResultsRecord(const ResultsRecord &rec);
+ResultsRecord DecodeResultsRecord(const QByteArray &bytes);
+
+QString ResultsFilePath();
+
+// The record of chamber `n` before its power is known.
+ResultsRecord ResultsRecordFor(int n, const ChamberRecord &rec);
+
+// Power in Watts of a chamber calculated with the defaults' percentage and
+// running hours, without its packaging: (four gains) x factor / hours / 0.86.
+double DefaultPowerWatts(const ChamberRecord &rec, float factor, float hours);
+
+// Puts `watts` into PowerWatts of record `chamber`, every other byte of the
+// record as read. `count` (when given) receives the file's record count.
+// False when the record does not exist or cannot be written.
+bool StorePowerWatts(int chamber, double watts, int *count = nullptr);
+
+} // namespace kv

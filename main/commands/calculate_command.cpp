@@ -1,0 +1,100 @@
+// Calculate: every chamber of the study, then the results form.
+#include "main/commands/commands.h"
+
+#include "main/calc/calculate_all.h"
+#include "main/commands/command_support.h"
+#include "main/results/frm_reslt.h"
+#include "main/state/program_state.h"
+#include "main/window/frm_data.h"
+#include "main/window/records/working_files.h"
+#include "main/window/store_chamber.h"
+#include "platform/msgbox.h"
+#include "platform/sound.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kv {
+
+namespace {
+
+// The box of the data form where a stopped calculation can be mended, from
+// the cause its message names.
+QWidget *boxForStop(FrmData &form, const QString &message)
+{
+    if (message.contains(QLatin1String("INSULATION")))
+        return form.Cmb42;
+    if (message.contains(QLatin1String(": THE WALL")) || message.contains(QLatin1String("WALL \"")))
+        return form.Cmb41;
+    if (message.contains(QLatin1String("COOLING DOWN TIME")))
+        return form.Txt81;
+    if (message.contains(QLatin1String("PRODUCT")))
+        return form.visibleProductList();
+    return form.Txt11;
+}
+
+void restoreBanner(FrmData &form)
+{
+    if (form.LblWait)
+        form.LblWait->hide();
+    if (form.Image1)
+        form.Image1->show();
+}
+
+} // namespace
+
+void CalculateAllChambers()
+{
+    FrmData *form = DataForm();
+    if (!form)
+        return;
+    ProgramState &s = State();
+    if (RunLeaveChamberChecks(*form, LeaveCommand::Calculate) != LeaveCheck::Passed)
+        return;
+    StoreShownChamber(*form);
+    if (s.SoundsOn)
+        PlayAlertSound();
+
+    if (!ChamberWorkFile().exists())
+        return;
+    s.ChamberCount = CountChambers();
+
+    // The wait label stands in for the banner while the calculation runs.
+    if (form->Image1)
+        form->Image1->hide();
+    if (form->LblWait) {
+        form->LblWait->show();
+        form->LblWait->repaint();
+    }
+
+    const int16_t changedBefore = s.DataChanged;
+    const CalculationResult result = CalculateAllChambersCore();
+    if (!result.ok) {
+        restoreBanner(*form);
+        s.LoadsCalculated = kFalse;
+        if (result.status == CalculationResult::Status::NoStudy)
+            return;
+        if (result.status == CalculationResult::Status::Stopped)
+            s.DataChanged = changedBefore; // nothing was written
+        DoubleBeep();
+        MsgBox(result.message, vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+        // The chamber that stopped the calculation goes on the form to be mended.
+        if (result.chamber >= 1 && result.chamber <= CountChambers() &&
+            result.chamber != s.CurrentChamber)
+            PutStoredChamberOnForm(*form, result.chamber);
+        if (result.chamber >= 1) {
+            if (QWidget *box = boxForStop(*form, result.message))
+                box->setFocus();
+        }
+        return;
+    }
+
+    s.UnloadingResults = kTrue;
+    UnloadResultsForm();
+    s.UnloadingResults = kFalse;
+    LoadResultsForm();
+}
+
+} // namespace kv

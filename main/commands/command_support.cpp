@@ -1,0 +1,67 @@
+#include "main/commands/command_support.h"
+
+#include "common/common_state.h"
+#include "main/project/project_services.h"
+#include "main/state/program_state.h"
+#include "main/window/frm_data.h"
+#include "main/window/mdi_form1.h"
+#include "main/window/records/working_files.h"
+#include "main/window/show_chamber.h"
+#include "main/window/similar_chambers.h"
+#include "main/window/store_chamber.h"
+
+#include <QCheckBox>
+
+namespace kv {
+
+void StoreShownChamber(FrmData &form)
+{
+    SaveCurrentChamber(form);
+    if (form.ChkUpd && form.ChkUpd->isChecked())
+        PropagateTemplateChanges();
+}
+
+void PutStoredChamberOnForm(FrmData &form, int n)
+{
+    ProgramState &s = State();
+    s.ChamberCount = CountChambers();
+    s.CurrentChamber = n;
+    if (n >= 1 && n <= s.ChamberCount)
+        s.ChamberRec = ReadChamber(n);
+    ShowChamber(form);
+    SnapshotChamberFields();
+    RefreshSimilarityIndicator();
+}
+
+void RefreshSimilarityIndicator()
+{
+    GetSimilarityState();
+    ApplyChkUpdDisplayRule();
+}
+
+void BringDataFormToFront(FrmData &form)
+{
+    if (MDIForm1 *main = MainWindow())
+        main->showChild(&form);
+    form.show();
+}
+
+bool AskSaveBeforeDiscarding()
+{
+    ProgramState &s = State();
+    if (!s.DataChanged)
+        return true;
+    s.DialogAnswer.clear();
+    AskSaveData();
+    if (s.DialogAnswer == QLatin1String("CANCEL")) {
+        s.DialogAnswer.clear();
+        return false;
+    }
+    if (Common().AbortFlag != 0) {
+        Common().AbortFlag = 0;
+        return false;
+    }
+    return true;
+}
+
+} // namespace kv

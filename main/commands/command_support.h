@@ -1,0 +1,27 @@
+#pragma once
+
+namespace kv {
+
+class FrmData;
+
+// Pieces the commands share.
+
+// SaveCurrentChamber, then the template's changes into its similar chambers
+// when ChkUpd is ticked.
+void StoreShownChamber(FrmData &form);
+
+// Stored chamber n becomes the current chamber and is put on the data form,
+// with its snapshot and similarity indicator.
+void PutStoredChamberOnForm(FrmData &form, int n);
+
+// The similarity state of CurrentChamber onto ChkUpd.
+void RefreshSimilarityIndicator();
+
+// The data form in front of the main window.
+void BringDataFormToFront(FrmData &form);
+
+// The unsaved-changes question before a command throws the study away: false
+// when the user cancelled it or the save it started did not complete.
+bool AskSaveBeforeDiscarding();
+
+} // namespace kv

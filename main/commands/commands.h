@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+namespace kv {
+
+class FrmData;
+
+// The workflow commands behind the menus, toolbars and hot keys. None takes
+// an argument; each works through the program-wide state, the working files
+// and the forms.
+
+// The commands that leave the chamber on the data form run these checks
+// first; each differs a little in what it does on a failure.
+enum class LeaveCommand { Calculate, PrintData, First, Prev, Next, Last, GoTo };
+
+enum class LeaveCheck {
+    Failed,        // reported; the command ends
+    Passed,        // every check passed
+    IncompleteNew, // a new chamber with required fields missing, not reported
+};
+
+// AbortFlag := -1 when the current chamber has no surrounding temperatures
+// ("AIRTEMPS.TMP" missing or shorter than CurrentChamber records), 0 otherwise.
+void CheckMeanTempSet();
+// Repeated decimal signs, surrounding temperatures, required fields.
+LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command);
+// The prompt of the surrounding-temperature message of a command.
+QString MeanTempPrompt(LeaveCommand command);
+
+void CalculateAllChambers();
+void NewProject();
+void ExitApplication();
+void SelectMachinery();
+void BackToData();
+void DeleteChamberCommand();
+void RenumberSimilarities(int deleted);
+
+void FirstChamberData();
+void PrevChamberData();
+void NextChamberData();
+void LastChamberData();
+void GoToChamberData();
+
+void FirstChamberResults();
+void PrevChamberResults();
+void NextChamberResults();
+void LastChamberResults();
+void GoToChamberResults();
+
+} // namespace kv

@@ -1,0 +1,31 @@
+#include "main/commands/install_commands.h"
+
+#include "main/commands/commands.h"
+#include "main/state/hooks.h"
+
+namespace kv {
+
+void InstallCommands()
+{
+    Hooks &h = AppHooks();
+    h.CalculateAllChambers = CalculateAllChambers;
+    h.FirstChamberData = FirstChamberData;
+    h.PrevChamberData = PrevChamberData;
+    h.NextChamberData = NextChamberData;
+    h.LastChamberData = LastChamberData;
+    h.GoToChamberData = GoToChamberData;
+    h.FirstChamberResults = FirstChamberResults;
+    h.PrevChamberResults = PrevChamberResults;
+    h.NextChamberResults = NextChamberResults;
+    h.LastChamberResults = LastChamberResults;
+    h.GoToChamberResults = GoToChamberResults;
+    h.BackToData = BackToData;
+    h.DeleteChamberCommand = DeleteChamberCommand;
+    h.NewProject = NewProject;
+    h.SelectMachinery = SelectMachinery;
+    h.ExitApplication = ExitApplication;
+    // Printing is not there yet: PrintChamberData and PrintChamberResults stay
+    // empty, so their buttons and menu entries are disabled.
+}
+
+} // namespace kv

@@ -1,0 +1,157 @@
+// The checks that come before a command leaves the chamber on the data form.
+#include "main/commands/commands.h"
+
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "main/state/program_state.h"
+#include "main/window/entry_validation.h"
+#include "main/window/frm_data.h"
+#include "main/window/packaging.h"
+#include "main/window/records/working_files.h"
+#include "platform/msgbox.h"
+#include "platform/sound.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kv {
+
+namespace {
+
+// The boxes checked for repeated decimal signs, in the order of checking.
+QList<QLineEdit *> decimalBoxes(FrmData &f)
+{
+    return {f.Txt21, f.Txt22, f.Txt31, f.Txt32, f.Txt51, f.Txt52, f.Txt53,
+            f.Txt54, f.Txt55, f.Txt56, f.Txt61, f.Txt62, f.Txt71, f.Txt81};
+}
+
+QLineEdit *boxOfField(FrmData &f, int fieldId)
+{
+    switch (fieldId) {
+    case 1:
+        return f.Txt100;
+    case 11:
+        return f.Txt11;
+    case 21:
+        return f.Txt21;
+    case 22:
+        return f.Txt22;
+    case 31:
+        return f.Txt31;
+    case 32:
+        return f.Txt32;
+    case 33:
+        return f.Txt33;
+    case 61:
+        return f.Txt61;
+    case 62:
+        return f.Txt62;
+    case 71:
+        return f.Txt71;
+    case 81:
+        return f.Txt81;
+    default:
+        return nullptr;
+    }
+}
+
+bool checksAgainAfterDialog(LeaveCommand c)
+{
+    return c == LeaveCommand::First || c == LeaveCommand::Prev || c == LeaveCommand::GoTo;
+}
+
+} // namespace
+
+QString MeanTempPrompt(LeaveCommand command)
+{
+    switch (command) {
+    case LeaveCommand::Calculate:
+        return QStringLiteral(
+            "... Pls. Set the < Mean Outdoor Temperature > of current Chamber ...");
+    case LeaveCommand::PrintData:
+        return QStringLiteral("... Pls. Set the < Mean Outdoor Teperature > of the Chamber ...");
+    case LeaveCommand::First:
+        return QStringLiteral("... Pls Set the < Mean Outdoor Temperature > of Chamber ...");
+    default:
+        return QStringLiteral("... Pls. Set the  < Mean Outdoor Temperature > of the Chamber ...");
+    }
+}
+
+void CheckMeanTempSet()
+{
+    CommonState &c = Common();
+    c.AbortFlag = 0;
+    const AirTempsFile file = AirTempsWorkFile();
+    if (!file.exists()) {
+        c.AbortFlag = -1;
+        return;
+    }
+    c.AbortFlag = State().CurrentChamber > file.count() ? -1 : 0;
+}
+
+LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command)
+{
+    CommonState &c = Common();
+    ProgramState &s = State();
+    c.AbortFlag = 0;
+
+    for (QLineEdit *box : decimalBoxes(form)) {
+        CheckForDots(box->text());
+        if (c.AbortFlag != 0) {
+            c.AbortFlag = 0;
+            Beeps(4);
+            MsgBox(QStringLiteral("!!  ENTERING UNACCEPTABLE  !!"), vbInformation,
+                   QStringLiteral("!!  ATTENTION  !!"));
+            box->setFocus();
+            return LeaveCheck::Failed;
+        }
+    }
+
+    s.ChamberCount = CountChambers();
+    const bool isNew = s.CurrentChamber > s.ChamberCount;
+    const bool reportsAlways = command == LeaveCommand::Calculate ||
+                               command == LeaveCommand::PrintData || command == LeaveCommand::Next;
+    // A new chamber left incomplete is not reported and will not be stored,
+    // so its surrounding temperatures are not asked for either.
+    if (!reportsAlways && isNew) {
+        c.AbortFlag = 0;
+        CheckMissingData(form);
+        if (c.AbortFlag != 0) {
+            c.AbortFlag = 0;
+            if (command != LeaveCommand::Last)
+                TrimPackagingFile();
+            return LeaveCheck::IncompleteNew;
+        }
+    }
+
+    CheckMeanTempSet();
+    if (c.AbortFlag == -1) {
+        c.AbortFlag = 0;
+        MsgBox(MeanTempPrompt(command), vbCritical, QStringLiteral("...!! ATTENTION !!..."));
+        form.CmdMean->setFocus();
+        form.CmdMean->click();
+        if (!checksAgainAfterDialog(command)) {
+            c.AbortFlag = 0;
+            return LeaveCheck::Failed;
+        }
+        CheckMeanTempSet();
+        if (c.AbortFlag != 0) {
+            c.AbortFlag = 0;
+            return LeaveCheck::Failed;
+        }
+    }
+
+    c.AbortFlag = 0;
+    CheckMissingData(form);
+    if (c.AbortFlag == 0)
+        return LeaveCheck::Passed;
+    MessagesMissingData();
+    if (QLineEdit *box = boxOfField(form, s.FieldId))
+        box->setFocus();
+    c.AbortFlag = 0;
+    if (command == LeaveCommand::Next)
+        s.FieldId = 0;
+    return LeaveCheck::Failed;
+}
+
+} // namespace kv

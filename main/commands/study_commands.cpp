@@ -1,0 +1,189 @@
+// New study, exit, back to data, deleting a chamber, printing, machinery.
+#include "main/commands/commands.h"
+
+#include "common/common_state.h"
+#include "common/program_folder.h"
+#include "main/calc/results_file.h"
+#include "main/commands/command_support.h"
+#include "main/project/project_services.h"
+#include "main/results/frm_reslt.h"
+#include "main/state/program_state.h"
+#include "main/window/catalogue_lists.h"
+#include "main/window/chamber_defaults.h"
+#include "main/window/delete_chamber.h"
+#include "main/window/entry_validation.h"
+#include "main/window/frm_data.h"
+#include "main/window/mdi_form1.h"
+#include "main/window/packaging.h"
+#include "main/window/records/working_files.h"
+#include "main/window/show_chamber.h"
+#include "main/window/similar_chambers.h"
+#include "main/window/startup.h"
+#include "main/window/store_chamber.h"
+#include "platform/msgbox.h"
+#include "platform/sound.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+
+namespace kv {
+
+void NewProject()
+{
+    FrmData *form = DataForm();
+    if (!form)
+        return;
+    ProgramState &s = State();
+    if (s.SoundsOn)
+        PlayAlertSound();
+    if (!AskSaveBeforeDiscarding())
+        return;
+
+    QFile::remove(ProgramFile(kChamberFileName));
+    QFile::remove(ProgramFile(kChamberSnapshotFileName));
+    s.DataChanged = kFalse;
+    s.ChamberSaved = kFalse;
+    s.CurrentChamber = 0;
+    ClearChamberRecord();
+    FillCatalogueLists(*form);
+    s.CurrentChamber = 1;
+    s.ChamberCount = 0;
+    ApplyDefaults(*form);
+    s.EventLock = kFalse;
+    s.OriginalFieldValues.clear();
+    form->Txt11->setFocus();
+    if (form->ChkUpd)
+        form->ChkUpd->hide();
+
+    static const char *const others[] = {
+        "RESULTS.@@@", "PRNFILE.@@@",  "TEMP.TMP",     "SAMES.TMP",   "NEWSAMES.TMP",
+        "TW.TMP",      "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",      "LD.KVX",
+        "TRDATA.KVH",  "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP", "AIRTEMPS.TMP"};
+    for (const char *name : others)
+        QFile::remove(ProgramFile(QLatin1String(name)));
+
+    form->Txt100->setText(kDefaultProjectTitle);
+    BringDataFormToFront(*form);
+    RefreshSimilarityIndicator();
+    if (form->Shape_Sysk)
+        form->Shape_Sysk->hide();
+    if (form->Cmd_Sysk)
+        form->Cmd_Sysk->setToolTip(kPackagingNoneTip);
+    s.StudyPath.clear();
+}
+
+void ExitApplication()
+{
+    if (!AskSaveBeforeDiscarding())
+        return;
+    KillWorkFiles();
+    State().DataChanged = kFalse;
+    EndProgram(0);
+}
+
+void BackToData()
+{
+    FrmData *form = DataForm();
+    if (!form)
+        return;
+    ProgramState &s = State();
+    if (s.SoundsOn)
+        PlayAlertSound();
+    QFile::remove(ResultsFilePath());
+    s.UnloadingResults = kTrue;
+    HideResultsForm();
+    s.UnloadingResults = kFalse;
+
+    if (MDIForm1 *main = MainWindow()) {
+        main->Toolbar2->hide();
+        main->Toolbar1->show();
+        main->setDataToolbarAtBottom(s.ToolbarAtBottom != 0);
+    }
+    if (s.ToolbarAtBottom) {
+        if (form->Opt_ErgDn)
+            form->Opt_ErgDn->setChecked(true);
+    } else if (form->Opt_ErgUp) {
+        form->Opt_ErgUp->setChecked(true);
+    }
+
+    // The chamber whose results were shown.
+    s.CurrentChamber = s.ChamberRec.SpaceNumber > 0 ? s.ChamberRec.SpaceNumber : 1;
+    s.ChamberCount = CountChambers();
+    if (s.CurrentChamber <= s.ChamberCount)
+        s.ChamberRec = ReadChamber(s.CurrentChamber);
+    ShowChamber(*form);
+    SnapshotChamberFields();
+    BringDataFormToFront(*form);
+    RefreshSimilarityIndicator();
+}
+
+void RenumberSimilarities(int deleted)
+{
+    if (!SimilarityWorkFile().exists())
+        return;
+    const QList<SimilarityRecord> links = ReadSimilarityLinks();
+    // Links of the deleted chamber and of the chambers that followed it go;
+    // the numbers above it move down with the chambers.
+    const QList<SimilarityRecord> kept = LinksAfterChamberDeleted(links, deleted);
+    if (kept.size() != links.size())
+        State().DataChanged = kTrue;
+    WriteSimilarityLinks(kept);
+}
+
+void DeleteChamberCommand()
+{
+    FrmData *form = DataForm();
+    if (!form)
+        return;
+    ProgramState &s = State();
+    CommonState &c = Common();
+    if (s.SoundsOn)
+        PlayAlertSound();
+    const bool exists = ChamberWorkFile().exists();
+    s.ChamberCount = CountChambers();
+    if (!exists || s.ChamberCount == 0 || (s.ChamberCount == 1 && s.CurrentChamber == 1)) {
+        Beeps(4);
+        MsgBox(QStringLiteral("!!  THIS SELECTION HAS NO MEANING FOR THE ONE AND ONLY CHAMBER  "
+                              "!!\n   Change its Data, or select < New Project >"),
+               vbInformation, QStringLiteral("!!  ATTENTION  !!"));
+        return;
+    }
+    const int d = s.CurrentChamber;
+    const int n = s.ChamberCount;
+    if (d <= n) {
+        DeleteCurrentChamber();
+        if (CountChambers() == n)
+            return; // not confirmed
+    } else {
+        ConfirmDeleteChamber();
+        if (c.AbortFlag != 0) {
+            c.AbortFlag = 0;
+            return;
+        }
+        s.ChamberRec = ReadChamber(n);
+        DeletePackagingRecord(d, n);
+        ShowChamber(*form);
+        RefreshSimilarityIndicator();
+    }
+    RenumberSimilarities(d);
+    ShowChamber(*form);
+    SnapshotChamberFields();
+    RefreshSimilarityIndicator();
+}
+
+void SelectMachinery()
+{
+    if (State().SoundsOn)
+        PlayAlertSound();
+    DoubleBeep();
+    MsgBox(QStringLiteral("The selection of compressors, evaporators, condensers and "
+                          "psychrotechnic accessories\nis not available in this program."),
+           vbInformation | vbOKCancel,
+           QStringLiteral("... SELECT MACHMERY AND PSYCHTROTECHNICAL ACCESSORIES ..."));
+}
+
+} // namespace kv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+// The list of recently used studies, "RecentFiles.txt" in the program folder:
+// one quoted full path a line, newest first.
+inline constexpr int kRecentFilesKept = 26;
+
+QString RecentFilesPath();
+
+// The entries in file order, trimmed, empty values skipped. `damaged` is set
+// when the file could not be read to its end.
+QStringList ReadRecentFiles(bool *damaged = nullptr);
+// Rewrites the list (companion file, then rename); false on failure.
+bool WriteRecentFiles(const QStringList &entries);
+
+// Puts `studyPath` (written as it is, untrimmed) at the top. A path already
+// listed (trimmed, case-sensitive match) moves up and the list keeps its
+// length; a new one pushes out everything beyond the newest 26. Failures
+// leave the list as it was.
+void AddToRecentList(const QString &studyPath);
+
+// Entry `row` (1-based) to the top; the list keeps its length.
+bool MoveRecentToTop(int row);
+// Removes entry `row` (1-based).
+bool DeleteRecentEntry(int row);
+
+// Splits an entry into its folder text (ending in "/") and file name.
+void SplitRecentEntry(const QString &entry, QString &folder, QString &fileName);
+
+} // namespace kv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace kv {
+
+// The studies folder setting, "~veltra.fst" in the program folder: one quoted
+// folder ending in "/", always a chosen folder followed by "KVFiles/".
+inline const QString kStudiesSubfolder = QStringLiteral("KVFiles");
+inline const QString kReportsSubfolder = QStringLiteral("ASCII");
+
+QString StudiesSettingPath();
+QString DefaultStudiesFolder(); // the program folder followed by "KVFiles/"
+
+// The folder as the setting names it (with "/" appended), "" without setting.
+QString ReadStudiesFolderSetting();
+// Rewrites the setting (companion file, then rename): the old setting stays
+// when the new one cannot be written.
+bool WriteStudiesFolderSetting(const QString &folder);
+
+// The folder the program may write studies to. When the setting is missing or
+// names no existing, writable folder, the default folder is made (when
+// missing) and written as the setting; `fellBack` then tells the caller, who
+// says so. "" when not even the default folder can be used.
+struct StudiesFolder
+{
+    QString folder;
+    bool fellBack = false;
+    QString rejected; // the setting that was replaced ("" when there was none)
+};
+StudiesFolder UsableStudiesFolder();
+
+// The folder F that a text typed into the folder dialog names: an absolute
+// path as it is, anything else under the program folder; ends in "/".
+QString ChosenFolderFromText(const QString &text);
+// Makes F, F/KVFiles and F/KVFiles/ASCII, each one level deep (an existing
+// folder is fine). False when one of them cannot be made.
+bool MakeStudiesFolders(const QString &chosen);
+
+} // namespace kv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+// One file of a copy of stored studies.
+struct CopyItem
+{
+    QString source;     // full path
+    QString targetName; // the name the open looks for
+    qint64 size = 0;
+};
+
+// The destination folder of the copy dialog below a chosen folder.
+QString CopyDestinationFolder(const QString &chosen);
+
+// The files of the chosen studies of `sourceFolder`, in order: each study
+// file followed by its similarity, packaging and air-temperature companions
+// when they exist (found without regard to case, named as the open expects).
+QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &studyNames);
+
+// Copies one file into `destFolder` (made when missing), replacing a file of
+// that name; false with `error` set on failure.
+bool CopyStudyFile(const CopyItem &item, const QString &destFolder, QString *error = nullptr);
+
+} // namespace kv

@@ -1,0 +1,518 @@
+#include "main/results/frm_reslt.h"
+
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "common/record_bytes.h"
+#include "editors/defaults/files/defaults_files.h"
+#include "main/calc/load_units.h"
+#include "main/project/project_services.h"
+#include "main/results/frm_res_more_than_24.h"
+#include "main/results/results_totals.h"
+#include "main/state/hooks.h"
+#include "main/state/program_state.h"
+#include "main/window/frm_data.h"
+#include "main/window/frm_vers.h"
+#include "main/window/mdi_form1.h"
+#include "main/window/records/working_files.h"
+#include "main/window/startup.h"
+#include "platform/launcher.h"
+#include "platform/modal.h"
+#include "platform/msgbox.h"
+#include "platform/sound.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+#include <functional>
+
+namespace kv {
+
+namespace {
+
+QPointer<FrmReslt> &instanceSlot()
+{
+    static QPointer<FrmReslt> form;
+    return form;
+}
+
+// Runs a command hook when it is installed.
+void run(const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+}
+
+void bindHook(QAction *a, std::function<void()> Hooks::*hook)
+{
+    a->setEnabled(static_cast<bool>(AppHooks().*hook));
+    QObject::connect(a, &QAction::triggered, a, [hook] { run(AppHooks().*hook); });
+}
+
+QString hotKeysText()
+{
+    const QString rule = QStringLiteral("=================================================");
+    const QStringList lines = {
+        rule,
+        QStringLiteral("  ... < Ctrl+S > -----------> Save File As ..."),
+        QStringLiteral("  ... < Shift+F12 > -----> Save File As ..."),
+        QStringLiteral("  ... < Ctrl+B > -----------> Back to Data ..."),
+        rule,
+        QStringLiteral("  ... < Ctrl+P > ----------> Printin Results ..."),
+        rule,
+        QStringLiteral("  ... < Ctrl+Home > ---> First Chamber ..."),
+        QStringLiteral("  ... < PgUp > ----------> Previous Chamber ..."),
+        QStringLiteral("  ... < PgDn > ----------> Next Chamber ..."),
+        QStringLiteral("  ... < Ctrl+End > ------> Last Chamber ..."),
+        rule,
+        QStringLiteral("  ... < Ctrl+X > ----------> EXIT Program ..."),
+        rule,
+        QStringLiteral("  ... < F5 > ------------> GoTo Chamber No ..."),
+        rule,
+    };
+    QString text;
+    for (const QString &l : lines)
+        text += l + QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+FrmReslt::FrmReslt(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmReslt"));
+    buildMenus();
+    buildControls();
+    wireHandlers();
+}
+
+void FrmReslt::wireHandlers()
+{
+    bindHook(PresentR_First, &Hooks::FirstChamberResults);
+    bindHook(PresentR_Prev, &Hooks::PrevChamberResults);
+    bindHook(PresentR_Next, &Hooks::NextChamberResults);
+    bindHook(PresentR_Last, &Hooks::LastChamberResults);
+    bindHook(PresentR_GoTo, &Hooks::GoToChamberResults);
+    bindHook(mnuPUForm_First, &Hooks::FirstChamberResults);
+    bindHook(mnuPUForm_Prev, &Hooks::PrevChamberResults);
+    bindHook(mnuPUForm_Next, &Hooks::NextChamberResults);
+    bindHook(mnuPUForm_Last, &Hooks::LastChamberResults);
+    bindHook(mnuPUForm_GoTo, &Hooks::GoToChamberResults);
+    bindHook(FilesPrint_Prn, &Hooks::PrintChamberResults);
+    bindHook(mnuPUForm_PrintR, &Hooks::PrintChamberResults);
+    bindHook(FilesPrint_Exit, &Hooks::ExitApplication);
+    bindHook(Mach_Select, &Hooks::SelectMachinery);
+    bindHook(Back_D, &Hooks::BackToData);
+    bindHook(mnuPUForm_Back, &Hooks::BackToData);
+    connect(FilesPrint_F, &QAction::triggered, this, [] { SaveProjectAs(); });
+    connect(mnuPUForm_Save, &QAction::triggered, this, [] { SaveProjectAs(); });
+
+    const std::pair<QAction *, QPushButton *> unitMenus[] = {{PresentR_KC, Command12},
+                                                             {PresentR_W, Command11},
+                                                             {PresentR_KW, Command10},
+                                                             {PresentR_RT, Command13},
+                                                             {PresentR_BT, Command14}};
+    const std::pair<QPushButton *, LoadUnit> unitButtons[] = {{Command10, LoadUnit::Kw},
+                                                              {Command11, LoadUnit::Watts},
+                                                              {Command12, LoadUnit::KcalH},
+                                                              {Command13, LoadUnit::RT},
+                                                              {Command14, LoadUnit::BtuH}};
+    for (const auto &[button, unit] : unitButtons)
+        connect(button, &QPushButton::clicked, this,
+                [this, unit = unit] { SetUnit(static_cast<int>(unit)); });
+    for (const auto &[menu, button] : unitMenus)
+        connect(menu, &QAction::triggered, this, [button = button] {
+            button->click();
+            button->setFocus();
+        });
+
+    connect(Txt101, &QLineEdit::textChanged, this, [this] { Txt101_Change(); });
+    connect(Cmb102, &QComboBox::activated, this, [this] { Cmb102_Click(); });
+
+    CmdStat->setEnabled(static_cast<bool>(AppHooks().ShowStatistics));
+    Cmd_Sums->setEnabled(static_cast<bool>(AppHooks().ShowGroupSums));
+    connect(CmdStat, &QPushButton::clicked, this, [] { run(AppHooks().ShowStatistics); });
+    connect(Cmd_Sums, &QPushButton::clicked, this, [] { run(AppHooks().ShowGroupSums); });
+    connect(CmdCompoundCalc, &QPushButton::clicked, this, [this] { CmdCompoundCalc_Click(); });
+    connect(Opt_ErgDn, &QRadioButton::clicked, this, [this] { Opt_ErgDn_Click(); });
+    connect(Opt_ErgUp, &QRadioButton::clicked, this, [this] { Opt_ErgUp_Click(); });
+
+    // The form sees every key before its controls.
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *w : children)
+        w->installEventFilter(this);
+}
+
+void FrmReslt::Form_Load()
+{
+    ProgramState &s = State();
+    // Always opens on the first chamber.
+    s.ChamberCount = CountChambers();
+    s.ChamberRec = ReadChamber(1);
+    s.CurrentChamber = 1;
+    Txt100->setText(s.ChamberRec.Thema.trimmed());
+    s.ProjectTitle = Txt100->text();
+
+    SetUnitFlags(LoadUnit::Watts);
+    CalcChamberTotals(*this);
+    StoreShownSettings(*this, s.PackagingLoad);
+    SetUnitFlags(LoadUnit::Watts);
+    StoreResultValue(*this);
+
+    if (FrmData *data = DataForm()) {
+        if (data->Image1)
+            data->Image1->show();
+        if (data->LblWait)
+            data->LblWait->hide();
+        data->hide();
+    }
+    Lbl_TOTR->setText(TrimStr(s.ChamberCount));
+
+    if (MDIForm1 *main = MainWindow()) {
+        main->Toolbar1->hide();
+        main->Toolbar2->show();
+    }
+    if (s.ToolbarAtBottom) {
+        Opt_ErgDn->setChecked(true);
+        Opt_ErgDn_Click();
+    } else {
+        Opt_ErgUp->setChecked(true);
+        Opt_ErgUp_Click();
+    }
+
+    const std::optional<QString> word = ReadUnitWord();
+    LoadUnit unit = LoadUnit::Watts;
+    if (!word)
+        SetUnitFlags(LoadUnit::Kw);
+    else if (UnitFromWord(*word, &unit) && *word == UnitWord(unit))
+        SetUnitFlags(unit);
+    if (!word || *word != QLatin1String("Watts"))
+        ShowResultsInUnits(*this);
+}
+
+void FrmReslt::SetUnit(int unitIndex)
+{
+    SetUnitFlags(static_cast<LoadUnit>(unitIndex));
+    ShowResultsInUnits(*this);
+}
+
+void FrmReslt::Txt101_Change()
+{
+    if (State().EventLock)
+        return;
+    if (CeeDbl(Txt101->text()) > 32500) {
+        const QSignalBlocker block(Txt101);
+        Txt101->setText(QStringLiteral("32500"));
+    }
+    RecomputeHourlyPower();
+}
+
+void FrmReslt::Cmb102_Click()
+{
+    if (State().EventLock)
+        return;
+    RecomputeHourlyPower();
+}
+
+void FrmReslt::RecomputeHourlyPower()
+{
+    ProgramState &s = State();
+    ChamberRecord &rec = s.ChamberRec;
+    const double total =
+        rec.WallHeatGain + rec.PLEHeatGain + rec.ProHeatGain + rec.AirHeatGain + s.PackagingLoad;
+    const UnitFlags flags = CurrentUnitFlags();
+    const LoadUnit unit = DisplayUnit(flags);
+    const double converted = ToUnitRounded(total, unit);
+    if (AnyUnitFlag(flags))
+        Txt104->setText(TotalsCaptionHourly(unit));
+    const float factor = static_cast<float>(1.0 + CeeDbl(Txt101->text()) / 100.0);
+    const float hours = static_cast<float>(CeeDbl(Cmb102->currentText()));
+    if (!(hours > 0)) {
+        // No hours to divide by: nothing to show or store.
+        Txt103->clear();
+        return;
+    }
+    Txt103->setText(FormatNumberGrouped(static_cast<double>(factor) * converted / hours, 2, 2));
+
+    s.ChamberCount = CountChambers();
+    rec.Percentage = ToInteger(CeeDbl(Txt101->text()));
+    rec.CompressorTime = ToInteger(CeeDbl(Cmb102->currentText()));
+    rec.HourlyLoad = static_cast<double>(factor) * total / hours;
+    if (s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount)
+        WriteChamber(s.CurrentChamber, rec);
+    // The study now differs from what was stored.
+    s.DataChanged = kTrue;
+}
+
+void FrmReslt::MessagesResults(int kind)
+{
+    DoubleBeep();
+    if (kind == 1)
+        MsgBox(hotKeysText(), vbInformation, QStringLiteral(" ... H O T K E Y S ..."));
+}
+
+bool FrmReslt::handleKey(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const bool ctrl = m & Qt::ControlModifier;
+    const bool shift = m & Qt::ShiftModifier;
+    const Hooks &h = AppHooks();
+    switch (e->key()) {
+    case Qt::Key_S:
+        if (!ctrl)
+            return false;
+        SaveProjectAs();
+        return true;
+    case Qt::Key_F12:
+        if (!shift)
+            return false;
+        SaveProjectAs();
+        return true;
+    case Qt::Key_P:
+        if (!ctrl)
+            return false;
+        run(h.PrintChamberResults);
+        return true;
+    case Qt::Key_B:
+        if (!ctrl)
+            return false;
+        run(h.BackToData);
+        return true;
+    case Qt::Key_M:
+        if (!ctrl)
+            return false;
+        run(h.SelectMachinery);
+        return true;
+    case Qt::Key_X:
+        if (!ctrl)
+            return false;
+        run(h.ExitApplication);
+        return true;
+    case Qt::Key_PageUp:
+        run(h.PrevChamberResults);
+        return true;
+    case Qt::Key_PageDown:
+        run(h.NextChamberResults);
+        return true;
+    case Qt::Key_Home:
+        if (!ctrl)
+            return false;
+        run(h.FirstChamberResults);
+        return true;
+    case Qt::Key_End:
+        if (!ctrl)
+            return false;
+        run(h.LastChamberResults);
+        return true;
+    case Qt::Key_F5:
+        run(h.GoToChamberResults);
+        return true;
+    case Qt::Key_F1:
+        MessagesResults(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FrmReslt::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Keys of the form beat the line edits' own shortcuts (Ctrl+X ...).
+        auto *k = static_cast<QKeyEvent *>(event);
+        const bool ctrl = k->modifiers() & Qt::ControlModifier;
+        if (ctrl && (k->key() == Qt::Key_S || k->key() == Qt::Key_P || k->key() == Qt::Key_B ||
+                     k->key() == Qt::Key_M || k->key() == Qt::Key_X || k->key() == Qt::Key_Home ||
+                     k->key() == Qt::Key_End)) {
+            event->accept();
+            return false;
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (handleKey(k))
+            return true;
+        if (watched == Txt101) {
+            const QString t = k->text();
+            if (!t.isEmpty() && t.at(0).isPrint()) {
+                const QChar c = t.at(0);
+                const QChar decimal(static_cast<char16_t>(Common().DecimalSign));
+                if (!(c.isDigit() || c == QLatin1Char('-') || c == decimal))
+                    return true; // dropped
+            }
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (watched == Label7 && me->button() == Qt::LeftButton) {
+            Txt101->setFocus();
+            return true;
+        }
+        if (me->button() == Qt::RightButton &&
+            (watched == Frame1 || watched == Frame2 || watched == Frame4 || watched == Frame5 ||
+             watched == Frame10)) {
+            ShowPopup(me->globalPosition().toPoint());
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (watched == Image1 && me->button() == Qt::RightButton) {
+            ShowPopup(me->globalPosition().toPoint());
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (watched == Image1) {
+            Image1_DblClick();
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+        if (watched == Txt101)
+            QTimer::singleShot(0, Txt101, [this] { Txt101->selectAll(); });
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmReslt::keyPressEvent(QKeyEvent *event)
+{
+    if (handleKey(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void FrmReslt::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        ShowPopup(event->globalPosition().toPoint());
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void FrmReslt::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+    FrmVers about(this);
+    ShowModal(about);
+}
+
+void FrmReslt::ShowPopup(const QPoint &globalPos)
+{
+    mnuPUForm->popup(globalPos);
+}
+
+void FrmReslt::Image1_DblClick()
+{
+    StartCalculator(); // a failure to start it is ignored
+}
+
+void FrmReslt::Opt_ErgDn_Click()
+{
+    State().ToolbarAtBottom = kTrue;
+    if (MDIForm1 *main = MainWindow())
+        main->addToolBar(Qt::BottomToolBarArea, main->Toolbar2);
+}
+
+void FrmReslt::Opt_ErgUp_Click()
+{
+    State().ToolbarAtBottom = kFalse;
+    if (MDIForm1 *main = MainWindow())
+        main->addToolBar(Qt::TopToolBarArea, main->Toolbar2);
+}
+
+void FrmReslt::CmdCompoundCalc_Click()
+{
+    FrmResMoreThan24 dialog(this);
+    ShowModal(dialog);
+}
+
+void FrmReslt::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        State().UnloadingResults = kFalse;
+    QWidget::changeEvent(event);
+}
+
+void FrmReslt::closeEvent(QCloseEvent *event)
+{
+    ProgramState &s = State();
+    if (s.UnloadingResults) {
+        event->accept();
+        return;
+    }
+    Common().AbortFlag = 0;
+    if (s.DataChanged) {
+        s.Exiting = kTrue;
+        AskSaveData();
+        s.Exiting = kFalse;
+        if (Common().AbortFlag != 0) {
+            Common().AbortFlag = 0;
+            DoubleBeep();
+            DoubleBeep();
+            MsgBox(QStringLiteral("    !! DATA WILL NOT BE SAVED !!    \nDue to an Unacceptable "
+                                  "Entering\n    ... PROGRAM QUITS ...    "),
+                   vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+            // The working files stay, so the next start offers the study again.
+            event->accept();
+            EndProgram(0);
+            return;
+        }
+    }
+    KillWorkFiles();
+    event->accept();
+    EndProgram(0);
+}
+
+FrmReslt *ResultsForm()
+{
+    return instanceSlot().data();
+}
+
+FrmReslt &LoadResultsForm()
+{
+    QPointer<FrmReslt> &slot = instanceSlot();
+    if (!slot)
+        slot = new FrmReslt;
+    if (MDIForm1 *main = MainWindow())
+        main->showChild(slot);
+    else
+        slot->show();
+    slot->Form_Load();
+    return *slot;
+}
+
+void UnloadResultsForm()
+{
+    QPointer<FrmReslt> &slot = instanceSlot();
+    if (!slot)
+        return;
+    if (MDIForm1 *main = MainWindow())
+        main->removeChild(slot);
+    delete slot.data();
+    slot = nullptr;
+}
+
+void HideResultsForm()
+{
+    if (FrmReslt *f = ResultsForm()) {
+        f->hide();
+        if (MDIForm1 *main = MainWindow())
+            main->removeChild(f);
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,339 @@
+// Building the results form: controls, frames and menus.
+#include "main/results/frm_reslt.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+template <typename W> W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLineEdit *display(const char *name, int minChars = 10)
+{
+    auto *e = named(new QLineEdit, name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * minChars + 12);
+    return e;
+}
+
+QLabel *label(const char *name, const QString &text)
+{
+    auto *l = named(new QLabel(text), name);
+    return l;
+}
+
+QGroupBox *frame(const char *name, const QString &title)
+{
+    return named(new QGroupBox(title), name);
+}
+
+QAction *action(QMenu *menu, const char *name, const QString &text)
+{
+    QAction *a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+// The banner: a plain drawn picture in place of the original bitmap.
+QPixmap bannerPixmap()
+{
+    QPixmap pm(150, 44);
+    pm.fill(QColor(0x1f, 0x4e, 0x79));
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPointSize(14);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("Kelvara"));
+    return pm;
+}
+
+} // namespace
+
+void FrmReslt::buildMenus()
+{
+    menuBar = named(new QMenuBar(this), "menuBar");
+    PresentR = named(menuBar->addMenu(QStringLiteral("&Results Presentation")), "PresentR");
+    PresentR_First = action(PresentR, "PresentR_First", QStringLiteral("First Chamber Results"));
+    PresentR_Prev = action(PresentR, "PresentR_Prev", QStringLiteral("Previous Chamber Results"));
+    PresentR_Next = action(PresentR, "PresentR_Next", QStringLiteral("Next Chamber Results"));
+    PresentR_Last = action(PresentR, "PresentR_Last", QStringLiteral("Last Chamber Results"));
+    PresentR->addSeparator();
+    PresentR_GoTo = action(PresentR, "PresentR_GoTo", QStringLiteral("GoTo Chamber's No..."));
+    PresentR->addSeparator();
+    PresentR_KC = action(PresentR, "PresentR_KC", QStringLiteral("Chamber Loads, [Kcal/h]"));
+    PresentR_W = action(PresentR, "PresentR_W", QStringLiteral("Chamber Loads, [Watts]"));
+    PresentR_KW = action(PresentR, "PresentR_KW", QStringLiteral("Chamber Loads, [Kw]"));
+    PresentR_RT = action(PresentR, "PresentR_RT", QStringLiteral("Chamber Loads, [RT]"));
+    PresentR_BT = action(PresentR, "PresentR_BT", QStringLiteral("Chamber Loads, [Btu/h]"));
+
+    FilesPrint = named(menuBar->addMenu(QStringLiteral("&Files and Printing")), "FilesPrint");
+    FilesPrint_F = action(FilesPrint, "FilesPrint_F", QStringLiteral("Save File As..."));
+    FilesPrint->addSeparator();
+    FilesPrint_Prn = action(FilesPrint, "FilesPrint_Prn", QStringLiteral("Results Printing"));
+    FilesPrint->addSeparator();
+    FilesPrint_Exit = action(FilesPrint, "FilesPrint_Exit", QStringLiteral("QUIT"));
+
+    Mach = named(menuBar->addMenu(QStringLiteral("Apparatus Selection")), "Mach");
+    Mach_Select = action(Mach, "Mach_Select",
+                         QStringLiteral("Selection of Compressore, Evaporators, Condensers, "
+                                        "Psychrotechnic Accessories"));
+
+    Back = named(menuBar->addMenu(QStringLiteral("Back to Data Form")), "Back");
+    Back_D = action(Back, "Back_D", QStringLiteral("Back to Data"));
+
+    // The pop-up is never on the menu bar.
+    mnuPUForm = named(new QMenu(QStringLiteral("Form PopUp"), this), "mnuPUForm");
+    mnuPUForm_Save = action(mnuPUForm, "mnuPUForm_Save", QStringLiteral("File Save As...."));
+    mnuPUForm->addSeparator();
+    mnuPUForm_First = action(mnuPUForm, "mnuPUForm_First", QStringLiteral("First Chamber Results"));
+    mnuPUForm_Prev =
+        action(mnuPUForm, "mnuPUForm_Prev", QStringLiteral("Previous Chamber Results"));
+    mnuPUForm_Next = action(mnuPUForm, "mnuPUForm_Next", QStringLiteral("Next Chamber Results"));
+    mnuPUForm_Last =
+        action(mnuPUForm, "mnuPUForm_Last", QStringLiteral("Last Chamber Results\u03c5"));
+    mnuPUForm->addSeparator();
+    mnuPUForm_GoTo = action(mnuPUForm, "mnuPUForm_GoTo", QStringLiteral("GoTo Chamber No..."));
+    mnuPUForm->addSeparator();
+    mnuPUForm_PrintR = action(mnuPUForm, "mnuPUForm_PrintR", QStringLiteral("Results Printing"));
+    mnuPUForm->addSeparator();
+    mnuPUForm_Back = action(mnuPUForm, "mnuPUForm_Back", QStringLiteral("Back to Data Sheet"));
+}
+
+void FrmReslt::buildControls()
+{
+    setWindowTitle(QStringLiteral("COLD STORES/FREEZERS CALCULATIONS  -  RESULTS (Kelvara)"));
+
+    Txt100 = display("Txt100", 40);
+    Txt100->setAlignment(Qt::AlignCenter);
+    QFont titleFont = Txt100->font();
+    titleFont.setBold(true);
+    Txt100->setFont(titleFont);
+
+    Frame10 = frame("Frame10", QString());
+    Opt_ErgDn = named(new QRadioButton(QStringLiteral("Toolbar Down")), "Opt_ErgDn");
+    Opt_ErgUp = named(new QRadioButton(QStringLiteral("Toolbar Up")), "Opt_ErgUp");
+    auto *l10 = new QVBoxLayout(Frame10);
+    l10->setContentsMargins(6, 2, 6, 2);
+    l10->addWidget(Opt_ErgUp);
+    l10->addWidget(Opt_ErgDn);
+
+    Image1 = named(new QLabel, "Image1");
+    Image1->setPixmap(bannerPixmap());
+    Image1->setToolTip(QStringLiteral("Double click: calculator"));
+
+    // Chamber characteristics.
+    Frame1 = frame("Frame1", QStringLiteral(" COLD STORE / FREEZER CHARACTERISTICS "));
+    Label1 = label("Label1", QStringLiteral("Chamber;s No :"));
+    LblSpaceNo = label("LblSpaceNo", QString());
+    LblSpaceNo->setMinimumWidth(40);
+    QFont bold = LblSpaceNo->font();
+    bold.setBold(true);
+    LblSpaceNo->setFont(bold);
+    Lbl1 = label("Lbl1", QStringLiteral("Chamber's Name : "));
+    Txt11 = display("Txt11", 30);
+    Lbl18 = label("Lbl18", QStringLiteral("Chamber's Temperature,  [°C] : "));
+    Txt71 = display("Txt71", 6);
+    Lbl23 = label("Lbl23", QStringLiteral("Relative Humidity, % : "));
+    LblRH = label("LblRH", QString());
+    LblRH->setMinimumWidth(40);
+    Lbl5 = label("Lbl5", QStringLiteral("Floor Area, [m²] : "));
+    Txt31 = display("Txt31", 8);
+    Lbl6 = label("Lbl6", QStringLiteral("Volume, [m³] : "));
+    Txt32 = display("Txt32", 8);
+    Label2 = label("Label2", QStringLiteral("PRODUCT : "));
+    Txt61 = display("Txt61", 30);
+    Lbl22 = label("Lbl22", QStringLiteral("Product Cooling Down Time, in [h]:"));
+    Txt81 = display("Txt81", 6);
+    auto *g1 = new QGridLayout(Frame1);
+    g1->addWidget(Label1, 0, 0);
+    g1->addWidget(LblSpaceNo, 0, 1);
+    g1->addWidget(Lbl1, 1, 0);
+    g1->addWidget(Txt11, 1, 1, 1, 3);
+    g1->addWidget(Lbl18, 2, 0);
+    g1->addWidget(Txt71, 2, 1);
+    g1->addWidget(Lbl23, 2, 2);
+    g1->addWidget(LblRH, 2, 3);
+    g1->addWidget(Lbl5, 3, 0);
+    g1->addWidget(Txt31, 3, 1);
+    g1->addWidget(Lbl6, 3, 2);
+    g1->addWidget(Txt32, 3, 3);
+    g1->addWidget(Label2, 4, 0);
+    g1->addWidget(Txt61, 4, 1, 1, 3);
+    g1->addWidget(Lbl22, 5, 0);
+    g1->addWidget(Txt81, 5, 1);
+    g1->setColumnStretch(1, 1);
+    g1->setColumnStretch(3, 1);
+
+    // Ambient characteristics.
+    Frame2 = frame("Frame2", QStringLiteral(" AMBIENT CHARACTERISTICS "));
+    Lbl2 = label("Lbl2", QStringLiteral("Maximum Ambient Temperature, [°C] :"));
+    Txt21 = display("Txt21", 6);
+    Lbl3 = label("Lbl3", QStringLiteral("Relative Humidity,  % :"));
+    Txt22 = display("Txt22", 6);
+    Lbl4 = label("Lbl4", QStringLiteral("Temperature Fluctuation (Daily), [°C] :"));
+    Txt23 = display("Txt23", 6);
+    auto *g2 = new QGridLayout(Frame2);
+    g2->addWidget(Lbl2, 0, 0);
+    g2->addWidget(Txt21, 0, 1);
+    g2->addWidget(Lbl3, 1, 0);
+    g2->addWidget(Txt22, 1, 1);
+    g2->addWidget(Lbl4, 2, 0);
+    g2->addWidget(Txt23, 2, 1);
+    g2->setRowStretch(3, 1);
+
+    // Loads of 24 hours.
+    Frame4 = frame("Frame4", QStringLiteral(" ENERGY LOADS on a 24-HOURS BASIS "));
+    auto *g4 = new QGridLayout(Frame4);
+    auto loadRow = [g4](int row, QLabel *caption, QLineEdit *value, QLineEdit *unit) {
+        value->setAlignment(Qt::AlignRight);
+        unit->setMaximumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("[Watts.24h]")) +
+                              16);
+        g4->addWidget(caption, row, 0);
+        g4->addWidget(value, row, 1);
+        g4->addWidget(unit, row, 2);
+    };
+    Label3 = label("Label3",
+                   QStringLiteral("ENERGY Load Due to Thermal Conductivity of Chamber Walls : "));
+    Txt91 = display("Txt91", 16);
+    Txt92 = display("Txt92", 9);
+    Label4 = label(
+        "Label4", QStringLiteral("ENERGY Load Due to People's presence, Lights and Appliances : "));
+    Txt93 = display("Txt93", 16);
+    Txt94 = display("Txt94", 9);
+    Label5 = label("Label5", QStringLiteral("ENERGY Load Due to Outside Air Infiltration "
+                                            "(because of Door Opening) : "));
+    Txt95 = display("Txt95", 16);
+    Txt96 = display("Txt96", 9);
+    Label6 = label("Label6", QStringLiteral("ENERGY Load for Cooling Down the Product of the "
+                                            "Cold Store / Freezer : "));
+    Txt97 = display("Txt97", 16);
+    Txt98 = display("Txt98", 9);
+    Label12 = label("Label12", QStringLiteral("ENERGY Load Due to the material of packaging of "
+                                              "Product to be cooled : "));
+    Txt99 = display("Txt99", 16);
+    Txt99a = display("Txt99a", 9);
+    loadRow(0, Label3, Txt91, Txt92);
+    loadRow(1, Label4, Txt93, Txt94);
+    loadRow(2, Label5, Txt95, Txt96);
+    loadRow(3, Label6, Txt97, Txt98);
+    loadRow(4, Label12, Txt99, Txt99a);
+    g4->setColumnStretch(0, 1);
+
+    // Hourly power.
+    Frame5 = frame("Frame5", QStringLiteral(" TOTAL HOURLY LOAD (POWER) "));
+    Label7 = label("Label7", QStringLiteral("Percentage Increase of Load, % : "));
+    Txt101 = named(new QLineEdit, "Txt101");
+    Txt101->setMaximumWidth(90);
+    Txt101->setAlignment(Qt::AlignRight);
+    Label8 = label("Label8", QStringLiteral("Compressor Operation Time (Daily) : "));
+    Cmb102 = named(new QComboBox, "Cmb102");
+    Cmb102->setEditable(false);
+    Cmb102->setMinimumWidth(70);
+    Label9 = label("Label9", QStringLiteral("NECESSARY POWER TO COVER CHAMBER's NEEDS :  "));
+    Label9->setFont(bold);
+    Txt103 = display("Txt103", 14);
+    Txt103->setAlignment(Qt::AlignRight);
+    Txt103->setFont(bold);
+    Txt104 = display("Txt104", 8);
+    Txt104->setMaximumWidth(Txt104->fontMetrics().horizontalAdvance(QStringLiteral("[Watts.24h]")) +
+                            16);
+    CmdStat = named(new QPushButton(QStringLiteral("ST")), "CmdStat");
+    CmdStat->setToolTip(QStringLiteral(" STATISTICAL DATA "));
+    Cmd_Sums = named(new QPushButton(QStringLiteral("\u03a3")), "Cmd_Sums");
+    Cmd_Sums->setToolTip(QStringLiteral(" Collective Sum Results "));
+    CmdCompoundCalc = named(
+        new QPushButton(QStringLiteral("CALCULATION OF CHAMBER'S LOAD, FOR COOLING PRODUCT IN MORE "
+                                       "THAN 24-HOURS")),
+        "CmdCompoundCalc");
+    auto *g5 = new QGridLayout(Frame5);
+    g5->addWidget(Label7, 0, 0);
+    g5->addWidget(Txt101, 0, 1);
+    g5->addWidget(Label8, 0, 2, Qt::AlignRight);
+    g5->addWidget(Cmb102, 0, 3);
+    g5->addWidget(Label9, 1, 0, 1, 2);
+    Txt103->setMaximumWidth(
+        Txt103->fontMetrics().horizontalAdvance(QStringLiteral("000,000,000.00")) + 24);
+    g5->addWidget(Txt103, 1, 2, Qt::AlignRight);
+    g5->addWidget(Txt104, 1, 3);
+    auto *buttons5 = new QHBoxLayout;
+    buttons5->addWidget(CmdStat);
+    buttons5->addWidget(Cmd_Sums);
+    buttons5->addWidget(CmdCompoundCalc, 1);
+    g5->addLayout(buttons5, 2, 0, 1, 4);
+    g5->setColumnStretch(2, 1);
+
+    Command10 = named(new QPushButton(QStringLiteral("LOADS in [Kw]")), "Command10");
+    Command11 = named(new QPushButton(QStringLiteral("LOADS in [Watts]")), "Command11");
+    Command12 = named(new QPushButton(QStringLiteral("LOADS in [Kcal/h]")), "Command12");
+    Command13 = named(new QPushButton(QStringLiteral("LOADS in [RT]")), "Command13");
+    Command14 = named(new QPushButton(QStringLiteral("LOADS in [Btu/h]")), "Command14");
+
+    Lbl01 = label("Lbl01", QStringLiteral("TOTAL of"));
+    Lbl02 = label("Lbl02", QStringLiteral("COLD STORES"));
+    Lbl_TOTR = label("Lbl_TOTR", QString());
+    Lbl_TOTR->setFont(bold);
+    Lbl_TOTR->setMinimumWidth(30);
+
+    // Arrangement.
+    auto *top = new QHBoxLayout;
+    top->addWidget(Image1);
+    top->addWidget(Txt100, 1);
+    top->addWidget(Frame10);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(Frame1, 3);
+    middle->addWidget(Frame2, 2);
+
+    auto *units = new QHBoxLayout;
+    for (QPushButton *b : {Command10, Command11, Command12, Command13, Command14})
+        units->addWidget(b);
+    units->addSpacing(20);
+    units->addWidget(Lbl01);
+    units->addWidget(Lbl_TOTR);
+    units->addWidget(Lbl02);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setMenuBar(menuBar);
+    outer->setContentsMargins(8, 4, 8, 8);
+    outer->setSpacing(6);
+    outer->addLayout(top);
+    outer->addLayout(middle);
+    outer->addWidget(Frame4);
+    outer->addWidget(Frame5);
+    outer->addLayout(units);
+    outer->addStretch(1);
+}
+
+void FrmReslt::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The sunken double edge around the client area.
+    QPainter p(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+    const QRect in = r.adjusted(1, 1, -1, -1);
+    p.setPen(palette().color(QPalette::Shadow));
+    p.drawLine(in.topLeft(), in.topRight());
+    p.drawLine(in.topLeft(), in.bottomLeft());
+    p.setPen(palette().color(QPalette::Midlight));
+    p.drawLine(in.bottomLeft(), in.bottomRight());
+    p.drawLine(in.topRight(), in.bottomRight());
+}
+
+} // namespace kv

@@ -1,0 +1,378 @@
+#include "main/window/mdi_form1.h"
+
+#include "main/project/project_services.h"
+#include "main/state/hooks.h"
+#include "main/state/program_state.h"
+
+#include "common/common_state.h"
+#include "common/widgets/form_helpers.h"
+#include "platform/screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace kv {
+
+namespace {
+
+MDIForm1 *g_main = nullptr;
+
+void run(const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+}
+
+QLabel *clock(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 PM")) + 16);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+MDIForm1 *MainWindow()
+{
+    return g_main;
+}
+
+MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Cold Stores / Freezers Loads Calculations Program  < Kelvara >"));
+    g_main = this;
+
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("ChildForms"));
+    setCentralWidget(m_stack);
+
+    using SP = QStyle::StandardPixmap;
+    Toolbar1 = new QToolBar(QStringLiteral("Chamber Data"), this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar2 = new QToolBar(QStringLiteral("Results"), this);
+    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
+    for (QToolBar *t : {Toolbar1, Toolbar2}) {
+        t->setMovable(false);
+        t->setFloatable(false);
+        t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        t->setIconSize(QSize(22, 22));
+        addToolBar(Qt::TopToolBarArea, t);
+    }
+
+    Cmd_New = addButton(Toolbar1, "Cmd_New", QStringLiteral("New"),
+                        QStringLiteral(" New Project "), SP::SP_FileIcon);
+    Cmd_Open = addButton(Toolbar1, "Cmd_Open", QStringLiteral("Open"),
+                         QStringLiteral(" Open File "), SP::SP_DialogOpenButton);
+    Cmd_SaveAsD = addButton(Toolbar1, "Cmd_SaveAsD", QStringLiteral("Save As"),
+                            QStringLiteral(" File Save As... "), SP::SP_DialogSaveButton);
+    Cmd_PrintD = addButton(Toolbar1, "Cmd_PrintD", QStringLiteral("Print"),
+                           QStringLiteral(" Print Data "), SP::SP_FileDialogDetailedView);
+    Toolbar1->addSeparator();
+    Cmd_FirstD = addButton(Toolbar1, "Cmd_FirstD", QStringLiteral("First"),
+                           QStringLiteral(" First Chamber "), SP::SP_MediaSkipBackward);
+    Cmd_PrevD = addButton(Toolbar1, "Cmd_PrevD", QStringLiteral("Previous"),
+                          QStringLiteral(" Previous Chamber "), SP::SP_MediaSeekBackward);
+    Cmd_NextD = addButton(Toolbar1, "Cmd_NextD", QStringLiteral("Next"),
+                          QStringLiteral(" Next Chamber "), SP::SP_MediaSeekForward);
+    Cmd_LastD = addButton(Toolbar1, "Cmd_LastD", QStringLiteral("Last"),
+                          QStringLiteral(" Last Chamber "), SP::SP_MediaSkipForward);
+    Cmd_GoToD = addButton(Toolbar1, "Cmd_GoToD", QStringLiteral("Go To"),
+                          QStringLiteral(" GoTo Chamber No... "), SP::SP_ArrowRight);
+    Cmd_Del = addButton(Toolbar1, "Cmd_Del", QStringLiteral("Delete"),
+                        QStringLiteral(" Delete Current Chamber "), SP::SP_TrashIcon);
+    Toolbar1->addSeparator();
+    Cmd_Calc = addButton(Toolbar1, "Cmd_Calc", QStringLiteral("Calculate"),
+                         QStringLiteral(" LOADS CALCULATIONS  "), SP::SP_DialogApplyButton);
+    Cmd_ExitD = addButton(Toolbar1, "Cmd_ExitD", QStringLiteral("Exit"),
+                          QStringLiteral(" Exit Program "), SP::SP_DialogCloseButton);
+    Toolbar1->addSeparator();
+    CmdSounds_On = addButton(Toolbar1, "CmdSounds_On", QStringLiteral("Sounds On"),
+                             QStringLiteral(" Soundsι-On "), SP::SP_MediaVolume);
+    CmdSounds_Off = addButton(Toolbar1, "CmdSounds_Off", QStringLiteral("Sounds Off"),
+                              QStringLiteral(" Ήχοι-Off "), SP::SP_MediaVolumeMuted);
+    LblWatch_D = clock(Toolbar1, "LblWatch_D");
+    Toolbar1->addWidget(LblWatch_D);
+
+    Cmd_Back = addButton(Toolbar2, "Cmd_Back", QStringLiteral("Data"),
+                         QStringLiteral(" Back to Data "), SP::SP_ArrowBack);
+    Cmd_SaveAsR = addButton(Toolbar2, "Cmd_SaveAsR", QStringLiteral("Save As"),
+                            QStringLiteral(" File Save As... "), SP::SP_DialogSaveButton);
+    Cmd_PrintR = addButton(Toolbar2, "Cmd_PrintR", QStringLiteral("Print"),
+                           QStringLiteral(" Print Results "), SP::SP_FileDialogDetailedView);
+    Toolbar2->addSeparator();
+    Cmd_FirstR = addButton(Toolbar2, "Cmd_FirstR", QStringLiteral("First"),
+                           QStringLiteral(" First Chamber "), SP::SP_MediaSkipBackward);
+    Cmd_PrevR = addButton(Toolbar2, "Cmd_PrevR", QStringLiteral("Previous"),
+                          QStringLiteral(" Previous Chamber "), SP::SP_MediaSeekBackward);
+    Cmd_NextR = addButton(Toolbar2, "Cmd_NextR", QStringLiteral("Next"),
+                          QStringLiteral(" Next Chamber "), SP::SP_MediaSeekForward);
+    Cmd_LastR = addButton(Toolbar2, "Cmd_LastR", QStringLiteral("Last"),
+                          QStringLiteral(" Last Chamber "), SP::SP_MediaSkipForward);
+    Cmd_GoToR = addButton(Toolbar2, "Cmd_GoToR", QStringLiteral("Go To"),
+                          QStringLiteral(" GoTo Chamber No... "), SP::SP_ArrowRight);
+    Toolbar2->addSeparator();
+    Cmd_Mach = addButton(Toolbar2, "Cmd_Mach", QStringLiteral("Machinery"),
+                         QStringLiteral(" SELECT MACHINERY AND ACCESSORIES "),
+                         SP::SP_ComputerIcon);
+    Cmd_ExitR = addButton(Toolbar2, "Cmd_ExitR", QStringLiteral("Exit"),
+                          QStringLiteral(" Exit Program "), SP::SP_DialogCloseButton);
+    Toolbar2->addSeparator();
+    Cmd_Sounds_On = addButton(Toolbar2, "Cmd_Sounds_On", QStringLiteral("Sounds On"),
+                              QStringLiteral(" Soundsι-On "), SP::SP_MediaVolume);
+    Cmd_Sounds_Off = addButton(Toolbar2, "Cmd_Sounds_Off", QStringLiteral("Sounds Off"),
+                               QStringLiteral(" Ήχοι-Off "), SP::SP_MediaVolumeMuted);
+    LblWatch_R = clock(Toolbar2, "LblWatch_R");
+    Toolbar2->addWidget(LblWatch_R);
+
+    Hooks &h = AppHooks();
+    auto wire = [](QToolButton *b, std::function<void()> f) {
+        QObject::connect(b, &QToolButton::clicked, b, [f] { f(); });
+    };
+    wire(Cmd_New, [&h] { run(h.NewProject); });
+    wire(Cmd_Open, [] { OpenStudyCommand(); });
+    wire(Cmd_SaveAsD, [] { SaveProjectAs(); });
+    wire(Cmd_PrintD, [&h] { run(h.PrintChamberData); });
+    wire(Cmd_FirstD, [&h] { run(h.FirstChamberData); });
+    wire(Cmd_PrevD, [&h] { run(h.PrevChamberData); });
+    wire(Cmd_NextD, [&h] { run(h.NextChamberData); });
+    wire(Cmd_LastD, [this, &h] {
+        run(h.LastChamberData);
+        // Enabled again when the chamber-name box gets the focus.
+        Cmd_LastD->setEnabled(false);
+    });
+    wire(Cmd_GoToD, [&h] { run(h.GoToChamberData); });
+    wire(Cmd_Del, [&h] { run(h.DeleteChamberCommand); });
+    wire(Cmd_Calc, [&h] { run(h.CalculateAllChambers); });
+    wire(Cmd_ExitD, [&h] { run(h.ExitApplication); });
+    wire(Cmd_Back, [&h] { run(h.BackToData); });
+    wire(Cmd_SaveAsR, [] { SaveProjectAs(); });
+    wire(Cmd_PrintR, [&h] { run(h.PrintChamberResults); });
+    wire(Cmd_FirstR, [&h] { run(h.FirstChamberResults); });
+    wire(Cmd_PrevR, [&h] { run(h.PrevChamberResults); });
+    wire(Cmd_NextR, [&h] { run(h.NextChamberResults); });
+    wire(Cmd_LastR, [&h] { run(h.LastChamberResults); });
+    wire(Cmd_GoToR, [&h] { run(h.GoToChamberResults); });
+    wire(Cmd_Mach, [&h] { run(h.SelectMachinery); });
+    wire(Cmd_ExitR, [&h] { run(h.ExitApplication); });
+    wire(CmdSounds_On, [this] { SoundsOn_Click(CmdSounds_On); });
+    wire(Cmd_Sounds_On, [this] { SoundsOn_Click(Cmd_Sounds_On); });
+    wire(CmdSounds_Off, [this] { SoundsOff_Click(CmdSounds_Off); });
+    wire(Cmd_Sounds_Off, [this] { SoundsOff_Click(Cmd_Sounds_Off); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
+
+    Toolbar2->hide();
+    showSoundState();
+    refreshCommandButtons();
+    Timer1_Timer();
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+QToolButton *MDIForm1::addButton(QToolBar *bar, const char *name, const QString &text,
+                                 const QString &tip, int icon)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Previous")) + 12);
+    m_actions.insert(b, bar->addWidget(b));
+    return b;
+}
+
+void MDIForm1::showChild(QWidget *form)
+{
+    QWidget *holder = m_holders.value(form);
+    if (!holder) {
+        // The form keeps its own size; a small screen scrolls it.
+        auto *scroll = new QScrollArea(m_stack);
+        scroll->setObjectName(form->objectName() + QStringLiteral("_Holder"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(form);
+        m_stack->addWidget(scroll);
+        m_holders.insert(form, scroll);
+        holder = scroll;
+    }
+    form->show();
+    m_stack->setCurrentWidget(holder);
+}
+
+void MDIForm1::removeChild(QWidget *form)
+{
+    QWidget *holder = m_holders.take(form);
+    if (!holder)
+        return;
+    auto *scroll = static_cast<QScrollArea *>(holder);
+    scroll->takeWidget();
+    form->setParent(nullptr);
+    m_stack->removeWidget(scroll);
+    delete scroll;
+}
+
+QWidget *MDIForm1::currentChild() const
+{
+    QWidget *holder = m_stack->currentWidget();
+    for (auto it = m_holders.cbegin(); it != m_holders.cend(); ++it)
+        if (it.value() == holder)
+            return it.key();
+    return nullptr;
+}
+
+void MDIForm1::setButtonShown(QToolButton *button, bool shown)
+{
+    if (QAction *a = m_actions.value(button))
+        a->setVisible(shown);
+}
+
+bool MDIForm1::isButtonShown(const QToolButton *button) const
+{
+    const QAction *a = m_actions.value(button);
+    return a && a->isVisible();
+}
+
+void MDIForm1::setDataToolbarAtBottom(bool bottom)
+{
+    State().ToolbarAtBottom = bottom ? kTrue : kFalse;
+    const bool shown = !Toolbar1->isHidden();
+    removeToolBar(Toolbar1);
+    addToolBar(bottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea, Toolbar1);
+    Toolbar1->setVisible(shown);
+}
+
+void MDIForm1::refreshCommandButtons()
+{
+    const Hooks &h = AppHooks();
+    const std::pair<QToolButton *, bool> buttons[] = {
+        {Cmd_New, bool(h.NewProject)},
+        {Cmd_PrintD, bool(h.PrintChamberData)},
+        {Cmd_FirstD, bool(h.FirstChamberData)},
+        {Cmd_PrevD, bool(h.PrevChamberData)},
+        {Cmd_NextD, bool(h.NextChamberData)},
+        {Cmd_LastD, bool(h.LastChamberData)},
+        {Cmd_GoToD, bool(h.GoToChamberData)},
+        {Cmd_Del, bool(h.DeleteChamberCommand)},
+        {Cmd_Calc, bool(h.CalculateAllChambers)},
+        {Cmd_ExitD, bool(h.ExitApplication)},
+        {Cmd_Back, bool(h.BackToData)},
+        {Cmd_PrintR, bool(h.PrintChamberResults)},
+        {Cmd_FirstR, bool(h.FirstChamberResults)},
+        {Cmd_PrevR, bool(h.PrevChamberResults)},
+        {Cmd_NextR, bool(h.NextChamberResults)},
+        {Cmd_LastR, bool(h.LastChamberResults)},
+        {Cmd_GoToR, bool(h.GoToChamberResults)},
+        {Cmd_Mach, bool(h.SelectMachinery)},
+        {Cmd_ExitR, bool(h.ExitApplication)},
+    };
+    for (const auto &[b, installed] : buttons)
+        b->setEnabled(installed);
+}
+
+void MDIForm1::Timer1_Timer()
+{
+    // The locale's time of day with seconds, without the time zone.
+    static const QString format =
+        QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+    const QString now = QLocale().toString(QTime::currentTime(), format);
+    LblWatch_D->setText(now);
+    LblWatch_R->setText(now);
+}
+
+void MDIForm1::SoundsOn_Click(QToolButton *clicked)
+{
+    ProgramState &s = State();
+    if (s.SoundsOn != kTrue)
+        return;
+    s.SoundsOn = kFalse;
+    Q_UNUSED(clicked);
+    showSoundState();
+}
+
+void MDIForm1::SoundsOff_Click(QToolButton *clicked)
+{
+    ProgramState &s = State();
+    if (s.SoundsOn == kTrue)
+        return;
+    s.SoundsOn = kTrue;
+    Q_UNUSED(clicked);
+    showSoundState();
+}
+
+void MDIForm1::showSoundState()
+{
+    const bool on = State().SoundsOn == kTrue;
+    setButtonShown(CmdSounds_On, on);
+    setButtonShown(Cmd_Sounds_On, on);
+    setButtonShown(CmdSounds_Off, !on);
+    setButtonShown(Cmd_Sounds_Off, !on);
+}
+
+bool MDIForm1::QueryUnload()
+{
+    ProgramState &s = State();
+    if (s.DataChanged) {
+        Common().AbortFlag = 0;
+        s.DialogAnswer.clear(); // an older reply must not cancel this close
+        AskSaveData();
+        if (s.DialogAnswer == QLatin1String("CANCEL")) {
+            s.DialogAnswer.clear();
+            return false;
+        }
+        if (Common().AbortFlag != 0) {
+            // The save did not complete: the study stays open, nothing is
+            // deleted.
+            Common().AbortFlag = 0;
+            return false;
+        }
+    }
+    KillWorkFiles();
+    s.DataChanged = kFalse;
+    return true;
+}
+
+void MDIForm1::closeEvent(QCloseEvent *e)
+{
+    if (QueryUnload()) {
+        Timer1->stop();
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}
+
+void MDIForm1::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    refreshCommandButtons();
+    Timer1->start();
+}
+
+} // namespace kv

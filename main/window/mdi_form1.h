@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace kv {
+
+// The main window: the data toolbar Toolbar1, the results toolbar Toolbar2,
+// the clock, and a central stack holding the data form and, in results mode,
+// the results form. Buttons are public members named as the program names
+// them; each runs its command from AppHooks() and is disabled while the hook
+// is empty.
+class MDIForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MDIForm1(QWidget *parent = nullptr);
+    ~MDIForm1() override;
+
+    QToolBar *Toolbar1 = nullptr; // data mode
+    QToolBar *Toolbar2 = nullptr; // results mode
+    QLabel *LblWatch_D = nullptr;
+    QLabel *LblWatch_R = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // Toolbar1.
+    QToolButton *Cmd_New = nullptr;
+    QToolButton *Cmd_Open = nullptr;
+    QToolButton *Cmd_SaveAsD = nullptr;
+    QToolButton *Cmd_PrintD = nullptr;
+    QToolButton *Cmd_FirstD = nullptr;
+    QToolButton *Cmd_PrevD = nullptr;
+    QToolButton *Cmd_NextD = nullptr;
+    QToolButton *Cmd_LastD = nullptr;
+    QToolButton *Cmd_GoToD = nullptr;
+    QToolButton *Cmd_Del = nullptr;
+    QToolButton *Cmd_Calc = nullptr;
+    QToolButton *Cmd_ExitD = nullptr;
+    QToolButton *CmdSounds_On = nullptr;
+    QToolButton *CmdSounds_Off = nullptr;
+
+    // Toolbar2.
+    QToolButton *Cmd_Back = nullptr;
+    QToolButton *Cmd_SaveAsR = nullptr;
+    QToolButton *Cmd_PrintR = nullptr;
+    QToolButton *Cmd_FirstR = nullptr;
+    QToolButton *Cmd_PrevR = nullptr;
+    QToolButton *Cmd_NextR = nullptr;
+    QToolButton *Cmd_LastR = nullptr;
+    QToolButton *Cmd_GoToR = nullptr;
+    QToolButton *Cmd_Mach = nullptr;
+    QToolButton *Cmd_ExitR = nullptr;
+    QToolButton *Cmd_Sounds_On = nullptr;
+    QToolButton *Cmd_Sounds_Off = nullptr;
+
+    // Puts a child form (the data form, the results form) into the window
+    // and brings it to the front; adding one that is there only shows it.
+    void showChild(QWidget *form);
+    // Takes a child form out again (it is not deleted).
+    void removeChild(QWidget *form);
+    // The child form in front, or nullptr.
+    QWidget *currentChild() const;
+
+    // A toolbar button is hidden and shown through its toolbar action;
+    // QWidget::setVisible does not work on toolbar widgets.
+    void setButtonShown(QToolButton *button, bool shown);
+    bool isButtonShown(const QToolButton *button) const;
+
+    // Data toolbar at the top (false) or the bottom (true).
+    void setDataToolbarAtBottom(bool bottom);
+
+    // Enables every command button whose hook is installed, disables the rest.
+    void refreshCommandButtons();
+
+    // Clock tick: both clock labels show the time of day.
+    void Timer1_Timer();
+    // The sound pairs of both toolbars.
+    void SoundsOn_Click(QToolButton *clicked);
+    void SoundsOff_Click(QToolButton *clicked);
+    // Shows the sound pair of both toolbars that matches SoundsOn.
+    void showSoundState();
+
+    // Query before closing: true when the window may close. Working files are
+    // deleted only when the study was saved or given up.
+    bool QueryUnload();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QToolButton *addButton(QToolBar *bar, const char *name, const QString &text,
+                           const QString &tip, int icon);
+    QStackedWidget *m_stack = nullptr;
+    QHash<const QToolButton *, QAction *> m_actions;
+    QHash<QWidget *, QWidget *> m_holders; // form -> its scroll holder
+};
+
+// The one main window of the program (nullptr while none exists).
+MDIForm1 *MainWindow();
+
+} // namespace kv

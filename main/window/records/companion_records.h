@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace kv {
+
+inline constexpr int kPackagingRecordLength = 51;
+inline constexpr int kAirTempsRecordLength = 42;
+inline constexpr int kSimilarityRecordLength = 6;
+
+// Packaging of a chamber's product, one per chamber ("PROSYSK.TMP").
+struct PackagingRecord
+{
+    int16_t ChamberNo = 0;
+    QString Material; // 25
+    double SpecificHeat = 0;
+    double Weight = 0;
+    double PackagingHeatGain = 0;
+
+    bool operator==(const PackagingRecord &) const = default;
+};
+
+inline constexpr int kPackagingMaterialWidth = 25;
+
+// Air temperatures around a chamber, one per chamber ("AIRTEMPS.TMP").
+struct AirTempsRecord
+{
+    int16_t ChamberNo = 0;
+    int16_t ChamberNo2 = 0;
+    int16_t EnteringAirTemp = 0;
+    float MeanTemp = 0;
+    int16_t Wall1Temp = 0;
+    int16_t Wall2Temp = 0;
+    int16_t Wall3Temp = 0;
+    int16_t Wall4Temp = 0;
+    int16_t RoofTemp = 0;
+    int16_t FloorTemp = 0;
+    float ForcedKappa = 0;
+    // 16 reserved bytes follow on file: written as zeros, never read.
+
+    bool operator==(const AirTempsRecord &) const = default;
+};
+
+// FloorTemp value of a chamber standing on the ground.
+inline constexpr int16_t kFloorOnGround = -1000;
+
+// One similarity link ("SAMES.TMP").
+struct SimilarityRecord
+{
+    int16_t EntryNo = 0;
+    int16_t MemberNo = 0;
+    int16_t TemplateNo = 0;
+
+    bool operator==(const SimilarityRecord &) const = default;
+};
+
+QByteArray EncodePackagingRecord(const PackagingRecord &rec);
+PackagingRecord DecodePackagingRecord(const QByteArray &bytes);
+QByteArray EncodeAirTempsRecord(const AirTempsRecord &rec);
+AirTempsRecord DecodeAirTempsRecord(const QByteArray &bytes);
+QByteArray EncodeSimilarityRecord(const SimilarityRecord &rec);
+SimilarityRecord DecodeSimilarityRecord(const QByteArray &bytes);
+
+// A chamber has packaging data when the material is given and both the
+// specific heat and the weight are non-zero.
+bool HasPackaging(const PackagingRecord &rec);
+// The blank record that replaces one without packaging data.
+PackagingRecord BlankPackagingRecord(int16_t chamberNo);
+
+// Entering air temperature as the calculations read it (not above 0 = 5 °C).
+int16_t EffectiveEnteringAirTemp(const AirTempsRecord &rec);
+
+} // namespace kv

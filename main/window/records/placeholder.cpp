@@ -1,1 +1,0 @@
-// Keeps the records library a static library until its sources land.

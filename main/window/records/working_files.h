@@ -1,0 +1,138 @@
+#pragma once
+
+#include "chamber_record.h"
+#include "companion_records.h"
+
+#include "common/record_file.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kv {
+
+// Working files of the open study, in the program folder.
+inline const QString kChamberFileName = QStringLiteral("DATARES.TMP");
+inline const QString kChamberSnapshotFileName = QStringLiteral("DATAONE.ARX");
+inline const QString kPackagingFileName = QStringLiteral("PROSYSK.TMP");
+inline const QString kAirTempsFileName = QStringLiteral("AIRTEMPS.TMP");
+inline const QString kSimilarityFileName = QStringLiteral("SAMES.TMP");
+// Rewritten copies that replace them.
+inline const QString kChamberCopyName = QStringLiteral("NEW.TMP");
+inline const QString kPackagingCopyName = QStringLiteral("PROSYSK.NEW");
+inline const QString kAirTempsCopyName = QStringLiteral("NEWAIR.TMP");
+inline const QString kSimilarityCopyName = QStringLiteral("NEWSAMES.TMP");
+
+// A file of fixed records of one type. Every access opens and closes the
+// file; nothing stays open between calls.
+template <typename Rec> class TypedRecordFile
+{
+public:
+    using Encoder = QByteArray (*)(const Rec &);
+    using Decoder = Rec (*)(const QByteArray &);
+
+    TypedRecordFile(QString path, int length, Encoder enc, Decoder dec)
+        : m_file(std::move(path), length), m_enc(enc), m_dec(dec)
+    {
+    }
+
+    const QString &path() const { return m_file.path(); }
+    int recordLength() const { return m_file.recordLength(); }
+    bool exists() const { return m_file.exists(); }
+    // Whole records; 0 for a missing or empty file.
+    int count() const { return m_file.count(); }
+    // Record n (1-based); past the end it reads as an all-zero record.
+    Rec read(int n) const { return m_dec(m_file.read(n)); }
+    // nullopt past the end, for callers that must tell the two apart.
+    std::optional<Rec> readExisting(int n) const
+    {
+        if (n < 1 || n > count())
+            return std::nullopt;
+        return read(n);
+    }
+    QList<Rec> readAll() const
+    {
+        QList<Rec> all;
+        const int n = count();
+        for (int i = 1; i <= n; ++i)
+            all.append(read(i));
+        return all;
+    }
+    // Writing record count() + 1 appends; false on an I/O failure.
+    bool write(int n, const Rec &rec) const { return m_file.write(n, m_enc(rec)); }
+    bool append(const Rec &rec) const { return write(count() + 1, rec); }
+    bool remove() const { return m_file.remove(); }
+
+    QByteArray encode(const Rec &rec) const { return m_enc(rec); }
+
+private:
+    RecordFile m_file;
+    Encoder m_enc;
+    Decoder m_dec;
+};
+
+using ChamberFile = TypedRecordFile<ChamberRecord>;
+using PackagingFile = TypedRecordFile<PackagingRecord>;
+using AirTempsFile = TypedRecordFile<AirTempsRecord>;
+using SimilarityFile = TypedRecordFile<SimilarityRecord>;
+
+// Files of each record type at any path (study files, print and statistics
+// copies use the same formats).
+ChamberFile ChamberFileAt(const QString &path);
+PackagingFile PackagingFileAt(const QString &path);
+AirTempsFile AirTempsFileAt(const QString &path);
+SimilarityFile SimilarityFileAt(const QString &path);
+
+// The working files in the program folder.
+ChamberFile ChamberWorkFile();       // "DATARES.TMP"
+PackagingFile PackagingWorkFile();   // "PROSYSK.TMP"
+AirTempsFile AirTempsWorkFile();     // "AIRTEMPS.TMP"
+SimilarityFile SimilarityWorkFile(); // "SAMES.TMP"
+
+// Chamber working file shortcuts: a missing file is a study without chambers.
+int CountChambers();
+ChamberRecord ReadChamber(int n);
+bool WriteChamber(int n, const ChamberRecord &rec);
+
+// "DATAONE.ARX": exactly one record, the chamber as it was last shown.
+bool WriteChamberSnapshot(const ChamberRecord &rec);
+// nullopt when no snapshot has been written.
+std::optional<ChamberRecord> ReadChamberSnapshot();
+
+// Pause before a rewritten copy takes the working file's name (0.1 s).
+void SetRewritePauseMs(int ms);
+
+// Replaces a working file by a rewritten copy: writes `records` renumbered
+// from 1 into `copyName` (beside the working file), pauses, then renames the
+// copy over the working file, so the working file is never missing. When no
+// record stays and `removeWhenEmpty` is set, both files are deleted instead;
+// otherwise an empty working file remains. False on an I/O failure (the
+// working file is then unchanged).
+template <typename Rec>
+bool ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &copyName,
+                              QList<Rec> records,
+                              const std::function<void(Rec &, int16_t)> &renumber,
+                              bool removeWhenEmpty = false);
+
+// Numbering rules of a rewritten copy.
+void RenumberChamber(ChamberRecord &rec, int16_t k);       // RecordNumber = SpaceNumber = k
+void RenumberPackaging(PackagingRecord &rec, int16_t k);   // ChamberNo = k
+void RenumberAirTemps(AirTempsRecord &rec, int16_t k);     // ChamberNo = ChamberNo2 = k
+void RenumberSimilarity(SimilarityRecord &rec, int16_t k); // EntryNo = k
+
+// Copies the records of `file` for which `keep` holds into `copyName`,
+// renumbered, and puts the copy in the working file's place. Returns the
+// number of records left out, or -1 on an I/O failure.
+template <typename Rec>
+int RewriteKeeping(const TypedRecordFile<Rec> &file, const QString &copyName,
+                   const std::function<bool(const Rec &)> &keep,
+                   const std::function<void(Rec &, int16_t)> &renumber,
+                   bool removeWhenEmpty = false);
+
+// Every record k of "PROSYSK.TMP" gets ChamberNo = k, in place, so a
+// chamber's packaging is always found at its position.
+bool RenumberPackagingFile();
+
+} // namespace kv

@@ -1,0 +1,256 @@
+#include "main/window/startup.h"
+
+#include "main/project/project_services.h"
+#include "main/state/hooks.h"
+#include "main/state/program_state.h"
+#include "main/window/catalogue_lists.h"
+#include "main/window/chamber_defaults.h"
+#include "main/window/frm_data.h"
+#include "main/window/frm_old_study.h"
+#include "main/window/frm_title.h"
+#include "main/window/mdi_form1.h"
+#include "main/window/open_old_study.h"
+#include "main/window/records/working_files.h"
+
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "common/paths.h"
+#include "common/program_folder.h"
+#include "common/quoted_text.h"
+#include "common/widgets/form_helpers.h"
+#include "platform/modal.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "platform/sound.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace kv {
+
+namespace {
+
+bool g_ending = false;
+int g_exitCode = 0;
+double g_splashSeconds = 1.5;
+
+// Files a new study starts without.
+const char *const kNewStudyDeletes[] = {
+    "DATARES.TMP",  "DATAONE.ARX", "RESULTS.@@@", "PRNFILE.@@@", "SAMES.TMP",
+    "NEWSAMES.TMP", "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP", "DAT1FILE.TMP",
+    "RES1FILE.TMP", "RS.DKV",      "LD.KVX",      "TRDATA.KVH",  "AIRDATA.KVA",
+    "PRODATA.KVP",  "PROSYSK.TMP", "AIRTEMPS.TMP"};
+
+// Waits on a monotonic clock; the splash keeps painting, input waits.
+void splashWait(double seconds)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    } while (t.elapsed() < static_cast<qint64>(seconds * 1000));
+}
+
+// The main window's load: the continue question when the working file holds
+// chambers.
+void mainWindowLoad(MDIForm1 &w)
+{
+    ProgramState &s = State();
+    w.Timer1->setInterval(100);
+    w.setGeometry(ScreenGeometry(&w));
+    const ChamberFile file = ChamberWorkFile();
+    if (file.exists()) {
+        s.ChamberCount = file.count();
+        if (s.ChamberCount == 0) {
+            file.remove();
+        } else {
+            // Closing the question unanswered asks again: neither the study
+            // nor the files are given up without a Yes or a No.
+            FrmOldStudy q(&w);
+            do {
+                ShowModal(q);
+            } while (q.answer() == FrmOldStudy::Answer::None);
+        }
+    }
+    RemoveMaximizeBox(&w);
+}
+
+// The studies-folder setting, the lists, the defaults and the working files
+// of the data form's load.
+void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
+{
+    ProgramState &s = State();
+    QApplication::processEvents();
+    FrmTitle splash(&w);
+    splash.show();
+    QApplication::processEvents();
+    splash.Form_Activate();
+    QElapsedTimer shown;
+    shown.start();
+    for (int i = 0; i < 3; ++i)
+        splash.progressStep();
+
+    FillEnteringAirList(form);
+
+    const QString folder = StartupFolder(commandLineFolder);
+    QDir::setCurrent(folder);
+    PrepareStudiesFolderSetting(folder);
+    s.StudyFilePattern = QStringLiteral("*.KVT");
+
+    if (!s.ContinueOldStudy) {
+        s.OriginalFieldValues = QStringList();
+        for (int i = 0; i <= 25; ++i)
+            s.OriginalFieldValues << QString();
+        QFile::remove(ProgramFile(kChamberFileName));
+        splash.progressStep();
+        FillCatalogueLists(form);
+        splash.progressStep();
+        ApplyDefaults(form);
+        s.CurrentChamber = 1;
+        form.LblSpaceNo->setText(QStringLiteral("1"));
+        if (AppHooks().GetSimilarityState)
+            AppHooks().GetSimilarityState();
+        for (const char *name : kNewStudyDeletes)
+            QFile::remove(ProgramFile(QString::fromLatin1(name)));
+    } else {
+        splash.progressStep();
+        splash.fillBar();
+    }
+
+    const double left = g_splashSeconds - shown.elapsed() / 1000.0;
+    if (left > 0)
+        splashWait(left);
+    splash.close();
+
+    w.Toolbar1->show();
+    w.Toolbar2->hide();
+    form.Lbl_TOTD->clear();
+    s.SoundsOn = kTrue;
+    w.showSoundState();
+    OpenAlertSound();
+
+    if (s.ContinueOldStudy) {
+        s.ChamberCount = 0;
+        FillCatalogueLists(form);
+        form.Cmb61->show();
+        form.Cmb61S->hide();
+        OpenAnOldStudy();
+    }
+
+    const AirTempsFile air = AirTempsWorkFile();
+    if (air.exists()) {
+        const AirTempsRecord a = air.read(1);
+        form.TxtMean->setText(TrimStr(a.MeanTemp));
+        s.AmbientOnFocus = a.MeanTemp;
+    } else {
+        form.TxtMean->setText(form.Txt21->text());
+        s.AmbientOnFocus = static_cast<float>(CeeDbl(form.Txt21->text()));
+    }
+    form.TxtArea->clear();
+}
+
+} // namespace
+
+void EndProgram(int code)
+{
+    g_ending = true;
+    g_exitCode = code;
+    QCoreApplication::exit(code);
+}
+
+bool ProgramEnding()
+{
+    return g_ending;
+}
+
+int ProgramExitCode()
+{
+    return g_exitCode;
+}
+
+void ResetProgramEnding()
+{
+    g_ending = false;
+    g_exitCode = 0;
+}
+
+QString SecondInstanceText()
+{
+    return QStringLiteral(
+        "< Kelvara > Program is already running !... You cannot run it in multiple Windows !...");
+}
+
+bool ScreenTooSmall(int width, int height)
+{
+    return width < 800 || height < 600;
+}
+
+void SetSplashSeconds(double seconds)
+{
+    g_splashSeconds = seconds;
+}
+
+QString StartupFolder(const QString &commandLineFolder)
+{
+    const QString given = commandLineFolder.trimmed();
+    if (!given.isEmpty() && QFileInfo(given).isDir())
+        return SlashPath(QDir::cleanPath(QFileInfo(given).absoluteFilePath()));
+    return SlashPath(ProgramFolder());
+}
+
+void PrepareStudiesFolderSetting(const QString &startupFolder)
+{
+    const QString path = startupFolder + QStringLiteral("~veltra.fst");
+    if (!ReadFirstQuotedValue(path).isEmpty())
+        return;
+    QuotedTextWriter w;
+    w.text(startupFolder + QStringLiteral("KVFiles/"));
+    w.endRecord();
+    w.save(path);
+}
+
+MDIForm1 *StartKelvara(const QString &commandLineFolder)
+{
+    ProgramState &s = State();
+    ResetProgramEnding();
+    s.ContinueOldStudy = kFalse;
+    s.CurrentChamber = 0;
+
+    auto *w = new MDIForm1;
+    mainWindowLoad(*w);
+
+    Common().AbortFlag = 0;
+    if (ScreenTooSmall(ScreenWidthPixels(w), ScreenHeightPixels(w))) {
+        Beeps(2);
+        DoubleBeep();
+        MsgBox(QStringLiteral("!!  SCREEN RESOLUTION MUST BE 800 x 600 or BETTER  !!"), vbInformation,
+               QStringLiteral("!!  ATTENTION  !!"));
+        delete w;
+        g_ending = true;
+        g_exitCode = 1;
+        return nullptr;
+    }
+
+    auto *form = new FrmData;
+    w->showChild(form);
+    w->show();
+    dataFormLoad(*w, *form, commandLineFolder);
+    if (g_ending) {
+        delete w;
+        return nullptr;
+    }
+    w->refreshCommandButtons();
+    form->Txt11->setFocus();
+    return w;
+}
+
+} // namespace kv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace kv {
+
+class MDIForm1;
+
+// Ends the program after a fatal message: the event loop is left (or, during
+// the start-up, the start-up stops) with `code`. The working files stay.
+void EndProgram(int code);
+bool ProgramEnding();
+int ProgramExitCode();
+void ResetProgramEnding(); // tests
+
+// The message of a second running copy.
+QString SecondInstanceText();
+// True when a screen of w x h device pixels is below 800 x 600.
+bool ScreenTooSmall(int width, int height);
+
+// How long the splash stays (1.5 s; tests shorten it).
+void SetSplashSeconds(double seconds);
+
+// The folder the program starts in: the command-line folder when it names an
+// existing folder, else the program folder; always ending in "/".
+QString StartupFolder(const QString &commandLineFolder);
+// "~veltra.fst" in the start-up folder: read when it holds a value, else
+// written with the start-up folder's "KVFiles/".
+void PrepareStudiesFolderSetting(const QString &startupFolder);
+
+// The start-up of the main program after the single-instance test: the main
+// window with the data form waiting for input (shown), or nullptr when the
+// program ends (see ProgramExitCode). The caller owns the window.
+MDIForm1 *StartKelvara(const QString &commandLineFolder);
+
+} // namespace kv

@@ -1,0 +1,123 @@
+#include "platform/settings.h"
+
+#include "platform/launcher.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace kv {
+
+namespace {
+
+QString &FileOverride()
+{
+    static QString path;
+    return path;
+}
+
+std::unique_ptr<QSettings> Store()
+{
+    return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
+}
+
+QString FirstCalculator()
+{
+    for (const char *name : {"gnome-calculator", "kcalc", "galculator", "xcalc"})
+        if (!FindProgram(QString::fromLatin1(name)).isEmpty())
+            return QString::fromLatin1(name);
+    return QStringLiteral("gnome-calculator");
+}
+
+} // namespace
+
+QString SettingsFile()
+{
+    if (!FileOverride().isEmpty())
+        return FileOverride();
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Kelvara/Kelvara.ini");
+}
+
+void SetSettingsFile(const QString &path)
+{
+    FileOverride() = path;
+}
+
+QString DefaultSetting(const QString &key)
+{
+    if (key == QLatin1String(setting::TemplatePassword))
+        return QStringLiteral("(*47380629*)");
+    if (key == QLatin1String(setting::ListKey))
+        return QStringLiteral("40719263");
+    if (key == QLatin1String(setting::HiddenModeAccessCode))
+        return QStringLiteral("Kv-Stat#7 2,ok!");
+    if (key == QLatin1String(setting::ManualViewer))
+        return QStringLiteral("xdg-open");
+    if (key == QLatin1String(setting::Calculator))
+        return FirstCalculator();
+    if (key == QLatin1String(setting::CodePage))
+        return QStringLiteral("windows-1253");
+    return QString();
+}
+
+QVariant SettingValue(const QString &key, const QVariant &fallback)
+{
+    const auto store = Store();
+    if (store->contains(key))
+        return store->value(key);
+    const QString d = DefaultSetting(key);
+    if (!d.isEmpty())
+        return d;
+    return fallback;
+}
+
+QString SettingText(const QString &key)
+{
+    return SettingValue(key).toString();
+}
+
+void SetSettingValue(const QString &key, const QVariant &value)
+{
+    const auto store = Store();
+    store->setValue(key, value);
+    store->sync();
+}
+
+void RemoveSetting(const QString &key)
+{
+    const auto store = Store();
+    store->remove(key);
+    store->sync();
+}
+
+QString TemplatePassword()
+{
+    return SettingText(QLatin1String(setting::TemplatePassword));
+}
+
+QString ListKey()
+{
+    return SettingText(QLatin1String(setting::ListKey));
+}
+
+QString HiddenModeAccessCode()
+{
+    return SettingText(QLatin1String(setting::HiddenModeAccessCode));
+}
+
+QString ManualViewerCommand()
+{
+    return SettingText(QLatin1String(setting::ManualViewer));
+}
+
+QString CalculatorCommand()
+{
+    return SettingText(QLatin1String(setting::Calculator));
+}
+
+} // namespace kv

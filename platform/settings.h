@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace kv {
+
+// The values the Windows program kept as constants or in the registry, in one
+// place: a small ini store in the user's configuration folder
+// ($XDG_CONFIG_HOME/Kelvara/Kelvara.ini), each with its built-in default.
+// Tests point the store elsewhere with SetSettingsFile.
+
+namespace setting {
+// Names of the keys of the store.
+inline constexpr const char *TemplatePassword = "Excel/TemplatePassword";
+inline constexpr const char *ListKey = "Clients/ListKey";
+inline constexpr const char *HiddenModeAccessCode = "Statistics/AccessCode";
+inline constexpr const char *ManualViewer = "Programs/ManualViewer";
+inline constexpr const char *Calculator = "Programs/Calculator";
+inline constexpr const char *CodePage = "Files/CodePage";
+} // namespace setting
+
+// The stored value of a key, or its built-in default (an unknown key without
+// a stored value gives fallback).
+QVariant SettingValue(const QString &key, const QVariant &fallback = QVariant());
+QString SettingText(const QString &key);
+void SetSettingValue(const QString &key, const QVariant &value);
+void RemoveSetting(const QString &key);
+// The built-in default of a key ("" for an unknown key).
+QString DefaultSetting(const QString &key);
+
+// The ini file of the store; empty path = the user's configuration folder.
+void SetSettingsFile(const QString &path);
+QString SettingsFile();
+
+// Shortcuts for the values the forms use.
+QString TemplatePassword();     // "(*47380629*)"
+QString ListKey();              // eight digits, the scrambler key of the manager list
+QString HiddenModeAccessCode(); // 15 printable characters
+QString ManualViewerCommand();  // "xdg-open"
+QString CalculatorCommand();    // first of gnome-calculator, kcalc, galculator, xcalc on PATH
+
+} // namespace kv

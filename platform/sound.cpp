@@ -1,0 +1,90 @@
+#include "platform/sound.h"
+
+#include "common/program_folder.h"
+#include "platform/msgbox.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QThread>
+#include <QUrl>
+
+#include <memory>
+
+namespace kv {
+
+namespace {
+
+struct AlertSound
+{
+    std::unique_ptr<QSoundEffect> effect;
+    int plays = 0;
+};
+
+AlertSound &Alert()
+{
+    static AlertSound s;
+    return s;
+}
+
+} // namespace
+
+bool OpenAlertSound()
+{
+    AlertSound &a = Alert();
+    a.effect.reset();
+    const QString path = ProgramFile(QStringLiteral("echo.wav"));
+    if (!QFileInfo(path).isFile() || !QCoreApplication::instance())
+        return false;
+    a.effect = std::make_unique<QSoundEffect>();
+    a.effect->setSource(QUrl::fromLocalFile(path));
+    return true;
+}
+
+void PlayAlertSound()
+{
+    AlertSound &a = Alert();
+    ++a.plays;
+    if (!a.effect)
+        return;
+    QSoundEffect &e = *a.effect;
+    if (e.status() == QSoundEffect::Error)
+        return;
+    // Still loading: give it a moment.
+    QElapsedTimer clock;
+    clock.start();
+    while (e.status() == QSoundEffect::Loading && clock.elapsed() < 500) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    if (e.status() != QSoundEffect::Ready)
+        return;
+    e.play();
+    // Wait for the click to end (a short sound; never more than 3 s).
+    clock.restart();
+    while (clock.elapsed() < 3000) {
+        QCoreApplication::processEvents();
+        if (!e.isPlaying() && clock.elapsed() > 50)
+            break;
+        QThread::msleep(5);
+    }
+}
+
+int AlertSoundPlayCount()
+{
+    return Alert().plays;
+}
+
+void DoubleBeep()
+{
+    Beeps(2);
+}
+
+void Beeps(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Beep();
+}
+
+} // namespace kv

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace kv {
+
+// The click sound "echo.wav" of the program folder. Opened once at start-up;
+// silent without an audio device or the file.
+bool OpenAlertSound();
+// Plays the click and waits (at most a few seconds) for it to end, keeping
+// the event loop running. Callers test SoundsOn first.
+void PlayAlertSound();
+// Test hook: counts the plays (the sound itself may be silent).
+int AlertSoundPlayCount();
+
+// Two system beeps (warnings); Beeps(n) for the four of a missing-data request.
+void DoubleBeep();
+void Beeps(int count);
+
+} // namespace kv

@@ -1,0 +1,508 @@
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "common/program_folder.h"
+#include "editors/defaults/files/defaults_files.h"
+#include "main/calc/calculate_all.h"
+#include "main/calc/chamber_totals.h"
+#include "main/calc/results_file.h"
+#include "main/state/program_state.h"
+#include "tests/calc/calc_fixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace kv {
+namespace {
+
+using Status = CalculationResult::Status;
+
+constexpr float kKcal = 0.238846f;
+
+// A fruit cold store with packaging, a freezer and a pre-chamber.
+class MixedStudy : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetState();
+        ResetCommon();
+        calctest::WriteCatalogues(dir);
+
+        ChamberRecord fruit = calctest::PlainChamber(1);
+        fruit.SpaceName = QStringLiteral("FRUIT STORE");
+        fruit.People = 2;
+        fruit.PeopleTime = 8;
+        fruit.Light = 1000;
+        fruit.LightTime = 10;
+        fruit.ProdName = QStringLiteral("APPLES (as chosen)");
+        fruit.ProdSHAboveFP = 0.7f; // stale copy: the catalogue's 0.9 counts
+
+        ChamberRecord freezer = calctest::PlainChamber(2);
+        freezer.SpaceName = QStringLiteral("FREEZER");
+        freezer.SpaceTemp = -25;
+        freezer.SpaceLength = 6;
+        freezer.SpaceWidth = 8;
+        freezer.SpaceArea = 48;
+        freezer.WallKind = QStringLiteral("POLYURETHANE PANEL 10cm");
+        freezer.Insulation = QStringLiteral("POLYURETHANE");
+        freezer.InsulMM = 150;
+        freezer.UsageCoef = 0.6f;
+        freezer.Appliances = 500;
+        freezer.AppliTime = 2;
+        freezer.SensiblePerPerson = 100;
+        freezer.LatentPerPerson = 150;
+        freezer.ProdRecNo = 2;
+        freezer.ProdName = QStringLiteral("BEEF");
+        freezer.ProdInsertTemp = 5;
+        freezer.DailyKG = 500;
+        freezer.CoolingTime = 24;
+
+        ChamberRecord pre = calctest::PlainChamber(3);
+        pre.SpaceName = QStringLiteral("PRE-CHAMBER");
+        pre.SpaceTemp = 5;
+        pre.SpaceLength = 4;
+        pre.SpaceWidth = 5;
+        pre.SpaceHeight = 3;
+        pre.SpaceArea = 20;
+        pre.WallKind = QStringLiteral("NOT IN THE CATALOGUE"); // k is forced
+        pre.UsageCoef = 2.0f;
+        pre.ProdRecNo = 3;
+        pre.ProdName = QStringLiteral("PRE-CHAMBER");
+        pre.CoolingTime = 0;
+        pre.Reserved3 = 7.5f;
+
+        chambers = {fruit, freezer, pre};
+        calctest::WriteChambers(chambers);
+        calctest::WriteAirTemps({calctest::AirTemps(1, 30, 30), calctest::AirTemps(2, 25, 25),
+                                 calctest::AirTemps(3, 20, 20, 0.3f)});
+        PackagingRecord p1{1, QStringLiteral("Wood"), 0.3, 50, 0};
+        PackagingRecord p2{2, QString(), 0, 0, 0};
+        PackagingRecord p3{3, QStringLiteral("Steel"), 0.5, 10, 0};
+        packs = {p1, p2, p3};
+        calctest::WritePackaging(packs);
+        QStringList defaults;
+        for (int i = 0; i < 20; ++i)
+            defaults << QString();
+        defaults[17] = QStringLiteral("10");
+        defaults[18] = QStringLiteral("4");
+        ASSERT_TRUE(WriteDefaults(dir.file(QStringLiteral("DEFAULT_NIMBO.DEF")), defaults));
+    }
+    void TearDown() override
+    {
+        ResetState();
+        ResetCommon();
+    }
+
+public:
+    QByteArray file(const QString &name) const { return dir.readFile(name); }
+
+    test::TestProgramFolder dir;
+    QList<ChamberRecord> chambers;
+    QList<PackagingRecord> packs;
+};
+
+double outerSurface(double lo, double wo, double ho)
+{
+    return 2 * lo * ho + 2 * wo * ho + 2 * lo * wo;
+}
+
+TEST_F(MixedStudy, CalculatedEndToEnd)
+{
+    const CalculationResult r = CalculateAllChambersCore();
+    ASSERT_EQ(r.status, Status::Done) << r.message.toStdString();
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.chamberCount, 3);
+    EXPECT_EQ(State().ChamberCount, 3);
+    EXPECT_EQ(State().LoadsCalculated, kTrue);
+    EXPECT_EQ(State().DataChanged, kTrue); // every gain was 0 before
+    EXPECT_TRUE(r.gainsChanged);
+    EXPECT_FALSE(QFile::exists(dir.file(kOldGainsFileName)));
+
+    const ChamberFile f = ChamberWorkFile();
+    ASSERT_EQ(f.count(), 3);
+    const ChamberRecord fruit = f.read(1);
+    const ChamberRecord freezer = f.read(2);
+    const ChamberRecord pre = f.read(3);
+
+    // Fruit store: k from brick 10 cm (0.5) and polystyrene 100 mm (0.05).
+    const float k1 = static_cast<float>(1.0 / static_cast<float>(1.0 / 7 + 0.05 + 0.2 + 2.0));
+    EXPECT_EQ(fruit.Kappa, k1);
+    EXPECT_NEAR(fruit.Kappa, 0.41791, 1e-5);
+    EXPECT_EQ(fruit.SpaceVolume, 320.0f);
+    const double wall1 = outerSurface(10.4, 8.4, 4.4) * k1 * 30 * 24;
+    EXPECT_NEAR(fruit.WallHeatGain, wall1, wall1 * 1e-6);
+    EXPECT_DOUBLE_EQ(fruit.PLEHeatGain, 4800 + 9460);
+    EXPECT_EQ(fruit.SensiblePerPerson, 120.0f);
+    EXPECT_EQ(fruit.LatentPerPerson, 180.0f);
+    const float ac1 = 10.0f - 5.0f * 220.0f / 900.0f; // 320 m³ between 100 and 1000
+    EXPECT_FLOAT_EQ(fruit.AirChanges, ac1);
+    const double air1 = double(46 * kKcal) * 320 * ac1 * 1.3; // 0 °C row, 30 °C column
+    EXPECT_NEAR(fruit.AirHeatGain, air1, air1 * 1e-6);
+    EXPECT_NEAR(fruit.ProHeatGain, (1000 * 0.9 * 20 + 500) / 12.0 * 24, 1e-3);
+
+    // Freezer: panel wall, so only the insulation layer counts.
+    const float k2 = static_cast<float>(1.0 / static_cast<float>(1.0 / 7 + 0.05 + 7.5));
+    EXPECT_EQ(freezer.Kappa, k2);
+    const double wall2 = outerSurface(6.5, 8.5, 4.4) * k2 * 50 * 24;
+    EXPECT_NEAR(freezer.WallHeatGain, wall2, wall2 * 1e-6);
+    EXPECT_NEAR(freezer.PLEHeatGain, 946, 1e-9);
+    EXPECT_EQ(freezer.SensiblePerPerson, 100.0f);
+    const float ac2 = 8.0f - 4.0f * 92.0f / 900.0f;
+    EXPECT_FLOAT_EQ(freezer.AirChanges, ac2);
+    const double air2 = double(95 * kKcal) * 192 * ac2 * 0.6;
+    EXPECT_NEAR(freezer.AirHeatGain, air2, air2 * 1e-6);
+    EXPECT_NEAR(freezer.ProHeatGain, 2800 + 30000 + 4600, 1e-3);
+
+    // Pre-chamber: forced k, no product and no packaging heat.
+    EXPECT_EQ(pre.Kappa, 0.3f);
+    const double wall3 = outerSurface(4.4, 5.4, 3.4) * 0.3 * 15 * 24;
+    EXPECT_NEAR(pre.WallHeatGain, wall3, wall3 * 1e-6);
+    const float ac3 = 20.0f - 10.0f * 50.0f / 90.0f;
+    EXPECT_FLOAT_EQ(pre.AirChanges, ac3);
+    const double air3 = double(34 * kKcal) * 60 * ac3 * 2.0;
+    EXPECT_NEAR(pre.AirHeatGain, air3, air3 * 1e-6);
+    EXPECT_EQ(pre.ProHeatGain, 0.0);
+
+    // Nothing but the calculated fields changed.
+    for (int i = 0; i < 3; ++i) {
+        ChamberRecord after = f.read(i + 1);
+        ChamberRecord before = chambers[i];
+        for (ChamberRecord *c : {&after, &before}) {
+            c->Kappa = 0;
+            c->SpaceVolume = 0;
+            c->WallHeatGain = c->PLEHeatGain = c->AirHeatGain = c->ProHeatGain = 0;
+            c->AirChanges = 0;
+            c->SensiblePerPerson = c->LatentPerPerson = 0;
+        }
+        EXPECT_EQ(after, before) << "chamber " << i + 1;
+    }
+
+    // Packaging records: the gain of the fruit store only.
+    const PackagingFile pf = PackagingWorkFile();
+    ASSERT_EQ(pf.count(), 3);
+    EXPECT_DOUBLE_EQ(pf.read(1).PackagingHeatGain, 50 * 0.3 * 20 / 12.0 * 24);
+    EXPECT_EQ(pf.read(2).PackagingHeatGain, 0.0);
+    EXPECT_EQ(pf.read(3).PackagingHeatGain, 0.0);
+    for (int i = 0; i < 3; ++i) {
+        PackagingRecord p = pf.read(i + 1);
+        p.PackagingHeatGain = 0;
+        EXPECT_EQ(p, packs[i]);
+    }
+
+    // Results: 10 % and 20 hours from the defaults, packaging left out.
+    const QByteArray res = file(kResultsFileName);
+    ASSERT_EQ(res.size(), 3 * 159);
+    const ChamberRecord calc[] = {fruit, freezer, pre};
+    for (int i = 0; i < 3; ++i) {
+        const ResultsRecord rr = DecodeResultsRecord(res.mid(i * 159, 159));
+        EXPECT_EQ(rr.ChamberIndex, i + 1);
+        EXPECT_EQ(rr.SpaceNumber, i + 1);
+        EXPECT_EQ(rr.SpaceName, chambers[i].SpaceName);
+        EXPECT_EQ(rr.SpaceTemp, chambers[i].SpaceTemp);
+        EXPECT_EQ(rr.SpaceRH, chambers[i].SpaceRH);
+        EXPECT_EQ(rr.SpaceArea, chambers[i].SpaceArea);
+        EXPECT_EQ(rr.SpaceVolume, calc[i].SpaceVolume);
+        const double q =
+            calc[i].WallHeatGain + calc[i].PLEHeatGain + calc[i].AirHeatGain + calc[i].ProHeatGain;
+        EXPECT_NEAR(rr.PowerWatts, q * 1.1 / 20 / 0.86, 1e-6 * q) << i + 1;
+        EXPECT_EQ(res.mid(i * 159 + 2, 78), QByteArray(78, '\0'));
+    }
+}
+
+TEST_F(MixedStudy, AfterCalculationEveryChamberTakesItsOwnPackaging)
+{
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    EXPECT_FLOAT_EQ(ChamberPackagingLoad(1), 600.0f);
+    EXPECT_EQ(ChamberPackagingLoad(2), 0.0f);
+    EXPECT_EQ(ChamberPackagingLoad(4), 0.0f);
+    EXPECT_EQ(RunAfterCalculationPass(12.4, 18), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const ChamberRecord c = ReadChamber(i);
+        EXPECT_EQ(c.Percentage, 12);
+        EXPECT_EQ(c.CompressorTime, 18);
+        const double total =
+            c.WallHeatGain + c.PLEHeatGain + c.AirHeatGain + c.ProHeatGain + (i == 1 ? 600.0 : 0.0);
+        EXPECT_DOUBLE_EQ(c.HourlyLoad, double(1.124f) * total / 18) << i;
+    }
+    // Whichever chamber is shown, a chamber's load is the same.
+    const ChamberRecord c1 = ReadChamber(1);
+    EXPECT_DOUBLE_EQ(HourlyLoad(c1, SafetyFactor(12.4), ChamberPackagingLoad(1), 18),
+                     c1.HourlyLoad);
+    QFile::remove(dir.file(QStringLiteral("PROSYSK.TMP")));
+    EXPECT_EQ(ChamberPackagingLoad(1), 0.0f);
+}
+
+TEST_F(MixedStudy, RecalculatingAnUnchangedStudyChangesNothing)
+{
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    State().DataChanged = kFalse;
+    const QByteArray before = file(QStringLiteral("DATARES.TMP"));
+    const CalculationResult r = CalculateAllChambersCore();
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.gainsChanged);
+    EXPECT_EQ(State().DataChanged, kFalse);
+    EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), before);
+    EXPECT_FALSE(QFile::exists(dir.file(kOldGainsFileName)));
+
+    // A catalogue value of chamber 1 changes: the study has changed.
+    ASSERT_TRUE(
+        WriteInsulationCatalogue(dir.file(QStringLiteral("INSUL.CMB")),
+                                 {{QStringLiteral("POLYSTYRENE"), QStringLiteral("0.04")},
+                                  {QStringLiteral("POLYURETHANE"), QStringLiteral("0.02")}}));
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    EXPECT_EQ(State().DataChanged, kTrue);
+}
+
+TEST_F(MixedStudy, UnsavedChangesKeepNoOldGains)
+{
+    State().DataChanged = kTrue;
+    // An old-gains file left by an earlier run is neither read nor left behind.
+    dir.writeFile(kOldGainsFileName, "1,0,0,0,0\r\n2,0,0,0,0\r\n3,0,0,0,0\r\n");
+    const CalculationResult r = CalculateAllChambersCore();
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.gainsChanged);
+    EXPECT_EQ(State().DataChanged, kTrue);
+    EXPECT_FALSE(QFile::exists(dir.file(kOldGainsFileName)));
+}
+
+TEST_F(MixedStudy, GainsEqualInSinglePrecisionCountAsUnchanged)
+{
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    // Move every stored gain by less than a Single can tell.
+    const ChamberFile f = ChamberWorkFile();
+    for (int i = 1; i <= 3; ++i) {
+        ChamberRecord c = f.read(i);
+        c.WallHeatGain = std::nextafter(c.WallHeatGain, 1e300);
+        c.AirHeatGain = std::nextafter(c.AirHeatGain, -1e300);
+        ASSERT_TRUE(f.write(i, c));
+    }
+    State().DataChanged = kFalse;
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    EXPECT_EQ(State().DataChanged, kFalse);
+}
+
+TEST_F(MixedStudy, CutsPackagingAndStaleResults)
+{
+    QList<PackagingRecord> more = packs;
+    more.append(PackagingRecord{4, QStringLiteral("PVC"), 0.4, 20, 99});
+    calctest::WritePackaging(more);
+    dir.writeFile(kResultsFileName, QByteArray(5 * 159, '\x11'));
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    EXPECT_EQ(PackagingWorkFile().count(), 3);
+    EXPECT_EQ(file(kResultsFileName).size(), 3 * 159);
+}
+
+TEST_F(MixedStudy, SignsRestoredAndCommaCatalogueRead)
+{
+    Common().DecimalSign = ',';
+    Common().ThousandsSign = '.';
+    ASSERT_TRUE(
+        WriteInsulationCatalogue(dir.file(QStringLiteral("INSUL.CMB")),
+                                 {{QStringLiteral("POLYSTYRENE"), QStringLiteral("0,05")},
+                                  {QStringLiteral("POLYURETHANE"), QStringLiteral("0,02")}}));
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    EXPECT_EQ(Common().DecimalSign, ',');
+    EXPECT_EQ(Common().ThousandsSign, '.');
+    EXPECT_FALSE(Common().PointSignsForced);
+    EXPECT_NEAR(ReadChamber(1).Kappa, 0.41791, 1e-5);
+}
+
+TEST_F(MixedStudy, ChamberBeyondTheSurroundingsFile)
+{
+    calctest::WriteAirTemps({calctest::AirTemps(1, 30, 30), calctest::AirTemps(2, 25, 25)});
+    ChamberRecord pre = chambers[2];
+    pre.WallKind = QStringLiteral("BRICK");
+    pre.OutAirDBTemp = 35;
+    chambers[2] = pre;
+    calctest::WriteChambers(chambers);
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    const ChamberRecord c = ReadChamber(3);
+    // No forced k; ambient temperature for the walls and the entering air.
+    const float k = static_cast<float>(1.0 / static_cast<float>(1.0 / 7 + 0.05 + 0.2 + 2.0));
+    EXPECT_EQ(c.Kappa, k);
+    const double wall = outerSurface(4.4, 5.4, 3.4) * k * 30 * 24;
+    EXPECT_NEAR(c.WallHeatGain, wall, wall * 1e-6);
+    // Row 3 (5 °C), column 7 (35 °C) of the numbered grid.
+    EXPECT_NEAR(c.AirHeatGain, double(37 * kKcal) * 60 * c.AirChanges * 2.0, 1e-3);
+}
+
+TEST_F(MixedStudy, NoSurroundingsFileAtAll)
+{
+    QFile::remove(dir.file(QStringLiteral("AIRTEMPS.TMP")));
+    chambers[2].WallKind = QStringLiteral("BRICK");
+    calctest::WriteChambers(chambers);
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    const ChamberRecord c = ReadChamber(1);
+    // Ambient 30 °C for both the walls and the entering air: as with the file.
+    const float k1 = static_cast<float>(1.0 / static_cast<float>(1.0 / 7 + 0.05 + 0.2 + 2.0));
+    EXPECT_EQ(c.Kappa, k1);
+    EXPECT_DOUBLE_EQ(c.AirHeatGain, double(46 * kKcal) * 320 * double(c.AirChanges) * double(1.3f));
+    // Without its forced k the pre-chamber's walls come from the catalogue.
+    EXPECT_EQ(ReadChamber(3).Kappa, k1);
+}
+
+TEST_F(MixedStudy, MissingDefaultsGiveNoIncreaseAnd24Hours)
+{
+    QFile::remove(dir.file(QStringLiteral("DEFAULT_NIMBO.DEF")));
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    const ChamberRecord c = ReadChamber(2);
+    const ResultsRecord rr = DecodeResultsRecord(file(kResultsFileName).mid(159, 159));
+    const double q = c.WallHeatGain + c.PLEHeatGain + c.AirHeatGain + c.ProHeatGain;
+    EXPECT_DOUBLE_EQ(rr.PowerWatts, q / 24 / 0.86);
+}
+
+// Every cause that stops the calculation leaves every file as it was.
+TEST_F(MixedStudy, StopsBeforeWritingAnything)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(MixedStudy &)> spoil;
+        int chamber;
+        CalculationResult::Cause cause;
+        const char *inMessage;
+    };
+    using C = CalculationResult::Cause;
+    auto setChamber = [](MixedStudy &t, int i, const std::function<void(ChamberRecord &)> &f) {
+        f(t.chambers[i - 1]);
+        calctest::WriteChambers(t.chambers);
+    };
+    auto removeFile = [](const char *name) {
+        return [name](MixedStudy &t) { QFile::remove(t.dir.file(QString::fromLatin1(name))); };
+    };
+    const Case cases[] = {
+        {"wall not in the catalogue",
+         [&](MixedStudy &t) {
+             setChamber(t, 2, [](ChamberRecord &c) { c.WallKind = QStringLiteral("MARBLE"); });
+         },
+         2, C::Wall, "MARBLE"},
+        {"insulation not in the catalogue",
+         [&](MixedStudy &t) {
+             setChamber(t, 1, [](ChamberRecord &c) { c.Insulation = QStringLiteral("CORK"); });
+         },
+         1, C::Insulation, "CORK"},
+        {"insulation with λ 0",
+         [](MixedStudy &t) {
+             WriteInsulationCatalogue(t.dir.file(QStringLiteral("INSUL.CMB")),
+                                      {{QStringLiteral("POLYSTYRENE"), QStringLiteral("0.05")},
+                                       {QStringLiteral("POLYURETHANE"), QStringLiteral("x")}});
+         },
+         2, C::Insulation, "POLYURETHANE"},
+        {"wall catalogue missing", removeFile("WALLS.CMB"), 1, C::Wall, "WALLS.CMB"},
+        {"insulation catalogue missing", removeFile("INSUL.CMB"), 1, C::Insulation, "INSUL.CMB"},
+        {"air-change table missing", removeFile("ANACPTFH_AZ.vaf"), 1, C::AirChangeTable,
+         "ANACPTFH_AZ.vaf"},
+        {"air-change table below 0 °C empty",
+         [](MixedStudy &t) { t.dir.writeFile(kAirChangesBelowZeroFileName, ""); }, 2,
+         C::AirChangeTable, "ANACPTFH_BZ.vaf"},
+        {"heat table missing", removeFile("ANACPTFH.idf"), 1, C::AirHeatTable, "ANACPTFH.idf"},
+        {"product number names no product",
+         [&](MixedStudy &t) { setChamber(t, 3, [](ChamberRecord &c) { c.ProdRecNo = 9; }); }, 3,
+         C::Product, "9"},
+        {"product number 0",
+         [&](MixedStudy &t) { setChamber(t, 2, [](ChamberRecord &c) { c.ProdRecNo = 0; }); }, 2,
+         C::Product, "0"},
+        {"no cool-down time",
+         [&](MixedStudy &t) { setChamber(t, 2, [](ChamberRecord &c) { c.CoolingTime = 0; }); }, 2,
+         C::CoolingTime, "BEEF"},
+        {"a constant the product needs is not given",
+         [](MixedStudy &t) {
+             ProductsCatalogue(t.dir.file(QStringLiteral("PRODUCTS.PRD")))
+                 .write(2, calctest::Product(2, QStringLiteral("BEEF"), -2, 0.8f, 0.4f,
+                                             kProductNotGiven, 0));
+         },
+         2, C::Product, "LatentHeat"},
+        {"products catalogue missing", removeFile("PRODUCTS.PRD"), 0, C::ProductsCatalogue,
+         "PRODUCTS.PRD"},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        c.spoil(*this);
+        State().DataChanged = kFalse;
+        const QStringList names{"DATARES.TMP", "PROSYSK.TMP", "AIRTEMPS.TMP"};
+        QList<QByteArray> before;
+        for (const QString &n : names)
+            before.append(file(n));
+        const CalculationResult r = CalculateAllChambersCore();
+        EXPECT_EQ(r.status, Status::Stopped) << c.what;
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.chamber, c.chamber) << c.what;
+        EXPECT_EQ(r.cause, c.cause) << c.what;
+        if (c.chamber > 0) {
+            EXPECT_TRUE(r.message.contains(QStringLiteral("CHAMBER %1").arg(c.chamber)))
+                << c.what << ": " << r.message.toStdString();
+        }
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.inMessage)))
+            << c.what << ": " << r.message.toStdString();
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(file(names[i]), before[i]) << c.what << ": " << names[i].toStdString();
+        EXPECT_FALSE(QFile::exists(dir.file(kResultsFileName))) << c.what;
+        EXPECT_FALSE(QFile::exists(dir.file(kOldGainsFileName))) << c.what;
+        EXPECT_EQ(State().DataChanged, kFalse) << c.what;
+        EXPECT_EQ(State().LoadsCalculated, kFalse) << c.what;
+        EXPECT_FALSE(Common().PointSignsForced) << c.what;
+    }
+}
+
+TEST_F(MixedStudy, WhatAChamberDoesNotUseIsNotRequired)
+{
+    // The forced k of the pre-chamber needs no catalogue; a chamber without
+    // insulation needs no insulation entry.
+    ChamberRecord fruit = chambers[0];
+    fruit.Insulation = QStringLiteral("NONE");
+    fruit.InsulMM = 0;
+    chambers[0] = fruit;
+    calctest::WriteChambers(chambers);
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    const float k = static_cast<float>(1.0 / static_cast<float>(1.0 / 7 + 0.05 + 0.2));
+    EXPECT_EQ(ReadChamber(1).Kappa, k);
+}
+
+// The command-line driver over the same program folder.
+TEST_F(MixedStudy, DriverRunsTheCalculation)
+{
+    const QString exe = test::ShippedFolder() + QStringLiteral("/../tools-bin/kv-calc");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "kv-calc not built";
+    QProcess p;
+    p.start(exe, {dir.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(file(kResultsFileName).size(), 3 * 159);
+    EXPECT_NE(ReadChamber(1).WallHeatGain, 0.0);
+
+    chambers[1].WallKind = QStringLiteral("MARBLE");
+    calctest::WriteChambers(chambers);
+    p.start(exe, {dir.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("MARBLE")));
+
+    p.start(exe, {dir.file(QStringLiteral("NO-SUCH-FOLDER"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_NE(p.exitCode(), 0);
+}
+
+TEST(CalculateAll, NoStudyNothingDone)
+{
+    test::TestProgramFolder dir;
+    ResetState();
+    CalculationResult r = CalculateAllChambersCore();
+    EXPECT_EQ(r.status, CalculationResult::Status::NoStudy);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.isEmpty());
+    dir.writeFile(QStringLiteral("DATARES.TMP"), QByteArray());
+    r = CalculateAllChambersCore();
+    EXPECT_EQ(r.status, CalculationResult::Status::NoStudy);
+    EXPECT_FALSE(QFile::exists(dir.file(kResultsFileName)));
+    EXPECT_EQ(State().LoadsCalculated, kFalse);
+    ResetState();
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,96 @@
+#include "common/record_file.h"
+#include "main/calc/results_file.h"
+#include "tests/support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace kv {
+namespace {
+
+double doubleAt(const QByteArray &b, int offset)
+{
+    double v;
+    std::memcpy(&v, b.constData() + offset, 8);
+    return v;
+}
+
+float floatAt(const QByteArray &b, int offset)
+{
+    float v;
+    std::memcpy(&v, b.constData() + offset, 4);
+    return v;
+}
+
+TEST(ResultsRecord, FieldsAtTheirOffsets)
+{
+    ResultsRecord r;
+    r.ChamberIndex = 3;
+    r.SpaceNumber = 3;
+    r.SpaceName = QStringLiteral("FREEZER");
+    r.SpaceTemp = -25;
+    r.SpaceRH = 90;
+    r.SpaceArea = 48;
+    r.SpaceVolume = 192;
+    r.PowerWatts = 5500.25;
+    const QByteArray b = EncodeResultsRecord(r);
+    ASSERT_EQ(b.size(), 159);
+    EXPECT_EQ(b.mid(0, 2), QByteArray("\x03\x00", 2));
+    EXPECT_EQ(b.mid(2, 78), QByteArray(78, '\0'));
+    EXPECT_EQ(b.mid(80, 2), QByteArray("\x03\x00", 2));
+    EXPECT_EQ(b.mid(82, 53), QByteArray("FREEZER").leftJustified(53, ' '));
+    EXPECT_EQ(floatAt(b, 135), -25.0f);
+    EXPECT_EQ(floatAt(b, 139), 90.0f);
+    EXPECT_EQ(floatAt(b, 143), 48.0f);
+    EXPECT_EQ(floatAt(b, 147), 192.0f);
+    EXPECT_EQ(doubleAt(b, 151), 5500.25);
+    EXPECT_EQ(DecodeResultsRecord(b), r);
+}
+
+TEST(ResultsRecord, FromTheChamberAndDefaultPower)
+{
+    ChamberRecord c;
+    c.SpaceNumber = 2;
+    c.SpaceName = QString(60, QLatin1Char('N'));
+    c.SpaceTemp = 2;
+    c.WallHeatGain = 20000;
+    c.PLEHeatGain = 6000;
+    c.AirHeatGain = 30000;
+    c.ProHeatGain = 30000;
+    const ResultsRecord r = ResultsRecordFor(2, c);
+    EXPECT_EQ(r.ChamberIndex, 2);
+    EXPECT_EQ(EncodeResultsRecord(r).mid(82, 53), QByteArray(53, 'N'));
+    // 86 000 kcal per 24 h with 10 % and 20 hours.
+    EXPECT_DOUBLE_EQ(DefaultPowerWatts(c, 1.1f, 20.0f), 86000.0 * double(1.1f) / 20 / 0.86);
+    EXPECT_NEAR(DefaultPowerWatts(c, 1.1f, 20.0f), 5500, 0.01);
+}
+
+TEST(ResultsFile, StoresOnlyThePower)
+{
+    test::TestProgramFolder dir;
+    QByteArray file;
+    for (int n = 1; n <= 2; ++n) {
+        ResultsRecord r;
+        r.ChamberIndex = static_cast<int16_t>(n);
+        r.SpaceName = QStringLiteral("C%1").arg(n);
+        r.PowerWatts = 100.0 * n;
+        file.append(EncodeResultsRecord(r));
+    }
+    file[5] = '\x7f'; // a reserved byte someone else set stays
+    dir.writeFile(kResultsFileName, file);
+    int count = 0;
+    ASSERT_TRUE(StorePowerWatts(2, 1234.5, &count));
+    EXPECT_EQ(count, 2);
+    const QByteArray after = dir.readFile(kResultsFileName);
+    ASSERT_EQ(after.size(), 318);
+    EXPECT_EQ(after.left(159), file.left(159));
+    EXPECT_EQ(after.mid(159, 151), file.mid(159, 151));
+    EXPECT_EQ(doubleAt(after, 159 + 151), 1234.5);
+    EXPECT_FALSE(StorePowerWatts(3, 1.0, &count));
+    EXPECT_FALSE(StorePowerWatts(0, 1.0));
+    EXPECT_EQ(dir.readFile(kResultsFileName), after);
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,196 @@
+#include "common/number_text.h"
+#include "main/calc/results_file.h"
+#include "tests/commands/commands_fixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QToolBar>
+
+using namespace kv;
+using namespace kv::commandstest;
+
+namespace {
+
+using LeaveChecks = MainProgram;
+
+TEST_F(LeaveChecks, RepeatedDecimalSignsStopAtTheFirstBoxChecked)
+{
+    const struct
+    {
+        const char *boxes[2]; // boxes given two decimal signs
+        const char *focused;  // nullptr: the check passes
+    } cases[] = {
+        {{"Txt32", nullptr}, "Txt32"},
+        {{"Txt71", "Txt22"}, "Txt22"}, // Txt22 comes first in the order of checking
+        {{"Txt33", nullptr}, nullptr}, // the height is not checked
+    };
+    for (const auto &c : cases) {
+        typeChamber(fruitStore());
+        type(form->Txt22, QStringLiteral("50"));
+        form->CmdMean->click();
+        for (const char *name : c.boxes)
+            if (name)
+                form->findChild<QLineEdit *>(QLatin1String(name))->setText(QStringLiteral("1.2.3"));
+        test::ScriptedMsgBox &boxes = script();
+        boxes.answerAll(vbOK);
+        CalculateAllChambers();
+        ASSERT_FALSE(boxes.shown().empty());
+        const bool unacceptable =
+            boxes.shown()[0].prompt == QStringLiteral("!!  ENTERING UNACCEPTABLE  !!");
+        EXPECT_EQ(unacceptable, c.focused != nullptr) << boxes.shown()[0].prompt.toStdString();
+        if (c.focused) {
+            EXPECT_EQ(focusedName(), QLatin1String(c.focused));
+        }
+        EXPECT_EQ(CountChambers(), 0);
+        EXPECT_EQ(ResultsForm(), nullptr);
+        EXPECT_EQ(Common().AbortFlag, 0);
+    }
+}
+
+TEST_F(LeaveChecks, MeanTemperatureSetByTheFile)
+{
+    const struct
+    {
+        int records; // -1: no file
+        int chamber;
+        int16_t flag;
+    } cases[] = {{-1, 1, -1}, {0, 1, -1}, {2, 2, 0}, {2, 3, -1}, {3, 1, 0}};
+    for (const auto &c : cases) {
+        AirTempsWorkFile().remove();
+        if (c.records >= 0)
+            folder.writeFile(QStringLiteral("AIRTEMPS.TMP"),
+                             QByteArray(c.records * kAirTempsRecordLength, '\0'));
+        State().CurrentChamber = c.chamber;
+        CheckMeanTempSet();
+        EXPECT_EQ(Common().AbortFlag, c.flag) << c.records << " " << c.chamber;
+    }
+}
+
+TEST_F(LeaveChecks, PreviousGoesOnOnlyWhenTheDialogStoredTheTemperatures)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE")), fruitStore(QStringLiteral("TWO"))});
+    typeChamber(fruitStore(QStringLiteral("THREE")));
+    ASSERT_EQ(State().CurrentChamber, 3);
+    // Only the two stored chambers have their surrounding temperatures.
+    folder.writeFile(
+        QStringLiteral("AIRTEMPS.TMP"),
+        folder.readFile(QStringLiteral("AIRTEMPS.TMP")).left(2 * kAirTempsRecordLength));
+
+    // Closing the dialog without storing: the command ends.
+    modal = [](QDialog &d) { d.reject(); };
+    {
+        test::ScriptedMsgBox &boxes = script();
+        boxes.expect(
+            QStringLiteral("... Pls. Set the  < Mean Outdoor Temperature > of the Chamber ..."));
+        PrevChamberData();
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(State().CurrentChamber, 3);
+    EXPECT_EQ(CountChambers(), 2);
+
+    // Storing them: Previous asks about the new chamber and goes on.
+    modal = nullptr;
+    {
+        test::ScriptedMsgBox &boxes = script();
+        boxes.expect(QStringLiteral("Pls. Set the"))
+            .expect(QStringLiteral("Do yoy want the Data of Current Record to be Saved"), vbYes);
+        PrevChamberData();
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(CountChambers(), 3);
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
+}
+
+TEST_F(LeaveChecks, MissingDataOfAStoredChamberIsReportedWithTheFocusOnItsBox)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    FirstChamberData();
+    ASSERT_EQ(State().CurrentChamber, 1);
+    form->Txt11->clear();
+    test::ScriptedMsgBox &boxes = script();
+    boxes.expect(QStringLiteral("!! Pls. Enter a name for the Current Chamber !!"));
+    LastChamberData();
+    boxes.verifyDone();
+    EXPECT_EQ(focusedName(), QStringLiteral("Txt11"));
+    EXPECT_EQ(ReadChamber(1).SpaceName, QStringLiteral("ONE"));
+}
+
+class Calculate : public MainProgram
+{
+};
+
+TEST_F(Calculate, AllChambersAndTheResultsOfTheFirst)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE")), freezer(QStringLiteral("TWO")),
+                   fruitStore(QStringLiteral("THREE"))});
+    // Chamber 2 on the form.
+    {
+        test::ScriptedMsgBox &boxes = script();
+        boxes.answerAll(vbNo); // the new chamber 4 is not kept
+        PrevChamberData();
+        PrevChamberData();
+    }
+    ASSERT_EQ(State().CurrentChamber, 2);
+    CalculateAllChambers();
+    ASSERT_NE(ResultsForm(), nullptr);
+    EXPECT_EQ(State().CurrentChamber, 1);
+    EXPECT_EQ(ResultsForm()->Txt11->text().trimmed(), QStringLiteral("ONE"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(main->Toolbar2->isVisible());
+    EXPECT_FALSE(main->Toolbar1->isVisible());
+    QFile results(ResultsFilePath());
+    EXPECT_EQ(results.size(), 3 * kResultsRecordLength);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_GT(ReadChamber(n).WallHeatGain, 0) << n;
+    EXPECT_EQ(State().LoadsCalculated, kFalse);
+    EXPECT_EQ(Common().DecimalSign, '.');
+}
+
+TEST_F(Calculate, AChamberThatCannotBeCalculatedIsShownToBeMended)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE")), fruitStore(QStringLiteral("TWO"))});
+    ChamberRecord two = ReadChamber(2);
+    two.WallKind = QStringLiteral("NO SUCH WALL");
+    ASSERT_TRUE(WriteChamber(2, two));
+    {
+        test::ScriptedMsgBox &boxes = script();
+        boxes.answerAll(vbNo);
+        FirstChamberData();
+    }
+    ASSERT_EQ(State().CurrentChamber, 1);
+
+    Common().DecimalSign = ',';
+    Common().ThousandsSign = '.';
+    test::ScriptedMsgBox &boxes = script();
+    boxes.expect(QStringLiteral("CHAMBER 2"));
+    CalculateAllChambers();
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String("NO SUCH WALL")));
+    EXPECT_EQ(ResultsForm(), nullptr);
+    for (int n = 1; n <= 2; ++n) // nothing calculated was written
+        EXPECT_EQ(ReadChamber(n).WallHeatGain, 0) << n;
+    EXPECT_FALSE(QFile::exists(ResultsFilePath()));
+    EXPECT_EQ(Common().DecimalSign, ',');
+    EXPECT_EQ(Common().ThousandsSign, '.');
+    // The chamber that stopped it is on the form, the focus on its wall.
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
+    EXPECT_EQ(focusedName(), QStringLiteral("Cmb41"));
+    EXPECT_TRUE(form->Image1->isVisibleTo(form));
+    EXPECT_FALSE(form->LblWait->isVisibleTo(form));
+}
+
+TEST_F(Calculate, MissingDataOfANewChamberCalculatesNothing)
+{
+    type(form->Txt11, QStringLiteral("ONLY A NAME"));
+    test::ScriptedMsgBox &boxes = script();
+    boxes.answerAll(vbOK);
+    form->Txt31->clear();
+    CalculateAllChambers();
+    EXPECT_EQ(ResultsForm(), nullptr);
+    EXPECT_EQ(CountChambers(), 0);
+}
+
+} // namespace

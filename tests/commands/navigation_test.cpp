@@ -1,0 +1,265 @@
+#include "main/calc/chamber_totals.h"
+#include "main/calc/results_file.h"
+#include "main/results/results_totals.h"
+#include "main/window/frm_goto.h"
+#include "tests/commands/commands_fixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolBar>
+
+using namespace kv;
+using namespace kv::commandstest;
+
+namespace {
+
+class DataNavigation : public MainProgram
+{
+protected:
+    void twoStored()
+    {
+        enterChambers({fruitStore(QStringLiteral("ONE")), fruitStore(QStringLiteral("TWO"))});
+        ASSERT_EQ(CountChambers(), 2);
+        ASSERT_EQ(State().CurrentChamber, 3);
+    }
+};
+
+TEST_F(DataNavigation, NextAfterTheLastStartsANewChamberWithTheDefaults)
+{
+    twoStored();
+    EXPECT_EQ(form->LblSpaceNo->text(), QStringLiteral("3"));
+    EXPECT_TRUE(form->Txt11->text().isEmpty());
+    EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")).size(), 2 * kChamberRecordLength);
+    // The new chamber has no companion records until it is stored.
+    EXPECT_EQ(AirTempsWorkFile().count(), 2);
+    EXPECT_EQ(State().EventLock, kFalse);
+}
+
+TEST_F(DataNavigation, AnUntouchedOrIncompleteNewChamberIsDiscarded)
+{
+    const struct
+    {
+        void (*command)();
+        const char *shown;
+    } cases[] = {{FirstChamberData, "ONE"}, {PrevChamberData, "TWO"}, {LastChamberData, "TWO"}};
+    twoStored();
+    for (const auto &c : cases) {
+        // A name only, and a packaging record made for it.
+        type(form->Txt11, QStringLiteral("HALF TYPED"));
+        PackagingRecord p = BlankPackagingRecord(3);
+        ASSERT_TRUE(PackagingWorkFile().write(3, p));
+        script(); // no message at all
+        c.command();
+        EXPECT_EQ(CountChambers(), 2) << c.shown;
+        EXPECT_EQ(form->Txt11->text(), QLatin1String(c.shown));
+        EXPECT_LE(PackagingWorkFile().count(), 2) << c.shown;
+        LastChamberData(); // to the new chamber again
+        NextChamberData();
+        ASSERT_EQ(State().CurrentChamber, 3);
+    }
+}
+
+TEST_F(DataNavigation, ACompleteNewChamberIsStoredOnlyWhenTheUserSaysSo)
+{
+    twoStored();
+    const struct
+    {
+        int answer;
+        int count;
+        int current;
+        const char *shown;
+    } cases[] = {
+        {vbCancel, 2, 3, "THREE"}, // stays, nothing stored
+        {vbNo, 2, 1, "ONE"},
+        {vbYes, 3, 1, "ONE"},
+    };
+    for (const auto &c : cases) {
+        if (State().CurrentChamber != 3) {
+            script();
+            LastChamberData();
+            NextChamberData();
+        }
+        typeChamber(fruitStore(QStringLiteral("THREE")));
+        form->CmdMean->click();
+        script().expect(QStringLiteral("Do yoy want the Data of Current Record to be Saved"),
+                        c.answer);
+        FirstChamberData();
+        m_boxes->verifyDone();
+        EXPECT_EQ(CountChambers(), c.count) << c.answer;
+        EXPECT_EQ(State().CurrentChamber, c.current) << c.answer;
+        EXPECT_EQ(form->Txt11->text(), QLatin1String(c.shown)) << c.answer;
+    }
+    EXPECT_EQ(ReadChamber(3).SpaceName, QStringLiteral("THREE"));
+}
+
+TEST_F(DataNavigation, PreviousAndGoToAskAboutACompleteNewChamberToo)
+{
+    twoStored();
+    modal = [](QDialog &d) {
+        if (auto *mean = qobject_cast<FrmMeanT *>(&d))
+            mean->CmdOK->click();
+        else
+            d.reject(); // the go-to list is cancelled
+    };
+    typeChamber(fruitStore(QStringLiteral("THREE")));
+    form->CmdMean->click();
+    script().expect(QStringLiteral("Do yoy want"), vbNo);
+    PrevChamberData();
+    m_boxes->verifyDone();
+    EXPECT_EQ(CountChambers(), 2);
+    EXPECT_EQ(State().CurrentChamber, 2);
+
+    script();
+    NextChamberData();
+    typeChamber(fruitStore(QStringLiteral("THREE")));
+    form->CmdMean->click();
+    script().expect(QStringLiteral("Do yoy want"), vbYes);
+    GoToChamberData();
+    m_boxes->verifyDone();
+    EXPECT_EQ(CountChambers(), 3);
+    EXPECT_EQ(ReadChamber(3).SpaceName, QStringLiteral("THREE"));
+}
+
+TEST_F(DataNavigation, FirstOnTheNewChamberOfAnEmptyStudyKeepsWhatIsStored)
+{
+    typeChamber(fruitStore(QStringLiteral("ONLY")));
+    form->CmdMean->click();
+    script().expect(QStringLiteral("Do yoy want"), vbYes);
+    FirstChamberData();
+    EXPECT_EQ(CountChambers(), 1);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("ONLY")); // not refilled with the defaults
+    // Going on stores it in place, never over it with the defaults.
+    script();
+    NextChamberData();
+    EXPECT_EQ(CountChambers(), 1);
+    EXPECT_EQ(ReadChamber(1).SpaceName, QStringLiteral("ONLY"));
+    EXPECT_EQ(State().CurrentChamber, 2);
+}
+
+TEST_F(DataNavigation, BoundsOnlyStoreAndFocusTheName)
+{
+    twoStored();
+    script();
+    FirstChamberData();
+    ASSERT_EQ(State().CurrentChamber, 1);
+    type(form->Txt11, QStringLiteral("ONE RENAMED"));
+    PrevChamberData();
+    EXPECT_EQ(State().CurrentChamber, 1);
+    EXPECT_EQ(ReadChamber(1).SpaceName, QStringLiteral("ONE RENAMED"));
+    EXPECT_EQ(focusedName(), QStringLiteral("Txt11"));
+    LastChamberData();
+    LastChamberData();
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
+}
+
+TEST_F(DataNavigation, GoToCancelledKeepsTheChamberStored)
+{
+    twoStored();
+    script();
+    FirstChamberData();
+    type(form->Txt11, QStringLiteral("ONE AGAIN"));
+    modal = [](QDialog &d) { d.reject(); };
+    GoToChamberData();
+    EXPECT_EQ(State().CurrentChamber, 1);
+    EXPECT_EQ(ReadChamber(1).SpaceName, QStringLiteral("ONE AGAIN"));
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("ONE AGAIN"));
+
+    modal = [](QDialog &d) {
+        if (auto *go = qobject_cast<FrmGoTo *>(&d)) {
+            go->LstSpaces->setCurrentRow(1);
+            go->Cmd_OK->click();
+        }
+    };
+    GoToChamberData();
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
+}
+
+class ResultsNavigation : public MainProgram
+{
+protected:
+    void SetUp() override
+    {
+        MainProgram::SetUp();
+        enterChambers({fruitStore(QStringLiteral("ONE")), fruitStore(QStringLiteral("TWO")),
+                       freezer(QStringLiteral("THREE"))});
+        // Chamber 2 has packaging.
+        PackagingRecord p;
+        p.ChamberNo = 2;
+        p.Material = QStringLiteral("WOOD");
+        p.SpecificHeat = 0.6;
+        p.Weight = 800;
+        ASSERT_TRUE(PackagingWorkFile().write(2, p));
+        script();
+        LastChamberData();
+        CalculateAllChambers();
+        ASSERT_NE(ResultsForm(), nullptr);
+        ASSERT_GT(ChamberPackagingLoad(2), 0.0f);
+    }
+};
+
+TEST_F(ResultsNavigation, MovingStoresTheHourlyLoadWithTheChambersOwnPackaging)
+{
+    NextChamberResults();
+    ASSERT_EQ(State().CurrentChamber, 2);
+    const ChamberRecord r = ReadChamber(2);
+    const float factor = static_cast<float>(1.0 + r.Percentage / 100.0);
+    EXPECT_DOUBLE_EQ(r.HourlyLoad, static_cast<double>(factor) *
+                                       (r.WallHeatGain + r.PLEHeatGain + r.AirHeatGain +
+                                        r.ProHeatGain + ChamberPackagingLoad(2)) /
+                                       r.CompressorTime);
+    EXPECT_EQ(ResultsForm()->LblSpaceNo->text(), QStringLiteral("2"));
+    EXPECT_FALSE(ResultsForm()->Txt99->text().isEmpty());
+}
+
+TEST_F(ResultsNavigation, BoundsChangeNothing)
+{
+    const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
+    const QByteArray results = folder.readFile(QStringLiteral("RESULTS.@@@"));
+    FirstChamberResults();
+    PrevChamberResults();
+    EXPECT_EQ(State().CurrentChamber, 1);
+    LastChamberResults();
+    ASSERT_EQ(State().CurrentChamber, 3);
+    const QByteArray atLast = folder.readFile(QStringLiteral("DATARES.TMP"));
+    const QByteArray resultsAtLast = folder.readFile(QStringLiteral("RESULTS.@@@"));
+    NextChamberResults();
+    LastChamberResults();
+    EXPECT_EQ(State().CurrentChamber, 3);
+    EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), atLast);
+    EXPECT_EQ(folder.readFile(QStringLiteral("RESULTS.@@@")), resultsAtLast);
+    Q_UNUSED(chambers);
+    Q_UNUSED(results);
+}
+
+TEST_F(ResultsNavigation, GoToShowsWithoutRewriting)
+{
+    const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
+    modal = [](QDialog &d) {
+        if (auto *go = qobject_cast<FrmGoTo *>(&d)) {
+            go->LstSpaces->setCurrentRow(2);
+            go->Cmd_OK->click();
+        }
+    };
+    GoToChamberResults();
+    EXPECT_EQ(State().CurrentChamber, 3);
+    EXPECT_EQ(ResultsForm()->Txt11->text().trimmed(), QStringLiteral("THREE"));
+    EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), chambers);
+}
+
+TEST_F(ResultsNavigation, BackToDataShowsTheChamberOfTheResults)
+{
+    NextChamberResults();
+    BackToData();
+    EXPECT_FALSE(QFile::exists(ResultsFilePath()));
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(main->Toolbar1->isVisible());
+    EXPECT_FALSE(main->Toolbar2->isVisible());
+    EXPECT_FALSE(ProgramEnding());
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "main/window/similar_chambers.h"
+#include "tests/commands/commands_fixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace kv;
+using namespace kv::commandstest;
+
+namespace {
+
+QList<SimilarityRecord> links(std::initializer_list<std::array<int16_t, 3>> rows)
+{
+    QList<SimilarityRecord> l;
+    for (const auto &r : rows)
+        l.append({r[0], r[1], r[2]});
+    return l;
+}
+
+void writeLinks(const QList<SimilarityRecord> &l)
+{
+    const SimilarityFile f = SimilarityWorkFile();
+    f.remove();
+    for (int i = 0; i < l.size(); ++i)
+        ASSERT_TRUE(f.write(i + 1, l[i]));
+}
+
+using StudyCommands = MainProgram;
+
+TEST_F(StudyCommands, DeletingAChamberCleansAndRenumbersTheLinks)
+{
+    const struct
+    {
+        QList<SimilarityRecord> before;
+        int deleted;
+        QList<SimilarityRecord> after; // empty: the file is gone
+        bool changed;
+    } cases[] = {
+        // Its own link and those of its members go; chambers above it move down.
+        {links({{1, 3, 1}, {2, 4, 3}, {3, 5, 3}, {4, 6, 2}}), 3, links({{1, 5, 2}}), true},
+        // No link of its own: the others stay, numbered in file order.
+        {links({{4, 2, 1}, {9, 5, 1}}), 3, links({{1, 2, 1}, {2, 4, 1}}), false},
+        // The only member of the only link.
+        {links({{1, 2, 1}}), 2, {}, true},
+    };
+    for (const auto &c : cases) {
+        writeLinks(c.before);
+        State().DataChanged = kFalse;
+        RenumberSimilarities(c.deleted);
+        EXPECT_EQ(SimilarityWorkFile().exists(), !c.after.isEmpty());
+        EXPECT_EQ(SimilarityWorkFile().readAll(), c.after);
+        EXPECT_EQ(State().DataChanged != kFalse, c.changed);
+    }
+}
+
+TEST_F(StudyCommands, TheOneAndOnlyChamberCannotBeDeleted)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    script();
+    FirstChamberData();
+    script().expect(
+        QStringLiteral("!!  THIS SELECTION HAS NO MEANING FOR THE ONE AND ONLY CHAMBER"));
+    DeleteChamberCommand();
+    m_boxes->verifyDone();
+    EXPECT_EQ(CountChambers(), 1);
+}
+
+TEST_F(StudyCommands, ANewChamberBesideTheOnlyStoredOneCanBeDeleted)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    typeChamber(fruitStore(QStringLiteral("NEW")));
+    script().expect(QStringLiteral("WILL BE DELETED"), vbYes);
+    DeleteChamberCommand();
+    m_boxes->verifyDone();
+    EXPECT_EQ(CountChambers(), 1);
+    EXPECT_EQ(State().CurrentChamber, 1);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("ONE"));
+}
+
+TEST_F(StudyCommands, DeletingAStoredChamber)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE")), fruitStore(QStringLiteral("TWO")),
+                   fruitStore(QStringLiteral("THREE"))});
+    writeLinks(links({{1, 3, 1}, {2, 2, 1}}));
+    script();
+    FirstChamberData();
+    NextChamberData();
+    ASSERT_EQ(State().CurrentChamber, 2);
+
+    script().expect(QStringLiteral("WILL BE DELETED"), vbNo);
+    DeleteChamberCommand();
+    EXPECT_EQ(CountChambers(), 3);
+    EXPECT_EQ(SimilarityWorkFile().count(), 2);
+
+    State().DataChanged = kFalse;
+    script().expect(QStringLiteral("WILL BE DELETED"), vbYes);
+    DeleteChamberCommand();
+    m_boxes->verifyDone();
+    EXPECT_EQ(CountChambers(), 2);
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("THREE"));
+    EXPECT_EQ(State().DataChanged, kTrue);
+    // The former chamber 3 still follows chamber 1, under its new number.
+    EXPECT_EQ(SimilarityWorkFile().readAll(), links({{1, 2, 1}}));
+}
+
+TEST_F(StudyCommands, NewStudyWithoutChangesThrowsTheWorkingFilesAway)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    writeLinks(links({{1, 2, 1}}));
+    State().DataChanged = kFalse;
+    script();
+    NewProject();
+    for (const char *name : {"DATARES.TMP", "SAMES.TMP", "PROSYSK.TMP", "AIRTEMPS.TMP"})
+        EXPECT_FALSE(QFile::exists(folder.file(QLatin1String(name)))) << name;
+    EXPECT_EQ(State().CurrentChamber, 1);
+    EXPECT_EQ(State().ChamberCount, 0);
+    EXPECT_EQ(State().DataChanged, kFalse);
+    EXPECT_EQ(form->Txt100->text(), QStringLiteral("SUBJECT - TITLE OF CURRENT PROJECT"));
+    EXPECT_TRUE(form->Txt11->text().isEmpty());
+    EXPECT_FALSE(form->ChkUpd->isVisibleTo(form));
+    EXPECT_TRUE(State().StudyPath.isEmpty());
+}
+
+TEST_F(StudyCommands, CancellingTheSaveQuestionKeepsTheStudy)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    State().DataChanged = kTrue;
+    script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbCancel);
+    NewProject();
+    m_boxes->verifyDone();
+    EXPECT_EQ(CountChambers(), 1);
+    EXPECT_TRUE(State().DialogAnswer.isEmpty());
+    script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbCancel);
+    ExitApplication();
+    EXPECT_FALSE(ProgramEnding());
+    EXPECT_EQ(CountChambers(), 1);
+}
+
+TEST_F(StudyCommands, ExitWithoutChangesDeletesTheWorkingFilesAndEnds)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    State().DataChanged = kFalse;
+    script();
+    ExitApplication();
+    EXPECT_TRUE(ProgramEnding());
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("DATARES.TMP"))));
+}
+
+TEST_F(StudyCommands, TheMachineryMessageChangesNothing)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    const QByteArray before = folder.readFile(QStringLiteral("DATARES.TMP"));
+    for (int answer : {vbOK, vbCancel}) {
+        script().expect(QStringLiteral("not available in this program"), answer);
+        SelectMachinery();
+        m_boxes->verifyDone();
+        EXPECT_EQ(m_boxes->shown()[0].title,
+                  QStringLiteral("... SELECT MACHMERY AND PSYCHTROTECHNICAL ACCESSORIES ..."));
+    }
+    EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), before);
+}
+
+TEST_F(StudyCommands, PrintingStaysDisabledUntilItExists)
+{
+    EXPECT_FALSE(static_cast<bool>(AppHooks().PrintChamberData));
+    EXPECT_FALSE(static_cast<bool>(AppHooks().PrintChamberResults));
+    EXPECT_FALSE(main->Cmd_PrintD->isEnabled());
+    EXPECT_TRUE(main->Cmd_Calc->isEnabled());
+}
+
+} // namespace

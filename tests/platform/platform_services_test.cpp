@@ -1,0 +1,258 @@
+#include "common/program_folder.h"
+#include "platform/common_messages.h"
+#include "platform/disks.h"
+#include "platform/file_dates.h"
+#include "platform/folders.h"
+#include "platform/launcher.h"
+#include "platform/modal.h"
+#include "platform/platform_state.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "platform/single_instance.h"
+#include "platform/sound.h"
+#include "platform/windows_version.h"
+#include "tests/support/test_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+// Settings in a file of the test's own.
+struct TestSettings
+{
+    TestSettings() { SetSettingsFile(dir.filePath(QStringLiteral("Kelvara.ini"))); }
+    ~TestSettings() { SetSettingsFile(QString()); }
+    QTemporaryDir dir;
+};
+
+TEST(Settings, DefaultsUntilAValueIsStored)
+{
+    TestSettings s;
+    EXPECT_EQ(TemplatePassword(), QStringLiteral("(*47380629*)"));
+    EXPECT_EQ(ListKey().size(), 8);
+    EXPECT_EQ(HiddenModeAccessCode().size(), 15);
+    EXPECT_EQ(ManualViewerCommand(), QStringLiteral("xdg-open"));
+    const QStringList calculators{QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                                  QStringLiteral("galculator"), QStringLiteral("xcalc")};
+    EXPECT_TRUE(calculators.contains(CalculatorCommand()));
+
+    SetSettingValue(QLatin1String(setting::TemplatePassword), QStringLiteral("(*11111111*)"));
+    EXPECT_EQ(TemplatePassword(), QStringLiteral("(*11111111*)"));
+    EXPECT_TRUE(QFile::exists(SettingsFile()));
+    RemoveSetting(QLatin1String(setting::TemplatePassword));
+    EXPECT_EQ(TemplatePassword(), QStringLiteral("(*47380629*)"));
+    EXPECT_EQ(SettingValue(QStringLiteral("No/Such"), 5).toInt(), 5);
+}
+
+TEST(Launcher, StartsProgramsWithArgumentsAndReportsMissingOnes)
+{
+    SetLaunchRecorder(true);
+    struct Case
+    {
+        const char *command;
+        QStringList extra;
+        bool started;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"sh -c",
+         {QStringLiteral("echo; rm -rf x")},
+         true,
+         {QStringLiteral("-c"),
+          QStringLiteral("echo; rm -rf x")}},                    // one argument, no shell parsing
+        {"\"sh\" \"-x y\"", {}, true, {QStringLiteral("-x y")}}, // double quotes group
+        {"no-such-program-kelvara", {}, false, {}},
+        {"", {}, false, {}},
+        {"/no/such/path/viewer", {QStringLiteral("a.pdf")}, false, {}},
+    };
+    for (const Case &c : cases) {
+        SetLaunchRecorder(true);
+        const LaunchResult r = LaunchProgram(QString::fromLatin1(c.command), c.extra);
+        EXPECT_EQ(r.started, c.started) << c.command;
+        EXPECT_EQ(r.error.isEmpty(), c.started) << c.command;
+        if (c.started) {
+            ASSERT_EQ(RecordedLaunches().size(), 1) << c.command;
+            EXPECT_TRUE(RecordedLaunches()[0].program.endsWith(QStringLiteral("/sh")));
+            EXPECT_EQ(RecordedLaunches()[0].arguments, c.arguments) << c.command;
+        } else {
+            EXPECT_TRUE(RecordedLaunches().isEmpty()) << c.command;
+        }
+    }
+
+    TestSettings s;
+    SetSettingValue(QLatin1String(setting::ManualViewer), QStringLiteral("sh"));
+    SetLaunchRecorder(true);
+    EXPECT_TRUE(OpenManual(QStringLiteral("/opt/Kelvara/Kelvara.pdf")).started);
+    ASSERT_EQ(RecordedLaunches().size(), 1);
+    EXPECT_EQ(RecordedLaunches()[0].arguments,
+              QStringList{QStringLiteral("/opt/Kelvara/Kelvara.pdf")});
+    SetSettingValue(QLatin1String(setting::Calculator), QStringLiteral("no-such-calculator"));
+    EXPECT_FALSE(StartCalculator().started);
+    SetLaunchRecorder(false);
+}
+
+TEST(SingleInstance, OnlyTheFirstCopyHoldsTheLock)
+{
+    QTemporaryDir dir;
+    {
+        SingleInstance first(QStringLiteral("Kelvara"), dir.path());
+        EXPECT_TRUE(first.isFirst());
+        SingleInstance second(QStringLiteral("Kelvara"), dir.path());
+        EXPECT_FALSE(second.isFirst());
+        SingleInstance other(QStringLiteral("Vintora"), dir.path());
+        EXPECT_TRUE(other.isFirst());
+    }
+    SingleInstance again(QStringLiteral("Kelvara"), dir.path());
+    EXPECT_TRUE(again.isFirst());
+}
+
+TEST(WindowsVersion, NameTableAndTheRunningSystem)
+{
+    struct Case
+    {
+        int major, minor, platform;
+        const char *name;
+        int level;
+    };
+    const Case cases[] = {
+        {3, 51, 2, "Windows NT 3.x", -3},
+        {3, 10, 1, "Windows 3.x", -3},
+        {4, 0, 2, "Windows NT 4.0", 0},
+        {4, 0, 1, "Windows 95", 0},
+        {4, 10, 1, "Windows 98", 0},
+        {5, 0, 2, "Windows 2000", -1},
+        {5, 1, 2, "Windows XP", -1},
+        {5, 2, 2, "", -1},
+        {6, 1, 2, "Unknown Windows Version", -2},
+        {10, 0, 2, "Unknown Windows Version", -3},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(WindowsVersionNameFor(c.major, c.minor, c.platform), QString::fromLatin1(c.name))
+            << c.major << "." << c.minor;
+        EXPECT_EQ(OsVersionLevelFor(c.major), c.level) << c.major;
+    }
+    ResetPlatform();
+    Platform().OsVersionLevel = 0;
+    Platform().OsIsVersion4 = -1;
+    QString major, minor;
+    GetWindowsVersion(major, minor);
+    EXPECT_FALSE(major.isEmpty());
+    EXPECT_FALSE(minor.isEmpty());
+    EXPECT_EQ(Platform().OsVersionLevel, -3);
+    EXPECT_EQ(Platform().OsIsVersion4, 0);
+    EXPECT_FALSE(WindowsVersionName().isEmpty());
+}
+
+TEST(Disks, SizesOfTheFileSystemOrMinusOne)
+{
+    QTemporaryDir dir;
+    const int64_t total = DiskTotalBytes(dir.path());
+    const int64_t free = DiskFreeBytes(dir.path());
+    EXPECT_GT(total, 0);
+    EXPECT_GE(free, 0);
+    EXPECT_LE(free, total);
+    EXPECT_EQ(DiskTotalBytes(QStringLiteral("/no/such/drive")), -1);
+    EXPECT_EQ(DiskFreeBytes(QStringLiteral("/no/such/drive")), -1);
+}
+
+TEST(Folders, BrowseReturnsTheChoiceOrEmptyAndMakeFolderPathCreatesAll)
+{
+    test::TestProgramFolder home;
+    const QString target = home.file(QStringLiteral("KVFiles"));
+    QDir().mkpath(target);
+    SetModalHandler([&target](QDialog &d) {
+        auto *f = qobject_cast<QFileDialog *>(&d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Φάκελος μελετών"));
+        f->setDirectory(target);
+        f->selectFile(target);
+        d.accept(); // QFileDialog::accept checks the choice
+    });
+    EXPECT_EQ(QDir(BrowseForFolder(nullptr, QStringLiteral("Φάκελος μελετών"))).canonicalPath(),
+              QDir(target).canonicalPath());
+    SetModalHandler([](QDialog &d) { d.reject(); });
+    EXPECT_EQ(BrowseForFolder(nullptr, QStringLiteral("Φάκελος μελετών")), QString());
+    SetModalHandler({});
+
+    int16_t ok = 0;
+    MakeFolderPath(home.file(QStringLiteral("a/b/ASCII/")), ok);
+    EXPECT_EQ(ok, -1);
+    EXPECT_TRUE(QDir(home.file(QStringLiteral("a/b/ASCII"))).exists());
+
+    home.writeFile(QStringLiteral("plain"), "x");
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Η Δημιουργία του Path, δεν κατέστη δυνατή"));
+    MakeFolderPath(home.file(QStringLiteral("plain/sub/")), ok); // a file stands in the way
+    EXPECT_EQ(ok, 0);
+    boxes.verifyDone();
+}
+
+TEST(FileDates, TextsOfOneFileGiveAnotherTheSameTime)
+{
+    test::TestProgramFolder home;
+    home.writeFile(QStringLiteral("a.kvt"), "a");
+    home.writeFile(QStringLiteral("b.kvt"), "b");
+    QString date, time;
+    GetFileDateTimeText(home.file(QStringLiteral("a.kvt")), date, time);
+    EXPECT_EQ(time.size(), 8);
+    SetFileDateTime(home.file(QStringLiteral("b.kvt")), QStringLiteral("05-Μαρ-2024"),
+                    QStringLiteral("14:05:07"));
+    GetFileDateTimeText(home.file(QStringLiteral("b.kvt")), date, time);
+    EXPECT_EQ(date, QStringLiteral("05-Μαρ-2024"));
+    EXPECT_EQ(time, QStringLiteral("14:05:07"));
+
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Error"));
+    boxes.expect(QStringLiteral("... Error setting last modification time ..."));
+    GetFileDateTimeText(home.file(QStringLiteral("missing")), date, time);
+    EXPECT_EQ(date, QString());
+    EXPECT_EQ(time, QString());
+    SetFileDateTime(home.file(QStringLiteral("missing")), QStringLiteral("05-Μαρ-2024"),
+                    QStringLiteral("14:05:07"));
+    boxes.verifyDone();
+    EXPECT_EQ(boxes.shown()[1].title, home.file(QStringLiteral("missing")));
+    EXPECT_EQ(boxes.shown()[1].style, vbCritical);
+}
+
+TEST(Messages, ExcelNotInstalledOnlyForKindOne)
+{
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("< Microsoft Excel >, ΔΕΝ είναι εγκατεστημένο"));
+    int16_t kind = 1;
+    ExcelNotInstalledMessage(kind);
+    kind = 2;
+    ExcelNotInstalledMessage(kind); // no box
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].style, vbInformation);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ΠΡΟΣΟΧΗ   ! ! "));
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(u'\r' + QString(82, u' ') + u'\r'));
+}
+
+TEST(Sound, SilentWithoutTheFile)
+{
+    test::TestProgramFolder home; // no echo.wav
+    EXPECT_FALSE(OpenAlertSound());
+    const int before = AlertSoundPlayCount();
+    PlayAlertSound();
+    EXPECT_EQ(AlertSoundPlayCount(), before + 1);
+}
+
+TEST(Screen, DevicePixelsAndFifteenTwipsAPixel)
+{
+    EXPECT_GT(ScreenWidthPixels(), 0);
+    EXPECT_EQ(ScreenWidthTwips(), ScreenWidthPixels() * 15);
+    EXPECT_EQ(ScreenHeightTwips(), ScreenHeightPixels() * 15);
+    EXPECT_EQ(TwipsPerPixelX(), 15);
+    EXPECT_EQ(TwipsToPixels(300), 20);
+    EXPECT_EQ(PixelsToTwips(40), 600);
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,268 @@
+#include "common/file_times.h"
+#include "main/project/frm_file_os.h"
+#include "main/project/frm_open_save.h"
+#include "main/project/project_services.h"
+#include "main/project/studies_folder.h"
+#include "main/project/study_list.h"
+#include "tests/project/study_fixture.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace kv::test {
+namespace {
+
+class BrowserTest : public StudyTest
+{
+protected:
+    void SetUp() override
+    {
+        StudyTest::SetUp();
+        ASSERT_TRUE(WriteStudiesFolderSetting(studies));
+    }
+    void stamp(const QString &name, const QDateTime &when)
+    {
+        QFile f(studies + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+};
+
+TEST_F(BrowserTest, IndexRecordFieldsSitAtTheirOffsets)
+{
+    StudyListRecord r;
+    r.Number = 3;
+    r.Title = QStringLiteral("TITLE");
+    r.Folder = QStringLiteral("/s/");
+    r.FileName = QStringLiteral("A.KVT");
+    r.FileDate = QStringLiteral("05-Μαρ-2024");
+    r.FileTime = QStringLiteral("14:05:07");
+    const QByteArray b = EncodeStudyListRecord(r);
+    ASSERT_EQ(b.size(), 526);
+    EXPECT_EQ(b.mid(0, 2), QByteArray("\x03\x00", 2));
+    EXPECT_EQ(b.mid(2, 120), QByteArray("TITLE") + QByteArray(115, ' '));
+    EXPECT_EQ(b.mid(122, 3), QByteArray("/s/"));
+    EXPECT_EQ(b.mid(386, 5), QByteArray("A.KVT"));
+    EXPECT_EQ(b.mid(498, 8), QByteArray("14:05:07"));
+    EXPECT_EQ(b.mid(508, 18), QByteArray(18, '\0'));
+    EXPECT_EQ(DecodeStudyListRecord(b), r);
+}
+
+TEST_F(BrowserTest, ListsTitlesWithTheirFileDates)
+{
+    writeStudy(QStringLiteral("B"), chambers(2, 0, QStringLiteral("BETA PLANT")));
+    writeStudy(QStringLiteral("A"), chambers(1, 0, QStringLiteral("ALPHA PLANT")));
+    writeStudy(QStringLiteral("C2"), chambers(1, 0, QStringLiteral("ALPHA PLANT")));
+    writeBytes(studies + QStringLiteral("d.kvt"), chambers(1, 0, QString()));
+    writeBytes(studies + QStringLiteral("NOTES.TXT"), "x");
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 5, 7));
+    stamp(QStringLiteral("B.KVT"), when);
+
+    FrmOpenSave dlg;
+    ASSERT_EQ(dlg.LstStudies->count(), 4);
+    EXPECT_EQ(dlg.LstStudies->item(0)->text(), QStringLiteral("ALPHA PLANT"));
+    EXPECT_EQ(dlg.LstStudies->item(1)->text(), QStringLiteral("BETA PLANT"));
+    EXPECT_EQ(dlg.LstStudies->item(2)->text(), QStringLiteral("ALPHA PLANT"));
+    EXPECT_EQ(dlg.LstStudies->item(3)->text(), QString()); // an empty title is still listed
+    EXPECT_EQ(dlg.LblNumber->text(), QStringLiteral("4"));
+
+    dlg.LstStudies->setCurrentRow(1);
+    QString date, time;
+    DateTimeTexts(when, date, time);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("BETA PLANT"));
+    EXPECT_EQ(dlg.LblFileName->text(), QStringLiteral("B.KVT"));
+    EXPECT_EQ(dlg.LblFilePath->text(), studies);
+    EXPECT_EQ(dlg.LblFileDate->text(), QStringLiteral(" < ") + date + QStringLiteral(" > "));
+    EXPECT_EQ(dlg.LblFileTime->text(), QStringLiteral(" < ") + time + QStringLiteral(" > "));
+
+    const QList<StudyListRecord> recs = ReadStudiesFile();
+    ASSERT_EQ(recs.size(), 4);
+    EXPECT_EQ(recs[1].Number, 2);
+    EXPECT_EQ(recs[1].FileDate, date);
+    EXPECT_EQ(QFileInfo(StudiesIndexPath()).size(), 4 * 526);
+}
+
+TEST_F(BrowserTest, EmptyFolderAndMissingFolder)
+{
+    {
+        FrmOpenSave dlg;
+        EXPECT_EQ(dlg.LstStudies->count(), 0);
+        EXPECT_EQ(dlg.LblNumber->text(), QString());
+        dlg.CmdOpenSave_Click();
+        EXPECT_EQ(dlg.chosenPath(), QString());
+    }
+    // The setting names a folder that is gone: the default folder, said so.
+    ASSERT_TRUE(WriteStudiesFolderSetting(studies + QStringLiteral("unplugged/")));
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("unplugged"));
+    FrmOpenSave dlg;
+    boxes.verifyDone();
+    EXPECT_EQ(ReadStudiesFolderSetting(), DefaultStudiesFolder());
+    EXPECT_TRUE(QFileInfo(DefaultStudiesFolder()).isDir());
+}
+
+TEST_F(BrowserTest, OpenCommandOpensThePickedStudy)
+{
+    writeStudy(QStringLiteral("PICK"), chambers(3, 0, QStringLiteral("PICKED")));
+    SetModalHandler([](QDialog &d) {
+        auto *b = qobject_cast<FrmOpenSave *>(&d);
+        ASSERT_NE(b, nullptr);
+        b->LstStudies->setCurrentRow(0);
+        b->CmdOpenSave_Click();
+    });
+    int focus = 0, similarity = 0;
+    AppHooks().FocusChamberName = [&] { ++focus; };
+    AppHooks().GetSimilarityState = [&] { ++similarity; };
+    OpenStudyCommand();
+    EXPECT_EQ(State().ChamberCount, 3);
+    EXPECT_EQ(State().ChamberRec.Thema, QStringLiteral("PICKED"));
+    EXPECT_EQ(State().DataChanged, kTrue); // no ".ait": defaults were built
+    EXPECT_EQ(focus, 1);
+    EXPECT_EQ(similarity, 1);
+}
+
+TEST_F(BrowserTest, OpenRoadsStopWhenTheSaveQuestionIsNotSettled)
+{
+    struct Case
+    {
+        const char *what;
+        int answer;
+        bool nameGiven;
+        bool browserShown;
+    } cases[] = {
+        {"cancel", vbCancel, false, false},
+        {"yes, save-as cancelled", vbYes, false, false},
+        {"yes, saved", vbYes, true, true},
+        {"no", vbNo, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        ResetCommon();
+        home.writeFile(QStringLiteral("DATARES.TMP"), chambers(2));
+        State().DataChanged = kTrue;
+        bool browser = false;
+        SetModalHandler([&](QDialog &d) {
+            if (auto *f = qobject_cast<FrmFileOS *>(&d)) {
+                if (c.nameGiven) {
+                    f->TxtFileName->setText(QStringLiteral("SAVED"));
+                    f->CmdOK_Click();
+                } else {
+                    f->CmdExit_Click();
+                }
+            } else if (qobject_cast<FrmOpenSave *>(&d)) {
+                browser = true;
+                d.reject();
+            }
+        });
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("Data has NOT BEEN SAVED"), c.answer);
+        boxes.answerAll(vbYes);
+        OpenStudyCommand();
+        EXPECT_EQ(browser, c.browserShown);
+        EXPECT_EQ(State().DialogAnswer, QString());
+        EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")), chambers(2));
+    }
+}
+
+TEST_F(BrowserTest, SwitchingToTheFileDialogOpensNothingTwice)
+{
+    writeStudy(QStringLiteral("S"), chambers(2), {}, {}, EncodeAirTempsRecord(airTemps(1)));
+    int browserShows = 0, dialogShows = 0, opens = 0;
+    AppHooks().ShowChamber = [&] { ++opens; };
+    SetModalHandler([&](QDialog &d) {
+        if (auto *b = qobject_cast<FrmOpenSave *>(&d)) {
+            ++browserShows;
+            if (browserShows == 1)
+                b->CmdClassic_Click(); // to the file dialog
+            else {
+                b->LstStudies->setCurrentRow(0);
+                b->CmdOpenSave_Click();
+            }
+        } else if (auto *f = qobject_cast<FrmFileOS *>(&d)) {
+            ++dialogShows;
+            EXPECT_EQ(f->mode(), FileDialogMode::Open);
+            f->CmdClassic_Click(); // and back to the browser
+        }
+    });
+    OpenStudyCommand();
+    EXPECT_EQ(browserShows, 2);
+    EXPECT_EQ(dialogShows, 1);
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(State().StudyPath.endsWith(QLatin1String("S.ait")));
+}
+
+TEST_F(BrowserTest, ClassicOpenUsesTheOpenModeAndOpensTheHighlightedFile)
+{
+    writeStudy(QStringLiteral("CL"), chambers(2, 0, QStringLiteral("CLASSIC")));
+    // Unsaved changes without chamber data: no question, still the open mode.
+    State().DataChanged = kTrue;
+    SetModalHandler([&](QDialog &d) {
+        auto *f = qobject_cast<FrmFileOS *>(&d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->mode(), FileDialogMode::Open);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Open File"));
+        EXPECT_EQ(f->TxtFileName->text(), QStringLiteral("*.KVT"));
+        f->CmdOK_Click(); // nothing chosen: stays open
+        EXPECT_TRUE(f->isVisible());
+        f->FilList->setCurrentRow(0);
+        EXPECT_EQ(f->TxtFileName->text(), QStringLiteral("CL.KVT"));
+        EXPECT_EQ(f->LblThema->text(), QStringLiteral("CLASSIC"));
+        f->close(); // the close box returns the highlighted file
+    });
+    ScriptedMsgBox boxes;
+    OpenProjectClassic();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(State().ChamberCount, 2);
+    EXPECT_EQ(State().ChamberRec.Thema, QStringLiteral("CLASSIC"));
+}
+
+TEST_F(BrowserTest, FailedOpenResetsTheFormAsANewStudy)
+{
+    writeStudy(QStringLiteral("BAD"), chambers(1));
+    SetModalHandler([&](QDialog &d) {
+        auto *b = qobject_cast<FrmOpenSave *>(&d);
+        ASSERT_NE(b, nullptr);
+        b->LstStudies->setCurrentRow(0);
+        QFile::remove(studies + QStringLiteral("BAD.KVT")); // gone meanwhile
+        b->CmdOpenSave_Click();
+    });
+    int defaults = 0;
+    AppHooks().ApplyDefaults = [&] { ++defaults; };
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("... Missing Project Files ..."));
+    OpenStudyCommand();
+    boxes.verifyDone();
+    EXPECT_EQ(defaults, 1);
+    EXPECT_EQ(State().CurrentChamber, 1);
+    EXPECT_EQ(State().ChamberCount, 0);
+    EXPECT_EQ(State().StudyPath, QString());
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(BrowserTest, InstalledBrowserHookKeepsAStudyWhoseSaveDidNotComplete)
+{
+    InstallProjectHooks();
+    ASSERT_TRUE(AppHooks().ShowStudyBrowser);
+    int shown = 0;
+    SetModalHandler([&](QDialog &d) {
+        if (qobject_cast<FrmOpenSave *>(&d))
+            ++shown;
+        d.reject();
+    });
+    home.writeFile(QStringLiteral("DATARES.TMP"), chambers(1));
+    State().DataChanged = kTrue; // the save started by Yes was cancelled
+    AppHooks().ShowStudyBrowser();
+    EXPECT_EQ(shown, 0);
+    State().DataChanged = kFalse;
+    AppHooks().ShowStudyBrowser();
+    EXPECT_EQ(shown, 1);
+}
+
+} // namespace
+} // namespace kv::test

@@ -1,0 +1,255 @@
+#include "main/project/frm_copy.h"
+#include "main/project/frm_ff.h"
+#include "main/project/frm_file_os.h"
+#include "main/project/project_services.h"
+#include "main/project/stored_study.h"
+#include "main/project/studies_folder.h"
+#include "main/project/study_copy.h"
+#include "tests/project/study_fixture.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+namespace kv::test {
+namespace {
+
+class FolderTest : public StudyTest
+{
+protected:
+    void SetUp() override
+    {
+        StudyTest::SetUp();
+        ASSERT_TRUE(WriteStudiesFolderSetting(studies));
+    }
+};
+
+TEST_F(FolderTest, CopyTakesEveryFileOfAStudyToTheOtherDisk)
+{
+    writeStudy(QStringLiteral("FULL"), chambers(2, 0, QStringLiteral("FULL SET")),
+               EncodeSimilarityRecord({1, 2, 1}),
+               EncodePackagingRecord({1, QStringLiteral("PVC"), 1, 1, 0}),
+               EncodeAirTempsRecord(airTemps(1)) + EncodeAirTempsRecord(airTemps(2)));
+    writeStudy(QStringLiteral("BARE"), chambers(1, 0, QStringLiteral("BARE SET")));
+    writeBytes(studies + QStringLiteral("WIN.KVT"), chambers(1, 0, QStringLiteral("WIN SET")));
+    writeBytes(studies + QStringLiteral("WIN.MDT"), EncodeSimilarityRecord({1, 1, 1}));
+    QTemporaryDir disk;
+
+    FrmCopy dlg;
+    ASSERT_EQ(dlg.FileList->count(), 3); // BARE, FULL, WIN
+    EXPECT_EQ(dlg.TxtFrom->text(), studies);
+    ASSERT_TRUE(dlg.DirList2->setPath(disk.path()));
+    const QString dest = disk.path() + QStringLiteral("/VELTRA-KRYALIS/KVFiles/");
+    EXPECT_EQ(dlg.TxtTo->text(), dest);
+
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("... Pls. Select Files to Copy ..."));
+        dlg.CmdGo_Click();
+        boxes.verifyDone();
+    }
+    for (int i = 0; i < 3; ++i)
+        dlg.FileList->item(i)->setSelected(true);
+    ASSERT_EQ(dlg.CboTitles->count(), 3);
+    EXPECT_EQ(dlg.CboTitles->itemText(0), QStringLiteral("BARE SET"));
+    EXPECT_EQ(dlg.CboTitles->currentIndex(), 0);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("Everything ready for Start Copying Files"), vbNo);
+        dlg.CmdGo_Click();
+        boxes.verifyDone();
+        EXPECT_FALSE(QFileInfo::exists(dest));
+        EXPECT_TRUE(dlg.CmdGo->isEnabled());
+    }
+    // An older copy is replaced without a question.
+    QDir().mkpath(dest);
+    writeBytes(dest + QStringLiteral("BARE.KVT"), "old");
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Everything ready for Start Copying Files"), vbYes);
+    boxes.expect(QStringLiteral("... Copied : 7 of 7 Files"));
+    dlg.CmdGo_Click();
+    boxes.verifyDone();
+    EXPECT_EQ(boxes.shown().back().style, vbInformation);
+    const qint64 total = 2 * 588 + 6 + 51 + 84 + 588 + 588 + 6;
+    EXPECT_TRUE(dlg.windowTitle().endsWith(QStringLiteral("  (") +
+                                           QString::number(total).insert(1, QLatin1Char(',')) +
+                                           QStringLiteral("  Bytes)")))
+        << dlg.windowTitle().toStdString();
+    for (const char *n :
+         {"FULL.KVT", "FULL.mdt", "FULL.psk", "FULL.ait", "BARE.KVT", "WIN.KVT", "WIN.mdt"})
+        EXPECT_EQ(readBytes(dest + QLatin1String(n)),
+                  readBytes(FindFileNoCase(studies + QLatin1String(n))))
+            << n;
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files).size(), 7);
+    EXPECT_TRUE(dlg.CmdGo->isEnabled());
+    EXPECT_FALSE(dlg.BLKpbar1->isVisible());
+}
+
+TEST_F(FolderTest, CopyFailuresAreReportedOneByOne)
+{
+    writeStudy(QStringLiteral("ONE"), chambers(1), EncodeSimilarityRecord({1, 1, 1}));
+    QTemporaryDir disk;
+    const QString dest = CopyDestinationFolder(disk.path());
+    QDir().mkpath(dest + QStringLiteral("ONE.mdt.kvcopy~/blocker"));
+    const QList<CopyItem> items = BuildCopyList(studies, {QStringLiteral("ONE.KVT")});
+    ASSERT_EQ(items.size(), 2);
+    FrmCopy dlg;
+    dlg.DirList2->setPath(disk.path());
+    dlg.FileList->item(0)->setSelected(true);
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Proceed ??"), vbYes);
+    boxes.expect(QStringLiteral("!! NOT Copied !!\rONE.mdt"));
+    dlg.CmdGo_Click();
+    boxes.verifyDone();
+    EXPECT_EQ(boxes.shown().back().style, vbCritical);
+    EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("Copied : 1 of 2 Files")));
+    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("ONE.KVT")));
+}
+
+TEST_F(FolderTest, StudiesFolderDialogMakesTheFoldersAndTheSetting)
+{
+    struct Case
+    {
+        const char *what;
+        QString typed;
+        bool ok;
+        QString setting; // expected on success
+    };
+    QTemporaryDir root;
+    const QList<Case> cases = {
+        {"a word: under the program folder", QStringLiteral("PROJ"), true,
+         home.path() + QStringLiteral("/PROJ/KVFiles/")},
+        {"an absolute folder", root.path() + QStringLiteral("/Work"), true,
+         root.path() + QStringLiteral("/Work/KVFiles/")},
+        {"the same again only rewrites", root.path() + QStringLiteral("/Work/"), true,
+         root.path() + QStringLiteral("/Work/KVFiles/")},
+        {"two levels below an existing folder", root.path() + QStringLiteral("/a/b"), false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteStudiesFolderSetting(studies));
+        FrmFF dlg;
+        EXPECT_EQ(dlg.Txt_OldFolder->text(), studies);
+        EXPECT_TRUE(dlg.Txt_NewFolder->isReadOnly());
+        dlg.Check1->click();
+        EXPECT_FALSE(dlg.Txt_NewFolder->isReadOnly());
+        dlg.Txt_NewFolder->setText(c.typed);
+        ScriptedMsgBox boxes;
+        if (!c.ok)
+            boxes.expect(QStringLiteral(
+                "The Folder, has NOT been created, because it contains Unacceptable Characters"));
+        dlg.Cmd_Go_Click();
+        boxes.verifyDone();
+        if (c.ok) {
+            EXPECT_EQ(ReadStudiesFolderSetting(), c.setting);
+            EXPECT_TRUE(QFileInfo(c.setting + QStringLiteral("ASCII")).isDir());
+            EXPECT_EQ(home.readFile(QStringLiteral("~veltra.fst")),
+                      QByteArray("\"") + c.setting.toUtf8() + QByteArray("\"\r\n"));
+        } else {
+            EXPECT_EQ(ReadStudiesFolderSetting(), studies);
+        }
+    }
+}
+
+TEST_F(FolderTest, UnusableSettingFallsBackToTheDefaultFolder)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray contents; // null: no setting file
+    } cases[] = {
+        {"no setting", QByteArray()},
+        {"a folder that is gone", QByteArray("\"/no/such/folder/KVFiles/\"\r\n")},
+        {"a file, not a folder",
+         QByteArray("\"") + home.file(QStringLiteral("PLAIN")).toUtf8() + "\"\r\n"},
+    };
+    home.writeFile(QStringLiteral("PLAIN"), "x");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(StudiesSettingPath());
+        if (!c.contents.isNull())
+            home.writeFile(QStringLiteral("~veltra.fst"), c.contents);
+        const StudiesFolder f = UsableStudiesFolder();
+        EXPECT_TRUE(f.fellBack);
+        EXPECT_EQ(f.folder, DefaultStudiesFolder());
+        EXPECT_EQ(ReadStudiesFolderSetting(), DefaultStudiesFolder());
+    }
+}
+
+TEST_F(FolderTest, FileNamesStayInsideTheChosenFolder)
+{
+    struct Case
+    {
+        const char *name;
+        bool ok;
+    } cases[] = {
+        {"PLANT 2024", true},    {"Ψυκτικοί θάλαμοι", true},
+        {"a-b_c~d@e!f&g", true}, {"../escape", false},
+        {"..", false},           {"sub/name", false},
+        {"back\\slash", false},  {"", false},
+        {"   ", false},          {"tab\there", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FrmFileOS::IsAcceptableFileName(QString::fromUtf8(c.name)), c.ok) << c.name;
+
+    struct Key
+    {
+        QChar c;
+        bool ok;
+    } keys[] = {{QLatin1Char('a'), true},   {QLatin1Char(' '), true},  {QLatin1Char('-'), true},
+                {QLatin1Char('.'), false},  {QLatin1Char(':'), false}, {QLatin1Char('/'), false},
+                {QLatin1Char('\\'), false}, {QLatin1Char('*'), false}, {QChar(0x03A8), true},
+                {QLatin1Char('"'), false}};
+    for (const Key &k : keys)
+        EXPECT_EQ(FrmFileOS::IsAcceptableNameChar(k.c), k.ok) << QString(k.c).toStdString();
+}
+
+TEST_F(FolderTest, PastedNameWithAFolderIsRefused)
+{
+    home.writeFile(QStringLiteral("DATARES.TMP"), chambers(1));
+    FrmFileOS dlg(FileDialogMode::SaveAs);
+    dlg.TxtFileName->setText(QStringLiteral("../../outside"));
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("!! Unacceptable File Name"));
+    dlg.show();
+    dlg.CmdOK_Click();
+    boxes.verifyDone();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.chosenPath(), QStringLiteral("Escape"));
+    // Typed keys: full stop, colon and slash never reach the box.
+    dlg.TxtFileName->clear();
+    QTest::keyClicks(dlg.TxtFileName, QStringLiteral("a.b:c/d e"));
+    EXPECT_EQ(dlg.TxtFileName->text(), QStringLiteral("abcd e"));
+}
+
+TEST_F(FolderTest, FolderUpStopsAtTheRoot)
+{
+    QTemporaryDir root;
+    QDir().mkpath(root.path() + QStringLiteral("/A/B"));
+    FrmFileOS dlg(FileDialogMode::Open);
+    ASSERT_TRUE(dlg.DirList->setPath(root.path() + QStringLiteral("/A/B")));
+    dlg.CmdPrePath_Click();
+    EXPECT_EQ(dlg.DirList->path(), root.path() + QStringLiteral("/A/"));
+    EXPECT_EQ(dlg.LblPathName->text(), root.path() + QStringLiteral("/A/"));
+    dlg.DirList->setPath(QStringLiteral("/"));
+    dlg.CmdPrePath_Click();
+    EXPECT_EQ(dlg.DirList->path(), QStringLiteral("/"));
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(FolderTest, ExistingSubfoldersInOtherLettersAreUsedAgain)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/F/KVFiles/Ascii")));
+    ASSERT_TRUE(MakeStudiesFolders(root.path() + QStringLiteral("/F/")));
+    EXPECT_EQ(QDir(root.path() + QStringLiteral("/F/KVFiles"))
+                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Ascii")});
+}
+
+} // namespace
+} // namespace kv::test

@@ -1,0 +1,247 @@
+#include "common/quoted_text.h"
+#include "main/project/frm_rec_files_s.h"
+#include "main/project/project_services.h"
+#include "main/project/recent_files.h"
+#include "tests/project/study_fixture.h"
+
+#include <QFileInfo>
+
+namespace kv::test {
+namespace {
+
+QStringList paths(int from, int to)
+{
+    QStringList l;
+    for (int i = from; i <= to; ++i)
+        l << QStringLiteral("/studies/S%1.KVT").arg(i);
+    return l;
+}
+
+class RecentTest : public StudyTest
+{
+};
+
+TEST_F(RecentTest, AddingKeepsNewestFirstAndAtMostTwentySix)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList before; // empty: no list file
+        QString added;
+        QStringList after;
+    };
+    const QStringList ten = paths(1, 10);
+    QStringList moved7 = ten;
+    moved7.move(6, 0);
+    const QList<Case> cases = {
+        {"no list", {}, QStringLiteral("/a.KVT"), {QStringLiteral("/a.KVT")}},
+        {"already first", ten, ten[0], ten},
+        {"entry 7 of 10 moves up", ten, ten[6], moved7},
+        {"26 entries and a new one", paths(1, 26), QStringLiteral("/n.KVT"),
+         QStringList{QStringLiteral("/n.KVT")} + paths(1, 25)},
+        {"30 entries, a listed one keeps 30", paths(1, 30), QStringLiteral("/studies/S30.KVT"),
+         QStringList{QStringLiteral("/studies/S30.KVT")} + paths(1, 29)},
+        {"30 entries, a new one leaves 26", paths(1, 30), QStringLiteral("/n.KVT"),
+         QStringList{QStringLiteral("/n.KVT")} + paths(1, 25)},
+        {"a duplicate goes",
+         {QStringLiteral("/x.KVT"), QStringLiteral("/y.KVT"), QStringLiteral("/x.KVT")},
+         QStringLiteral("/x.KVT"),
+         {QStringLiteral("/x.KVT"), QStringLiteral("/y.KVT")}},
+        {"another letter case is another entry",
+         {QStringLiteral("/x.KVT")},
+         QStringLiteral("/X.KVT"),
+         {QStringLiteral("/X.KVT"), QStringLiteral("/x.KVT")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(RecentFilesPath());
+        if (!c.before.isEmpty()) {
+            ASSERT_TRUE(WriteRecentFiles(c.before));
+        }
+        State().StudyPath = c.added;
+        AddToRecentFiles();
+        EXPECT_EQ(ReadRecentFiles(), c.after);
+    }
+}
+
+TEST_F(RecentTest, TheFileHoldsOneQuotedPathALineAndKeepsALeadingBlank)
+{
+    WriteRecentFiles({QStringLiteral("/b.KVT")});
+    State().StudyPath = QStringLiteral(" /a.KVT");
+    AddToRecentFiles();
+    EXPECT_EQ(home.readFile(QStringLiteral("RecentFiles.txt")),
+              QByteArray("\" /a.KVT\"\r\n\"/b.KVT\"\r\n"));
+    // The trimmed path still matches it.
+    State().StudyPath = QStringLiteral("/a.KVT");
+    AddToRecentFiles();
+    EXPECT_EQ(ReadRecentFiles(), (QStringList{QStringLiteral("/a.KVT"), QStringLiteral("/b.KVT")}));
+}
+
+TEST_F(RecentTest, ShowingTheListWithoutOrWithAnEmptyFile)
+{
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("... No Recent Files found ..."));
+        ShowRecentFiles();
+        boxes.verifyDone();
+        EXPECT_EQ(boxes.shown().at(0).style, vbInformation);
+    }
+    home.writeFile(QStringLiteral("RecentFiles.txt"), QByteArray());
+    bool shown = false;
+    SetModalHandler([&](QDialog &) { shown = true; });
+    ScriptedMsgBox boxes;
+    ShowRecentFiles();
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(RecentFilesPath()));
+}
+
+TEST_F(RecentTest, DialogListsNewestFirstAndCreatesNothing)
+{
+    writeStudy(QStringLiteral("ONE"), chambers(1, 0, QStringLiteral("FIRST TITLE")));
+    writeStudy(QStringLiteral("TWO"), chambers(1, 0, QStringLiteral("SECOND TITLE")));
+    const QString gone = studies + QStringLiteral("GONE.KVT");
+    const QString noDrive = QStringLiteral("/media/nosuchstick/X.KVT");
+    WriteRecentFiles(
+        {studies + QStringLiteral("ONE.KVT"), gone, noDrive, studies + QStringLiteral("TWO.KVT")});
+    FrmRecFiles_S dlg;
+    ASSERT_EQ(dlg.entryCount(), 4);
+    EXPECT_GE(dlg.fpSpread1->rowCount(), 26);
+    EXPECT_EQ(dlg.fpSpread1->item(0, 0)->text(), QStringLiteral("ONE.KVT"));
+    EXPECT_EQ(dlg.fpSpread1->item(0, 1)->text(), studies);
+    EXPECT_EQ(dlg.LblThema->text(), QStringLiteral("FIRST TITLE"));
+    dlg.fpSpread1->setCurrentCell(3, 0);
+    EXPECT_EQ(dlg.LblThema->text(), QStringLiteral("SECOND TITLE"));
+    dlg.fpSpread1->setCurrentCell(1, 0);
+    EXPECT_EQ(dlg.LblThema->text(), QString());
+    dlg.fpSpread1->setCurrentCell(10, 0);
+    EXPECT_EQ(dlg.LblThema->text(), QString());
+    // Unreachable entries stay listed and are not made.
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(ReadRecentFiles().size(), 4);
+
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("File's Name : < ONE.KVT >\r\rFiles' Folder < : ") + studies +
+                 QStringLiteral(" >"));
+    dlg.fpSpread1->setCurrentCell(0, 0);
+    dlg.ShowDetails();
+    boxes.verifyDone();
+}
+
+TEST_F(RecentTest, DeletingAnEntryAsksFirst)
+{
+    WriteRecentFiles(paths(1, 5));
+    FrmRecFiles_S dlg;
+    dlg.fpSpread1->setCurrentCell(1, 0);
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("S2.KVT\rWILL BE DELETED FORM RECENT FILE LIST !!..."), vbNo);
+        dlg.DeleteCurrentFile();
+        boxes.verifyDone();
+        EXPECT_EQ(boxes.shown().at(0).style, vbYesNo | vbCritical | vbDefaultButton2);
+    }
+    EXPECT_EQ(ReadRecentFiles(), paths(1, 5));
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("Proceed with Deletion ??"), vbYes);
+        dlg.DeleteCurrentFile();
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(ReadRecentFiles(), (QStringList{paths(1, 1)[0]} + paths(3, 5)));
+    EXPECT_EQ(dlg.entryCount(), 4);
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("RecentFiles.@@@"))));
+    // An empty row: the dialog closes, the list stays.
+    dlg.fpSpread1->setCurrentCell(20, 0);
+    ScriptedMsgBox none;
+    dlg.DeleteCurrentFile();
+    EXPECT_TRUE(none.shown().empty());
+    EXPECT_EQ(ReadRecentFiles().size(), 4);
+}
+
+TEST_F(RecentTest, RecallOpensTheStudyAndMovesItToTheTop)
+{
+    QStringList list;
+    for (int i = 1; i <= 5; ++i) {
+        writeStudy(QStringLiteral("R%1").arg(i), chambers(i, 0, QStringLiteral("TITLE %1").arg(i)));
+        list << studies + QStringLiteral("R%1.KVT").arg(i);
+    }
+    WriteRecentFiles(list);
+    int shownChamber = 0;
+    AppHooks().ShowChamber = [&] { shownChamber = State().ChamberRec.SpaceNumber; };
+    EXPECT_TRUE(RecallRecentStudy(3));
+    EXPECT_EQ(ReadRecentFiles(), (QStringList{list[2], list[0], list[1], list[3], list[4]}));
+    EXPECT_EQ(State().ChamberCount, 3);
+    EXPECT_EQ(shownChamber, 1);
+    EXPECT_EQ(State().StudyPath, list[2]);
+    EXPECT_EQ(State().BareStudyName, QStringLiteral("R3"));
+    EXPECT_EQ(State().RecallingRecent, kFalse);
+    // A row without entry does nothing.
+    EXPECT_FALSE(RecallRecentStudy(9));
+}
+
+TEST_F(RecentTest, RecallStopsOnCancelAndOnAnIncompleteSave)
+{
+    writeStudy(QStringLiteral("R1"), chambers(1));
+    WriteRecentFiles({studies + QStringLiteral("R1.KVT")});
+    home.writeFile(QStringLiteral("DATARES.TMP"), chambers(4));
+    State().DataChanged = kTrue;
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("Data has NOT BEEN SAVED"), vbCancel);
+        EXPECT_FALSE(RecallRecentStudy(1));
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(State().DialogAnswer, QString());
+    EXPECT_EQ(State().DataChanged, kTrue);
+    EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")), chambers(4));
+    {
+        // Yes, then the name dialog cancelled: the open study must not be lost.
+        SetModalHandler([](QDialog &d) { d.reject(); });
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("Data has NOT BEEN SAVED"), vbYes);
+        EXPECT_FALSE(RecallRecentStudy(1));
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")), chambers(4));
+}
+
+TEST_F(RecentTest, FailedRecallResetsTheFormAndKeepsTheList)
+{
+    WriteRecentFiles({studies + QStringLiteral("NONE.KVT"), QStringLiteral("/x/B.KVT")});
+    bool defaults = false;
+    AppHooks().ApplyDefaults = [&] { defaults = true; };
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("... Missing Project Files ..."));
+    EXPECT_FALSE(RecallRecentStudy(1));
+    boxes.verifyDone();
+    EXPECT_TRUE(defaults);
+    EXPECT_EQ(Common().AbortFlag, 0);
+    EXPECT_EQ(State().CurrentChamber, 1);
+    EXPECT_EQ(ReadRecentFiles().size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(studies + QStringLiteral("NONE.KVT")));
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST_F(RecentTest, AListOfEmptyValuesIsNoList)
+{
+    home.writeFile(QStringLiteral("RecentFiles.txt"), QByteArray("\"\"\r\n\"  \"\r\n"));
+    bool shown = false;
+    SetModalHandler([&](QDialog &) { shown = true; });
+    ScriptedMsgBox boxes;
+    ShowRecentFiles();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(QFileInfo::exists(RecentFilesPath()));
+    // The next study starts the list anew.
+    home.writeFile(QStringLiteral("RecentFiles.txt"), QByteArray("\"\"\r\n"));
+    State().StudyPath = QStringLiteral("/c.KVT");
+    AddToRecentFiles();
+    EXPECT_EQ(ReadRecentFiles(), QStringList{QStringLiteral("/c.KVT")});
+}
+
+} // namespace
+} // namespace kv::test

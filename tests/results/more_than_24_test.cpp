@@ -1,0 +1,171 @@
+#include "main/calc/load_units.h"
+#include "main/results/frm_res_more_than_24.h"
+#include "tests/results/results_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kv;
+using namespace kv::resultstest;
+
+namespace {
+
+ChamberRecord smallChamber(int n, float coolingTime)
+{
+    ChamberRecord r = CalculatedChamber(n);
+    r.WallHeatGain = 1000;
+    r.PLEHeatGain = 200;
+    r.AirHeatGain = 300;
+    r.ProHeatGain = 5000;
+    r.CoolingTime = coolingTime;
+    return r;
+}
+
+class MoreThan24 : public ResultsTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultsTest::SetUp();
+        WriteChambers({smallChamber(1, 36), smallChamber(2, 10), smallChamber(3, 48)});
+    }
+    // Typing into the hours box and leaving it.
+    static void leaveHours(FrmResMoreThan24 &f, const QString &text)
+    {
+        f.TxtHours->setText(text);
+        f.TxtHours_LostFocus();
+    }
+    static void editCoefficient(FrmResMoreThan24 &f, int row, const QString &text)
+    {
+        f.fpSpread1->item(row - 1, 2)->setText(text); // reported as the user's change
+    }
+};
+
+TEST_F(MoreThan24, ShowsTheFirstChambersPowerInItsOwnFactors)
+{
+    FrmResMoreThan24 f;
+    EXPECT_EQ(f.LblSpaceNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.fpSpread1->cellText(4, 1), QStringLiteral("2000"));
+    EXPECT_EQ(f.fpSpread1->cellText(4, 2), QStringLiteral("400"));
+    EXPECT_EQ(f.fpSpread1->cellText(4, 3), QStringLiteral("600"));
+    EXPECT_EQ(f.fpSpread1->cellText(4, 4), QStringLiteral("5000"));
+    EXPECT_EQ(f.fpSpread1->cellText(4, 5), QStringLiteral("0"));
+    EXPECT_EQ(f.LblTOTEnergy->text(), QStringLiteral("8,000.00"));
+    EXPECT_EQ(f.LblRESTEnergy->text(), QStringLiteral("3,000.00"));
+    EXPECT_EQ(f.TxtHours->text(), QStringLiteral("44"));
+    EXPECT_EQ(f.LblKCALH->text(), QStringLiteral("200"));
+    EXPECT_EQ(f.LblKW->text(), QStringLiteral("0.2"));
+    EXPECT_EQ(f.LblWatts->text(), QStringLiteral("233"));
+    EXPECT_EQ(f.LblBTUH->text(), QStringLiteral("794"));
+    EXPECT_EQ(f.CmbGoTo->count(), 3);
+    EXPECT_EQ(f.fpSpread1->currentColumn(), 2); // the walls coefficient
+    EXPECT_EQ(f.fpSpread1->currentRow(), 0);
+    EXPECT_EQ(State().UnitKcalH, kTrue);
+}
+
+TEST_F(MoreThan24, HoursOutsideTwentyFiveToTheLimitAreReplaced)
+{
+    const struct
+    {
+        const char *typed;
+        bool accepted;
+    } cases[] = {{"25", true}, {"72", true}, {"24.9", false}, {"72.1", false}};
+    for (const auto &c : cases) {
+        test::ScriptedMsgBox boxes;
+        if (!c.accepted)
+            boxes.expect(QStringLiteral("... The value must be between 25 Hours and 72 Hours ..."));
+        FrmResMoreThan24 f;
+        leaveHours(f, QString::fromUtf8(c.typed));
+        boxes.verifyDone();
+        EXPECT_EQ(f.TxtHours->text(),
+                  c.accepted ? QString::fromUtf8(c.typed) : QStringLiteral("72"))
+            << c.typed;
+    }
+}
+
+TEST_F(MoreThan24, AnUnreachableLimitWarnsOnceAndLetsTheUserGo)
+{
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("less than 25 Hours"));
+    FrmResMoreThan24 f;
+    f.Cmd_NextD_Click(); // chamber 2: 10 h x 2 = 20 h
+    ASSERT_EQ(f.LblSpaceNo->text(), QStringLiteral("2"));
+    leaveHours(f, QStringLiteral("30"));
+    leaveHours(f, QStringLiteral("31"));
+    boxes.verifyDone();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(f.TxtHours->text(), QStringLiteral("31"));
+}
+
+TEST_F(MoreThan24, IncrementPutsTheDefaultHoursBack)
+{
+    FrmResMoreThan24 f;
+    f.TxtHours->setText(QStringLiteral("60"));
+    f.TxtPerCnt->setText(QStringLiteral("20"));
+    EXPECT_EQ(f.TxtHours->text(), QStringLiteral("44"));
+    EXPECT_EQ(f.LblKCALH->text(), QStringLiteral("218")); // 1.2 x 8000 / 44
+}
+
+TEST_F(MoreThan24, CoefficientsChangeTheirRowAndTheTotal)
+{
+    FrmResMoreThan24 f;
+    editCoefficient(f, 1, QStringLiteral("3"));
+    EXPECT_FLOAT_EQ(f.DaysFactor, 3.0f);
+    EXPECT_EQ(f.TxtHours->text(), QStringLiteral("108")); // the limit 36 x 3
+    EXPECT_EQ(f.fpSpread1->cellText(4, 1), QStringLiteral("3000"));
+    EXPECT_EQ(f.LblTOTEnergy->text(), QStringLiteral("9,000.00"));
+    EXPECT_EQ(f.LblRESTEnergy->text(), QStringLiteral("3,000.00"));
+
+    editCoefficient(f, 2, QStringLiteral("1"));
+    EXPECT_EQ(f.fpSpread1->cellText(4, 2), QStringLiteral("200"));
+    EXPECT_EQ(f.LblTOTEnergy->text(), QStringLiteral("8,800.00"));
+    EXPECT_EQ(f.TxtHours->text(), QStringLiteral("108"));
+}
+
+TEST_F(MoreThan24, OnlyTheCoefficientColumnCanBeEdited)
+{
+    FrmResMoreThan24 f;
+    for (int row = 1; row <= 5; ++row)
+        for (int col = 1; col <= 4; ++col) {
+            const bool editable = f.fpSpread1->item(row - 1, col - 1)->flags() & Qt::ItemIsEditable;
+            EXPECT_EQ(editable, col == 3) << row << "," << col;
+        }
+}
+
+TEST_F(MoreThan24, NavigationStopsAtBothEnds)
+{
+    FrmResMoreThan24 f;
+    f.Cmd_PrevD_Click();
+    EXPECT_EQ(f.LblSpaceNo->text(), QStringLiteral("1"));
+    f.Cmd_LastD_Click();
+    EXPECT_EQ(f.LblSpaceNo->text(), QStringLiteral("3"));
+    f.Cmd_NextD_Click();
+    EXPECT_EQ(f.LblSpaceNo->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.CmbGoTo->currentIndex(), 2);
+    f.CmbGoTo->setCurrentIndex(1);
+    f.CmbGoTo_Click();
+    EXPECT_EQ(f.LblSpaceNo->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.TxtHours->text(), QStringLiteral("44"));
+}
+
+TEST_F(MoreThan24, ClosingPutsBackTheResultsFormsChamberAndUnit)
+{
+    State().CurrentChamber = 2;
+    State().ChamberRec = ReadChamber(2);
+    State().ChamberCount = 3;
+    SetUnitFlags(LoadUnit::BtuH);
+    {
+        FrmResMoreThan24 f;
+        f.Cmd_LastD_Click();
+        EXPECT_EQ(State().CurrentChamber, 3);
+        f.CmdClose->click();
+    }
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(State().ChamberRec, ReadChamber(2));
+    EXPECT_EQ(DisplayUnit(CurrentUnitFlags()), LoadUnit::BtuH);
+}
+
+} // namespace
