@@ -39,7 +39,20 @@ bool OpenAlertSound()
         return false;
     a.effect = std::make_unique<QSoundEffect>();
     a.effect->setSource(QUrl::fromLocalFile(path));
+    // The effect must go before Qt's sample cache does, or the program aborts
+    // at exit.
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [] { CloseAlertSound(); });
+    }
     return true;
+}
+
+void CloseAlertSound()
+{
+    Alert().effect.reset();
 }
 
 void PlayAlertSound()

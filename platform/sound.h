@@ -7,6 +7,8 @@ namespace kv {
 // The click sound "echo.wav" of the program folder. Opened once at start-up;
 // silent without an audio device or the file.
 bool OpenAlertSound();
+// Releases the click sound (done at quit by itself; tests call it before teardown).
+void CloseAlertSound();
 // Plays the click and waits (at most a few seconds) for it to end, keeping
 // the event loop running. Callers test SoundsOn first.
 void PlayAlertSound();

@@ -1,4 +1,5 @@
 #include "main/commands/install_commands.h"
+#include "main/project/project_services.h"
 #include "main/window/mdi_form1.h"
 #include "main/window/startup.h"
 
@@ -22,8 +23,10 @@ int main(int argc, char **argv)
     }
 
     kv::InstallCommands();
+    kv::InstallProjectHooks();
     const QStringList args = QApplication::arguments();
-    std::unique_ptr<kv::MDIForm1> window(kv::StartKelvara(args.size() > 1 ? args.at(1) : QString()));
+    std::unique_ptr<kv::MDIForm1> window(
+        kv::StartKelvara(args.size() > 1 ? args.at(1) : QString()));
     if (!window)
         return kv::ProgramExitCode();
     if (kv::ProgramEnding())

@@ -146,9 +146,8 @@ void FillCatalogueLists(FrmData &form)
     const int ins = lastMatch(form.Cmb42, [&](const QString &t) { return t == insulation; });
     if (ins >= 0)
         choose(form.Cmb42, ins);
-    const int mm = lastMatch(form.Cmb44, [&](const QString &t) {
-        return static_cast<float>(CeeDbl(t)) == rec.InsulMM;
-    });
+    const int mm = lastMatch(
+        form.Cmb44, [&](const QString &t) { return static_cast<float>(CeeDbl(t)) == rec.InsulMM; });
     if (mm >= 0)
         choose(form.Cmb44, mm);
     const QString prod = rec.ProdName.trimmed();

@@ -9,7 +9,6 @@
 #include "main/state/program_state.h"
 #include "main/window/data_form_messages.h"
 #include "main/window/frm_data.h"
-#include "main/window/frm_people.h"
 #include "main/window/mdi_form1.h"
 #include "main/window/product_selection.h"
 #include "main/window/records/working_files.h"
@@ -92,8 +91,8 @@ void ReportLaunchFailure(const LaunchResult &r)
 {
     if (r.started)
         return;
-    MsgBox(QStringLiteral("... The program < ") + r.program
-               + QStringLiteral(" > could not be started ...") + kCR + r.error,
+    MsgBox(QStringLiteral("... The program < ") + r.program +
+               QStringLiteral(" > could not be started ...") + kCR + r.error,
            vbOKOnly | vbExclamation, QStringLiteral("...!! ATTENTION !!..."));
 }
 
@@ -262,7 +261,8 @@ void DataFormMenus::wireButtons()
     f.CmdSORT->setToolTip(QStringLiteral(" <Click>, for A-Z Sorting "));
     f.CmdWallIns->setToolTip(QStringLiteral(" Changing/Adding Kinds of Walls & Insulation "));
 
-    bindButton(f.CmdCopyFiles, Installed(&Hooks::ShowCopyStudies), CallHook(&Hooks::ShowCopyStudies));
+    bindButton(f.CmdCopyFiles, Installed(&Hooks::ShowCopyStudies),
+               CallHook(&Hooks::ShowCopyStudies));
     bindButton(f.CmdDefault, Installed(&Hooks::ShowDefaultsEditor), [&f] { DefaultsEditor(f); });
     bindButton(f.CmdFF, Installed(&Hooks::ShowStudiesFolder), [&f] {
         CallHook (&Hooks::ShowStudiesFolder)();
@@ -270,7 +270,6 @@ void DataFormMenus::wireButtons()
         f.setFocus(Qt::OtherFocusReason);
     });
     bindButton(f.CmdManual, Always, ShowManual);
-    bindButton(f.CmdOtherThanDef, Always, [&f] { LoadPerPerson(f); });
     bindButton(f.CmdSORT, Always, [&f] { SwapProductLists(f); });
     bindButton(f.CmdWallIns, Installed(&Hooks::ShowWallsEditor), [&f] { WallsEditor(f); });
 
@@ -368,8 +367,8 @@ bool DataFormMenus::isMenuShortcut(const QKeyEvent *k) const
     const QKeySequence pressed(
         QKeyCombination(k->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(k->key())));
     for (const auto &[action, available] : m_actions)
-        if (action && action->isEnabled() && !action->shortcut().isEmpty()
-            && action->shortcut() == pressed)
+        if (action && action->isEnabled() && !action->shortcut().isEmpty() &&
+            action->shortcut() == pressed)
             return true;
     return false;
 }
@@ -460,12 +459,12 @@ bool DataFormMenus::eventFilter(QObject *watched, QEvent *event)
         FrmData &f = m_form;
         if (label == f.Lbl19 && (type == QEvent::Enter || type == QEvent::MouseMove)) {
             for (QComboBox *list : {f.Cmb61, f.Cmb61S})
-                list->setToolTip(QStringLiteral(" < ") + QString::number(list->count())
-                                 + QStringLiteral(" > Product Kinds in List "));
+                list->setToolTip(QStringLiteral(" < ") + QString::number(list->count()) +
+                                 QStringLiteral(" > Product Kinds in List "));
             return false;
         }
-        if (type != QEvent::MouseButtonRelease
-            || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        if (type != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
             return false;
         if (label == f.Lbl91 || label == f.Lbl92 || label == f.Lbl93) {
             QRadioButton *opt = label == f.Lbl91 ? f.Opt91 : label == f.Lbl92 ? f.Opt92 : f.Opt93;
@@ -476,8 +475,8 @@ bool DataFormMenus::eventFilter(QObject *watched, QEvent *event)
         if (m_labelFields.contains(label)) {
             QWidget *field = label == f.Lbl19 ? f.visibleProductList() : m_labelFields.value(label);
             // A field that cannot take the focus is left alone.
-            if (field && field->isEnabled() && FrmData::IsShown(field)
-                && field->focusPolicy() != Qt::NoFocus)
+            if (field && field->isEnabled() && FrmData::IsShown(field) &&
+                field->focusPolicy() != Qt::NoFocus)
                 field->setFocus(Qt::MouseFocusReason);
             return true;
         }
@@ -523,20 +522,14 @@ const HotKey *MatchHotKey(int key, Qt::KeyboardModifiers modifiers)
 
 QString DefaultsRefusalText()
 {
-    return QStringLiteral("... Default values CANNOT BE CHANGED ...") + kCR
-           + QStringLiteral("... while Data EXIST ...");
+    return QStringLiteral("... Default values CANNOT BE CHANGED ...") + kCR +
+           QStringLiteral("... while Data EXIST ...");
 }
 
 QString WallsRefusalText()
 {
-    return QStringLiteral("... YOU CANNOT CHANGE WALLS DATA ...") + kCR
-           + QStringLiteral("... WHILE CHAMBERS DATA EXIST ...");
-}
-
-QString LoadPerPersonRefusalText()
-{
-    return QStringLiteral("... YOU CANNOT SET THE LOAD PER PERSON  ...") + kCR
-           + QStringLiteral("... WHILE CHAMBERS DATA EXIST ...");
+    return QStringLiteral("... YOU CANNOT CHANGE WALLS DATA ...") + kCR +
+           QStringLiteral("... WHILE CHAMBERS DATA EXIST ...");
 }
 
 void OpenStudy()
@@ -580,16 +573,6 @@ void WallsEditor(FrmData &)
         QFile::remove(ChamberWorkFile().path());
     AppHooks().ShowWallsEditor();
     ReloadListsAndDefaults();
-}
-
-void LoadPerPerson(FrmData &form)
-{
-    if (ChamberFileLength() > 0) {
-        MsgBox(LoadPerPersonRefusalText(), vbOKOnly | vbCritical, kEditorRefusalTitle);
-        return;
-    }
-    FrmPeople dialog(&form);
-    ShowModal(dialog);
 }
 
 void ShowManual()
@@ -671,8 +654,8 @@ void SetDataFormActionProbe(std::function<bool(const QString &action)> probe)
 
 void RefreshDataFormEntries(FrmData &form)
 {
-    if (auto *menus = form.findChild<QObject *>(QStringLiteral("DataFormMenus"),
-                                                Qt::FindDirectChildrenOnly))
+    if (auto *menus =
+            form.findChild<QObject *>(QStringLiteral("DataFormMenus"), Qt::FindDirectChildrenOnly))
         static_cast<DataFormMenus *>(menus)->refresh();
 }
 

@@ -28,19 +28,17 @@ const HotKey *MatchHotKey(int key, Qt::KeyboardModifiers modifiers);
 // Refusal texts of the editors while a study holds chambers.
 QString DefaultsRefusalText();
 QString WallsRefusalText();
-QString LoadPerPersonRefusalText();
 inline const QString kDefaultsRefusalTitle = QStringLiteral("A T T E N T I O N");
 inline const QString kEditorRefusalTitle = QStringLiteral("!!... ATTENTION ...!!");
 
 // The actions behind the form's menus, buttons and keys.
-void OpenStudy();                       // ask to save, then the study browser
-void DefaultsEditor(FrmData &form);     // CmdDefault
-void WallsEditor(FrmData &form);        // CmdWallIns
-void LoadPerPerson(FrmData &form);      // CmdOtherThanDef
-void ShowManual();                      // CmdManual
-void ShowCalculator();                  // double click on Image1
-void SwapProductLists(FrmData &form);   // CmdSORT
-void ToggleFileButtons(FrmData &form);  // Shift+Esc
+void OpenStudy();                                // ask to save, then the study browser
+void DefaultsEditor(FrmData &form);              // CmdDefault
+void WallsEditor(FrmData &form);                 // CmdWallIns
+void ShowManual();                               // CmdManual
+void ShowCalculator();                           // double click on Image1
+void SwapProductLists(FrmData &form);            // CmdSORT
+void ToggleFileButtons(FrmData &form);           // Shift+Esc
 void ChooseKindOfUse(FrmData &form, int option); // 1 heavy, 2 medium, 3 light
 
 // Builds the menu bar and the pop-up menu, wires the buttons, labels, option

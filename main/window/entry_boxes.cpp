@@ -118,18 +118,19 @@ int EnteringAirPositionFor(double chamberTemp)
 QString EnteringAirText(bool wholeDegree)
 {
     const QChar cr(13);
-    return QStringLiteral("... For < Security Coefficient > reasons, it has been Decided that ...")
-           + cr
-           + (wholeDegree ? QStringLiteral("... Air Inlet Temperature, BE EQUALIZED with the one "
-                                           "of the Chamber ...")
-                          : QStringLiteral("... Air Inlet Temperature, BE ALMOST EQUAL to the one "
-                                           "of the Chamber ..."))
-           + cr
-           + QStringLiteral("... because if : Air Inlet Temperature < Chamber's Target "
-                            "Temperature ...")
-           + cr
-           + QStringLiteral(" ... then < opening > of the Chamber's Door < HELPS > The Chamber's "
-                            "Cooling Down ...");
+    return QStringLiteral(
+               "... For < Security Coefficient > reasons, it has been Decided that ...") +
+           cr +
+           (wholeDegree ? QStringLiteral("... Air Inlet Temperature, BE EQUALIZED with the one "
+                                         "of the Chamber ...")
+                        : QStringLiteral("... Air Inlet Temperature, BE ALMOST EQUAL to the one "
+                                         "of the Chamber ...")) +
+           cr +
+           QStringLiteral("... because if : Air Inlet Temperature < Chamber's Target "
+                          "Temperature ...") +
+           cr +
+           QStringLiteral(" ... then < opening > of the Chamber's Door < HELPS > The Chamber's "
+                          "Cooling Down ...");
 }
 
 bool ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change)
@@ -271,11 +272,13 @@ bool EntryBoxes::eventFilter(QObject *watched, QEvent *event)
         if (w != box)
             return false;
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        qDebug("focusout %s reason %d refocus %d", qPrintable(box->objectName()), int(reason), int(m_refocusing));
         // A menu or another window taking the focus does not leave the box.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
-            || m_refocusing)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             return false;
+        if (m_refocusing) {
+            frameCaption(*rule, false); // passed through, not left by the user
+            return false;
+        }
         QPointer<QWidget> guard(box);
         // Checks that show a message run once the focus has settled.
         QTimer::singleShot(0, this, [this, guard, rule] {
@@ -295,21 +298,22 @@ bool EntryBoxes::keyPress(QWidget *box, const EntryBoxRule &rule, QKeyEvent *k)
         enter(box, rule);
         return true; // Enter never reaches the box
     }
-    if (rule.keys == KeyFilter::Any || rule.keys == KeyFilter::ListOnly)
+    if (rule.keys == KeyFilter::ListOnly)
         return false;
     QChar typed;
     if (k->key() == Qt::Key_Backspace)
         typed = QChar(8);
-    else if (k->key() == Qt::Key_Delete || k->text().isEmpty())
-        return false; // keys without a character (arrows, Delete, F-keys)
+    else if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Delete ||
+             k->text().isEmpty())
+        return false; // moving on, and keys without a character (arrows, F-keys)
     else
         typed = k->text().at(0);
     QLineEdit *edit = EditOf(box);
     const QString text = edit ? edit->text() : QString();
     if (!KeyPasses(rule.keys, typed, QChar(Common().DecimalSign), text))
         return true;
-    if (rule.maxLength > 0 && typed.unicode() >= 32 && edit
-        && text.length() - edit->selectedText().length() >= rule.maxLength)
+    if (rule.maxLength > 0 && typed.unicode() >= 32 && edit &&
+        text.length() - edit->selectedText().length() >= rule.maxLength)
         return true; // the box's own limit on typed text
     return false;
 }
@@ -375,10 +379,7 @@ void EntryBoxes::moveOn()
 {
     QCoreApplication::processEvents();
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QWidget *focused = QApplication::focusWidget();
-    QCoreApplication::sendEvent(focused && m_form.isAncestorOf(focused) ? focused
-                                                                        : static_cast<QWidget *>(&m_form),
-                                &tab);
+    QCoreApplication::sendEvent(&m_form, &tab);
     QCoreApplication::processEvents();
 }
 
@@ -421,8 +422,8 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
         // The humidity belongs to the whole study, checked or not.
         const float rh = static_cast<float>(CeeDbl(m_form.Txt22->text()));
         ChangeEveryChamber([rh](ChamberRecord &rec) { rec.OutAirRH = rh; });
-    } else if (name == QLatin1String("Txt31") || name == QLatin1String("Txt32")
-               || name == QLatin1String("Txt33")) {
+    } else if (name == QLatin1String("Txt31") || name == QLatin1String("Txt32") ||
+               name == QLatin1String("Txt33")) {
         const float l = static_cast<float>(CeeDbl(m_form.Txt31->text()));
         const float w = static_cast<float>(CeeDbl(m_form.Txt32->text()));
         const float h = static_cast<float>(CeeDbl(m_form.Txt33->text()));
@@ -435,8 +436,8 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
         if (now != onFocus && l != 0 && w != 0 && h != 0)
             m_form.TxtMean->setText(MeanTempText(m_form.Txt31->text(), m_form.Txt32->text(),
                                                  m_form.Txt33->text(), m_form.Txt21->text()));
-    } else if (rule.checkId == 54 || rule.checkId == 55 || rule.checkId == 56
-               || rule.checkId == 81) {
+    } else if (rule.checkId == 54 || rule.checkId == 55 || rule.checkId == 56 ||
+               rule.checkId == 81) {
         check(box, rule.checkId);
     } else if (name == QLatin1String("Txt61")) {
         const QString old = m_form.Txt61->text();
@@ -451,8 +452,8 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
     } else if (name == QLatin1String("Txt100")) {
         s.ProjectTitle = m_form.Txt100->text().trimmed();
         if (!s.ProjectTitle.isEmpty()) {
-            const QString thema = s.ProjectTitle.leftJustified(chamber_width::Thema, QLatin1Char(' '),
-                                                               true);
+            const QString thema =
+                s.ProjectTitle.leftJustified(chamber_width::Thema, QLatin1Char(' '), true);
             ChangeEveryChamber([&thema](ChamberRecord &rec) { rec.Thema = thema; });
         }
     }

@@ -35,10 +35,10 @@ struct EntryBoxRule
     const char *control; // objectName of the box or list
     const char *caption; // its caption label, nullptr when it has none
     KeyFilter keys;
-    int maxLength;   // 0: no limit of its own
+    int maxLength; // 0: no limit of its own
     EnterAction enter;
-    int checkId;     // field id of the check (Enter and leaving)
-    int changeSlot;  // entry of OriginalFieldValues compared; 0 none, -1 any change
+    int checkId;            // field id of the check (Enter and leaving)
+    int changeSlot;         // entry of OriginalFieldValues compared; 0 none, -1 any change
     bool withoutSeparators; // compared after the thousands signs are removed
 };
 

@@ -163,18 +163,18 @@ QString MissingDataText(int fieldId)
 
 QString SaveCurrentRecordQuestion(int chamberCount)
 {
-    return QStringLiteral("... Upto NOW The number of Chambers, is : ") + TrimStr(chamberCount)
-           + QStringLiteral(" ...") + kCR + QString(8, QLatin1Char(' ')) + kCR
-           + QStringLiteral("... Do yoy want the Data of Current Record to be Saved ?? ...") + kCR
-           + QStringLiteral("... If < Yes >, then Current Record, will be the Last one, and NOT "
-                            "its PREVIOUS Record ...")
-           + kCR;
+    return QStringLiteral("... Upto NOW The number of Chambers, is : ") + TrimStr(chamberCount) +
+           QStringLiteral(" ...") + kCR + QString(8, QLatin1Char(' ')) + kCR +
+           QStringLiteral("... Do yoy want the Data of Current Record to be Saved ?? ...") + kCR +
+           QStringLiteral("... If < Yes >, then Current Record, will be the Last one, and NOT "
+                          "its PREVIOUS Record ...") +
+           kCR;
 }
 
 QString OneChamberNote()
 {
-    return QStringLiteral("... This selection has NO MEANING for the one and only Chamber ...")
-           + kCR;
+    return QStringLiteral("... This selection has NO MEANING for the one and only Chamber ...") +
+           kCR;
 }
 
 EntryTexts ReadEntryTexts(const FrmData &f)
@@ -220,7 +220,8 @@ void CheckMissingData(FrmData &form)
     // match leaves the other list without a selection.
     State().SuppressProductClick = kTrue;
     if (FrmData::IsShown(form.Cmb61))
-        form.Cmb61S->setCurrentIndex(FindTrimmedEntry(*form.Cmb61S, SelectedEntryText(*form.Cmb61)));
+        form.Cmb61S->setCurrentIndex(
+            FindTrimmedEntry(*form.Cmb61S, SelectedEntryText(*form.Cmb61)));
     else if (FrmData::IsShown(form.Cmb61S))
         form.Cmb61->setCurrentIndex(FindTrimmedEntry(*form.Cmb61, SelectedEntryText(*form.Cmb61S)));
     State().SuppressProductClick = kFalse;

@@ -166,8 +166,8 @@ void FrmData::buildControls()
         Lbl_TOTD->setAlignment(Qt::AlignCenter);
         Lbl1 = caption(Frame1, "Lbl1", QStringLiteral("Chamber's Name : "));
         Txt11 = box(Frame1, "Txt11", 24);
-        ChkUpd = named(new QCheckBox(QStringLiteral("UPDATE Similar Chambers too"), Frame1),
-                       "ChkUpd");
+        ChkUpd =
+            named(new QCheckBox(QStringLiteral("UPDATE Similar Chambers too"), Frame1), "ChkUpd");
         ChkUpd->setAutoFillBackground(true);
         ChkUpd->hide();
         Command1 = button(Frame1, "Command1", QStringLiteral("Similar to ..."),
@@ -446,10 +446,9 @@ void FrmData::buildControls()
     outer->addStretch();
 
     // Tab order of the entry fields, as the user fills a chamber.
-    QWidget *order[] = {Txt11, Txt21, Txt22, Cmb21, Txt31, Txt32, Txt33, CmdMean,
-                        Cmb41, Cmb42, Cmb43, Cmb44, Txt51, Txt54, Txt52, Txt55,
-                        Txt53, Txt56, CboTin, Cmb61, Cmb61S, Txt61, Txt62, Txt71,
-                        Txt81, Txt100};
+    QWidget *order[] = {Txt11,  Txt21, Txt22,  Cmb21, Txt31, Txt32, Txt33, CmdMean, Cmb41,
+                        Cmb42,  Cmb43, Cmb44,  Txt51, Txt54, Txt52, Txt55, Txt53,   Txt56,
+                        CboTin, Cmb61, Cmb61S, Txt61, Txt62, Txt71, Txt81, Txt100};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 

@@ -53,8 +53,8 @@ public:
     QLabel *LblTot = nullptr;
     QLabel *Lbl_TOTD = nullptr; // chambers stored
     QLabel *Lbl1 = nullptr;
-    QLineEdit *Txt11 = nullptr; // chamber name
-    QCheckBox *ChkUpd = nullptr;  // "UPDATE Similar Chambers too"
+    QLineEdit *Txt11 = nullptr;      // chamber name
+    QCheckBox *ChkUpd = nullptr;     // "UPDATE Similar Chambers too"
     QPushButton *Command1 = nullptr; // similar to another chamber
 
     // Ambient.
@@ -88,7 +88,7 @@ public:
     QLabel *Lbl9 = nullptr;
     QComboBox *Cmb42 = nullptr; // insulation kind
     QLabel *Lbl11 = nullptr;
-    QComboBox *Cmb44 = nullptr; // insulation thickness, mm (typing allowed)
+    QComboBox *Cmb44 = nullptr;         // insulation thickness, mm (typing allowed)
     QPushButton *CmdForced_k = nullptr; // caption: the forced U-value when set
     QPushButton *CmdWallIns = nullptr;
 
@@ -104,7 +104,7 @@ public:
     QLabel *Lbl16 = nullptr;
     QLineEdit *Txt53 = nullptr; // appliances, W
     QLabel *Lbl17 = nullptr;
-    QLineEdit *Txt56 = nullptr; // hours of appliances
+    QLineEdit *Txt56 = nullptr;             // hours of appliances
     QPushButton *CmdOtherThanDef = nullptr; // load per person
 
     // Product.
@@ -117,7 +117,7 @@ public:
     QLabel *Lbl21 = nullptr;
     QLineEdit *Txt62 = nullptr; // entering temperature
     QLabel *Lbl22 = nullptr;
-    QLineEdit *Txt81 = nullptr; // cool-down time, h
+    QLineEdit *Txt81 = nullptr;      // cool-down time, h
     QPushButton *Cmd_Sysk = nullptr; // packaging
     QFrame *Shape_Sysk = nullptr;    // shown when the chamber has packaging data
 
@@ -152,8 +152,8 @@ public:
     float WidthOnFocus = 0;
     float HeightOnFocus = 0;
     float AmbientBeforeMean = 0;
-    int16_t SkipNextAirClick = 0;   // the next CboTin click only clears it
-    QString ProductKindMarker;      // "PROKLIMA" once a special kind was applied
+    int16_t SkipNextAirClick = 0; // the next CboTin click only clears it
+    QString ProductKindMarker;    // "PROKLIMA" once a special kind was applied
 
     // Handlers of the list rules (raised by user choices and by code alike).
     void CboTin_Click();

@@ -64,7 +64,7 @@ FrmOldStudy::FrmOldStudy(QWidget *parent) : QDialog(parent)
     List1->setFocusPolicy(Qt::NoFocus);
     const QFontMetrics fm(mono);
     List1->setMinimumWidth(fm.horizontalAdvance(List1->item(4)->text()) + 40);
-    List1->setMinimumHeight(fm.height() * 6 + 12);
+    List1->setFixedHeight(fm.lineSpacing() * 5 + 16);
     Command1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogYesButton), QString(), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setIconSize(QSize(28, 28));

@@ -56,7 +56,8 @@ MDIForm1 *MainWindow()
 MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIForm1"));
-    setWindowTitle(QStringLiteral("Cold Stores / Freezers Loads Calculations Program  < Kelvara >"));
+    setWindowTitle(
+        QStringLiteral("Cold Stores / Freezers Loads Calculations Program  < Kelvara >"));
     g_main = this;
 
     m_stack = new QStackedWidget(this);
@@ -76,8 +77,8 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
         addToolBar(Qt::TopToolBarArea, t);
     }
 
-    Cmd_New = addButton(Toolbar1, "Cmd_New", QStringLiteral("New"),
-                        QStringLiteral(" New Project "), SP::SP_FileIcon);
+    Cmd_New = addButton(Toolbar1, "Cmd_New", QStringLiteral("New"), QStringLiteral(" New Project "),
+                        SP::SP_FileIcon);
     Cmd_Open = addButton(Toolbar1, "Cmd_Open", QStringLiteral("Open"),
                          QStringLiteral(" Open File "), SP::SP_DialogOpenButton);
     Cmd_SaveAsD = addButton(Toolbar1, "Cmd_SaveAsD", QStringLiteral("Save As"),
@@ -129,8 +130,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
                           QStringLiteral(" GoTo Chamber No... "), SP::SP_ArrowRight);
     Toolbar2->addSeparator();
     Cmd_Mach = addButton(Toolbar2, "Cmd_Mach", QStringLiteral("Machinery"),
-                         QStringLiteral(" SELECT MACHINERY AND ACCESSORIES "),
-                         SP::SP_ComputerIcon);
+                         QStringLiteral(" SELECT MACHINERY AND ACCESSORIES "), SP::SP_ComputerIcon);
     Cmd_ExitR = addButton(Toolbar2, "Cmd_ExitR", QStringLiteral("Exit"),
                           QStringLiteral(" Exit Program "), SP::SP_DialogCloseButton);
     Toolbar2->addSeparator();

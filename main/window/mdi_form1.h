@@ -96,8 +96,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    QToolButton *addButton(QToolBar *bar, const char *name, const QString &text,
-                           const QString &tip, int icon);
+    QToolButton *addButton(QToolBar *bar, const char *name, const QString &text, const QString &tip,
+                           int icon);
     QStackedWidget *m_stack = nullptr;
     QHash<const QToolButton *, QAction *> m_actions;
     QHash<QWidget *, QWidget *> m_holders; // form -> its scroll holder

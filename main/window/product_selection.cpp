@@ -143,8 +143,7 @@ void ProductListGotFocus(FrmData &form)
 void ProductListLostFocus(FrmData &form, QComboBox &list)
 {
     if (const auto product = FindCatalogueProduct(list.currentText())) {
-        const float rh = IsGiven(product->FREStorageRH) ? product->FREStorageRH
-                                                        : kHumidityNotGiven;
+        const float rh = IsGiven(product->FREStorageRH) ? product->FREStorageRH : kHumidityNotGiven;
         form.LblRH->setText(TrimStr(rh));
     }
     markCaptions(form, false);

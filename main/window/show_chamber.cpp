@@ -206,8 +206,8 @@ void ShowChamber(FrmData &form)
 
     // Product lists, without running their choice handling.
     s.SuppressProductClick = kTrue;
-    const bool byCategory = FrmData::IsShown(form.Cmb61) ||
-                            (s.CurrentChamber == 1 && s.ContinueOldStudy == kTrue);
+    const bool byCategory =
+        FrmData::IsShown(form.Cmb61) || (s.CurrentChamber == 1 && s.ContinueOldStudy == kTrue);
     if (byCategory || !FrmData::IsShown(form.Cmb61S))
         choose(form.Cmb61, matched ? rec.ProdRecNo - 1 : -1);
     else

@@ -5,6 +5,7 @@
 #include "main/state/program_state.h"
 #include "main/window/catalogue_lists.h"
 #include "main/window/chamber_defaults.h"
+#include "main/window/data_form_input.h"
 #include "main/window/frm_data.h"
 #include "main/window/frm_old_study.h"
 #include "main/window/frm_title.h"
@@ -45,10 +46,9 @@ double g_splashSeconds = 1.5;
 
 // Files a new study starts without.
 const char *const kNewStudyDeletes[] = {
-    "DATARES.TMP",  "DATAONE.ARX", "RESULTS.@@@", "PRNFILE.@@@", "SAMES.TMP",
-    "NEWSAMES.TMP", "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP", "DAT1FILE.TMP",
-    "RES1FILE.TMP", "RS.DKV",      "LD.KVX",      "TRDATA.KVH",  "AIRDATA.KVA",
-    "PRODATA.KVP",  "PROSYSK.TMP", "AIRTEMPS.TMP"};
+    "DATARES.TMP", "DATAONE.ARX", "RESULTS.@@@",  "PRNFILE.@@@",  "SAMES.TMP",    "NEWSAMES.TMP",
+    "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP", "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",
+    "LD.KVX",      "TRDATA.KVH",  "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP",  "AIRTEMPS.TMP"};
 
 // Waits on a monotonic clock; the splash keeps painting, input waits.
 void splashWait(double seconds)
@@ -232,8 +232,8 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     if (ScreenTooSmall(ScreenWidthPixels(w), ScreenHeightPixels(w))) {
         Beeps(2);
         DoubleBeep();
-        MsgBox(QStringLiteral("!!  SCREEN RESOLUTION MUST BE 800 x 600 or BETTER  !!"), vbInformation,
-               QStringLiteral("!!  ATTENTION  !!"));
+        MsgBox(QStringLiteral("!!  SCREEN RESOLUTION MUST BE 800 x 600 or BETTER  !!"),
+               vbInformation, QStringLiteral("!!  ATTENTION  !!"));
         delete w;
         g_ending = true;
         g_exitCode = 1;
@@ -241,6 +241,7 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     }
 
     auto *form = new FrmData;
+    InstallDataFormInput(*form);
     w->showChild(form);
     w->show();
     dataFormLoad(*w, *form, commandLineFolder);

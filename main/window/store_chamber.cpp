@@ -158,14 +158,32 @@ void SnapshotChamberFields()
     r.WallKind = r.WallKind.trimmed();
     r.Insulation = r.Insulation.trimmed();
     r.ProdName = r.ProdName.trimmed();
-    s.OriginalFieldValues = QStringList{
-        QString(),           TrimStr(r.SpaceNumber), r.SpaceName,           TrimStr(r.OutAirDBTemp),
-        TrimStr(r.OutAirRH), TrimStr(r.Fluctuat),    TrimStr(r.SpaceLength), TrimStr(r.SpaceWidth),
-        TrimStr(r.SpaceHeight), r.WallKind,          r.Insulation,          TrimStr(r.WallCM),
-        TrimStr(r.InsulMM),  TrimStr(r.People),      TrimStr(r.Light),      TrimStr(r.Appliances),
-        TrimStr(r.PeopleTime), TrimStr(r.LightTime), TrimStr(r.AppliTime),  TrimStr(r.UsageCoef),
-        r.ProdName,          TrimStr(r.DailyKG),     TrimStr(r.ProdInsertTemp), TrimStr(r.SpaceTemp),
-        TrimStr(r.SpaceRH),  TrimStr(r.CoolingTime)};
+    s.OriginalFieldValues = QStringList{QString(),
+                                        TrimStr(r.SpaceNumber),
+                                        r.SpaceName,
+                                        TrimStr(r.OutAirDBTemp),
+                                        TrimStr(r.OutAirRH),
+                                        TrimStr(r.Fluctuat),
+                                        TrimStr(r.SpaceLength),
+                                        TrimStr(r.SpaceWidth),
+                                        TrimStr(r.SpaceHeight),
+                                        r.WallKind,
+                                        r.Insulation,
+                                        TrimStr(r.WallCM),
+                                        TrimStr(r.InsulMM),
+                                        TrimStr(r.People),
+                                        TrimStr(r.Light),
+                                        TrimStr(r.Appliances),
+                                        TrimStr(r.PeopleTime),
+                                        TrimStr(r.LightTime),
+                                        TrimStr(r.AppliTime),
+                                        TrimStr(r.UsageCoef),
+                                        r.ProdName,
+                                        TrimStr(r.DailyKG),
+                                        TrimStr(r.ProdInsertTemp),
+                                        TrimStr(r.SpaceTemp),
+                                        TrimStr(r.SpaceRH),
+                                        TrimStr(r.CoolingTime)};
 }
 
 void IsChamberChanged(FrmData &form)
@@ -183,11 +201,11 @@ void IsChamberChanged(FrmData &form)
         auto plain = [](const QString &t) { return RemoveThousandsSep(t).trimmed(); };
         differs(2, form.Txt11->text().trimmed());
         const QString texts[] = {
-            form.Txt21->text(),         form.Txt22->text(),         form.Cmb21->currentText(),
-            form.Txt31->text(),         form.Txt32->text(),         form.Txt33->text(),
-            form.Cmb41->currentText(),  form.Cmb42->currentText(),  form.Cmb43->currentText(),
-            form.Cmb44->currentText(),  form.Txt51->text(),         form.Txt52->text(),
-            form.Txt53->text(),         form.Txt54->text(),         form.Txt55->text(),
+            form.Txt21->text(),        form.Txt22->text(),        form.Cmb21->currentText(),
+            form.Txt31->text(),        form.Txt32->text(),        form.Txt33->text(),
+            form.Cmb41->currentText(), form.Cmb42->currentText(), form.Cmb43->currentText(),
+            form.Cmb44->currentText(), form.Txt51->text(),        form.Txt52->text(),
+            form.Txt53->text(),        form.Txt54->text(),        form.Txt55->text(),
             form.Txt56->text()};
         for (int i = 0; i < 16; ++i)
             differs(3 + i, plain(texts[i]));

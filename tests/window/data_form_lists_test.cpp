@@ -132,8 +132,8 @@ TEST(EnteringAir, PositionIsTheChamberTemperatureOrTheNextWholeDegree)
         int position;
         bool whole;
     };
-    const Case cases[] = {{10, 5, true},   {10.3, 6, false}, {10.4, 6, false}, {10.5, 6, false},
-                          {10.7, 6, false}, {-2, 0, true},  {41, 35, true},   {39.5, 35, false}};
+    const Case cases[] = {{10, 5, true},    {10.3, 6, false}, {10.4, 6, false}, {10.5, 6, false},
+                          {10.7, 6, false}, {-2, 0, true},    {41, 35, true},   {39.5, 35, false}};
     for (const Case &c : cases) {
         bool whole = false;
         EXPECT_EQ(EnteringAirPosition(c.t, whole), c.position) << c.t;
@@ -295,10 +295,10 @@ TEST_F(DataFormLists, DefaultWallPositionsFollowTheThicknessItem)
 TEST_F(DataFormLists, BadDefaultPositionsLeaveTheListsUnselected)
 {
     QStringList d = FixtureDefaults();
-    d[9] = QString();                 // empty
+    d[9] = QString(); // empty
     d[10] = QString();
-    d[12] = QStringLiteral("99");     // beyond the list
-    d[2] = QStringLiteral("x");       // not a number: position 0
+    d[12] = QStringLiteral("99"); // beyond the list
+    d[2] = QStringLiteral("x");   // not a number: position 0
     WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d);
     FillCatalogueLists(*form);
     ApplyDefaults(*form);
@@ -314,9 +314,12 @@ TEST(UnitWord, NamesExactlyOneUnit)
         const char *word;
         int16_t ProgramState::*flag; // nullptr: nothing changes
     };
-    const Case cases[] = {{"Watts", &ProgramState::UnitWatts}, {"Kw", &ProgramState::UnitKw},
-                          {"Kcal/h", &ProgramState::UnitKcalH}, {"Btu/h", &ProgramState::UnitBtuH},
-                          {"RT", &ProgramState::UnitRT},       {"kw", nullptr},
+    const Case cases[] = {{"Watts", &ProgramState::UnitWatts},
+                          {"Kw", &ProgramState::UnitKw},
+                          {"Kcal/h", &ProgramState::UnitKcalH},
+                          {"Btu/h", &ProgramState::UnitBtuH},
+                          {"RT", &ProgramState::UnitRT},
+                          {"kw", nullptr},
                           {"", nullptr}};
     int16_t ProgramState::*all[] = {&ProgramState::UnitWatts, &ProgramState::UnitKw,
                                     &ProgramState::UnitKcalH, &ProgramState::UnitBtuH,

@@ -57,7 +57,11 @@ protected:
         apples.RecordNumber = 1;
         apples.Category = QStringLiteral("FRUIT");
         apples.ProdName = QStringLiteral("APPLES");
-        ASSERT_TRUE(ProductsCatalogue::Current().writeAll({apples}));
+        ProductRecord pre;
+        pre.RecordNumber = 2;
+        pre.Category = QStringLiteral("SPECIAL");
+        pre.ProdName = QStringLiteral("PRE-CHAMBER");
+        ASSERT_TRUE(ProductsCatalogue::Current().writeAll({apples, pre}));
         form = std::make_unique<FrmData>();
     }
     void TearDown() override
@@ -156,6 +160,24 @@ TEST_F(DataFormDialogs, TemplatePackagingReachesItsMembers)
             PackagingWorkFile().read(i),
             (PackagingRecord{static_cast<int16_t>(i), QStringLiteral("Steel"), 0.1145, 40, 0}))
             << "chamber " << i;
+}
+
+TEST_F(DataFormDialogs, PreChamberGetsAnEmptyPackagingWithoutADialog)
+{
+    seedChambers(2);
+    PackagingWorkFile().write(2, PackagingRecord{2, QStringLiteral("Wood"), 0.45, 10, 0});
+    show(2);
+    test::ScriptedMsgBox boxes; // the product rules may warn
+    boxes.answerAll(vbOK);
+    AppHooks().FillCatalogueLists();
+    const int pre = form->Cmb61->findText(QStringLiteral("PRE-CHAMBER"), Qt::MatchContains);
+    ASSERT_GE(pre, 0);
+    form->Cmb61->setCurrentIndex(pre);
+    bool opened = false;
+    SetModalHandler([&](QDialog &) { opened = true; });
+    form->Cmd_Sysk->click();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(PackagingWorkFile().read(2), BlankPackagingRecord(2));
 }
 
 TEST_F(DataFormDialogs, SurroundingsNeedTheThreeDimensions)

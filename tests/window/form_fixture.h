@@ -20,15 +20,15 @@ namespace kv::formtest {
 
 // Catalogue record numbers of the fixture.
 enum FixtureProduct : int16_t {
-    kApples = 1,    // freezing point -2, fresh RH 90, frozen RH 95
-    kBeef = 2,      // freezing point -2.2, fresh RH 88, no frozen RH
+    kApples = 1, // freezing point -2, fresh RH 90, frozen RH 95
+    kBeef = 2,   // freezing point -2.2, fresh RH 88, no frozen RH
     kPreChamber = 3,
     kLowTempAC = 4,
-    kCarrots = 5,   // no fresh RH, no freezing point
+    kCarrots = 5, // no fresh RH, no freezing point
 };
 
-inline ProductRecord FixtureProductRecord(int16_t no, const QString &category,
-                                          const QString &name, float fp, float fre, float fro)
+inline ProductRecord FixtureProductRecord(int16_t no, const QString &category, const QString &name,
+                                          float fp, float fre, float fro)
 {
     ProductRecord p;
     p.RecordNumber = no;
@@ -83,14 +83,13 @@ inline QList<ProductRecord> FixtureGreekProducts()
 // Two brick walls, the eleven panels (20 cm down to 4 cm), one plaster wall.
 inline QList<WallEntry> FixtureWalls()
 {
-    QList<WallEntry> walls = {{QStringLiteral("COMMON BRICK"), QStringLiteral("25"),
-                               QStringLiteral("0.6191")},
-                              {QStringLiteral("FACE BRICK"), QStringLiteral("12"),
-                               QStringLiteral("1.1177")}};
+    QList<WallEntry> walls = {
+        {QStringLiteral("COMMON BRICK"), QStringLiteral("25"), QStringLiteral("0.6191")},
+        {QStringLiteral("FACE BRICK"), QStringLiteral("12"), QStringLiteral("1.1177")}};
     for (const char *cm : {"20", "18", "15", "12", "10", "9", "8", "7", "6", "5", "4"})
-        walls.append({QStringLiteral("POLYURETHANE PANEL ") + QLatin1String(cm) +
-                          QStringLiteral(" cm"),
-                      QLatin1String(cm), QStringLiteral("0.0215")});
+        walls.append(
+            {QStringLiteral("POLYURETHANE PANEL ") + QLatin1String(cm) + QStringLiteral(" cm"),
+             QLatin1String(cm), QStringLiteral("0.0215")});
     walls.append({QStringLiteral("CEMENT PLASTER"), QStringLiteral("2"), QStringLiteral("0.6191")});
     return walls;
 }
@@ -107,13 +106,12 @@ inline QList<InsulationEntry> FixtureInsulation()
 // Item n of the defaults is at index n - 1.
 inline QStringList FixtureDefaults()
 {
-    return {QStringLiteral("35"),  QStringLiteral("55"), QStringLiteral("3"),
-            QStringLiteral("2"),   QStringLiteral("400"), QStringLiteral("150"),
-            QStringLiteral("6"),   QStringLiteral("8"),  QStringLiteral("5"),
-            QStringLiteral("0"),   QStringLiteral("0"),  QStringLiteral("0"),
-            QStringLiteral("1"),   QStringLiteral("0"),  QStringLiteral("10"),
-            QStringLiteral("20"),  QStringLiteral("2"),  QStringLiteral("10"),
-            QStringLiteral("6"),   QStringLiteral("12")};
+    return {
+        QStringLiteral("35"),  QStringLiteral("55"),  QStringLiteral("3"),  QStringLiteral("2"),
+        QStringLiteral("400"), QStringLiteral("150"), QStringLiteral("6"),  QStringLiteral("8"),
+        QStringLiteral("5"),   QStringLiteral("0"),   QStringLiteral("0"),  QStringLiteral("0"),
+        QStringLiteral("1"),   QStringLiteral("0"),   QStringLiteral("10"), QStringLiteral("20"),
+        QStringLiteral("2"),   QStringLiteral("10"),  QStringLiteral("6"),  QStringLiteral("12")};
 }
 
 inline void WriteFixtureFiles(const test::TestProgramFolder &f,

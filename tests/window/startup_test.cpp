@@ -1,0 +1,253 @@
+#include "tests/window/form_fixture.h"
+
+#include "main/window/frm_data.h"
+#include "main/window/frm_old_study.h"
+#include "main/window/mdi_form1.h"
+#include "main/window/startup.h"
+
+#include "common/number_text.h"
+#include "common/paths.h"
+#include "common/program_folder.h"
+#include "common/quoted_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv {
+namespace {
+
+using namespace formtest;
+
+ChamberRecord EarlierChamber(int16_t no)
+{
+    ChamberRecord r;
+    r.RecordNumber = r.SpaceNumber = no;
+    r.Thema = QStringLiteral("EARLIER STUDY");
+    r.SpaceName = QStringLiteral("EARLIER ROOM ") + QString::number(no);
+    r.OutAirDBTemp = 33;
+    r.OutAirRH = 50;
+    r.SpaceTemp = 0;
+    r.UsageCoef = 1.3f;
+    r.ProdRecNo = kApples;
+    r.ProdName = QStringLiteral("APPLES");
+    r.DailyKG = 1000;
+    r.ProdInsertTemp = 20;
+    r.CoolingTime = 24;
+    return r;
+}
+
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetAll();
+        cwd = QDir::currentPath();
+        WriteFixtureFiles(folder);
+        SetSplashSeconds(0);
+        SetModalHandler([this](QDialog &d) {
+            ++questions;
+            auto *q = qobject_cast<FrmOldStudy *>(&d);
+            ASSERT_NE(q, nullptr) << "unexpected dialog " << d.objectName().toStdString();
+            ASSERT_LT(answers.size(), static_cast<size_t>(questions)) << "no answer left";
+            answers[static_cast<size_t>(questions - 1)](*q);
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SetModalHandler({});
+        SetSplashSeconds(1.5);
+        AppHooks() = Hooks{};
+        QDir::setCurrent(cwd); // the start-up moved into the program folder
+    }
+    void writeEarlierStudy()
+    {
+        WriteChamber(1, EarlierChamber(1));
+        WriteChamber(2, EarlierChamber(2));
+        AirTempsRecord a;
+        a.ChamberNo = a.ChamberNo2 = 1;
+        a.EnteringAirTemp = 28;
+        a.MeanTemp = 27.5f;
+        AirTempsWorkFile().write(1, a);
+        a.ChamberNo = a.ChamberNo2 = 2;
+        AirTempsWorkFile().write(2, a);
+    }
+    bool exists(const QString &name) const { return QFile::exists(folder.file(name)); }
+
+    test::TestProgramFolder folder;
+    std::unique_ptr<MDIForm1> window;
+    std::vector<std::function<void(FrmOldStudy &)>> answers;
+    int questions = 0;
+    QString cwd;
+};
+
+const auto kYes = [](FrmOldStudy &q) { q.Command1->click(); };
+const auto kNo = [](FrmOldStudy &q) { q.Command2->click(); };
+const auto kCloseBox = [](FrmOldStudy &q) { q.reject(); };
+
+TEST_F(Startup, NewStudyStartsFromTheDefaultsAndClearsLeftovers)
+{
+    for (const char *n : {"AIRTEMPS.TMP", "SAMES.TMP", "RESULTS.@@@", "PROSYSK.TMP"})
+        folder.writeFile(QString::fromLatin1(n), QByteArray(42, '\1'));
+    test::ScriptedMsgBox box;
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    FrmData *form = DataForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(window->currentChild(), form);
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(State().ContinueOldStudy, kFalse);
+    EXPECT_EQ(State().CurrentChamber, 1);
+    EXPECT_EQ(form->LblSpaceNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->Txt21->text(), QStringLiteral("35"));
+    EXPECT_EQ(form->TxtMean->text(), QStringLiteral("35"));
+    EXPECT_EQ(State().AmbientOnFocus, 35.0f);
+    EXPECT_TRUE(form->TxtArea->text().isEmpty());
+    EXPECT_TRUE(form->Lbl_TOTD->text().isEmpty());
+    for (const char *n : {"DATARES.TMP", "AIRTEMPS.TMP", "SAMES.TMP", "RESULTS.@@@", "PROSYSK.TMP"})
+        EXPECT_FALSE(exists(QString::fromLatin1(n))) << n;
+    EXPECT_EQ(State().StudyFilePattern, QStringLiteral("*.KVT"));
+    EXPECT_EQ(ReadFirstQuotedValue(folder.file(QStringLiteral("~veltra.fst"))),
+              SlashPath(ProgramFolder()) + QStringLiteral("KVFiles/"));
+    EXPECT_EQ(State().SoundsOn, kTrue);
+    EXPECT_TRUE(window->isButtonShown(window->CmdSounds_On));
+    EXPECT_FALSE(window->isButtonShown(window->CmdSounds_Off));
+    EXPECT_FALSE(window->Toolbar1->isHidden());
+    EXPECT_TRUE(window->Toolbar2->isHidden());
+}
+
+TEST_F(Startup, EmptyWorkingFileGoesWithoutAQuestion)
+{
+    folder.writeFile(QStringLiteral("DATARES.TMP"), QByteArray());
+    test::ScriptedMsgBox box;
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(questions, 0);
+    EXPECT_FALSE(exists(QStringLiteral("DATARES.TMP")));
+}
+
+TEST_F(Startup, EarlierStudyIsContinuedOrGivenUpOnlyByAnAnswer)
+{
+    struct Case
+    {
+        const char *what;
+        std::vector<std::function<void(FrmOldStudy &)>> answers;
+        bool continued;
+    };
+    const Case cases[] = {
+        {"yes", {kYes}, true},
+        {"no", {kNo}, false},
+        {"close box, then yes", {kCloseBox, kYes}, true},
+        {"close box twice, then no", {kCloseBox, kCloseBox, kNo}, false},
+    };
+    for (const Case &c : cases) {
+        ResetAll();
+        SetModalHandler([this](QDialog &d) {
+            ++questions;
+            auto *q = qobject_cast<FrmOldStudy *>(&d);
+            ASSERT_NE(q, nullptr);
+            // The earlier study is still there while the question is open.
+            EXPECT_EQ(CountChambers(), 2);
+            answers[static_cast<size_t>(questions - 1)](*q);
+        });
+        writeEarlierStudy();
+        questions = 0;
+        answers = c.answers;
+        test::ScriptedMsgBox box;
+        window.reset(StartKelvara(QString()));
+        ASSERT_NE(window, nullptr) << c.what;
+        FrmData *form = DataForm();
+        EXPECT_EQ(questions, static_cast<int>(c.answers.size())) << c.what;
+        EXPECT_EQ(State().ContinueOldStudy, c.continued ? kTrue : kFalse) << c.what;
+        if (c.continued) {
+            EXPECT_EQ(CountChambers(), 2) << c.what;
+            EXPECT_EQ(State().ChamberCount, 2) << c.what;
+            EXPECT_EQ(State().CurrentChamber, 1) << c.what;
+            EXPECT_EQ(form->Txt11->text(), QStringLiteral("EARLIER ROOM 1")) << c.what;
+            EXPECT_EQ(form->Txt100->text(), QStringLiteral("EARLIER STUDY")) << c.what;
+            EXPECT_EQ(form->TxtMean->text(), TrimStr(27.5f)) << c.what;
+            EXPECT_EQ(State().AmbientOnFocus, 27.5f) << c.what;
+            EXPECT_TRUE(exists(QStringLiteral("AIRTEMPS.TMP"))) << c.what;
+        } else {
+            EXPECT_FALSE(exists(QStringLiteral("DATARES.TMP"))) << c.what;
+            EXPECT_FALSE(exists(QStringLiteral("AIRTEMPS.TMP"))) << c.what;
+            EXPECT_TRUE(form->Txt11->text().isEmpty()) << c.what;
+            EXPECT_EQ(form->Txt21->text(), QStringLiteral("35")) << c.what;
+        }
+        window.reset();
+    }
+}
+
+TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
+{
+    QTemporaryDir other;
+    const QString given = other.path();
+    EXPECT_EQ(StartupFolder(given), SlashPath(QDir::cleanPath(given)));
+    EXPECT_EQ(StartupFolder(given + QStringLiteral("/")), SlashPath(QDir::cleanPath(given)));
+    EXPECT_EQ(StartupFolder(QString()), SlashPath(ProgramFolder()));
+    EXPECT_EQ(StartupFolder(given + QStringLiteral("/no such folder")), SlashPath(ProgramFolder()));
+
+    // The studies-folder setting is made there once and then kept.
+    const QString start = StartupFolder(given);
+    PrepareStudiesFolderSetting(start);
+    const QString setting = start + QStringLiteral("~veltra.fst");
+    EXPECT_EQ(ReadFirstQuotedValue(setting), start + QStringLiteral("KVFiles/"));
+    QuotedTextWriter w;
+    w.text(QStringLiteral("/srv/studies/"));
+    w.endRecord();
+    ASSERT_TRUE(w.save(setting));
+    PrepareStudiesFolderSetting(start);
+    EXPECT_EQ(ReadFirstQuotedValue(setting), QStringLiteral("/srv/studies/"));
+    // An empty setting file is written anew.
+    QFile(setting).resize(0);
+    PrepareStudiesFolderSetting(start);
+    EXPECT_EQ(ReadFirstQuotedValue(setting), start + QStringLiteral("KVFiles/"));
+    EXPECT_FALSE(QDir(start + QStringLiteral("KVFiles")).exists()) << "the folder is not made";
+}
+
+TEST(ScreenCheck, RefusesScreensBelow800By600)
+{
+    struct Case
+    {
+        int w, h;
+        bool small;
+    };
+    const Case cases[] = {{800, 600, false},  {799, 600, true}, {800, 599, true},
+                          {1280, 800, false}, {640, 480, true}, {2560, 1440, false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ScreenTooSmall(c.w, c.h), c.small) << c.w << "x" << c.h;
+}
+
+TEST(OldStudyQuestion, LinesStandCentredWithTheirIndents)
+{
+    const QStringList lines = FrmOldStudy::QuestionLines();
+    ASSERT_EQ(lines.size(), 5);
+    const QStringList plain = {
+        QStringLiteral("At your PC's Hard Disk,"),
+        QStringLiteral("an Old Project of program < Kelvara >, has been found."),
+        QStringLiteral("< Kelvara > can < Revive > this Project."),
+        QStringLiteral("DO YOU WANT TO DO IT ?"),
+        QStringLiteral("... If you Select < NO >, this Project will be PERMANENTLY LOST ! ..."),
+    };
+    const int indent[] = {6, 0, 1, 12, 6};
+    const int longest = static_cast<int>(plain[4].size());
+    for (int i = 0; i < 5; ++i) {
+        const int h = (longest - static_cast<int>(plain[i].size())) / 2;
+        EXPECT_EQ(lines[i], QString(h + indent[i], QLatin1Char(' ')) + plain[i] +
+                                QString(h, QLatin1Char(' ')))
+            << i;
+    }
+}
+
+} // namespace
+} // namespace kv
