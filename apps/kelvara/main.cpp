@@ -5,6 +5,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/single_instance.h"
+#include "platform/sound.h"
 
 #include <QApplication>
 
@@ -27,9 +28,8 @@ int main(int argc, char **argv)
     const QStringList args = QApplication::arguments();
     std::unique_ptr<kv::MDIForm1> window(
         kv::StartKelvara(args.size() > 1 ? args.at(1) : QString()));
-    if (!window)
-        return kv::ProgramExitCode();
-    if (kv::ProgramEnding())
-        return kv::ProgramExitCode();
-    return app.exec();
+    const int rc = (!window || kv::ProgramEnding()) ? kv::ProgramExitCode() : app.exec();
+    // The sound goes before the application does.
+    kv::CloseAlertSound();
+    return rc;
 }
