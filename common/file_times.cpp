@@ -25,11 +25,11 @@ QString Two(int v)
 }
 
 // The fields of a point in time, read as they stand.
-QDateTime Naive(const QDateTime &dt, Qt::TimeSpec spec)
+QDateTime Naive(const QDateTime &dt, Qt::TimeSpec timeSpec)
 {
     QTime t = dt.time();
     t = QTime(t.hour(), t.minute(), t.second());
-    return QDateTime(dt.date(), t, spec);
+    return QDateTime(dt.date(), t, timeSpec);
 }
 
 } // namespace
