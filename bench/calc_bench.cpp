@@ -12,8 +12,8 @@
 #include "main/calc/calculate_all.h"
 #include "main/calc/psychrometrics.h"
 #include "main/calc/results_file.h"
+#include "main/records/working_files.h"
 #include "main/state/program_state.h"
-#include "main/window/records/working_files.h"
 
 #include <QCoreApplication>
 #include <QFile>

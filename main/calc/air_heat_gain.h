@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/window/records/chamber_record.h"
-#include "main/window/records/companion_records.h"
+#include "main/records/chamber_record.h"
+#include "main/records/companion_records.h"
 
 #include <optional>
 

@@ -11,8 +11,8 @@
 #include "main/calc/product_heat_gain.h"
 #include "main/calc/results_file.h"
 #include "main/calc/wall_heat_gain.h"
+#include "main/records/working_files.h"
 #include "main/state/program_state.h"
-#include "main/window/records/working_files.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "main/calc/chamber_totals.h"
 
 #include "common/record_bytes.h"
-#include "main/window/records/working_files.h"
+#include "main/records/working_files.h"
 
 #include <algorithm>
 

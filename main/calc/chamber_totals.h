@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/window/records/chamber_record.h"
+#include "main/records/chamber_record.h"
 
 namespace kv {
 

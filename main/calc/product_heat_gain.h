@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editors/products/catalogue/product_record.h"
-#include "main/window/records/chamber_record.h"
-#include "main/window/records/companion_records.h"
+#include "main/records/chamber_record.h"
+#include "main/records/companion_records.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/walls/catalogue/wall_catalogue.h"
-#include "main/window/records/chamber_record.h"
+#include "main/records/chamber_record.h"
 
 #include <QList>
 #include <QString>

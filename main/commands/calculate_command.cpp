@@ -3,11 +3,11 @@
 
 #include "main/calc/calculate_all.h"
 #include "main/commands/command_support.h"
+#include "main/dataform/frm_data.h"
+#include "main/dataform/store_chamber.h"
+#include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
 #include "main/state/program_state.h"
-#include "main/window/frm_data.h"
-#include "main/window/records/working_files.h"
-#include "main/window/store_chamber.h"
 #include "platform/msgbox.h"
 #include "platform/sound.h"
 

@@ -1,14 +1,14 @@
 #include "main/commands/command_support.h"
 
 #include "common/common_state.h"
+#include "main/dataform/frm_data.h"
+#include "main/dataform/show_chamber.h"
+#include "main/dataform/store_chamber.h"
+#include "main/dialogs/similar_chambers.h"
 #include "main/project/project_services.h"
+#include "main/records/working_files.h"
 #include "main/state/program_state.h"
-#include "main/window/frm_data.h"
 #include "main/window/mdi_form1.h"
-#include "main/window/records/working_files.h"
-#include "main/window/show_chamber.h"
-#include "main/window/similar_chambers.h"
-#include "main/window/store_chamber.h"
 
 #include <QCheckBox>
 

@@ -3,11 +3,11 @@
 
 #include "common/common_state.h"
 #include "common/number_text.h"
+#include "main/dataform/entry_validation.h"
+#include "main/dataform/frm_data.h"
+#include "main/dialogs/packaging.h"
+#include "main/records/working_files.h"
 #include "main/state/program_state.h"
-#include "main/window/entry_validation.h"
-#include "main/window/frm_data.h"
-#include "main/window/packaging.h"
-#include "main/window/records/working_files.h"
 #include "platform/msgbox.h"
 #include "platform/sound.h"
 

@@ -1,11 +1,11 @@
 // Moving over the chambers on the results form.
 #include "main/commands/commands.h"
 
+#include "main/dataform/chamber_dialogs.h"
+#include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
 #include "main/results/results_totals.h"
 #include "main/state/program_state.h"
-#include "main/window/chamber_dialogs.h"
-#include "main/window/records/working_files.h"
 #include "platform/sound.h"
 
 namespace kv {

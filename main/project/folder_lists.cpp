@@ -1,7 +1,7 @@
 #include "main/project/folder_lists.h"
 
 #include "common/paths.h"
-#include "main/project/study_list.h"
+#include "main/study/study_list.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "main/project/frm_ff.h"
 
 #include "common/paths.h"
-#include "main/project/studies_folder.h"
+#include "main/study/studies_folder.h"
 #include "platform/folders.h"
 #include "platform/msgbox.h"
 

@@ -2,9 +2,9 @@
 
 #include "common/common_state.h"
 #include "common/paths.h"
-#include "main/project/stored_study.h"
-#include "main/project/study_list.h"
 #include "main/state/program_state.h"
+#include "main/study/stored_study.h"
+#include "main/study/study_list.h"
 #include "platform/msgbox.h"
 #include "platform/sound.h"
 

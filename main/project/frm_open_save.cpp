@@ -3,8 +3,8 @@
 #include "common/common_state.h"
 #include "common/paths.h"
 #include "main/project/project_services.h"
-#include "main/project/study_list.h"
 #include "main/state/program_state.h"
+#include "main/study/study_list.h"
 #include "platform/sound.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "main/project/frm_rec_files_s.h"
 
 #include "main/project/project_services.h"
-#include "main/project/recent_files.h"
-#include "main/project/study_list.h"
 #include "main/state/program_state.h"
+#include "main/study/recent_files.h"
+#include "main/study/study_list.h"
 #include "platform/msgbox.h"
 #include "platform/sound.h"
 

@@ -5,11 +5,11 @@
 #include "common/record_bytes.h"
 #include "common/widgets/form_helpers.h"
 #include "main/calc/chamber_totals.h"
+#include "main/records/working_files.h"
 #include "main/results/results_totals.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
 #include "main/window/mdi_form1.h"
-#include "main/window/records/working_files.h"
 #include "platform/msgbox.h"
 
 #include <QGridLayout>

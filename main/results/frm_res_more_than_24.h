@@ -1,7 +1,7 @@
 #pragma once
 
 #include "main/calc/load_units.h"
-#include "main/window/records/chamber_record.h"
+#include "main/records/chamber_record.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -7,9 +7,9 @@
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/chamber_totals.h"
 #include "main/calc/results_file.h"
+#include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
 #include "main/state/program_state.h"
-#include "main/window/records/working_files.h"
 #include "platform/sound.h"
 
 #include <cmath>

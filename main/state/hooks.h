@@ -18,6 +18,10 @@ struct Hooks
     std::function<void()> ClearChamberRecord;    // empty record buffer
     std::function<void()> FillCatalogueLists;
     std::function<void()> ApplyDefaults;
+    // Installed by the main window while it exists: the data toolbar's side
+    // and the enabled state of its navigation buttons.
+    std::function<void(bool bottom)> SetDataToolbarAtBottom;
+    std::function<void()> RefreshDataNavigation;
     // data form input
     // Installed by the data form's input code: the missing-data pair and the
     // save-current-record question, for the commands.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/window/records/chamber_record.h"
+#include "main/records/chamber_record.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,10 +20,10 @@ constexpr int16_t kFalse = 0;
 struct ProgramState
 {
     // ---- shared by all subsystems ----
-    int CurrentChamber = 1;  // record number of the chamber shown
-    int ChamberCount = 0;    // "DATARES.TMP" length / 588
+    int CurrentChamber = 1;   // record number of the chamber shown
+    int ChamberCount = 0;     // "DATARES.TMP" length / 588
     ChamberRecord ChamberRec; // the current chamber
-    int FieldId = 0;         // entry field under validation
+    int FieldId = 0;          // entry field under validation
     int16_t UnitKcalH = kFalse;
     int16_t UnitWatts = kTrue;
     int16_t UnitKw = kFalse;
@@ -33,7 +33,7 @@ struct ProgramState
     // live in common (Common()).
     int16_t DataChanged = kFalse;
     int16_t EventLock = kFalse; // set while code fills controls
-    QString DialogAnswer;    // "YES", "NO" or "CANCEL"
+    QString DialogAnswer;       // "YES", "NO" or "CANCEL"
     QString StudyPath;
     QString ProjectTitle;
     QString ManagerName;

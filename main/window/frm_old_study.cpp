@@ -1,9 +1,9 @@
 #include "main/window/frm_old_study.h"
 
+#include "common/widgets/sunken_edge.h"
 #include "main/project/project_services.h"
+#include "main/records/working_files.h"
 #include "main/state/program_state.h"
-#include "main/window/records/working_files.h"
-#include "main/window/sunken_edge.h"
 
 #include "common/widgets/form_helpers.h"
 

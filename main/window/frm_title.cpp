@@ -1,6 +1,6 @@
 #include "main/window/frm_title.h"
 
-#include "main/window/sunken_edge.h"
+#include "common/widgets/sunken_edge.h"
 
 #include "common/number_text.h"
 #include "common/widgets/blk_pbar.h"

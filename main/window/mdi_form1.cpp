@@ -185,12 +185,26 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     showSoundState();
     refreshCommandButtons();
     Timer1_Timer();
+
+    Hooks &installed = AppHooks();
+    installed.SetDataToolbarAtBottom = [this](bool bottom) { setDataToolbarAtBottom(bottom); };
+    installed.RefreshDataNavigation = [this] {
+        const Hooks &hooks = AppHooks();
+        Cmd_FirstD->setEnabled(static_cast<bool>(hooks.FirstChamberData));
+        Cmd_PrevD->setEnabled(static_cast<bool>(hooks.PrevChamberData));
+        Cmd_NextD->setEnabled(static_cast<bool>(hooks.NextChamberData));
+        Cmd_LastD->setEnabled(static_cast<bool>(hooks.LastChamberData));
+    };
 }
 
 MDIForm1::~MDIForm1()
 {
-    if (g_main == this)
+    if (g_main == this) {
         g_main = nullptr;
+        Hooks &h = AppHooks();
+        h.SetDataToolbarAtBottom = nullptr;
+        h.RefreshDataNavigation = nullptr;
+    }
 }
 
 QToolButton *MDIForm1::addButton(QToolBar *bar, const char *name, const QString &text,

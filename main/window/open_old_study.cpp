@@ -1,8 +1,8 @@
 #include "main/window/open_old_study.h"
 
+#include "main/records/working_files.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
-#include "main/window/records/working_files.h"
 
 namespace kv {
 

@@ -1,17 +1,19 @@
 #include "main/window/startup.h"
 
+#include "main/state/program_end.h"
+
+#include "main/dataform/catalogue_lists.h"
+#include "main/dataform/chamber_defaults.h"
+#include "main/dataform/data_form_input.h"
+#include "main/dataform/frm_data.h"
 #include "main/project/project_services.h"
+#include "main/records/working_files.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
-#include "main/window/catalogue_lists.h"
-#include "main/window/chamber_defaults.h"
-#include "main/window/data_form_input.h"
-#include "main/window/frm_data.h"
 #include "main/window/frm_old_study.h"
 #include "main/window/frm_title.h"
 #include "main/window/mdi_form1.h"
 #include "main/window/open_old_study.h"
-#include "main/window/records/working_files.h"
 
 #include "common/common_state.h"
 #include "common/number_text.h"
@@ -40,8 +42,6 @@ namespace kv {
 
 namespace {
 
-bool g_ending = false;
-int g_exitCode = 0;
 double g_splashSeconds = 1.5;
 
 // Files a new study starts without.
@@ -160,29 +160,6 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
 
 } // namespace
 
-void EndProgram(int code)
-{
-    g_ending = true;
-    g_exitCode = code;
-    QCoreApplication::exit(code);
-}
-
-bool ProgramEnding()
-{
-    return g_ending;
-}
-
-int ProgramExitCode()
-{
-    return g_exitCode;
-}
-
-void ResetProgramEnding()
-{
-    g_ending = false;
-    g_exitCode = 0;
-}
-
 QString SecondInstanceText()
 {
     return QStringLiteral(
@@ -235,8 +212,7 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
         MsgBox(QStringLiteral("!!  SCREEN RESOLUTION MUST BE 800 x 600 or BETTER  !!"),
                vbInformation, QStringLiteral("!!  ATTENTION  !!"));
         delete w;
-        g_ending = true;
-        g_exitCode = 1;
+        EndProgram(1);
         return nullptr;
     }
 
@@ -245,7 +221,7 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     w->showChild(form);
     w->show();
     dataFormLoad(*w, *form, commandLineFolder);
-    if (g_ending) {
+    if (ProgramEnding()) {
         delete w;
         return nullptr;
     }

@@ -1,17 +1,12 @@
 #pragma once
 
+#include "main/state/program_end.h"
+
 #include <QString>
 
 namespace kv {
 
 class MDIForm1;
-
-// Ends the program after a fatal message: the event loop is left (or, during
-// the start-up, the start-up stops) with `code`. The working files stay.
-void EndProgram(int code);
-bool ProgramEnding();
-int ProgramExitCode();
-void ResetProgramEnding(); // tests
 
 // The message of a second running copy.
 QString SecondInstanceText();

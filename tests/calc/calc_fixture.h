@@ -3,7 +3,7 @@
 #include "editors/products/catalogue/products_catalogue.h"
 #include "editors/walls/catalogue/wall_catalogue.h"
 #include "main/calc/air_tables.h"
-#include "main/window/records/working_files.h"
+#include "main/records/working_files.h"
 #include "tests/support/test_folder.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "main/calc/chamber_totals.h"
 #include "main/calc/results_file.h"
+#include "main/dialogs/frm_goto.h"
 #include "main/results/results_totals.h"
-#include "main/window/frm_goto.h"
 #include "tests/commands/commands_fixture.h"
 
 #include <QFile>

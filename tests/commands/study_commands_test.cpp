@@ -1,4 +1,4 @@
-#include "main/window/similar_chambers.h"
+#include "main/dialogs/similar_chambers.h"
 #include "tests/commands/commands_fixture.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "main/project/frm_file_os.h"
 #include "main/project/frm_open_save.h"
 #include "main/project/project_services.h"
-#include "main/project/studies_folder.h"
-#include "main/project/study_list.h"
+#include "main/study/studies_folder.h"
+#include "main/study/study_list.h"
 #include "tests/project/study_fixture.h"
 
 #include <QDateTime>

@@ -2,9 +2,9 @@
 #include "main/project/frm_ff.h"
 #include "main/project/frm_file_os.h"
 #include "main/project/project_services.h"
-#include "main/project/stored_study.h"
-#include "main/project/studies_folder.h"
-#include "main/project/study_copy.h"
+#include "main/study/stored_study.h"
+#include "main/study/studies_folder.h"
+#include "main/study/study_copy.h"
 #include "tests/project/study_fixture.h"
 
 #include <QFileInfo>

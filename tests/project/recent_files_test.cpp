@@ -1,7 +1,7 @@
 #include "common/quoted_text.h"
 #include "main/project/frm_rec_files_s.h"
 #include "main/project/project_services.h"
-#include "main/project/recent_files.h"
+#include "main/study/recent_files.h"
 #include "tests/project/study_fixture.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "main/project/frm_file_os.h"
 #include "main/project/project_services.h"
-#include "main/project/recent_files.h"
-#include "main/project/stored_study.h"
-#include "main/project/studies_folder.h"
+#include "main/study/recent_files.h"
+#include "main/study/stored_study.h"
+#include "main/study/studies_folder.h"
 #include "tests/project/study_fixture.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "common/record_bytes.h"
 #include "main/project/project_services.h"
-#include "main/project/stored_study.h"
+#include "main/study/stored_study.h"
 #include "tests/project/study_fixture.h"
 
 #include <QDateTime>

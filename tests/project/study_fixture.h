@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/common_state.h"
+#include "main/records/chamber_record.h"
+#include "main/records/companion_records.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
-#include "main/window/records/chamber_record.h"
-#include "main/window/records/companion_records.h"
 #include "platform/modal.h"
 #include "tests/support/test_folder.h"
 

@@ -1,4 +1,4 @@
-#include "main/window/records/chamber_record.h"
+#include "main/records/chamber_record.h"
 
 #include <gtest/gtest.h>
 

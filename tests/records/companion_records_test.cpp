@@ -1,4 +1,4 @@
-#include "main/window/records/companion_records.h"
+#include "main/records/companion_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "main/window/records/working_files.h"
+#include "main/records/working_files.h"
 #include "tests/support/test_folder.h"
 
 #include <QFile>

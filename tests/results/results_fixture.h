@@ -3,9 +3,9 @@
 #include "common/common_state.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/results_file.h"
+#include "main/records/working_files.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
-#include "main/window/records/working_files.h"
 #include "tests/support/test_folder.h"
 
 #include <QList>

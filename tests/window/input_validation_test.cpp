@@ -1,9 +1,9 @@
 #include "common/common_state.h"
+#include "main/dataform/entry_validation.h"
+#include "main/records/working_files.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
-#include "main/window/entry_validation.h"
 #include "main/window/open_old_study.h"
-#include "main/window/records/working_files.h"
 #include "tests/support/test_folder.h"
 
 #include <gtest/gtest.h>

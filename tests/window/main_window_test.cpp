@@ -1,6 +1,6 @@
-#include "tests/window/form_fixture.h"
+#include "tests/support/form_fixture.h"
 
-#include "main/window/frm_data.h"
+#include "main/dataform/frm_data.h"
 #include "main/window/mdi_form1.h"
 
 #include "common/program_folder.h"

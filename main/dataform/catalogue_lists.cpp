@@ -1,0 +1,250 @@
+#include "main/dataform/catalogue_lists.h"
+
+#include "main/dataform/frm_data.h"
+#include "main/records/working_files.h"
+#include "main/state/program_state.h"
+
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "common/record_bytes.h"
+#include "editors/defaults/files/defaults_files.h"
+#include "editors/products/catalogue/products_catalogue.h"
+#include "editors/walls/catalogue/wall_catalogue.h"
+#include "platform/msgbox.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr int kPanelCount = 11;
+constexpr int kPanelPositions[kPanelCount] = {20, 18, 15, 12, 10, 9, 8, 7, 6, 5, 4};
+constexpr int kLowestEnteringAir = 5;
+constexpr int kHighestEnteringAir = 40;
+
+// Sets a list position as a user choice would (its click runs); a position
+// outside the list leaves no selection.
+void choose(QComboBox *c, int position)
+{
+    if (position < 0 || position >= c->count())
+        position = -1;
+    c->setCurrentIndex(position);
+}
+
+// The sorted list keeps itself in order, A to Z without regard to case;
+// equal names keep the order they were added in.
+void addSorted(QComboBox *c, const QString &text)
+{
+    int lo = 0;
+    int hi = c->count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (QString::compare(c->itemText(mid), text, Qt::CaseInsensitive) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    c->insertItem(lo, text);
+}
+
+QString padded(const QString &name, int width)
+{
+    return name.leftJustified(width, QLatin1Char(' '), true);
+}
+
+} // namespace
+
+int PanelInsulationPosition(int k)
+{
+    if (k < 0 || k >= kPanelCount)
+        return -1;
+    return kPanelPositions[k];
+}
+
+void FillEnteringAirList(FrmData &form)
+{
+    const QSignalBlocker block(form.CboTin);
+    form.CboTin->clear();
+    for (int t = kLowestEnteringAir; t <= kHighestEnteringAir; ++t)
+        form.CboTin->addItem(TrimStr(t));
+    form.CboTin->setCurrentIndex(20);
+}
+
+void FillCatalogueLists(FrmData &form)
+{
+    ProgramState &s = State();
+    QComboBox *lists[] = {form.Cmb21, form.Cmb41, form.Cmb43, form.Cmb42,
+                          form.Cmb44, form.Cmb61, form.Cmb61S};
+    {
+        // Filling raises no clicks; only the preselection below does.
+        QSignalBlocker b0(form.Cmb21), b1(form.Cmb41), b2(form.Cmb43), b3(form.Cmb42),
+            b4(form.Cmb44), b5(form.Cmb61), b6(form.Cmb61S);
+        for (QComboBox *c : lists)
+            c->clear();
+
+        for (const QString &v : FluctList())
+            form.Cmb21->addItem(v);
+
+        const QList<WallEntry> walls = ReadWallCatalogue();
+        for (const WallEntry &w : walls) {
+            form.Cmb41->addItem(w.Name);
+            form.Cmb43->addItem(w.Thickness);
+        }
+        // Without panel lines there is no panel block.
+        s.WallPanelFirst = static_cast<int16_t>(FirstPanelIndex(walls));
+
+        for (const InsulationEntry &i : ReadInsulationCatalogue())
+            form.Cmb42->addItem(i.Name);
+
+        form.Cmb44->setEditText(QString());
+        for (const QString &v : InsMMList())
+            form.Cmb44->addItem(v);
+
+        for (const ProductRecord &p : ProductsCatalogue::Current().readAll()) {
+            const QString name = padded(p.ProdName, kProductNameWidth);
+            form.Cmb61->addItem(name);
+            addSorted(form.Cmb61S, name);
+        }
+        for (QComboBox *c : lists) {
+            c->setCurrentIndex(-1);
+            if (c->isEditable())
+                c->setEditText(QString());
+        }
+    }
+
+    if (!s.ChamberSaved)
+        return;
+
+    // Preselection from the stored chamber; when several entries match the
+    // last one wins.
+    const ChamberRecord &rec = s.ChamberRec;
+    auto lastMatch = [](QComboBox *c, const std::function<bool(const QString &)> &eq) {
+        int found = -1;
+        for (int i = 0; i < c->count(); ++i)
+            if (eq(c->itemText(i)))
+                found = i;
+        return found;
+    };
+    const int fluct = lastMatch(form.Cmb21, [&](const QString &t) {
+        return static_cast<float>(CeeDbl(t)) == rec.Fluctuat;
+    });
+    if (fluct >= 0)
+        choose(form.Cmb21, fluct);
+    const QString wallKind = rec.WallKind.trimmed();
+    const int wall = lastMatch(form.Cmb41, [&](const QString &t) { return t == wallKind; });
+    if (wall >= 0) {
+        choose(form.Cmb41, wall);
+        choose(form.Cmb43, wall);
+    }
+    const QString insulation = rec.Insulation.trimmed();
+    const int ins = lastMatch(form.Cmb42, [&](const QString &t) { return t == insulation; });
+    if (ins >= 0)
+        choose(form.Cmb42, ins);
+    const int mm = lastMatch(
+        form.Cmb44, [&](const QString &t) { return static_cast<float>(CeeDbl(t)) == rec.InsulMM; });
+    if (mm >= 0)
+        choose(form.Cmb44, mm);
+    const QString prod = rec.ProdName.trimmed();
+    const int p = lastMatch(form.Cmb61, [&](const QString &t) { return t.trimmed() == prod; });
+    if (p >= 0)
+        choose(form.Cmb61, p);
+}
+
+int EnteringAirPosition(double t, bool &whole)
+{
+    whole = (t == std::floor(t));
+    // A fractional temperature goes to the next whole degree above it.
+    const double degree = whole ? t : std::ceil(t);
+    const double pos = degree - kLowestEnteringAir;
+    const int last = kHighestEnteringAir - kLowestEnteringAir;
+    if (pos < 0)
+        return 0;
+    if (pos > last)
+        return last;
+    return static_cast<int>(pos);
+}
+
+void EnteringAirRule(FrmData &form)
+{
+    if (form.SkipNextAirClick) {
+        form.SkipNextAirClick = 0;
+        return;
+    }
+    const double t = CeeDbl(form.Txt71->text());
+    const double a = CeeDbl(form.CboTin->currentText());
+    if (!(t > a))
+        return;
+    bool whole = false;
+    const int position = EnteringAirPosition(t, whole);
+    const int degree = position + kLowestEnteringAir;
+
+    const ProgramState &s = State();
+    const AirTempsFile air = AirTempsWorkFile();
+    AirTempsRecord rec = air.read(s.CurrentChamber);
+    rec.EnteringAirTemp = static_cast<int16_t>(degree);
+    air.write(s.CurrentChamber, rec);
+
+    form.SkipNextAirClick = kTrue;
+    const QString cr = QStringLiteral("\r");
+    const QString second =
+        whole ? QStringLiteral("... the Entering Air Temperasture, EQUAL to that of the Cold "
+                               "Store ...")
+              : QStringLiteral("... the Entering Air Temperasture, ALMOST EQUAL to that of the "
+                               "Cold Store ...");
+    MsgBox(QStringLiteral("... Program sets as a < Safety Factor >, ...") + cr + second + cr +
+               QStringLiteral("... because if : Enterinf Air Temperature < Target Temperature "
+                              "of Cold Store ...") +
+               cr +
+               QStringLiteral(" ... then < Opening > the Door < helps > Cooling of Cold "
+                              "Chamber ..."),
+           vbExclamation, QStringLiteral("...!! ATTENTION !!..."));
+    if (form.CboTin->currentIndex() == position)
+        form.SkipNextAirClick = 0; // no click will come to clear it
+    else
+        form.CboTin->setCurrentIndex(position);
+}
+
+void WriteFluctuationToAllChambers(FrmData &form)
+{
+    ProgramState &s = State();
+    const ChamberFile file = ChamberWorkFile();
+    if (!file.exists()) {
+        // Leaving the list creates the chamber file, empty.
+        QFile f(file.path());
+        f.open(QIODevice::WriteOnly | QIODevice::Append);
+    }
+    s.ChamberCount = file.count();
+    const float fluct = static_cast<float>(CeeDbl(form.Cmb21->currentText()));
+    const int16_t index = static_cast<int16_t>(form.Cmb21->currentIndex());
+    for (int i = 1; i <= s.ChamberCount; ++i) {
+        ChamberRecord rec = file.read(i);
+        rec.Fluctuat = fluct;
+        rec.FluctuatListIndex = index;
+        file.write(i, rec);
+    }
+}
+
+void WallKindRule(FrmData &form)
+{
+    const int p = form.Cmb41->currentIndex();
+    const int first = State().WallPanelFirst;
+    const int k = p - first;
+    if (first >= 0 && k >= 0 && k < kPanelCount) {
+        choose(form.Cmb42, 0);
+        choose(form.Cmb44, PanelInsulationPosition(k));
+        form.Cmb42->setEnabled(false);
+        form.Cmb44->setEnabled(false);
+    } else {
+        form.Cmb42->setEnabled(true);
+        form.Cmb44->setEnabled(true);
+    }
+    choose(form.Cmb43, p);
+}
+
+} // namespace kv

@@ -1,0 +1,114 @@
+#include "main/dataform/chamber_defaults.h"
+
+#include "main/dataform/frm_data.h"
+#include "main/dataform/product_selection.h"
+#include "main/dataform/show_chamber.h"
+#include "main/state/program_state.h"
+
+#include "common/number_text.h"
+#include "editors/defaults/files/defaults_files.h"
+#include "editors/products/catalogue/products_catalogue.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+// A list position of the defaults; an empty, unreadable or too large one
+// leaves the list without a selection.
+void choose(QComboBox *c, std::optional<int> position)
+{
+    int p = position.value_or(-1);
+    if (p < 0 || p >= c->count())
+        p = -1;
+    c->setCurrentIndex(p);
+}
+
+// The catalogue humidity of the default product as the defaults show it:
+// "." as decimal point, a leading blank when not negative.
+QString defaultHumidityText(float rh)
+{
+    if (!IsGiven(rh))
+        rh = 90.0f; // the catalogue gives none
+    const QString t = GeneralNumberText(rh, 7);
+    return rh < 0 ? t : QStringLiteral(" ") + t;
+}
+
+} // namespace
+
+bool ApplyUnitWord(const QString &word)
+{
+    ProgramState &s = State();
+    int16_t *flags[] = {&s.UnitWatts, &s.UnitKw, &s.UnitKcalH, &s.UnitBtuH, &s.UnitRT};
+    const QString words[] = {QStringLiteral("Watts"), QStringLiteral("Kw"),
+                             QStringLiteral("Kcal/h"), QStringLiteral("Btu/h"),
+                             QStringLiteral("RT")};
+    int chosen = -1;
+    for (int i = 0; i < 5; ++i)
+        if (word == words[i])
+            chosen = i;
+    if (chosen < 0)
+        return false;
+    for (int i = 0; i < 5; ++i)
+        *flags[i] = i == chosen ? kTrue : kFalse;
+    return true;
+}
+
+void ApplyDefaults(FrmData &form)
+{
+    ProgramState &s = State();
+    s.EventLock = kTrue;
+
+    QStringList items = ReadDefaults().value_or(QStringList());
+    while (items.size() < kDefaultsItemCount)
+        items.append(QString());
+    auto item = [&](int n) { return items.at(n - 1); };
+    if (const auto unit = ReadUnitWord())
+        ApplyUnitWord(*unit);
+
+    form.LblSpaceNo->setText(TrimStr(s.CurrentChamber));
+    form.Txt11->clear();
+    form.Txt21->setText(item(1));
+    form.Txt22->setText(item(2));
+    choose(form.Cmb21, static_cast<int>(std::nearbyint(CeeDbl(item(3)))));
+    form.Txt31->clear();
+    form.Txt32->clear();
+    form.Txt33->clear();
+    form.TxtArea->setText(QStringLiteral("0"));
+    form.Txt51->setText(item(4));
+    form.Txt52->setText(item(5));
+    form.Txt53->setText(item(6));
+    form.Txt54->setText(item(7));
+    form.Txt55->setText(item(8));
+    form.Txt56->setText(item(9));
+    form.Opt92->setChecked(true);
+    form.Txt61->clear();
+    form.Txt62->clear();
+    form.Txt71->setText(item(17));
+    form.Txt81->setText(item(16));
+    form.LblRH->clear();
+    choose(form.Cmb41, DefaultsListPosition(item(10)));
+    choose(form.Cmb42, DefaultsListPosition(item(13)));
+    choose(form.Cmb43, DefaultsListPosition(item(11)));
+    choose(form.Cmb44, DefaultsListPosition(item(15)));
+    choose(form.Cmb61, 0);
+
+    if (const auto p = FindCatalogueProduct(form.Cmb61->currentText()))
+        form.LblRH->setText(defaultHumidityText(p->FREStorageRH));
+
+    for (QLineEdit *b : {form.Txt61, form.Txt62, form.Txt81}) {
+        b->setEnabled(true);
+        ResetBoxBackground(b);
+    }
+    form.CboTin->setCurrentIndex(20);
+    form.TxtMean->setText(form.Txt21->text());
+    s.EventLock = kFalse;
+}
+
+} // namespace kv

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "main/records/chamber_record.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace kv {
+
+class FrmData;
+
+// Which typed characters an entry control takes.
+enum class KeyFilter {
+    Any,                // no filter
+    Digits,             // "0".."9"
+    DigitsDecimal,      // digits and the decimal sign
+    DigitsMinusDecimal, // digits, "-" and the decimal sign
+    Title,              // printable characters but the decimal sign
+    ListOnly,           // a list that takes no typed text
+};
+
+// What Enter does in the control.
+enum class EnterAction {
+    MoveOn,  // to the next control, as Tab does
+    Check,   // the field's check first; moves on only when it passes
+    Ignored, // discarded, the focus stays
+};
+
+// One entry control of the data form, in the order Tab visits them.
+struct EntryBoxRule
+{
+    const char *control; // objectName of the box or list
+    const char *caption; // its caption label, nullptr when it has none
+    KeyFilter keys;
+    int maxLength; // 0: no limit of its own
+    EnterAction enter;
+    int checkId;            // field id of the check (Enter and leaving)
+    int changeSlot;         // entry of OriginalFieldValues compared; 0 none, -1 any change
+    bool withoutSeparators; // compared after the thousands signs are removed
+};
+
+const QList<EntryBoxRule> &EntryBoxRules();
+const EntryBoxRule *FindEntryBoxRule(const QString &control);
+
+// Whether a typed character reaches the box. Backspace and Enter are
+// characters 8 and 13; `text` is the box's text before the key.
+bool KeyPasses(KeyFilter filter, QChar typed, QChar decimalSign, const QString &text);
+
+// The floor area shown for a length and width: rounded to three decimals,
+// halves upward.
+QString FloorAreaText(double length, double width);
+// The daily product loading as shown after leaving its box: a whole number
+// with thousands signs and at least two digits; "" for 0.
+QString LoadingText(double kg);
+
+// Chamber temperatures the program takes, °C.
+inline constexpr double kLowestChamberTemp = -40.0;
+inline constexpr double kHighestChamberTemp = 15.0;
+QString ChamberTempRangeText();
+inline const QString kAttentionTitle = QStringLiteral("...!! ATTENTION !!...");
+
+// The entering-air list position for a chamber temperature above the
+// entering air: the chamber temperature itself when whole, else the next
+// whole degree above it (list position 0 is 5 °C).
+int EnteringAirPositionFor(double chamberTemp);
+QString EnteringAirText(bool wholeDegree);
+
+// Changes every chamber of "DATARES.TMP" (values that belong to the whole
+// study) through a rewritten copy that replaces the file, so a crash in the
+// middle loses nothing. A missing file is created empty. ChamberCount
+// becomes the number of chambers. False when the file could not be written.
+bool ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change);
+
+// Installs the key filters, lengths, caption frames, Enter handling, change
+// tracking and the work done on leaving, on the form's entry controls.
+void InstallEntryBoxes(FrmData &form);
+
+} // namespace kv

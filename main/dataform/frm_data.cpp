@@ -1,0 +1,623 @@
+#include "main/dataform/frm_data.h"
+
+#include "main/dataform/catalogue_lists.h"
+#include "main/dataform/chamber_defaults.h"
+#include "main/dataform/chamber_dialogs.h"
+#include "main/dataform/product_selection.h"
+#include "main/dataform/show_chamber.h"
+#include "main/dataform/store_chamber.h"
+#include "main/dialogs/frm_vers.h"
+#include "main/state/hooks.h"
+#include "main/state/program_state.h"
+
+#include "platform/modal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+FrmData *g_form = nullptr;
+
+template <typename W> W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel *caption(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = named(new QLabel(text, parent), name);
+    // The caption of the box in focus gets a frame; keep the room for it.
+    l->setFrameShape(QFrame::NoFrame);
+    l->setMargin(1);
+    return l;
+}
+
+QLineEdit *box(QWidget *parent, const char *name, int chars = 10)
+{
+    auto *e = named(new QLineEdit(parent), name);
+    const int w = e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 16;
+    e->setMinimumWidth(w);
+    return e;
+}
+
+QComboBox *list(QWidget *parent, const char *name, bool typing)
+{
+    auto *c = named(new QComboBox(parent), name);
+    c->setEditable(typing);
+    if (typing)
+        c->setInsertPolicy(QComboBox::NoInsert);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMaxVisibleItems(20);
+    return c;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &tip)
+{
+    auto *b = named(new QPushButton(text, parent), name);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A label + field row of a frame's grid.
+void row(QGridLayout *g, int r, QLabel *label, QWidget *field, QWidget *extra = nullptr)
+{
+    g->addWidget(label, r, 0);
+    g->addWidget(field, r, 1);
+    if (extra)
+        g->addWidget(extra, r, 2);
+}
+
+QGroupBox *frame(QWidget *parent, const char *name, const QString &title)
+{
+    auto *f = named(new QGroupBox(title, parent), name);
+    return f;
+}
+
+} // namespace
+
+FrmData *DataForm()
+{
+    return g_form;
+}
+
+FrmData::FrmData(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("FrmData"));
+    setWindowTitle(QStringLiteral("COLD STORES & FREEZERS CALCULATIONS - CHAMBER's DATA"));
+    // The sunken edge around the client area.
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    buildControls();
+    wireHandlers();
+    g_form = this;
+
+    Hooks &h = AppHooks();
+    h.ShowChamber = [this] { ShowChamber(*this); };
+    h.SnapshotChamberFields = [] { SnapshotChamberFields(); };
+    h.ClearChamberRecord = [] { ClearChamberRecord(); };
+    h.FillCatalogueLists = [this] { FillCatalogueLists(*this); };
+    h.ApplyDefaults = [this] { ApplyDefaults(*this); };
+
+    InstallChamberDialogs(*this);
+}
+
+FrmData::~FrmData()
+{
+    if (g_form == this) {
+        g_form = nullptr;
+        Hooks &h = AppHooks();
+        h.ShowChamber = nullptr;
+        h.SnapshotChamberFields = nullptr;
+        h.ClearChamberRecord = nullptr;
+        h.FillCatalogueLists = nullptr;
+        h.ApplyDefaults = nullptr;
+    }
+}
+
+void FrmData::buildControls()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 2, 6, 6);
+    outer->setSpacing(4);
+    MenuBar = named(new QMenuBar(this), "MenuBar");
+    MenuBar->setNativeMenuBar(false);
+    outer->setMenuBar(MenuBar);
+
+    // Identification: title across the form, chamber number, name, similarity.
+    Frame1 = frame(this, "Frame1", QStringLiteral("Project and Chamber"));
+    {
+        auto *g = new QGridLayout(Frame1);
+        LblTitle = caption(Frame1, "LblTitle", QStringLiteral("Project Title : "));
+        Txt100 = box(Frame1, "Txt100", 30);
+        Txt100->setText(QStringLiteral("SUBJECT - TITLE OF CURRENT PROJECT"));
+        Txt100->setAlignment(Qt::AlignCenter);
+        QFont f = Txt100->font();
+        f.setBold(true);
+        Txt100->setFont(f);
+        LblNo = caption(Frame1, "LblNo", QStringLiteral("Chamber No : "));
+        LblSpaceNo = named(new QLabel(QStringLiteral("1"), Frame1), "LblSpaceNo");
+        LblSpaceNo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        LblSpaceNo->setMinimumWidth(48);
+        LblSpaceNo->setAlignment(Qt::AlignCenter);
+        LblSpaceNo->setFont(f);
+        LblTot = caption(Frame1, "LblTot", QStringLiteral("Chambers Stored : "));
+        Lbl_TOTD = named(new QLabel(Frame1), "Lbl_TOTD");
+        Lbl_TOTD->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        Lbl_TOTD->setMinimumWidth(48);
+        Lbl_TOTD->setAlignment(Qt::AlignCenter);
+        Lbl1 = caption(Frame1, "Lbl1", QStringLiteral("Chamber's Name : "));
+        Txt11 = box(Frame1, "Txt11", 24);
+        ChkUpd =
+            named(new QCheckBox(QStringLiteral("UPDATE Similar Chambers too"), Frame1), "ChkUpd");
+        ChkUpd->setAutoFillBackground(true);
+        ChkUpd->hide();
+        Command1 = button(Frame1, "Command1", QStringLiteral("Similar to ..."),
+                          QStringLiteral(" Cold Store Similar to ..."));
+        g->addWidget(LblTitle, 0, 0);
+        g->addWidget(Txt100, 0, 1, 1, 5);
+        g->addWidget(LblNo, 1, 0);
+        auto *numbers = new QHBoxLayout;
+        numbers->addWidget(LblSpaceNo);
+        numbers->addSpacing(12);
+        numbers->addWidget(LblTot);
+        numbers->addWidget(Lbl_TOTD);
+        numbers->addStretch();
+        g->addLayout(numbers, 1, 1);
+        g->addWidget(Lbl1, 1, 2);
+        g->addWidget(Txt11, 1, 3);
+        g->addWidget(Command1, 1, 4);
+        g->addWidget(ChkUpd, 1, 5);
+        g->setColumnStretch(3, 1);
+    }
+
+    Frame2 = frame(this, "Frame2", QStringLiteral("Ambient and Surrounding Air"));
+    {
+        auto *g = new QGridLayout(Frame2);
+        Lbl2 = caption(Frame2, "Lbl2", QStringLiteral("Maximum Ambient Temperature, [°C] :"));
+        Txt21 = box(Frame2, "Txt21", 7);
+        Lbl3 = caption(Frame2, "Lbl3", QStringLiteral("Relative Humidity,  % :"));
+        Txt22 = box(Frame2, "Txt22", 7);
+        Lbl4 = caption(Frame2, "Lbl4", QStringLiteral("Daily Temperaure Fluctuation, [°C] :"));
+        Cmb21 = list(Frame2, "Cmb21", false);
+        LblTin = caption(Frame2, "LblTin", QStringLiteral("Entering Air Temperature, [°C] :"));
+        CboTin = list(Frame2, "CboTin", false);
+        LblMean = caption(Frame2, "LblMean", QStringLiteral("Mean Temperature Around, [°C] :"));
+        TxtMean = box(Frame2, "TxtMean", 7);
+        TxtMean->setReadOnly(true);
+        CmdMean = button(Frame2, "CmdMean", QStringLiteral("Surroundings ..."),
+                         QStringLiteral(" Calculation of \"Mean\" Temperature Around the Cold "
+                                        "Store "));
+        row(g, 0, Lbl2, Txt21);
+        row(g, 1, Lbl3, Txt22);
+        row(g, 2, Lbl4, Cmb21);
+        row(g, 3, LblTin, CboTin);
+        row(g, 4, LblMean, TxtMean, CmdMean);
+        g->setColumnStretch(1, 1);
+    }
+
+    Frame3 = frame(this, "Frame3", QStringLiteral("Dimensions"));
+    {
+        auto *g = new QGridLayout(Frame3);
+        Lbl5 = caption(Frame3, "Lbl5", QStringLiteral("Mean Width, in [m]  :"));
+        Txt31 = box(Frame3, "Txt31", 7);
+        Lbl6 = caption(Frame3, "Lbl6", QStringLiteral("Mean Depth, in [m] :"));
+        Txt32 = box(Frame3, "Txt32", 7);
+        Lbl7 = caption(Frame3, "Lbl7", QStringLiteral("Mean Height, in [m]  :"));
+        Txt33 = box(Frame3, "Txt33", 7);
+        LblArea = caption(Frame3, "LblArea", QStringLiteral("Floor Area, in [m²] :"));
+        TxtArea = box(Frame3, "TxtArea", 7);
+        TxtArea->setReadOnly(true);
+        TxtArea->setFocusPolicy(Qt::NoFocus);
+        row(g, 0, Lbl5, Txt31);
+        row(g, 1, Lbl6, Txt32);
+        row(g, 2, Lbl7, Txt33);
+        row(g, 3, LblArea, TxtArea);
+        g->setColumnStretch(1, 1);
+    }
+
+    Frame4 = frame(this, "Frame4", QStringLiteral("Walls and Insulation"));
+    {
+        auto *g = new QGridLayout(Frame4);
+        Lbl8 = caption(Frame4, "Lbl8", QStringLiteral("Kind of Chamber's Walls : "));
+        Cmb41 = list(Frame4, "Cmb41", false);
+        Cmb41->setMinimumContentsLength(24);
+        Lbl10 = caption(Frame4, "Lbl10", QStringLiteral("Wall Thickness, [cm] :"));
+        Cmb43 = list(Frame4, "Cmb43", true);
+        Cmb43->setMinimumContentsLength(6);
+        Lbl9 = caption(Frame4, "Lbl9", QStringLiteral("Insulation Kind : "));
+        Cmb42 = list(Frame4, "Cmb42", false);
+        Cmb42->setMinimumContentsLength(24);
+        Lbl11 = caption(Frame4, "Lbl11", QStringLiteral("Insulation Thickness, [mm] :"));
+        Cmb44 = list(Frame4, "Cmb44", true);
+        Cmb44->setMinimumContentsLength(6);
+        CmdForced_k = button(Frame4, "CmdForced_k", QString(),
+                             QStringLiteral(" Enter a Coefficient < k > different than normal "));
+        CmdForced_k->setMinimumWidth(70);
+        auto *lblK = caption(Frame4, "LblForced_k", QStringLiteral("Forced < k > :"));
+        CmdWallIns = button(Frame4, "CmdWallIns", QStringLiteral("Walls && Insulation ..."),
+                            QStringLiteral(" Changing/Adding Kinds of Walls & Insulation "));
+        row(g, 0, Lbl8, Cmb41);
+        row(g, 1, Lbl10, Cmb43);
+        row(g, 2, Lbl9, Cmb42);
+        row(g, 3, Lbl11, Cmb44);
+        auto *k = new QHBoxLayout;
+        k->addWidget(lblK);
+        k->addWidget(CmdForced_k);
+        k->addStretch();
+        k->addWidget(CmdWallIns);
+        g->addLayout(k, 4, 0, 1, 2);
+        g->setColumnStretch(1, 1);
+    }
+
+    Frame5 = frame(this, "Frame5", QStringLiteral("People, Lights and Appliances"));
+    {
+        auto *g = new QGridLayout(Frame5);
+        Lbl12 = caption(Frame5, "Lbl12", QStringLiteral("Number of People in Cold Room : "));
+        Txt51 = box(Frame5, "Txt51", 6);
+        Lbl13 = caption(Frame5, "Lbl13", QStringLiteral("Daily Presence of People, [Hours] : "));
+        Txt54 = box(Frame5, "Txt54", 6);
+        Lbl14 = caption(Frame5, "Lbl14", QStringLiteral("Power of Lights , in [Watts] : "));
+        Txt52 = box(Frame5, "Txt52", 6);
+        Lbl15 = caption(Frame5, "Lbl15", QStringLiteral("Operation Time (Daily), [Hours] : "));
+        Txt55 = box(Frame5, "Txt55", 6);
+        Lbl16 = caption(Frame5, "Lbl16", QStringLiteral("Appliances Power,  in [Watts] : "));
+        Txt53 = box(Frame5, "Txt53", 6);
+        Lbl17 = caption(Frame5, "Lbl17", QStringLiteral("Operation Time (Daily), [Hours] : "));
+        Txt56 = box(Frame5, "Txt56", 6);
+        CmdOtherThanDef = button(Frame5, "CmdOtherThanDef", QStringLiteral("Load per Person ..."),
+                                 QStringLiteral(" SELECTION OF PEOPLES' LOAD  "));
+        row(g, 0, Lbl12, Txt51);
+        row(g, 1, Lbl13, Txt54);
+        row(g, 2, Lbl14, Txt52);
+        row(g, 3, Lbl15, Txt55);
+        row(g, 4, Lbl16, Txt53);
+        row(g, 5, Lbl17, Txt56);
+        g->addWidget(CmdOtherThanDef, 6, 0, 1, 2, Qt::AlignRight);
+        g->setColumnStretch(1, 1);
+    }
+
+    Frame6 = frame(this, "Frame6", QStringLiteral("Product"));
+    {
+        auto *g = new QGridLayout(Frame6);
+        Lbl19 = caption(Frame6, "Lbl19", QStringLiteral("Product Name : "));
+        Cmb61 = list(Frame6, "Cmb61", false);
+        Cmb61->setMinimumContentsLength(18);
+        Cmb61S = list(Frame6, "Cmb61S", true);
+        Cmb61S->setMinimumContentsLength(18);
+        Cmb61S->hide();
+        CmdSORT = button(Frame6, "CmdSORT", QStringLiteral("A-Z"),
+                         QStringLiteral(" <Click>, for A-Z Sorting "));
+        Lbl20 = caption(Frame6, "Lbl20", QStringLiteral("Mean Daily Product Loading, in [Kg] : "));
+        Txt61 = box(Frame6, "Txt61", 8);
+        Lbl21 =
+            caption(Frame6, "Lbl21", QStringLiteral("Product Entering Temperature, in [°C] : "));
+        Txt62 = box(Frame6, "Txt62", 8);
+        Lbl22 =
+            caption(Frame6, "Lbl22", QStringLiteral("Time to Cool Down the Product,  in [h] : "));
+        Txt81 = box(Frame6, "Txt81", 8);
+        Cmd_Sysk = button(Frame6, "Cmd_Sysk", QStringLiteral("Packaging ..."),
+                          QStringLiteral(" No Packaging Data -> Creation "));
+        Shape_Sysk = named(new QFrame(Frame6), "Shape_Sysk");
+        Shape_Sysk->setFixedSize(14, 14);
+        Shape_Sysk->setAutoFillBackground(true);
+        {
+            QPalette p = Shape_Sysk->palette();
+            p.setColor(QPalette::Window, QColor(0, 192, 0));
+            Shape_Sysk->setPalette(p);
+        }
+        Shape_Sysk->setFrameStyle(QFrame::Box | QFrame::Plain);
+        Shape_Sysk->setToolTip(QStringLiteral("Packaging data entered"));
+        Shape_Sysk->hide();
+        // The product name gets a line of its own: names run to 50 characters.
+        auto *names = new QHBoxLayout;
+        names->addWidget(Lbl19);
+        names->addWidget(Cmb61, 1);
+        names->addWidget(Cmb61S, 1);
+        names->addWidget(CmdSORT);
+        g->addLayout(names, 0, 0, 1, 2);
+        row(g, 1, Lbl20, Txt61);
+        row(g, 2, Lbl21, Txt62);
+        row(g, 3, Lbl22, Txt81);
+        auto *pack = new QHBoxLayout;
+        pack->addStretch();
+        pack->addWidget(Shape_Sysk);
+        pack->addWidget(Cmd_Sysk);
+        g->addLayout(pack, 4, 0, 1, 2);
+        g->setColumnStretch(1, 1);
+    }
+
+    Frame7 = frame(this, "Frame7", QStringLiteral("Chamber Conditions"));
+    {
+        auto *g = new QGridLayout(Frame7);
+        Lbl18 = caption(Frame7, "Lbl18", QStringLiteral("Cold Store Temperature,  in [°C] : "));
+        Txt71 = box(Frame7, "Txt71", 7);
+        Lbl23 = caption(Frame7, "Lbl23", QStringLiteral("Cold Store Relative Humidity, % : "));
+        LblRH = named(new QLabel(Frame7), "LblRH");
+        LblRH->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        LblRH->setMinimumWidth(Txt71->minimumWidth());
+        row(g, 0, Lbl18, Txt71);
+        row(g, 1, Lbl23, LblRH);
+        g->setColumnStretch(1, 1);
+    }
+
+    Frame8 = frame(this, "Frame8", QStringLiteral("COLD STORE's KIND of USE"));
+    {
+        auto *h = new QHBoxLayout(Frame8);
+        Lbl91 = caption(Frame8, "Lbl91", QStringLiteral("HEAVY Use : "));
+        Opt91 = named(new QRadioButton(Frame8), "Opt91");
+        Lbl92 = caption(Frame8, "Lbl92", QStringLiteral("MEDIUM Use : "));
+        Opt92 = named(new QRadioButton(Frame8), "Opt92");
+        Lbl93 = caption(Frame8, "Lbl93", QStringLiteral("LIGHT Use : "));
+        Opt93 = named(new QRadioButton(Frame8), "Opt93");
+        for (auto [l, o] : {std::pair{Lbl91, Opt91}, {Lbl92, Opt92}, {Lbl93, Opt93}}) {
+            h->addWidget(l);
+            h->addWidget(o);
+            h->addSpacing(10);
+        }
+        h->addStretch();
+    }
+
+    Frame9 = frame(this, "Frame9", QStringLiteral("Defaults, Files and Toolbar"));
+    {
+        auto *h = new QHBoxLayout(Frame9);
+        CmdDefault = button(Frame9, "CmdDefault", QStringLiteral("Defaults ..."),
+                            QStringLiteral(" Initial Data (Defaults) "));
+        CmdManual = button(Frame9, "CmdManual", QStringLiteral("Manual"),
+                           QStringLiteral(" Program's Manual "));
+        CmdFF = button(Frame9, "CmdFF", QStringLiteral("Studies Folder ..."),
+                       QStringLiteral(" Change Folder of Studies Storage "));
+        CmdCopyFiles = button(Frame9, "CmdCopyFiles", QStringLiteral("Copy Studies ..."),
+                              QStringLiteral(" Copy Studies in another Disk / USB Stick "));
+        CmdFF->hide();
+        CmdCopyFiles->hide();
+        Opt_ErgUp = named(new QRadioButton(QStringLiteral("Toolbar Up"), Frame9), "Opt_ErgUp");
+        Opt_ErgUp->setToolTip(QStringLiteral("Toolbar Up"));
+        Opt_ErgUp->setChecked(true);
+        Opt_ErgDn = named(new QRadioButton(QStringLiteral("Toolbar Down"), Frame9), "Opt_ErgDn");
+        Opt_ErgDn->setToolTip(QStringLiteral("Toolbar Down"));
+        h->addWidget(CmdDefault);
+        h->addWidget(CmdManual);
+        h->addWidget(CmdFF);
+        h->addWidget(CmdCopyFiles);
+        h->addStretch();
+        h->addWidget(Opt_ErgUp);
+        h->addWidget(Opt_ErgDn);
+    }
+
+    Frame10 = frame(this, "Frame10", QString());
+    {
+        auto *h = new QHBoxLayout(Frame10);
+        h->setContentsMargins(4, 4, 4, 4);
+        Image1 = named(new QLabel(Frame10), "Image1");
+        Image1->setText(QStringLiteral("< Kelvara >  Cold Stores / Freezers Loads"));
+        Image1->setAlignment(Qt::AlignCenter);
+        QFont f = Image1->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.2);
+        Image1->setFont(f);
+        Image1->setStyleSheet(QStringLiteral("color: #0a3d7a;"));
+        LblWait = named(new QLabel(QStringLiteral(".. Please, Wait .."), Frame10), "LblWait");
+        LblWait->setAlignment(Qt::AlignCenter);
+        LblWait->setFont(f);
+        LblWait->setStyleSheet(QStringLiteral("color: #b00000;"));
+        LblWait->hide();
+        h->addWidget(Image1, 1);
+        h->addWidget(LblWait, 1);
+    }
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(Frame1, 0, 0, 1, 3);
+    grid->addWidget(Frame2, 1, 0);
+    grid->addWidget(Frame4, 2, 0);
+    grid->addWidget(Frame3, 1, 1);
+    grid->addWidget(Frame5, 2, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(Frame7);
+    right->addWidget(Frame8);
+    grid->addLayout(right, 1, 2);
+    grid->addWidget(Frame6, 2, 2);
+    grid->addWidget(Frame9, 3, 0, 1, 2);
+    grid->addWidget(Frame10, 3, 2);
+    grid->setColumnStretch(0, 4);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(2, 4);
+    outer->addLayout(grid);
+    outer->addStretch();
+
+    // Tab order of the entry fields, as the user fills a chamber.
+    QWidget *order[] = {Txt11,  Txt21, Txt22,  Cmb21, Txt31, Txt32, Txt33, CmdMean, Cmb41,
+                        Cmb42,  Cmb43, Cmb44,  Txt51, Txt54, Txt52, Txt55, Txt53,   Txt56,
+                        CboTin, Cmb61, Cmb61S, Txt61, Txt62, Txt71, Txt81, Txt100};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // The entering-air list: 5 to 40 degrees.
+    FillEnteringAirList(*this);
+}
+
+void FrmData::wireHandlers()
+{
+    connect(CboTin, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            CboTin_Click();
+    });
+    connect(Cmb41, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            Cmb41_Click();
+    });
+    connect(Cmb43, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            Cmb43_Click();
+    });
+    connect(Cmb61, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            Cmb61_Click();
+    });
+    connect(Cmb61S, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0)
+            Cmb61S_Click();
+    });
+    // Typing into the A-to-Z list; choosing an entry is no text change.
+    connect(Cmb61S->lineEdit(), &QLineEdit::textEdited, this, [this] { Cmb61S_Change(); });
+    for (QWidget *w : {static_cast<QWidget *>(Cmb21), static_cast<QWidget *>(Cmb61),
+                       static_cast<QWidget *>(Cmb61S)})
+        w->installEventFilter(this);
+}
+
+bool FrmData::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (t == QEvent::FocusOut) {
+        // A drop-down that opens takes the focus for a moment: no leaving.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            if (watched == Cmb21)
+                Cmb21_LostFocus();
+            else if (watched == Cmb61)
+                Cmb61_LostFocus();
+            else if (watched == Cmb61S)
+                Cmb61S_LostFocus();
+        }
+    } else if (t == QEvent::FocusIn) {
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+            if (watched == Cmb61)
+                Cmb61_GotFocus();
+            else if (watched == Cmb61S)
+                Cmb61S_GotFocus();
+        }
+    } else if (t == QEvent::KeyPress && (watched == Cmb61 || watched == Cmb61S)) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // Enter moves on as Tab does.
+            if (watched == Cmb61S)
+                QApplication::processEvents();
+            focusNextChild();
+            if (watched == Cmb61S)
+                QApplication::processEvents();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void FrmData::CboTin_Click()
+{
+    EnteringAirRule(*this);
+}
+
+void FrmData::Cmb21_LostFocus()
+{
+    WriteFluctuationToAllChambers(*this);
+}
+
+void FrmData::Cmb41_Click()
+{
+    WallKindRule(*this);
+}
+
+void FrmData::Cmb43_Click()
+{
+    Cmb41->setCurrentIndex(Cmb43->currentIndex());
+}
+
+void FrmData::Cmb61_Click()
+{
+    ProductChosen(*this, *Cmb61);
+}
+
+void FrmData::Cmb61S_Click()
+{
+    ProductChosen(*this, *Cmb61S);
+}
+
+void FrmData::Cmb61_Change()
+{
+    ProductListTextChanged(*this, *Cmb61);
+}
+
+void FrmData::Cmb61S_Change()
+{
+    ProductListTextChanged(*this, *Cmb61S);
+}
+
+void FrmData::Cmb61_GotFocus()
+{
+    ProductListGotFocus(*this);
+}
+
+void FrmData::Cmb61S_GotFocus()
+{
+    ProductListGotFocus(*this);
+}
+
+void FrmData::Cmb61_LostFocus()
+{
+    ProductListLostFocus(*this, *Cmb61);
+}
+
+void FrmData::Cmb61S_LostFocus()
+{
+    ProductListLostFocus(*this, *Cmb61S);
+}
+
+void FrmData::Form_Activate()
+{
+    Cmd_Sysk->setToolTip(State().PackagingDataExists ? kPackagingThereTip : kPackagingNoneTip);
+}
+
+QComboBox *FrmData::visibleProductList() const
+{
+    if (IsShown(Cmb61))
+        return Cmb61;
+    if (IsShown(Cmb61S))
+        return Cmb61S;
+    return nullptr;
+}
+
+bool FrmData::IsShown(const QWidget *w)
+{
+    // Visible as the form would show it, also while the form is hidden.
+    return w && !w->isHidden();
+}
+
+void FrmData::showEvent(QShowEvent *e)
+{
+    QFrame::showEvent(e);
+    Form_Activate();
+}
+
+void FrmData::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QFrame::mouseDoubleClickEvent(e);
+    FrmVers box(this);
+    ShowModal(box);
+}
+
+void FrmData::mouseReleaseEvent(QMouseEvent *e)
+{
+    QFrame::mouseReleaseEvent(e);
+    if (e->button() == Qt::RightButton && mnuPUForm)
+        mnuPUForm->exec(e->globalPosition().toPoint());
+}
+
+} // namespace kv

@@ -1,0 +1,50 @@
+#include "main/dataform/greek_products.h"
+
+#include "main/records/working_files.h"
+#include "main/state/program_state.h"
+
+#include "editors/products/catalogue/products_catalogue.h"
+
+namespace kv {
+
+QString EnglishPackagingMaterial(const QString &material)
+{
+    static const std::pair<QString, QString> names[] = {
+        {QStringLiteral("Χαρτόνι"), QStringLiteral("Hard Paper")},
+        {QStringLiteral("Ξύλο"), QStringLiteral("Wood")},
+        {QStringLiteral("Σίδηρος ή Χάλυβας"), QStringLiteral("Steel")},
+        {QStringLiteral("Πλαστικό PVC"), QStringLiteral("PVC")},
+        {QStringLiteral("Αλλο Υλικό"), QStringLiteral("Other Material")},
+    };
+    const QString m = material.trimmed();
+    for (const auto &[greek, english] : names)
+        if (m == greek)
+            return english;
+    return m;
+}
+
+bool TranslateGreekProduct()
+{
+    ChamberRecord &rec = State().ChamberRec;
+    const int k = ProductsCatalogue::Greek().findByName(rec.ProdName);
+    if (k <= 0)
+        return false;
+    const auto greek = ProductsCatalogue::Greek().read(k);
+    const auto product = ProductsCatalogue::Current().read(greek ? greek->RecordNumber : k);
+    if (!product)
+        return false;
+    rec.ProdName = product->ProdName;
+    rec.ProdCategory = product->Category;
+    rec.ProdRecNo = product->RecordNumber;
+
+    const PackagingFile packaging = PackagingWorkFile();
+    const int n = packaging.count();
+    for (int i = 1; i <= n; ++i) {
+        PackagingRecord p = packaging.read(i);
+        p.Material = EnglishPackagingMaterial(p.Material);
+        packaging.write(i, p);
+    }
+    return true;
+}
+
+} // namespace kv

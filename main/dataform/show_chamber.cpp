@@ -1,0 +1,281 @@
+#include "main/dataform/show_chamber.h"
+
+#include "main/dataform/frm_data.h"
+#include "main/dataform/greek_products.h"
+#include "main/dataform/product_selection.h"
+#include "main/records/working_files.h"
+#include "main/state/program_end.h"
+#include "main/state/program_state.h"
+
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "common/record_bytes.h"
+#include "editors/products/catalogue/products_catalogue.h"
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+void choose(QComboBox *c, int position)
+{
+    if (position < 0 || position >= c->count())
+        position = -1;
+    c->setCurrentIndex(position);
+}
+
+int clampAirPosition(int p)
+{
+    return std::clamp(p, 0, 35);
+}
+
+QString plainNumber(float v)
+{
+    return QLocale().toString(static_cast<double>(v), 'g', 7);
+}
+
+} // namespace
+
+QString FormatGrouped(double value, int minDigits)
+{
+    const double r = std::round(value); // halves away from zero
+    const bool negative = r < 0;
+    QString digits = QString::number(static_cast<long long>(std::fabs(r)));
+    if (digits.size() < minDigits)
+        digits = QString(minDigits - digits.size(), QLatin1Char('0')) + digits;
+    const QChar sep(static_cast<char16_t>(Common().ThousandsSign));
+    QString out;
+    const int n = static_cast<int>(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += sep;
+        out += digits[i];
+    }
+    return negative ? QStringLiteral("-") + out : out;
+}
+
+void SetBoxBackground(QWidget *box, const QColor &colour)
+{
+    QPalette p = box->palette();
+    for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::Base, colour);
+    box->setPalette(p);
+}
+
+void ResetBoxBackground(QWidget *box)
+{
+    SetBoxBackground(box, QApplication::palette(box).color(QPalette::Active, QPalette::Base));
+}
+
+QColor BoxBackground(const QWidget *box)
+{
+    return box->palette().color(box->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                QPalette::Base);
+}
+
+void ClearChamberRecord()
+{
+    ProgramState &s = State();
+    s.ChamberRec = ClearedChamberRecord(s.ChamberRec);
+}
+
+int CheckChamberPackaging(FrmData &form, int chamber)
+{
+    ProgramState &s = State();
+    const PackagingFile file = PackagingWorkFile();
+    if (!file.exists())
+        return 0;
+    RenumberPackagingFile();
+    const int count = file.count();
+    for (int k = 1; k <= count; ++k) {
+        const PackagingRecord rec = file.read(k);
+        if (rec.ChamberNo != chamber)
+            continue;
+        if (HasPackaging(rec)) {
+            s.PackagingDataExists = kTrue;
+            form.Cmd_Sysk->setToolTip(kPackagingThereTip);
+            form.Shape_Sysk->show();
+            break;
+        }
+        s.PackagingDataExists = kFalse;
+        form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
+        form.Shape_Sysk->hide();
+        file.write(k, BlankPackagingRecord(static_cast<int16_t>(chamber)));
+    }
+    return count;
+}
+
+void ShowChamber(FrmData &form)
+{
+    ProgramState &s = State();
+    ChamberRecord &rec = s.ChamberRec;
+    s.EventLock = kTrue;
+
+    s.CurrentChamber = rec.SpaceNumber;
+    form.LblSpaceNo->setText(TrimStr(s.CurrentChamber));
+
+    rec.Thema = rec.Thema.trimmed();
+    rec.SpaceName = rec.SpaceName.trimmed();
+    s.ProjectTitle = rec.Thema;
+    form.Txt100->setText(rec.Thema);
+    form.Txt11->setText(rec.SpaceName);
+
+    form.Txt21->setText(TrimStr(rec.OutAirDBTemp));
+    form.Txt22->setText(TrimStr(rec.OutAirRH));
+    choose(form.Cmb21, rec.FluctuatListIndex);
+    form.Txt31->setText(TrimStr(rec.SpaceLength));
+    form.Txt32->setText(TrimStr(rec.SpaceWidth));
+    form.Txt33->setText(TrimStr(rec.SpaceHeight));
+    choose(form.Cmb41, rec.WallListIndex);
+    choose(form.Cmb42, rec.InsulationListIndex);
+    form.Cmb43->setEditText(TrimStr(rec.WallCM));
+    form.Cmb44->setEditText(TrimStr(rec.InsulMM));
+    form.Txt51->setText(TrimStr(rec.People));
+    form.Txt52->setText(TrimStr(rec.Light));
+    form.Txt53->setText(TrimStr(rec.Appliances));
+    form.Txt54->setText(TrimStr(rec.PeopleTime));
+    form.Txt55->setText(TrimStr(rec.LightTime));
+    form.Txt56->setText(TrimStr(rec.AppliTime));
+
+    // Kinds of use other than the three leave the options as they are.
+    if (rec.UsageCoef == 2.0f)
+        form.Opt91->setChecked(true);
+    else if (rec.UsageCoef == 1.3f)
+        form.Opt92->setChecked(true);
+    else if (rec.UsageCoef == 0.6f)
+        form.Opt93->setChecked(true);
+
+    form.Txt71->setText(TrimStr(rec.SpaceTemp));
+    form.LblRH->setText(TrimStr(rec.SpaceRH));
+
+    // The product is bound to its catalogue record by name.
+    const ProductsCatalogue catalogue = ProductsCatalogue::Current();
+    if (catalogue.count() == 0) {
+        MsgBox(QStringLiteral("...! PRODUCTS DATABASE IS MISSING !...") + QLatin1Char('\r') +
+                   QStringLiteral("... Kelvara QUITS !..."),
+               vbCritical, QStringLiteral("Kelvara"));
+        s.EventLock = kFalse;
+        EndProgram(1);
+        return;
+    }
+    const int16_t keptNo = rec.ProdRecNo;
+    rec.ProdName = rec.ProdName.trimmed();
+    bool matched = false;
+    bool numberChanged = false;
+    const int found = catalogue.findByName(rec.ProdName);
+    if (found > 0) {
+        const auto p = catalogue.read(found);
+        rec.ProdRecNo = p ? p->RecordNumber : static_cast<int16_t>(found);
+        matched = true;
+        numberChanged = rec.ProdRecNo != keptNo;
+    } else if (TranslateGreekProduct()) {
+        matched = true;
+        s.DataChanged = kTrue;
+    } else {
+        // A product in neither catalogue stays the chamber's product; the
+        // user hears about each such name once.
+        static QSet<QString> told;
+        if (!told.contains(rec.ProdName)) {
+            told.insert(rec.ProdName);
+            MsgBox(QStringLiteral("!! The Product < ") + rec.ProdName +
+                       QStringLiteral(" > is not in the Products Catalogue !!") +
+                       QLatin1Char('\r') +
+                       QStringLiteral("... The Chamber keeps it; Select a Product of the List "
+                                      "to change it ..."),
+                   vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+        }
+    }
+    Common().AbortFlag = 0;
+    if (numberChanged) {
+        s.ChamberCount = CountChambers();
+        WriteChamber(s.CurrentChamber, rec);
+    }
+
+    // Product lists, without running their choice handling.
+    s.SuppressProductClick = kTrue;
+    const bool byCategory =
+        FrmData::IsShown(form.Cmb61) || (s.CurrentChamber == 1 && s.ContinueOldStudy == kTrue);
+    if (byCategory || !FrmData::IsShown(form.Cmb61S))
+        choose(form.Cmb61, matched ? rec.ProdRecNo - 1 : -1);
+    else
+        choose(form.Cmb61S, matched ? ProductListPosition(*form.Cmb61S, rec.ProdName) : -1);
+    s.SuppressProductClick = kFalse;
+
+    if (IsChamberWithoutProduct(rec.ProdName)) {
+        for (QLineEdit *b : {form.Txt61, form.Txt62}) {
+            b->clear();
+            b->setEnabled(false);
+            SetBoxBackground(b, kSpecialKindYellow);
+        }
+        form.Txt81->clear();
+        SetBoxBackground(form.Txt81, kSpecialKindGreen);
+        form.Txt81->setText(plainNumber(rec.CoolingTime));
+    } else {
+        form.Txt61->setText(FormatGrouped(rec.DailyKG));
+        form.Txt62->setText(TrimStr(rec.ProdInsertTemp));
+        for (QLineEdit *b : {form.Txt61, form.Txt62, form.Txt81}) {
+            b->setEnabled(true);
+            ResetBoxBackground(b);
+        }
+        form.Txt81->setText(TrimStr(rec.CoolingTime));
+    }
+
+    WriteChamberSnapshot(rec);
+    form.Lbl_TOTD->setText(TrimStr(s.ChamberCount));
+
+    const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber);
+    if (s.CurrentChamber > packagingCount) {
+        form.Shape_Sysk->hide();
+        form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
+    }
+
+    // Entering air and surrounding temperature.
+    const AirTempsFile air = AirTempsWorkFile();
+    if (air.exists()) {
+        AirTempsRecord a = air.read(s.CurrentChamber);
+        if (a.EnteringAirTemp <= 0) {
+            a.EnteringAirTemp = 5;
+            s.DataChanged = kTrue;
+        }
+        form.CboTin->setCurrentIndex(clampAirPosition(a.EnteringAirTemp - 5));
+        form.TxtMean->setText(TrimStr(a.MeanTemp));
+
+        const AirTempsRecord k = air.read(s.CurrentChamber);
+        form.CmdForced_k->setText(k.ForcedKappa != 0 ? TrimStr(k.ForcedKappa) : QString());
+        const int entering = k.EnteringAirTemp == 0 ? 5 : k.EnteringAirTemp;
+        form.CboTin->setCurrentIndex(clampAirPosition(entering - 5));
+    } else {
+        // No air record yet: the chamber's air counts as not set.
+        s.DataChanged = kTrue;
+        form.CboTin->setCurrentIndex(clampAirPosition(ToInteger(rec.OutAirDBTemp - 5)));
+        form.TxtMean->setText(plainNumber(rec.OutAirDBTemp));
+    }
+
+    // Load per person.
+    if (rec.SensiblePerPerson == 0)
+        rec.SensiblePerPerson = 120;
+    if (rec.LatentPerPerson == 0)
+        rec.LatentPerPerson = 180;
+    const QString tip = QStringLiteral(" TOTAL LOAD PER PERSON : ") +
+                        TrimStr(rec.SensiblePerPerson + rec.LatentPerPerson) +
+                        QStringLiteral(" [Kcal/h] ");
+    form.Lbl12->setToolTip(tip);
+    form.Txt51->setToolTip(tip);
+
+    s.EventLock = kFalse;
+}
+
+} // namespace kv

@@ -1,0 +1,240 @@
+#include "main/dataform/store_chamber.h"
+
+#include "main/dataform/frm_data.h"
+#include "main/dataform/product_selection.h"
+#include "main/dataform/show_chamber.h"
+#include "main/records/working_files.h"
+#include "main/state/program_state.h"
+
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "common/record_bytes.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace kv {
+
+namespace {
+
+float num(const QString &text)
+{
+    return static_cast<float>(CeeDbl(text));
+}
+
+// Air-temperature record of the chamber: entering air and surrounding mean
+// from the form. Whatever else the record holds (the surroundings and the
+// forced U-value the dialogs wrote) stays.
+void storeAirTemps(FrmData &form)
+{
+    ProgramState &s = State();
+    const AirTempsFile air = AirTempsWorkFile();
+    const int16_t entering = ToInteger(CeeDbl(form.CboTin->currentText()));
+    const float mean = num(form.TxtMean->text());
+    AirTempsRecord a = air.read(s.CurrentChamber);
+    if (!(s.CurrentChamber > s.ChamberCount && s.ChamberCount == 0)) {
+        if (s.CurrentChamber > s.ChamberCount)
+            s.ChamberCount = s.CurrentChamber;
+        if (entering != a.EnteringAirTemp || mean != a.MeanTemp)
+            s.DataChanged = kTrue;
+    }
+    a.ChamberNo = static_cast<int16_t>(s.CurrentChamber);
+    a.ChamberNo2 = static_cast<int16_t>(s.CurrentChamber);
+    a.EnteringAirTemp = entering;
+    a.MeanTemp = mean;
+    air.write(s.CurrentChamber, a);
+}
+
+} // namespace
+
+QString CenteredTitle(const QString &title)
+{
+    const QString t = title.trimmed().left(kThemaWidth);
+    const int spare = kThemaWidth - static_cast<int>(t.size());
+    const int right = spare / 2;
+    return QString(spare - right, QLatin1Char(' ')) + t + QString(right, QLatin1Char(' '));
+}
+
+void FormToChamberRecord(FrmData &form)
+{
+    ProgramState &s = State();
+    ChamberRecord &rec = s.ChamberRec;
+
+    rec.SpaceNumber = static_cast<int16_t>(s.CurrentChamber);
+    rec.RecordNumber = ToInteger(CeeDbl(form.LblSpaceNo->text()));
+    s.ProjectTitle = CenteredTitle(form.Txt100->text());
+    rec.Thema = s.ProjectTitle;
+    rec.SpaceName = form.Txt11->text().left(53);
+    rec.OutAirDBTemp = num(form.Txt21->text());
+    rec.OutAirRH = num(form.Txt22->text());
+    rec.Fluctuat = num(form.Cmb21->currentText());
+    rec.FluctuatListIndex = static_cast<int16_t>(form.Cmb21->currentIndex());
+    rec.SpaceLength = num(form.Txt31->text());
+    rec.SpaceWidth = num(form.Txt32->text());
+    rec.SpaceHeight = num(form.Txt33->text());
+    rec.SpaceArea = rec.SpaceWidth * rec.SpaceLength;
+    rec.SpaceVolume = rec.SpaceArea * rec.SpaceHeight;
+    rec.WallKind = form.Cmb41->currentText().trimmed();
+    rec.WallListIndex = static_cast<int16_t>(form.Cmb41->currentIndex());
+    // Read leniently: an empty or odd thickness is 0, not a failure.
+    rec.WallCM = num(form.Cmb43->currentText());
+    rec.Insulation = form.Cmb42->currentText().trimmed();
+    rec.InsulationListIndex = static_cast<int16_t>(form.Cmb42->currentIndex());
+    rec.InsulMM = num(form.Cmb44->currentText());
+    rec.People = ToInteger(CeeDbl(form.Txt51->text()));
+    rec.Light = num(form.Txt52->text());
+    rec.Appliances = num(form.Txt53->text());
+    rec.PeopleTime = num(form.Txt54->text());
+    rec.LightTime = num(form.Txt55->text());
+    rec.AppliTime = num(form.Txt56->text());
+    if (form.Opt91->isChecked())
+        rec.UsageCoef = 2.0f;
+    else if (form.Opt92->isChecked())
+        rec.UsageCoef = 1.3f;
+    else if (form.Opt93->isChecked())
+        rec.UsageCoef = 0.6f;
+    rec.SpaceTemp = num(form.Txt71->text());
+    rec.SpaceRH = num(form.LblRH->text());
+
+    // The product by name; a name no catalogue record has leaves the
+    // chamber's product as it was.
+    if (const QComboBox *list = form.visibleProductList()) {
+        if (const auto p = FindCatalogueProduct(list->currentText())) {
+            rec.ProdRecNo = p->RecordNumber;
+            rec.ProdCategory = p->Category;
+            rec.ProdName = p->ProdName;
+            rec.ProdFreezingPoint = p->FreezingPoint;
+            rec.ProdSHAboveFP = p->SHaboveFP;
+            rec.ProdSHBelowFP = p->SHbelowFP;
+            rec.ProdLatentHeat = p->LatentHeat;
+            rec.ProdSHRespiration = p->SHrespiration;
+            rec.ProdFREStorageTemp = p->FREStorageTemp;
+            rec.ProdFREStorageRH = p->FREStorageRH;
+            rec.ProdFREStorageLife = p->FREStorageLife;
+            rec.ProdFROStorageTemp = p->FROStorageTemp;
+            rec.ProdFROStorageRH = p->FROStorageRH;
+            rec.ProdFROStorageLife = p->FROStorageLife;
+        }
+    }
+    rec.DailyKG = num(form.Txt61->text());
+    rec.ProdInsertTemp = num(form.Txt62->text());
+    rec.CoolingTime = num(form.Txt81->text());
+
+    // Packaging: the chamber gets at least a blank record.
+    const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber);
+    if (s.CurrentChamber >= packagingCount && !s.PackagingDataExists) {
+        form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
+        form.Shape_Sysk->hide();
+        PackagingWorkFile().write(s.CurrentChamber,
+                                  BlankPackagingRecord(static_cast<int16_t>(s.CurrentChamber)));
+    }
+    s.PackagingDataExists = kFalse;
+
+    storeAirTemps(form);
+}
+
+void SaveCurrentChamber(FrmData &form)
+{
+    ProgramState &s = State();
+    FormToChamberRecord(form);
+    const ChamberFile file = ChamberWorkFile();
+    const int before = file.count();
+    file.write(s.CurrentChamber, s.ChamberRec);
+    s.ChamberCount = file.count();
+    if (s.ChamberCount != before)
+        s.DataChanged = kTrue;
+    s.ChamberSaved = kTrue;
+    form.Lbl_TOTD->setText(TrimStr(s.ChamberCount));
+}
+
+void SnapshotChamberFields()
+{
+    ProgramState &s = State();
+    ChamberRecord &r = s.ChamberRec;
+    r.SpaceName = r.SpaceName.trimmed();
+    r.WallKind = r.WallKind.trimmed();
+    r.Insulation = r.Insulation.trimmed();
+    r.ProdName = r.ProdName.trimmed();
+    s.OriginalFieldValues = QStringList{QString(),
+                                        TrimStr(r.SpaceNumber),
+                                        r.SpaceName,
+                                        TrimStr(r.OutAirDBTemp),
+                                        TrimStr(r.OutAirRH),
+                                        TrimStr(r.Fluctuat),
+                                        TrimStr(r.SpaceLength),
+                                        TrimStr(r.SpaceWidth),
+                                        TrimStr(r.SpaceHeight),
+                                        r.WallKind,
+                                        r.Insulation,
+                                        TrimStr(r.WallCM),
+                                        TrimStr(r.InsulMM),
+                                        TrimStr(r.People),
+                                        TrimStr(r.Light),
+                                        TrimStr(r.Appliances),
+                                        TrimStr(r.PeopleTime),
+                                        TrimStr(r.LightTime),
+                                        TrimStr(r.AppliTime),
+                                        TrimStr(r.UsageCoef),
+                                        r.ProdName,
+                                        TrimStr(r.DailyKG),
+                                        TrimStr(r.ProdInsertTemp),
+                                        TrimStr(r.SpaceTemp),
+                                        TrimStr(r.SpaceRH),
+                                        TrimStr(r.CoolingTime)};
+}
+
+void IsChamberChanged(FrmData &form)
+{
+    ProgramState &s = State();
+    const bool boxesFilled = !form.Txt11->text().trimmed().isEmpty() &&
+                             !form.Txt61->text().trimmed().isEmpty() &&
+                             !form.Txt62->text().trimmed().isEmpty();
+    const QStringList &snap = s.OriginalFieldValues;
+    if (boxesFilled && snap.size() > kSnapshotFields) {
+        auto differs = [&](int index, const QString &text) {
+            if (text != snap.at(index))
+                s.DataChanged = kTrue;
+        };
+        auto plain = [](const QString &t) { return RemoveThousandsSep(t).trimmed(); };
+        differs(2, form.Txt11->text().trimmed());
+        const QString texts[] = {
+            form.Txt21->text(),        form.Txt22->text(),        form.Cmb21->currentText(),
+            form.Txt31->text(),        form.Txt32->text(),        form.Txt33->text(),
+            form.Cmb41->currentText(), form.Cmb42->currentText(), form.Cmb43->currentText(),
+            form.Cmb44->currentText(), form.Txt51->text(),        form.Txt52->text(),
+            form.Txt53->text(),        form.Txt54->text(),        form.Txt55->text(),
+            form.Txt56->text()};
+        for (int i = 0; i < 16; ++i)
+            differs(3 + i, plain(texts[i]));
+        const double use = CeeDbl(snap.at(19));
+        if (form.Opt91->isChecked()) {
+            if (static_cast<float>(use) != 2.0f)
+                s.DataChanged = kTrue;
+        } else if (form.Opt92->isChecked()) {
+            if (static_cast<float>(use) != 1.3f)
+                s.DataChanged = kTrue;
+        } else if (form.Opt93->isChecked()) {
+            if (static_cast<float>(use) != 0.6f)
+                s.DataChanged = kTrue;
+        }
+        if (const QComboBox *list = form.visibleProductList())
+            differs(20, list->currentText().trimmed());
+        const QString more[] = {form.Txt61->text(), form.Txt62->text(), form.Txt71->text(),
+                                form.LblRH->text(), form.Txt81->text()};
+        for (int i = 0; i < 5; ++i)
+            differs(21 + i, plain(more[i]));
+    }
+
+    s.ChamberCount = CountChambers();
+    if (s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount) {
+        s.ChamberRec = ReadChamber(s.CurrentChamber);
+        if (!boxesFilled)
+            Common().AbortFlag = kTrue;
+    }
+    SnapshotChamberFields();
+}
+
+} // namespace kv

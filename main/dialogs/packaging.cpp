@@ -1,0 +1,69 @@
+#include "main/dialogs/packaging.h"
+
+#include "common/common_state.h"
+#include "main/records/working_files.h"
+#include "main/state/program_state.h"
+
+#include <algorithm>
+
+namespace kv {
+
+const QStringList &PackagingMaterials()
+{
+    static const QStringList materials = {
+        QStringLiteral("Hard Paper"), QStringLiteral("Wood"),           QStringLiteral("Steel"),
+        QStringLiteral("PVC"),        QStringLiteral("Other Material"),
+    };
+    return materials;
+}
+
+QString ProposedSpecificHeat(int index)
+{
+    static const char *const digits[] = {"3216", "4512", "1145", "24"};
+    if (index < 0 || index > 3)
+        return {};
+    return QStringLiteral("0") + QChar(Common().DecimalSign) + QLatin1String(digits[index]);
+}
+
+PackagingRecord ReadPackagingRecord(int chamber)
+{
+    return PackagingWorkFile().read(chamber);
+}
+
+bool WritePackagingRecord(int chamber, const PackagingRecord &rec)
+{
+    return PackagingWorkFile().write(chamber, rec);
+}
+
+void TrimPackagingFile()
+{
+    const PackagingFile file = PackagingWorkFile();
+    const int n = file.count();
+    const int keep = std::max(0, State().ChamberCount);
+    if (n <= keep)
+        return;
+    ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, file.readAll().mid(0, keep),
+                                              {});
+}
+
+void DeletePackagingRecord(int chamber, int count)
+{
+    const PackagingFile file = PackagingWorkFile();
+    if (!file.exists())
+        return;
+    // By position: record k is chamber k, whatever number a damaged record
+    // carries, so no other chamber's packaging changes owner.
+    const int n = std::min(count, file.count());
+    QList<PackagingRecord> kept;
+    for (int i = 1; i <= n; ++i) {
+        if (i == chamber)
+            continue;
+        PackagingRecord r = file.read(i);
+        if (i > chamber)
+            r.ChamberNo = static_cast<int16_t>(kept.size() + 1);
+        kept.append(r);
+    }
+    ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, kept, {});
+}
+
+} // namespace kv

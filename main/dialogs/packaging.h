@@ -1,0 +1,26 @@
+#pragma once
+
+#include "main/records/companion_records.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+// The packaging materials the dialog offers, in list order.
+const QStringList &PackagingMaterials();
+// Specific heat proposed for material `index` ("0", the decimal sign and the
+// digits); empty for "Other Material" and outside the list.
+QString ProposedSpecificHeat(int index);
+
+// Record `chamber` of "PROSYSK.TMP"; past the end an empty record.
+PackagingRecord ReadPackagingRecord(int chamber);
+bool WritePackagingRecord(int chamber, const PackagingRecord &rec);
+
+// Cuts "PROSYSK.TMP" to the first ChamberCount records.
+void TrimPackagingFile();
+// Rewrites the first `count` records without the record of `chamber`; the
+// records above it move down one and take their new numbers.
+void DeletePackagingRecord(int chamber, int count);
+
+} // namespace kv

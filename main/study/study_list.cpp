@@ -1,0 +1,113 @@
+#include "main/study/study_list.h"
+
+#include "common/file_times.h"
+#include "common/paths.h"
+#include "common/program_folder.h"
+#include "common/record_bytes.h"
+#include "common/record_file.h"
+#include "main/records/chamber_record.h"
+#include "main/study/stored_study.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+constexpr int kTitleWidth = 120;
+constexpr int kFolderWidth = 264;
+constexpr int kFileNameWidth = 100;
+constexpr int kDateWidth = 12;
+constexpr int kTimeWidth = 10;
+} // namespace
+
+QByteArray EncodeStudyListRecord(const StudyListRecord &rec)
+{
+    RecordWriter w(kStudyListRecordLength);
+    w.putI16(0, rec.Number);
+    w.putText(2, kTitleWidth, rec.Title);
+    w.putText(122, kFolderWidth, rec.Folder);
+    w.putText(386, kFileNameWidth, rec.FileName);
+    w.putText(486, kDateWidth, rec.FileDate);
+    w.putText(498, kTimeWidth, rec.FileTime);
+    w.putI16(520, rec.HasResults);
+    return w.bytes();
+}
+
+StudyListRecord DecodeStudyListRecord(const QByteArray &bytes)
+{
+    const RecordReader r(bytes, kStudyListRecordLength);
+    StudyListRecord rec;
+    rec.Number = r.i16(0);
+    rec.Title = r.text(2, kTitleWidth);
+    rec.Folder = r.text(122, kFolderWidth);
+    rec.FileName = r.text(386, kFileNameWidth);
+    rec.FileDate = r.text(486, kDateWidth);
+    rec.FileTime = r.text(498, kTimeWidth);
+    rec.HasResults = r.i16(520);
+    return rec;
+}
+
+QString StudiesIndexPath()
+{
+    return SlashPath(ProgramFolder()) + QStringLiteral("Studies.std");
+}
+
+QStringList StudyFilesOf(const QString &folder)
+{
+    QDir dir(folder);
+    QStringList out;
+    const QStringList names = dir.entryList(QDir::Files);
+    for (const QString &n : names)
+        if (HasExtension(n, kStudyExtension) && n.size() > kStudyExtension.size())
+            out << n;
+    QCollator c;
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(out.begin(), out.end(),
+              [&](const QString &a, const QString &b) { return c.compare(a, b) < 0; });
+    return out;
+}
+
+QString ReadStudyTitle(const QString &studyPath)
+{
+    if (!QFileInfo(studyPath).isFile())
+        return {};
+    const RecordFile f(studyPath, kChamberRecordLength);
+    const QByteArray rec = f.read(1);
+    if (rec.isEmpty())
+        return {};
+    return DecodeChamberRecord(rec).Thema.trimmed();
+}
+
+bool MakeCurrentStudiesFile(const QString &folder)
+{
+    const QString dir = SlashPath(folder);
+    QByteArray all;
+    const QStringList names = StudyFilesOf(dir);
+    for (int i = 0; i < names.size(); ++i) {
+        StudyListRecord rec;
+        rec.Number = static_cast<int16_t>(i + 1);
+        rec.Title = ReadStudyTitle(dir + names[i]);
+        rec.Folder = dir;
+        rec.FileName = names[i];
+        FileDateTimeText(dir + names[i], rec.FileDate, rec.FileTime);
+        all += EncodeStudyListRecord(rec);
+    }
+    return ReplaceFileContents(StudiesIndexPath(), all);
+}
+
+QList<StudyListRecord> ReadStudiesFile()
+{
+    QList<StudyListRecord> out;
+    const RecordFile f(StudiesIndexPath(), kStudyListRecordLength);
+    const int n = f.count();
+    for (int i = 1; i <= n; ++i)
+        out << DecodeStudyListRecord(f.read(i));
+    return out;
+}
+
+} // namespace kv

@@ -1,0 +1,500 @@
+#include "tests/support/form_fixture.h"
+
+#include "main/dataform/catalogue_lists.h"
+#include "main/dataform/frm_data.h"
+#include "main/dataform/greek_products.h"
+#include "main/dataform/show_chamber.h"
+#include "main/dataform/store_chamber.h"
+
+#include "common/number_text.h"
+#include "common/program_folder.h"
+#include "common/record_file.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv {
+namespace {
+
+using namespace formtest;
+
+// A stored chamber as the form writes it, every field set.
+ChamberRecord StoredChamber(int16_t no)
+{
+    ChamberRecord r;
+    r.RecordNumber = no;
+    r.SpaceNumber = no;
+    r.Client = QStringLiteral("J. PAPADOPOULOS");
+    r.Thema = CenteredTitle(QStringLiteral("FRUIT STORE AT VOLOS"));
+    r.SpaceName = QStringLiteral("APPLE ROOM A");
+    r.UsageCoef = 1.3f;
+    r.SpaceTemp = 2;
+    r.SpaceRH = 90;
+    r.SpaceLength = 12.5f;
+    r.SpaceWidth = 8;
+    r.SpaceHeight = 6.5f;
+    r.SpaceArea = r.SpaceWidth * r.SpaceLength;
+    r.SpaceVolume = r.SpaceArea * r.SpaceHeight;
+    r.WallKind = QStringLiteral("FACE BRICK");
+    r.WallListIndex = 1;
+    r.WallCM = 12;
+    r.Insulation = QStringLiteral("CORK");
+    r.InsulationListIndex = 2;
+    r.InsulMM = 120;
+    r.Kappa = 0.31f;
+    r.People = 3;
+    r.SensiblePerPerson = 130;
+    r.LatentPerPerson = 170;
+    r.Light = 600;
+    r.Appliances = 1500.5f;
+    r.PeopleTime = 4;
+    r.LightTime = 6.5f;
+    r.AppliTime = 2;
+    r.OutAirDBTemp = 36.5f;
+    r.OutAirWBTemp = 24;
+    r.OutAirRH = 45;
+    r.AirChanges = 3.2f;
+    r.Fluctuat = 12;
+    r.FluctuatListIndex = 4;
+    r.RedFactor = 1;
+    const ProductRecord p = FixtureProducts()[kApples - 1];
+    r.ProdRecNo = p.RecordNumber;
+    r.ProdCategory = p.Category;
+    r.ProdName = p.ProdName;
+    r.ProdFreezingPoint = p.FreezingPoint;
+    r.ProdSHAboveFP = p.SHaboveFP;
+    r.ProdSHBelowFP = p.SHbelowFP;
+    r.ProdLatentHeat = p.LatentHeat;
+    r.ProdSHRespiration = p.SHrespiration;
+    r.ProdFREStorageTemp = p.FREStorageTemp;
+    r.ProdFREStorageRH = p.FREStorageRH;
+    r.ProdFREStorageLife = p.FREStorageLife;
+    r.ProdFROStorageTemp = p.FROStorageTemp;
+    r.ProdFROStorageRH = p.FROStorageRH;
+    r.ProdFROStorageLife = p.FROStorageLife;
+    r.ProdInsertTemp = 14.5f;
+    r.DailyKG = 12500;
+    r.CoolingTime = 20;
+    r.WallHeatGain = 12345.678;
+    r.PLEHeatGain = 2345.5;
+    r.ProHeatGain = 34567.25;
+    r.AirHeatGain = 4567.125;
+    r.Percentage = 10;
+    r.CompressorTime = 18;
+    r.HourlyLoad = 3141.59;
+    r.Reserved3 = 7;
+    return r;
+}
+
+AirTempsRecord StoredAir(int16_t no)
+{
+    AirTempsRecord a;
+    a.ChamberNo = a.ChamberNo2 = no;
+    a.EnteringAirTemp = 30;
+    a.MeanTemp = 31.8f;
+    a.Wall1Temp = a.Wall2Temp = a.Wall3Temp = a.Wall4Temp = 30;
+    a.RoofTemp = 35;
+    a.FloorTemp = kFloorOnGround;
+    a.ForcedKappa = 0.25f;
+    return a;
+}
+
+class ChamberShowStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetAll();
+        WriteFixtureFiles(folder);
+        form = std::make_unique<FrmData>();
+        FillCatalogueLists(*form);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        AppHooks() = Hooks{};
+    }
+    // Reads chamber n into the buffer and shows it, as the commands do.
+    void show(int n)
+    {
+        State().ChamberCount = CountChambers();
+        State().ChamberRec = ReadChamber(n);
+        ShowChamber(*form);
+    }
+
+    test::TestProgramFolder folder;
+    std::unique_ptr<FrmData> form;
+};
+
+TEST_F(ChamberShowStore, StoredChamberShowsEveryFieldAndStoresBackTheSameBytes)
+{
+    test::ScriptedMsgBox box;
+    WriteChamber(1, StoredChamber(1));
+    AirTempsWorkFile().write(1, StoredAir(1));
+    const QByteArray before = RecordFile(ProgramFile(kChamberFileName), 588).read(1);
+    ASSERT_EQ(before.size(), 588);
+
+    show(1);
+    EXPECT_EQ(form->LblSpaceNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->Txt100->text(), QStringLiteral("FRUIT STORE AT VOLOS"));
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("APPLE ROOM A"));
+    EXPECT_EQ(form->Txt21->text(), TrimStr(36.5f));
+    EXPECT_EQ(form->Txt22->text(), QStringLiteral("45"));
+    EXPECT_EQ(form->Cmb21->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(form->Txt31->text(), TrimStr(12.5f));
+    EXPECT_EQ(form->Txt32->text(), QStringLiteral("8"));
+    EXPECT_EQ(form->Txt33->text(), TrimStr(6.5f));
+    EXPECT_EQ(form->Cmb41->currentText(), QStringLiteral("FACE BRICK"));
+    EXPECT_EQ(form->Cmb42->currentText(), QStringLiteral("CORK"));
+    EXPECT_EQ(form->Cmb43->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(form->Cmb44->currentText(), QStringLiteral("120"));
+    EXPECT_EQ(form->Txt51->text(), QStringLiteral("3"));
+    EXPECT_EQ(form->Txt52->text(), QStringLiteral("600"));
+    EXPECT_EQ(form->Txt53->text(), TrimStr(1500.5f));
+    EXPECT_EQ(form->Txt54->text(), QStringLiteral("4"));
+    EXPECT_EQ(form->Txt55->text(), TrimStr(6.5f));
+    EXPECT_EQ(form->Txt56->text(), QStringLiteral("2"));
+    EXPECT_TRUE(form->Opt92->isChecked());
+    EXPECT_EQ(form->Txt71->text(), QStringLiteral("2"));
+    EXPECT_EQ(form->LblRH->text(), QStringLiteral("90"));
+    EXPECT_EQ(form->Cmb61->currentIndex(), kApples - 1);
+    EXPECT_EQ(form->Txt61->text(),
+              QStringLiteral("12") + QChar(Common().ThousandsSign) + QStringLiteral("500"));
+    EXPECT_EQ(form->Txt62->text(), TrimStr(14.5f));
+    EXPECT_EQ(form->Txt81->text(), QStringLiteral("20"));
+    EXPECT_EQ(form->CboTin->currentText(), QStringLiteral("30"));
+    EXPECT_EQ(form->TxtMean->text(), TrimStr(31.8f));
+    EXPECT_EQ(form->CmdForced_k->text(), TrimStr(0.25f));
+    EXPECT_EQ(form->Lbl_TOTD->text(), QStringLiteral("1"));
+    EXPECT_EQ(form->Txt51->toolTip(), QStringLiteral(" TOTAL LOAD PER PERSON : 300 [Kcal/h] "));
+    EXPECT_EQ(State().EventLock, kFalse);
+    // The snapshot file holds the chamber as shown.
+    ASSERT_TRUE(ReadChamberSnapshot().has_value());
+    EXPECT_EQ(ReadChamberSnapshot()->SpaceName, QStringLiteral("APPLE ROOM A"));
+
+    SaveCurrentChamber(*form);
+    EXPECT_EQ(RecordFile(ProgramFile(kChamberFileName), 588).read(1), before);
+    EXPECT_EQ(CountChambers(), 1);
+    // The air record keeps what the dialogs wrote.
+    EXPECT_EQ(AirTempsWorkFile().read(1), StoredAir(1));
+}
+
+TEST_F(ChamberShowStore, StoringCountsAndMarksOnlyRealChanges)
+{
+    test::ScriptedMsgBox box;
+    WriteChamber(1, StoredChamber(1));
+    AirTempsWorkFile().write(1, StoredAir(1));
+    show(1);
+    SnapshotChamberFields();
+    State().DataChanged = kFalse;
+    SaveCurrentChamber(*form);
+    EXPECT_EQ(State().DataChanged, kFalse) << "unchanged chamber stored again";
+    EXPECT_EQ(State().ChamberSaved, kTrue);
+
+    // The next chamber is appended.
+    State().CurrentChamber = 2;
+    form->LblSpaceNo->setText(QStringLiteral("2"));
+    SaveCurrentChamber(*form);
+    EXPECT_EQ(CountChambers(), 2);
+    EXPECT_EQ(State().ChamberCount, 2);
+    EXPECT_EQ(State().DataChanged, kTrue);
+    EXPECT_EQ(ReadChamber(2).SpaceNumber, 2);
+    EXPECT_EQ(form->Lbl_TOTD->text(), QStringLiteral("2"));
+}
+
+TEST_F(ChamberShowStore, ComparingTheFormWithTheSnapshot)
+{
+    WriteChamber(1, StoredChamber(1));
+    AirTempsWorkFile().write(1, StoredAir(1));
+    struct Case
+    {
+        const char *what;
+        std::function<void(FrmData &)> edit;
+        int16_t changed;
+        int16_t abort;
+    };
+    const Case cases[] = {
+        {"nothing", [](FrmData &) {}, kFalse, 0},
+        {"kind of use", [](FrmData &f) { f.Opt93->setChecked(true); }, kTrue, 0},
+        {"name", [](FrmData &f) { f.Txt11->setText(QStringLiteral("ROOM B")); }, kTrue, 0},
+        {"name back to itself",
+         [](FrmData &f) { f.Txt11->setText(QStringLiteral(" APPLE ROOM A ")); }, kFalse, 0},
+        {"loading with signs", [](FrmData &f) { f.Txt61->setText(QStringLiteral("12500")); },
+         kFalse, 0},
+        // No comparison with an empty name, but the chamber is reported.
+        {"empty name",
+         [](FrmData &f) {
+             f.Txt11->clear();
+             f.Txt71->setText(QStringLiteral("-5"));
+         },
+         kFalse, kTrue},
+    };
+    for (const Case &c : cases) {
+        test::ScriptedMsgBox box;
+        show(1);
+        SnapshotChamberFields();
+        State().DataChanged = kFalse;
+        Common().AbortFlag = 0;
+        c.edit(*form);
+        IsChamberChanged(*form);
+        EXPECT_EQ(State().DataChanged, c.changed) << c.what;
+        EXPECT_EQ(Common().AbortFlag, c.abort) << c.what;
+        EXPECT_EQ(State().ChamberRec.SpaceName, QStringLiteral("APPLE ROOM A")) << c.what;
+    }
+}
+
+TEST(Title, IsCentredInSeventyEightCharacters)
+{
+    const QString t77(77, QLatin1Char('T'));
+    const QString t90(90, QLatin1Char('L'));
+    struct Case
+    {
+        QString title;
+        QString stored;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ABC"),
+         QString(38, QLatin1Char(' ')) + QStringLiteral("ABC") + QString(37, QLatin1Char(' '))},
+        {QStringLiteral("  ABC  "),
+         QString(38, QLatin1Char(' ')) + QStringLiteral("ABC") + QString(37, QLatin1Char(' '))},
+        {t77, QStringLiteral(" ") + t77},
+        {t90, t90.left(78)},
+        {QString(), QString(78, QLatin1Char(' '))},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(CenteredTitle(c.title), c.stored) << c.title.toStdString();
+        EXPECT_EQ(CenteredTitle(c.title).size(), 78);
+    }
+}
+
+TEST_F(ChamberShowStore, FirstChamberKeepsTheSurroundingsAlreadyEntered)
+{
+    test::ScriptedMsgBox box;
+    // The surroundings and forced-U dialogs wrote record 1 before the first
+    // store.
+    AirTempsRecord a = StoredAir(1);
+    a.EnteringAirTemp = 0;
+    a.MeanTemp = 0;
+    AirTempsWorkFile().write(1, a);
+    State().CurrentChamber = 1;
+    State().ChamberCount = 0;
+    form->CboTin->setCurrentIndex(7); // 12
+    form->TxtMean->setText(QStringLiteral("28"));
+    SaveCurrentChamber(*form);
+    const AirTempsRecord after = AirTempsWorkFile().read(1);
+    EXPECT_EQ(after.EnteringAirTemp, 12);
+    EXPECT_EQ(after.MeanTemp, 28.0f);
+    EXPECT_EQ(after.Wall1Temp, 30);
+    EXPECT_EQ(after.FloorTemp, kFloorOnGround);
+    EXPECT_EQ(after.ForcedKappa, 0.25f);
+    // The chamber got its (blank) packaging record.
+    EXPECT_EQ(PackagingWorkFile().count(), 1);
+    EXPECT_EQ(PackagingWorkFile().read(1).ChamberNo, 1);
+}
+
+TEST_F(ChamberShowStore, ChangedSurroundingsOfAStoredChamberMarkTheStudy)
+{
+    test::ScriptedMsgBox box;
+    WriteChamber(1, StoredChamber(1));
+    AirTempsWorkFile().write(1, StoredAir(1));
+    show(1);
+    State().DataChanged = kFalse;
+    form->TxtMean->setText(QStringLiteral("25"));
+    SaveCurrentChamber(*form);
+    EXPECT_EQ(State().DataChanged, kTrue);
+    EXPECT_EQ(AirTempsWorkFile().read(1).MeanTemp, 25.0f);
+}
+
+TEST_F(ChamberShowStore, PackagingMarker)
+{
+    struct Case
+    {
+        PackagingRecord rec;
+        bool marked;
+    };
+    const Case cases[] = {
+        {{1, QStringLiteral("Wood"), 0.6, 120, 5}, true},
+        {{1, QStringLiteral("Wood"), 0.6, 0, 5}, false}, // no weight
+        {{1, QStringLiteral("  "), 0.6, 100, 0}, false}, // no material
+    };
+    WriteChamber(1, StoredChamber(1));
+    for (const Case &c : cases) {
+        test::ScriptedMsgBox box;
+        PackagingWorkFile().write(1, c.rec);
+        show(1);
+        EXPECT_EQ(FrmData::IsShown(form->Shape_Sysk), c.marked);
+        EXPECT_EQ(State().PackagingDataExists, c.marked ? kTrue : kFalse);
+        EXPECT_EQ(form->Cmd_Sysk->toolTip(), c.marked ? kPackagingThereTip : kPackagingNoneTip);
+        // An incomplete record is rewritten blank.
+        const PackagingRecord after = PackagingWorkFile().read(1);
+        EXPECT_EQ(after, c.marked ? c.rec : BlankPackagingRecord(1));
+    }
+}
+
+TEST_F(ChamberShowStore, SpecialKindChamberShowsItsBoxesOff)
+{
+    test::ScriptedMsgBox box;
+    ChamberRecord r = StoredChamber(1);
+    r.ProdRecNo = kPreChamber;
+    r.ProdName = FixtureProducts()[kPreChamber - 1].ProdName;
+    r.CoolingTime = 1;
+    WriteChamber(1, r);
+    show(1);
+    for (QLineEdit *b : {form->Txt61, form->Txt62}) {
+        EXPECT_TRUE(b->text().isEmpty());
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(BoxBackground(b), kSpecialKindYellow);
+    }
+    EXPECT_EQ(BoxBackground(form->Txt81), kSpecialKindGreen);
+    EXPECT_EQ(form->Txt81->text(), QStringLiteral("1"));
+    // The next ordinary chamber gets its boxes back.
+    WriteChamber(2, StoredChamber(2));
+    show(2);
+    EXPECT_TRUE(form->Txt61->isEnabled());
+    EXPECT_NE(BoxBackground(form->Txt61), kSpecialKindYellow);
+}
+
+TEST_F(ChamberShowStore, RenumberedCatalogueCorrectsTheStoredProductNumber)
+{
+    test::ScriptedMsgBox box;
+    ChamberRecord r = StoredChamber(1);
+    r.ProdName = QStringLiteral("BEEF");
+    r.ProdRecNo = 9;
+    WriteChamber(1, r);
+    show(1);
+    EXPECT_EQ(ReadChamber(1).ProdRecNo, kBeef);
+    EXPECT_EQ(form->Cmb61->currentIndex(), kBeef - 1);
+}
+
+TEST_F(ChamberShowStore, GreekProductOfAnOlderStudyIsMappedWithItsPackaging)
+{
+    test::ScriptedMsgBox box;
+    ChamberRecord r = StoredChamber(1);
+    r.ProdName = QStringLiteral("ΒΟΔΙΝΟ");
+    r.ProdCategory = QStringLiteral("ΚΑΤΗΓΟΡΙΑ");
+    r.ProdRecNo = kBeef;
+    WriteChamber(1, r);
+    WriteChamber(2, StoredChamber(2));
+    PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0});
+    PackagingWorkFile().write(2, {2, QStringLiteral("  Χαρτόνι"), 0.3, 50, 0});
+    PackagingWorkFile().write(3, {3, QStringLiteral("Glass wool bags"), 0.2, 10, 0});
+    State().DataChanged = kFalse;
+    show(1);
+    const ChamberRecord &shown = State().ChamberRec;
+    EXPECT_EQ(shown.ProdName, QStringLiteral("BEEF"));
+    EXPECT_EQ(shown.ProdCategory, QStringLiteral("MEAT"));
+    EXPECT_EQ(shown.ProdRecNo, kBeef);
+    EXPECT_EQ(State().DataChanged, kTrue);
+    EXPECT_EQ(form->Cmb61->currentIndex(), kBeef - 1);
+    EXPECT_EQ(PackagingWorkFile().read(1).Material, QStringLiteral("Wood"));
+    EXPECT_EQ(PackagingWorkFile().read(2).Material, QStringLiteral("Hard Paper"));
+    EXPECT_EQ(PackagingWorkFile().read(3).Material, QStringLiteral("Glass wool bags"));
+}
+
+TEST(GreekMaterials, MapToTheEnglishNames)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Χαρτόνι"), QStringLiteral("Hard Paper")},
+        {QStringLiteral("Ξύλο "), QStringLiteral("Wood")},
+        {QStringLiteral("Σίδηρος ή Χάλυβας"), QStringLiteral("Steel")},
+        {QStringLiteral("Πλαστικό PVC"), QStringLiteral("PVC")},
+        {QStringLiteral("Αλλο Υλικό"), QStringLiteral("Other Material")},
+        {QStringLiteral("ξύλο"), QStringLiteral("ξύλο")}, // exact case only
+        {QStringLiteral("Wood"), QStringLiteral("Wood")},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(EnglishPackagingMaterial(in), out) << in.toStdString();
+}
+
+TEST_F(ChamberShowStore, ProductInNeitherCatalogueStaysAndIsToldOnce)
+{
+    ChamberRecord r = StoredChamber(1);
+    r.ProdName = QStringLiteral("DRAGON FRUIT");
+    r.ProdCategory = QStringLiteral("EXOTIC");
+    r.ProdRecNo = 3;
+    r.ProdFreezingPoint = -1.5f;
+    WriteChamber(1, r);
+    AirTempsWorkFile().write(1, StoredAir(1));
+    {
+        test::ScriptedMsgBox box;
+        box.expect(QStringLiteral("DRAGON FRUIT"));
+        show(1);
+        box.verifyDone();
+    }
+    EXPECT_EQ(State().ChamberRec.ProdName, QStringLiteral("DRAGON FRUIT"));
+    EXPECT_EQ(form->Cmb61->currentIndex(), -1) << "no other product is offered in its place";
+    {
+        test::ScriptedMsgBox again; // no second message
+        show(1);
+    }
+    SaveCurrentChamber(*form);
+    const ChamberRecord stored = ReadChamber(1);
+    EXPECT_EQ(stored.ProdName, QStringLiteral("DRAGON FRUIT"));
+    EXPECT_EQ(stored.ProdCategory, QStringLiteral("EXOTIC"));
+    EXPECT_EQ(stored.ProdRecNo, 3);
+    EXPECT_EQ(stored.ProdFreezingPoint, -1.5f);
+}
+
+TEST_F(ChamberShowStore, StoringTakesTheChosenProductFromTheCatalogue)
+{
+    test::ScriptedMsgBox box;
+    box.answerAll(vbOK);
+    WriteChamber(1, StoredChamber(1));
+    show(1);
+    form->Cmb61->setCurrentIndex(kBeef - 1);
+    SaveCurrentChamber(*form);
+    const ChamberRecord stored = ReadChamber(1);
+    EXPECT_EQ(stored.ProdName, QStringLiteral("BEEF"));
+    EXPECT_EQ(stored.ProdRecNo, kBeef);
+    EXPECT_EQ(stored.ProdCategory, QStringLiteral("MEAT"));
+    EXPECT_EQ(stored.ProdFreezingPoint, -2.2f);
+    EXPECT_EQ(stored.ProdFROStorageRH, kProductNotGiven);
+}
+
+TEST_F(ChamberShowStore, ClearingTheBufferKeepsThePerPersonHeatsAndClient)
+{
+    State().ChamberRec = StoredChamber(4);
+    ClearChamberRecord();
+    const ChamberRecord &r = State().ChamberRec;
+    EXPECT_EQ(r.SpaceNumber, 0);
+    EXPECT_EQ(r.DailyKG, 0.0f);
+    EXPECT_EQ(r.ProdName, QStringLiteral("0"));
+    EXPECT_EQ(r.ProdCategory, QStringLiteral("0"));
+    EXPECT_TRUE(r.SpaceName.isEmpty());
+    EXPECT_EQ(r.SensiblePerPerson, 130.0f);
+    EXPECT_EQ(r.Client, QStringLiteral("J. PAPADOPOULOS"));
+    EXPECT_EQ(r.Reserved3, 7.0f);
+}
+
+TEST(GroupedNumber, WholeNumbersWithThousandsSigns)
+{
+    ResetCommon();
+    const QChar sep(Common().ThousandsSign);
+    struct Case
+    {
+        double v;
+        int minDigits;
+        QString text;
+    };
+    const Case cases[] = {
+        {12500.5, 1, QStringLiteral("12") + sep + QStringLiteral("501")},
+        {0, 1, QStringLiteral("0")},
+        {5, 2, QStringLiteral("05")},
+        {1500, 2, QStringLiteral("1") + sep + QStringLiteral("500")},
+        {1234567, 1,
+         QStringLiteral("1") + sep + QStringLiteral("234") + sep + QStringLiteral("567")},
+        {-2500, 1, QStringLiteral("-2") + sep + QStringLiteral("500")}};
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatGrouped(c.v, c.minDigits), c.text) << c.v;
+}
+
+} // namespace
+} // namespace kv

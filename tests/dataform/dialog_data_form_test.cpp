@@ -1,0 +1,258 @@
+#include "common/common_state.h"
+#include "editors/products/catalogue/products_catalogue.h"
+#include "main/dataform/frm_data.h"
+#include "main/dialogs/frm_forced_k.h"
+#include "main/dialogs/frm_mean_t.h"
+#include "main/dialogs/frm_people.h"
+#include "main/dialogs/frm_same.h"
+#include "main/dialogs/frm_sysk.h"
+#include "main/dialogs/similar_chambers.h"
+#include "main/records/working_files.h"
+#include "main/state/hooks.h"
+#include "main/state/program_state.h"
+#include "platform/modal.h"
+#include "tests/support/test_folder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kv;
+
+namespace {
+
+ChamberRecord chamber(int n)
+{
+    ChamberRecord r;
+    r.RecordNumber = r.SpaceNumber = static_cast<int16_t>(n);
+    r.SpaceName = QStringLiteral("Room %1").arg(n);
+    r.SpaceTemp = static_cast<float>(-n);
+    r.SpaceLength = 10;
+    r.SpaceWidth = static_cast<float>(n);
+    r.SpaceHeight = 4;
+    r.UsageCoef = 1.3f;
+    r.ProdName = QStringLiteral("APPLES");
+    r.ProdRecNo = 1;
+    return r;
+}
+
+// The chamber dialogs as the data form's buttons open them.
+class DataFormDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetState();
+        ResetCommon();
+        SetRewritePauseMs(0);
+        ProductRecord apples;
+        apples.RecordNumber = 1;
+        apples.Category = QStringLiteral("FRUIT");
+        apples.ProdName = QStringLiteral("APPLES");
+        ProductRecord pre;
+        pre.RecordNumber = 2;
+        pre.Category = QStringLiteral("SPECIAL");
+        pre.ProdName = QStringLiteral("PRE-CHAMBER");
+        ASSERT_TRUE(ProductsCatalogue::Current().writeAll({apples, pre}));
+        form = std::make_unique<FrmData>();
+    }
+    void TearDown() override
+    {
+        SetModalHandler({});
+        form.reset();
+        AppHooks() = Hooks{};
+    }
+
+    void seedChambers(int n)
+    {
+        for (int i = 1; i <= n; ++i) {
+            WriteChamber(i, chamber(i));
+            AirTempsRecord a;
+            a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(i);
+            a.EnteringAirTemp = static_cast<int16_t>(10 + i);
+            a.MeanTemp = 30.0f + static_cast<float>(i);
+            AirTempsWorkFile().write(i, a);
+        }
+        State().ChamberCount = n;
+    }
+    void show(int n)
+    {
+        State().ChamberRec = ReadChamber(n);
+        AppHooks().ShowChamber();
+        AppHooks().SnapshotChamberFields();
+        AppHooks().GetSimilarityState();
+    }
+
+    test::TestProgramFolder folder;
+    std::unique_ptr<FrmData> form;
+};
+
+TEST_F(DataFormDialogs, MakingSimilarCopiesTheTemplateButKeepsNumberAndName)
+{
+    seedChambers(3);
+    show(3);
+    SetModalHandler([](QDialog &d) {
+        auto *same = qobject_cast<FrmSame *>(&d);
+        ASSERT_NE(same, nullptr);
+        same->LstSame->setCurrentRow(0);
+        same->CmdSelect_Click();
+    });
+    test::ScriptedMsgBox boxes;
+    boxes.answerAll(vbOK);
+    form->Command1->click();
+
+    EXPECT_EQ(ReadSimilarityLinks(), (QList<SimilarityRecord>{{1, 3, 1}}));
+    const ChamberRecord copy = ReadChamber(3);
+    EXPECT_EQ(copy.SpaceNumber, 3);
+    EXPECT_EQ(copy.RecordNumber, 3);
+    EXPECT_EQ(copy.SpaceName, QStringLiteral("Room 3"));
+    EXPECT_EQ(copy.SpaceTemp, -1.0f);
+    EXPECT_EQ(copy.SpaceWidth, 1.0f);
+    const AirTempsRecord air = AirTempsWorkFile().read(3);
+    EXPECT_EQ(air.ChamberNo2, 3);
+    EXPECT_EQ(air.EnteringAirTemp, 11);
+    EXPECT_EQ(State().ChamberRec.SpaceNumber, 3);
+    EXPECT_EQ(State().SimilarityState, -11);
+    EXPECT_EQ(State().DataChanged, kTrue);
+    EXPECT_EQ(ReadChamber(1), chamber(1));
+}
+
+TEST_F(DataFormDialogs, ClosingTheSimilarityDialogCopiesNothing)
+{
+    seedChambers(3);
+    show(3);
+    SetModalHandler([](QDialog &d) { d.close(); });
+    form->Command1->click();
+    EXPECT_EQ(ReadChamber(3), chamber(3));
+    EXPECT_FALSE(SimilarityWorkFile().exists());
+    EXPECT_EQ(State().SimilarChoice, 0);
+}
+
+TEST_F(DataFormDialogs, TemplatePackagingReachesItsMembers)
+{
+    seedChambers(3);
+    WriteSimilarityLinks({{1, 2, 1}, {2, 3, 1}});
+    show(1);
+    ASSERT_FALSE(form->ChkUpd->isHidden());
+    form->ChkUpd->setChecked(true);
+    SetModalHandler([](QDialog &d) {
+        auto *sysk = qobject_cast<FrmSysk *>(&d);
+        ASSERT_NE(sysk, nullptr);
+        sysk->Cbo_SyskMaterial->setCurrentIndex(2);
+        sysk->Cbo_SyskMaterial_Click();
+        sysk->Txt_Weight->setText(QStringLiteral("40"));
+        sysk->Cmd_OK_Click();
+    });
+    form->Cmd_Sysk->click();
+    EXPECT_FALSE(form->Shape_Sysk->isHidden());
+    EXPECT_EQ(form->Cmd_Sysk->toolTip(),
+              QStringLiteral(" There is Packaging Data -> Presentation "));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(
+            PackagingWorkFile().read(i),
+            (PackagingRecord{static_cast<int16_t>(i), QStringLiteral("Steel"), 0.1145, 40, 0}))
+            << "chamber " << i;
+}
+
+TEST_F(DataFormDialogs, PreChamberGetsAnEmptyPackagingWithoutADialog)
+{
+    seedChambers(2);
+    PackagingWorkFile().write(2, PackagingRecord{2, QStringLiteral("Wood"), 0.45, 10, 0});
+    show(2);
+    test::ScriptedMsgBox boxes; // the product rules may warn
+    boxes.answerAll(vbOK);
+    AppHooks().FillCatalogueLists();
+    const int pre = form->Cmb61->findText(QStringLiteral("PRE-CHAMBER"), Qt::MatchContains);
+    ASSERT_GE(pre, 0);
+    form->Cmb61->setCurrentIndex(pre);
+    bool opened = false;
+    SetModalHandler([&](QDialog &) { opened = true; });
+    form->Cmd_Sysk->click();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(PackagingWorkFile().read(2), BlankPackagingRecord(2));
+}
+
+TEST_F(DataFormDialogs, SurroundingsNeedTheThreeDimensions)
+{
+    seedChambers(1);
+    show(1);
+    form->Txt33->clear();
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("... YOU MUST HAVE SET ALL THREE DIMENSIONS ..."));
+        form->CmdMean->click();
+        boxes.verifyDone();
+    }
+    form->Txt31->setText(QStringLiteral("10"));
+    form->Txt32->setText(QStringLiteral("1"));
+    form->Txt33->setText(QStringLiteral("4"));
+    State().DataChanged = kFalse;
+    SetModalHandler([](QDialog &d) {
+        auto *mean = qobject_cast<FrmMeanT *>(&d);
+        ASSERT_NE(mean, nullptr);
+        for (QLineEdit *box : {mean->Text1, mean->Text2, mean->Text3, mean->Text4, mean->Text5})
+            box->setText(QStringLiteral("20"));
+        mean->Text6->setText(QStringLiteral("10"));
+        mean->CmdOK_Click();
+    });
+    form->CmdMean->click();
+    // 10 x 1 x 4: (20 x 98 + 10 x 10) / 108
+    EXPECT_EQ(form->TxtMean->text(), QStringLiteral("19.1"));
+    EXPECT_EQ(AirTempsWorkFile().read(1).MeanTemp, 19.1f);
+    EXPECT_EQ(AirTempsWorkFile().read(1).FloorTemp, 10);
+    // Exiting now must ask to save.
+    EXPECT_EQ(State().DataChanged, kTrue);
+}
+
+TEST_F(DataFormDialogs, LoadPerPersonOnlyBeforeChambersExist)
+{
+    seedChambers(1);
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("... YOU CANNOT SET THE LOAD PER PERSON  ..."));
+        form->CmdOtherThanDef->click();
+        boxes.verifyDone();
+    }
+    ChamberWorkFile().remove();
+    State().CurrentChamber = 1;
+    SetModalHandler([](QDialog &d) {
+        auto *people = qobject_cast<FrmPeople *>(&d);
+        ASSERT_NE(people, nullptr);
+        people->TxtSensible_New->setText(QStringLiteral("100"));
+        people->TxtLatent_New->setText(QStringLiteral("150"));
+        people->CmdOK_Click();
+    });
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("... WILL BE : 250 [Kcal/h] "), vbYes);
+    form->CmdOtherThanDef->click();
+    boxes.verifyDone();
+    EXPECT_EQ(form->Lbl12->toolTip(), QStringLiteral(" TOTAL LOAD PER PERSON : 250 [Kcal/h] "));
+    EXPECT_EQ(form->Txt51->toolTip(), form->Lbl12->toolTip());
+    EXPECT_EQ(State().ChamberRec.SensiblePerPerson, 100.0f);
+}
+
+TEST_F(DataFormDialogs, ForcedKappaShowsOnTheButton)
+{
+    seedChambers(2);
+    show(2);
+    SetModalHandler([](QDialog &d) {
+        auto *forced = qobject_cast<FrmForced_k *>(&d);
+        ASSERT_NE(forced, nullptr);
+        forced->TxtNew->setText(QStringLiteral("0.35"));
+        forced->CmdOK_Click();
+    });
+    form->CmdForced_k->click();
+    EXPECT_EQ(form->CmdForced_k->text(), QStringLiteral("0.35"));
+    EXPECT_EQ(AirTempsWorkFile().read(2).ForcedKappa, 0.35f);
+    EXPECT_EQ(AirTempsWorkFile().read(1).ForcedKappa, 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "common/common_state.h"
+#include "main/dialogs/delete_chamber.h"
+#include "main/dialogs/similar_chambers.h"
+#include "main/records/working_files.h"
+#include "main/state/hooks.h"
+#include "main/state/program_state.h"
+#include "tests/support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+// Every record carries its chamber in its values, so an owner change shows.
+ChamberRecord chamber(int n)
+{
+    ChamberRecord r;
+    r.RecordNumber = r.SpaceNumber = static_cast<int16_t>(n);
+    r.SpaceName = QStringLiteral("Room %1").arg(n);
+    r.SpaceTemp = static_cast<float>(-n);
+    r.People = static_cast<int16_t>(10 * n);
+    return r;
+}
+
+AirTempsRecord air(int n)
+{
+    AirTempsRecord a;
+    a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(n);
+    a.EnteringAirTemp = static_cast<int16_t>(20 + n);
+    a.MeanTemp = 30.5f + static_cast<float>(n);
+    a.Wall1Temp = static_cast<int16_t>(n);
+    a.ForcedKappa = 0.1f * static_cast<float>(n);
+    return a;
+}
+
+PackagingRecord packaging(int n)
+{
+    return PackagingRecord{static_cast<int16_t>(n), QStringLiteral("Material %1").arg(n), 0.1 * n,
+                           100.0 * n, 0};
+}
+
+class DeleteChamber : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetState();
+        ResetCommon();
+        SetRewritePauseMs(0);
+        AppHooks().ShowChamber = [this] { shown.append(State().ChamberRec.SpaceNumber); };
+        AppHooks().GetSimilarityState = [] { GetSimilarityState(); };
+        for (int i = 1; i <= 5; ++i) {
+            WriteChamber(i, chamber(i));
+            AirTempsWorkFile().write(i, air(i));
+            PackagingWorkFile().write(i, packaging(i));
+        }
+        WriteSimilarityLinks({{1, 2, 1}, {2, 4, 3}, {3, 5, 1}});
+        State().ChamberCount = 5;
+    }
+    void TearDown() override { AppHooks() = Hooks{}; }
+
+    test::TestProgramFolder folder;
+    QList<int> shown;
+};
+
+TEST_F(DeleteChamber, MiddleChamberLeavesEveryOtherRecordWithItsOwner)
+{
+    State().CurrentChamber = 3;
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("!! Chamber Νο : < 3 >, WILL BE DELETED !!"), vbYes);
+    DeleteCurrentChamber();
+    boxes.verifyDone();
+    EXPECT_EQ(boxes.shown()[0].style, 276);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ΠΡΟΣΟΧΗ   ! ! "));
+
+    const int formerly[] = {1, 2, 4, 5};
+    const QList<ChamberRecord> chambers = ChamberWorkFile().readAll();
+    const QList<AirTempsRecord> airs = AirTempsWorkFile().readAll();
+    const QList<PackagingRecord> packs = PackagingWorkFile().readAll();
+    ASSERT_EQ(chambers.size(), 4);
+    ASSERT_EQ(airs.size(), 4);
+    ASSERT_EQ(packs.size(), 4);
+    for (int k = 1; k <= 4; ++k) {
+        const int was = formerly[k - 1];
+        ChamberRecord c = chamber(was);
+        c.RecordNumber = c.SpaceNumber = static_cast<int16_t>(k);
+        EXPECT_EQ(chambers[k - 1], c) << "chamber record " << k;
+        AirTempsRecord a = air(was);
+        a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(k);
+        EXPECT_EQ(airs[k - 1], a) << "air record " << k;
+        PackagingRecord p = packaging(was);
+        p.ChamberNo = static_cast<int16_t>(k);
+        EXPECT_EQ(packs[k - 1], p) << "packaging record " << k;
+    }
+    // The links are the delete command's to renumber; they are left as they were.
+    EXPECT_EQ(ReadSimilarityLinks(), (QList<SimilarityRecord>{{1, 2, 1}, {2, 4, 3}, {3, 5, 1}}));
+
+    EXPECT_EQ(State().ChamberCount, 4);
+    EXPECT_EQ(State().CurrentChamber, 3);
+    EXPECT_EQ(State().ChamberRec.SpaceName, QStringLiteral("Room 4"));
+    EXPECT_EQ(State().DataChanged, kTrue);
+    EXPECT_EQ(shown, QList<int>{3});
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("NEW.TMP"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("NEWAIR.TMP"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("PROSYSK.NEW"))));
+}
+
+TEST_F(DeleteChamber, RenumberedLinksStillNameTheirChambers)
+{
+    // Links (2 -> 1), (4 -> 3), (5 -> 1); chamber 3 goes, as the delete
+    // command then rewrites the links.
+    ASSERT_TRUE(DeleteChamberFiles(3));
+    WriteSimilarityLinks(LinksAfterChamberDeleted(ReadSimilarityLinks(), 3));
+    EXPECT_EQ(ReadSimilarityLinks(), (QList<SimilarityRecord>{{1, 2, 1}, {2, 4, 1}}));
+    // The former chamber 5, now 4, still follows chamber 1; the former 4,
+    // now 3, followed the deleted chamber and is free.
+    const struct
+    {
+        int chamber;
+        QString name;
+        int16_t state;
+    } cases[] = {{1, "Room 1", -1}, {2, "Room 2", -11}, {3, "Room 4", 0}, {4, "Room 5", -11}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(ReadChamber(c.chamber).SpaceName, c.name);
+        State().CurrentChamber = c.chamber;
+        GetSimilarityState();
+        EXPECT_EQ(State().SimilarityState, c.state) << "chamber " << c.chamber;
+    }
+}
+
+TEST_F(DeleteChamber, AnUnfilledAirRecordKeepsItsPlace)
+{
+    // A record never filled (numbers 0) still belongs to its position.
+    AirTempsWorkFile().write(2, AirTempsRecord{});
+    ASSERT_TRUE(DeleteChamberFiles(1));
+    const QList<AirTempsRecord> airs = AirTempsWorkFile().readAll();
+    ASSERT_EQ(airs.size(), 4);
+    EXPECT_EQ(airs[0].MeanTemp, 0.0f);
+    EXPECT_EQ(airs[0].ChamberNo2, 1);
+    EXPECT_EQ(airs[1].MeanTemp, air(3).MeanTemp);
+}
+
+TEST_F(DeleteChamber, LastChamberShowsTheNewLast)
+{
+    State().CurrentChamber = 5;
+    test::ScriptedMsgBox boxes;
+    boxes.answerAll(vbYes);
+    DeleteCurrentChamber();
+    EXPECT_EQ(State().CurrentChamber, 4);
+    EXPECT_EQ(State().ChamberRec, chamber(4));
+    EXPECT_EQ(ChamberWorkFile().count(), 4);
+    EXPECT_EQ(PackagingWorkFile().count(), 4);
+    EXPECT_EQ(shown, QList<int>{4});
+}
+
+TEST_F(DeleteChamber, NoChangesNothing)
+{
+    State().CurrentChamber = 2;
+    const QByteArray before = folder.readFile(QStringLiteral("DATARES.TMP"));
+    const QByteArray airBefore = folder.readFile(QStringLiteral("AIRTEMPS.TMP"));
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Proceed with Deleting ??"), vbNo);
+    DeleteCurrentChamber();
+    boxes.verifyDone();
+    EXPECT_EQ(Common().AbortFlag, 0);
+    EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), before);
+    EXPECT_EQ(folder.readFile(QStringLiteral("AIRTEMPS.TMP")), airBefore);
+    EXPECT_EQ(PackagingWorkFile().count(), 5);
+    EXPECT_EQ(State().DataChanged, kFalse);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(DeleteChamber, QuestionCentresItsSecondLine)
+{
+    State().CurrentChamber = 12;
+    test::ScriptedMsgBox boxes;
+    boxes.answerAll(vbNo);
+    ConfirmDeleteChamber();
+    const QString l1 = QStringLiteral("!! Chamber Νο : < 12 >, WILL BE DELETED !!");
+    const QString l2 = QStringLiteral("Proceed with Deleting ??");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              l1 + QLatin1Char('\n') + QString((l1.size() - l2.size()) / 2, QLatin1Char(' ')) + l2);
+    EXPECT_EQ(Common().AbortFlag, -1);
+}
+
+TEST_F(DeleteChamber, WithoutAChamberFileNothingIsAsked)
+{
+    ChamberWorkFile().remove();
+    State().CurrentChamber = 1;
+    test::ScriptedMsgBox boxes; // any box fails the test
+    DeleteCurrentChamber();
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(DeleteChamber, WithoutAnAirFileOnlyTheOtherFilesChange)
+{
+    AirTempsWorkFile().remove();
+    ASSERT_TRUE(DeleteChamberFiles(2));
+    EXPECT_FALSE(AirTempsWorkFile().exists());
+    EXPECT_EQ(ChamberWorkFile().count(), 4);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "common/common_state.h"
+#include "editors/walls/catalogue/wall_catalogue.h"
+#include "main/dialogs/frm_forced_k.h"
+#include "main/records/working_files.h"
+#include "main/state/program_state.h"
+#include "tests/support/test_folder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+class ForcedKappa : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetState();
+        ResetCommon();
+        ASSERT_TRUE(WriteWallCatalogue(WallsFilePath(), {{"BRICK", "10", "0.5"},
+                                                         {"POLYURETHANE PANEL 10 cm", "10", "0.02"},
+                                                         {"NO VALUE", "10", ""}}));
+        ASSERT_TRUE(WriteInsulationCatalogue(InsulationFilePath(),
+                                             {{"POLYSTYRENE", "0.05"}, {"ZERO", "0"}}));
+        State().CurrentChamber = 2;
+        State().ChamberRec.SpaceName = QStringLiteral("Freezer  ");
+    }
+
+    static ForcedKappaInputs inputs(const QString &wall = QStringLiteral("BRICK"),
+                                    const QString &insulation = QStringLiteral("POLYSTYRENE"))
+    {
+        return {wall, insulation, QStringLiteral("10"), QStringLiteral("100"),
+                QStringLiteral("22")};
+    }
+
+    test::TestProgramFolder folder;
+};
+
+double kappa(double r)
+{
+    return 1.0 / static_cast<double>(static_cast<float>(r));
+}
+
+TEST_F(ForcedKappa, ComputedFromTheCatalogues)
+{
+    const struct
+    {
+        QString wall, wallCm, insulation, insulationMm;
+        std::optional<double> k;
+    } cases[] = {
+        {"BRICK", "10", "POLYSTYRENE", "100", kappa(1.0 / 7 + 1.0 / 20 + 0.2 + 2)},
+        // A panel and a wall of 0 cm leave the wall layer out.
+        {"POLYURETHANE PANEL 10 cm", "10", "POLYSTYRENE", "100", kappa(1.0 / 7 + 1.0 / 20 + 2)},
+        {"BRICK", "0", "POLYSTYRENE", "100", kappa(1.0 / 7 + 1.0 / 20 + 2)},
+        {"BRICK", "10 cm", "POLYSTYRENE", "100 mm", kappa(1.0 / 7 + 1.0 / 20 + 0.2 + 2)},
+        // A λ of 0 or a name the catalogue lacks gives no value.
+        {"NO VALUE", "10", "POLYSTYRENE", "100", std::nullopt},
+        {"UNKNOWN", "10", "POLYSTYRENE", "100", std::nullopt},
+        {"BRICK", "10", "ZERO", "100", std::nullopt},
+        {"BRICK", "10", "", "100", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto k = WallKappa(c.wall, c.wallCm, c.insulation, c.insulationMm);
+        ASSERT_EQ(k.has_value(), c.k.has_value()) << c.wall.toStdString();
+        if (k) {
+            EXPECT_NEAR(*k, *c.k, 1e-6) << c.wall.toStdString();
+        }
+    }
+}
+
+TEST_F(ForcedKappa, FormatKeepsTwoToTenDecimals)
+{
+    Common().DecimalSign = ',';
+    const struct
+    {
+        double k;
+        QString text;
+    } cases[] = {{0.3, "0,30"}, {2, "2,00"}, {0.4242424242424, "0,4242424242"}, {0.125, "0,125"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatKappa(c.k), c.text);
+}
+
+TEST_F(ForcedKappa, OpensWithTheComputedAndTheForcedValue)
+{
+    {
+        FrmForced_k dlg(inputs());
+        EXPECT_EQ(dlg.LblSpaceNo->text(), QStringLiteral("2"));
+        EXPECT_EQ(dlg.TxtSpaceName->text(), QStringLiteral("Freezer"));
+        EXPECT_EQ(dlg.TxtNormal->text(), FormatKappa(kappa(1.0 / 7 + 1.0 / 20 + 0.2 + 2)));
+        EXPECT_EQ(dlg.TxtNow->text(), dlg.TxtNormal->text());
+        EXPECT_TRUE(dlg.TxtNew->text().isEmpty());
+    }
+    AirTempsRecord a;
+    a.ChamberNo = a.ChamberNo2 = 2;
+    a.ForcedKappa = 0.3f;
+    AirTempsWorkFile().write(2, a);
+    FrmForced_k dlg(inputs(QStringLiteral("UNKNOWN")));
+    EXPECT_TRUE(dlg.TxtNormal->text().isEmpty());
+    EXPECT_EQ(dlg.TxtNow->text(), QStringLiteral(".3"));
+}
+
+TEST_F(ForcedKappa, ForcingAndClearing)
+{
+    AirTempsRecord a;
+    a.ChamberNo = a.ChamberNo2 = 1;
+    a.MeanTemp = 31;
+    AirTempsWorkFile().write(1, a);
+    {
+        // A chamber without a record yet gets one at its position.
+        FrmForced_k dlg(inputs());
+        dlg.show();
+        dlg.TxtNew->setFocus();
+        QTest::keyClicks(dlg.TxtNew, QStringLiteral("0.3"));
+        QTest::mouseClick(dlg.CmdOK, Qt::LeftButton);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.caption(), QStringLiteral("0.3"));
+    }
+    AirTempsRecord r = AirTempsWorkFile().read(2);
+    EXPECT_EQ(r.ForcedKappa, 0.3f);
+    EXPECT_EQ(r.ChamberNo, 2);
+    EXPECT_EQ(r.ChamberNo2, 2);
+    EXPECT_EQ(r.EnteringAirTemp, 22);
+    EXPECT_EQ(AirTempsWorkFile().read(1), a);
+    EXPECT_EQ(State().DataChanged, kTrue);
+
+    // Clearing asks first: No keeps the dialog open, Yes stores 0.
+    const struct
+    {
+        int answer;
+        float stored;
+        bool open;
+    } cases[] = {{vbNo, 0.3f, true}, {vbYes, 0.0f, false}};
+    for (const auto &c : cases) {
+        State().DataChanged = kFalse;
+        FrmForced_k dlg(inputs());
+        dlg.show();
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("will be set automatically from the Wall selected"), c.answer);
+        dlg.CmdOK_Click();
+        boxes.verifyDone();
+        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ATTENTION   ! ! "));
+        EXPECT_EQ(dlg.isVisible(), c.open);
+        EXPECT_EQ(AirTempsWorkFile().read(2).ForcedKappa, c.stored);
+        EXPECT_EQ(State().DataChanged, c.open ? kFalse : kTrue);
+        EXPECT_TRUE(State().DialogAnswer.isEmpty());
+        if (!c.open) {
+            EXPECT_TRUE(dlg.caption().isEmpty());
+        }
+    }
+}
+
+TEST_F(ForcedKappa, CancelStoresNothing)
+{
+    FrmForced_k dlg(inputs());
+    dlg.show();
+    dlg.TxtNew->setText(QStringLiteral("0.4"));
+    QTest::mouseClick(dlg.CmdCANCEL, Qt::LeftButton);
+    EXPECT_FALSE(AirTempsWorkFile().exists());
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "main/dialogs/frm_mean_t.h"
+#include "main/records/working_files.h"
+#include "main/state/program_state.h"
+#include "tests/support/test_folder.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+class MeanTemp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetState();
+        ResetCommon();
+    }
+
+    static MeanTempInputs inputs(const QString &ambient = QStringLiteral("35"))
+    {
+        return {ambient, QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("4"),
+                QStringLiteral("25")};
+    }
+    static void fill(FrmMeanT &dlg, const QStringList &six)
+    {
+        QLineEdit *boxes[] = {dlg.Text1, dlg.Text2, dlg.Text3, dlg.Text4, dlg.Text5, dlg.Text6};
+        for (int i = 0; i < 6; ++i)
+            boxes[i]->setText(six[i]);
+    }
+
+    test::TestProgramFolder folder;
+};
+
+TEST_F(MeanTemp, WeightedBySurfaces)
+{
+    const struct
+    {
+        SurroundingTemps t;
+        bool withFloor;
+        float mean;
+    } cases[] = {
+        {{30, 30, 30, 30, 35, 0}, false, 31.8f},
+        {{30, 30, 30, 30, 35, 8}, true, 25.5f},
+        // A floor of 0 °C counts as 0 °C.
+        {{30, 30, 30, 30, 35, 0}, true, 23.4f},
+        {{-5, -5, -5, -5, -5, -5}, true, -5.0f},
+    };
+    for (const auto &c : cases)
+        EXPECT_FLOAT_EQ(WeightedMeanTemp(10, 8, 4, c.t, c.withFloor), c.mean);
+}
+
+TEST_F(MeanTemp, SixTemperaturesWithAndWithoutGround)
+{
+    State().CurrentChamber = 1;
+    FrmMeanT dlg(inputs());
+    dlg.show();
+    fill(dlg, {"30", "30", "30", "30", "35", ""});
+    EXPECT_EQ(dlg.TxtMean->text(), QStringLiteral("31.8"));
+    QTest::mouseClick(dlg.ChkD, Qt::LeftButton);
+    EXPECT_EQ(dlg.Text6->text(), QStringLiteral("8"));
+    EXPECT_EQ(dlg.TxtMean->text(), QStringLiteral("25.5"));
+    QTest::mouseClick(dlg.CmdOK, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.meanText(), QStringLiteral("25.5"));
+
+    const AirTempsRecord r = AirTempsWorkFile().read(1);
+    EXPECT_EQ(r.ChamberNo, 1);
+    EXPECT_EQ(r.ChamberNo2, 1);
+    EXPECT_EQ(r.Wall1Temp, 30);
+    EXPECT_EQ(r.RoofTemp, 35);
+    EXPECT_EQ(r.FloorTemp, 8);
+    EXPECT_EQ(r.MeanTemp, 25.5f);
+    EXPECT_EQ(r.EnteringAirTemp, 25); // a new record takes the form's entering air
+    EXPECT_EQ(State().DataChanged, kTrue);
+}
+
+TEST_F(MeanTemp, SignsAndEmptyBoxesCountAsZero)
+{
+    FrmMeanT dlg(inputs());
+    fill(dlg, {"-5", "-", "", "0", "0", "0"});
+    // (-5·40 + 0 + 0 + 0 + 0 + 0) / 304
+    EXPECT_EQ(dlg.TxtMean->text(), TrimStr(WeightedMeanTemp(10, 8, 4, {-5, 0, 0, 0, 0, 0})));
+    EXPECT_EQ(dlg.TxtMean->text(), QStringLiteral("-.7"));
+}
+
+TEST_F(MeanTemp, EmptyFloorBecomesTheGround)
+{
+    State().CurrentChamber = 1;
+    FrmMeanT dlg(inputs());
+    dlg.show();
+    fill(dlg, {"30", "30", "30", "30", "35", "12"});
+    dlg.Text6->clear();
+    dlg.Text6_LostFocus();
+    EXPECT_TRUE(dlg.ChkD->isChecked());
+    EXPECT_EQ(dlg.Text6->text(), QStringLiteral("8"));
+    dlg.Text6->setText(QStringLiteral("12"));
+    dlg.Text6_LostFocus();
+    EXPECT_FALSE(dlg.ChkD->isChecked());
+
+    // OK with the floor box empty stores the ground, not a five-surface mean.
+    dlg.Text6->clear();
+    dlg.CmdOK_Click();
+    EXPECT_EQ(AirTempsWorkFile().read(1).FloorTemp, 8);
+    EXPECT_EQ(AirTempsWorkFile().read(1).MeanTemp, 25.5f);
+}
+
+TEST_F(MeanTemp, OpensFromTheStoredSurroundings)
+{
+    AirTempsRecord a;
+    a.ChamberNo = a.ChamberNo2 = 1;
+    a.EnteringAirTemp = 18;
+    a.Wall1Temp = 20;
+    a.Wall2Temp = 21;
+    a.Wall3Temp = 22;
+    a.Wall4Temp = 23;
+    a.RoofTemp = 40;
+    a.FloorTemp = kFloorOnGround;
+    a.ForcedKappa = 0.3f;
+    AirTempsWorkFile().write(1, a);
+
+    // A new chamber 2 starts from the last chamber's surroundings.
+    for (int chamber : {2, 1}) {
+        State().CurrentChamber = chamber;
+        FrmMeanT dlg(inputs());
+        EXPECT_EQ(dlg.Text1->text(), QStringLiteral("20"));
+        EXPECT_EQ(dlg.Text4->text(), QStringLiteral("23"));
+        EXPECT_EQ(dlg.Text5->text(), QStringLiteral("40"));
+        EXPECT_EQ(dlg.Text6->text(), QStringLiteral("8"));
+        EXPECT_TRUE(dlg.ChkD->isChecked());
+        dlg.CmdOK_Click();
+    }
+    const AirTempsRecord one = AirTempsWorkFile().read(1);
+    EXPECT_EQ(one.FloorTemp, 8);
+    EXPECT_EQ(one.EnteringAirTemp, 18); // the dialog leaves what it does not set
+    EXPECT_EQ(one.ForcedKappa, 0.3f);
+    EXPECT_EQ(AirTempsWorkFile().count(), 2);
+    EXPECT_EQ(AirTempsWorkFile().read(2).ChamberNo2, 2);
+}
+
+TEST_F(MeanTemp, WithoutRecordsEverySurfaceTakesTheAmbient)
+{
+    FrmMeanT dlg(inputs(QStringLiteral("33")));
+    for (QLineEdit *box : {dlg.Text1, dlg.Text2, dlg.Text3, dlg.Text4, dlg.Text5, dlg.Text6})
+        EXPECT_EQ(box->text(), QStringLiteral("33"));
+    EXPECT_EQ(dlg.TxtMean->text(), QStringLiteral("33"));
+}
+
+TEST_F(MeanTemp, CancelStoresNothing)
+{
+    FrmMeanT dlg(inputs());
+    dlg.show();
+    fill(dlg, {"1", "2", "3", "4", "5", "6"});
+    QTest::mouseClick(dlg.CmdCANCEL, Qt::LeftButton);
+    EXPECT_FALSE(AirTempsWorkFile().exists());
+    EXPECT_EQ(State().DataChanged, kFalse);
+}
+
+TEST_F(MeanTemp, BoxesTakeWholeNumbersOnly)
+{
+    FrmMeanT dlg(inputs());
+    dlg.show();
+    dlg.Text1->clear();
+    dlg.Text1->setFocus();
+    QTest::keyClicks(dlg.Text1, QStringLiteral("-1x2.5"));
+    EXPECT_EQ(dlg.Text1->text(), QStringLiteral("-125"));
+}
+
+TEST_F(MeanTemp, DataFormMeanIsTheDialogsMean)
+{
+    // The same surroundings give the same mean on both paths, a 0 °C floor
+    // and a floor on the ground included.
+    const struct
+    {
+        int16_t floor;
+        QString mean;
+    } cases[] = {{0, "23.4"}, {kFloorOnGround, "25.5"}, {8, "25.5"}};
+    for (const auto &c : cases) {
+        AirTempsRecord a;
+        a.ChamberNo = a.ChamberNo2 = 1;
+        a.Wall1Temp = a.Wall2Temp = a.Wall3Temp = a.Wall4Temp = 30;
+        a.RoofTemp = 35;
+        a.FloorTemp = c.floor;
+        AirTempsWorkFile().write(1, a);
+        State().CurrentChamber = 1;
+        EXPECT_EQ(MeanTempText(QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("4"),
+                               QStringLiteral("35")),
+                  c.mean)
+            << "floor " << c.floor;
+        FrmMeanT dlg(inputs());
+        EXPECT_EQ(dlg.TxtMean->text(), c.mean) << "floor " << c.floor;
+    }
+    AirTempsWorkFile().remove();
+    EXPECT_EQ(MeanTempText(QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("4"),
+                           QStringLiteral("29.6")),
+              QStringLiteral("30"));
+}
+
+} // namespace
