@@ -1,8 +1,9 @@
 #include "common/record_file.h"
 
+#include "common/file_io.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kv {
 
@@ -33,6 +34,32 @@ QByteArray RecordFile::read(int n) const
     return f.read(m_len);
 }
 
+Result<QByteArray> RecordFile::readRecord(int n) const
+{
+    using R = Result<QByteArray>;
+    if (n < 1)
+        return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n));
+    const QFileInfo fi(m_path);
+    if (!fi.exists())
+        return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(m_path));
+    if (fi.isDir())
+        return R::Fail(IoError::Unreadable,
+                       QStringLiteral("%1 is a folder, not a file").arg(m_path));
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return R::Fail(IoError::Unreadable,
+                       QStringLiteral("%1 cannot be read: %2").arg(m_path, f.errorString()));
+    const qint64 pos = static_cast<qint64>(n - 1) * m_len;
+    if (pos + m_len > f.size())
+        return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n));
+    f.seek(pos);
+    QByteArray rec = f.read(m_len);
+    if (rec.size() != m_len)
+        return R::Fail(IoError::Unreadable,
+                       QStringLiteral("%1 cannot be read: %2").arg(m_path, f.errorString()));
+    return R::Of(std::move(rec));
+}
+
 bool RecordFile::write(int n, const QByteArray &record) const
 {
     if (n < 1)
@@ -61,22 +88,13 @@ bool RecordFile::remove() const
 
 bool ReplaceFileContents(const QString &path, const QByteArray &contents)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(contents) != contents.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return ReplaceFile(path, contents).ok();
 }
 
 QByteArray ReadWholeFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    Result<QByteArray> r = ReadFileBytes(path);
+    return r ? *r : QByteArray();
 }
 
 } // namespace kv

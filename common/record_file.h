@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,6 +24,9 @@ public:
     // Record n; past the end (or a missing file) gives an empty buffer,
     // which the record decoders read as zeros.
     QByteArray read(int n) const;
+    // Record n, or why it cannot be had: Missing (no file), Unreadable (a
+    // folder of that name, no permission), Short (past the last whole record).
+    Result<QByteArray> readRecord(int n) const;
     // Writes record n, creating the file and extending it as needed
     // (a gap before n is filled with zero bytes). False on an I/O failure.
     bool write(int n, const QByteArray &record) const;
@@ -34,12 +39,11 @@ private:
     int m_len;
 };
 
-// Writes `contents` to a companion file beside `path` and renames it over the
-// old file, so a crash never leaves the file missing. False on failure (the
-// old file is then unchanged).
+// ReplaceFile (common/file_io.h) as a yes or no.
 bool ReplaceFileContents(const QString &path, const QByteArray &contents);
 
-// Reads a whole file; empty when missing.
+// Reads a whole file; empty when missing or unreadable (ReadFileBytes tells
+// which).
 QByteArray ReadWholeFile(const QString &path);
 
 } // namespace kv

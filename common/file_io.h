@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace kv {
+
+// What went wrong with a file. A read tells a missing file from one that is
+// there but cannot be read (a folder, no permission) and from one shorter
+// than the caller needs.
+enum class IoError { None, Missing, Unreadable, Short, WriteFailed };
+
+// The outcome of a file operation: ok, or an error with a message that names
+// the file and says what is wrong with it (for the forms to show).
+struct IoStatus
+{
+    IoError error = IoError::None;
+    QString message;
+
+    bool ok() const { return error == IoError::None; }
+    explicit operator bool() const { return ok(); }
+    static IoStatus Fail(IoError e, QString why) { return {e, std::move(why)}; }
+};
+
+// A value read from a file, or the error that stopped the read.
+template <class T> struct Result
+{
+    std::optional<T> value;
+    IoStatus status;
+
+    bool ok() const { return value.has_value(); }
+    explicit operator bool() const { return ok(); }
+    IoError error() const { return status.error; }
+    const QString &message() const { return status.message; }
+    const T &operator*() const { return *value; }
+    const T *operator->() const { return &*value; }
+
+    static Result Of(T v) { return {std::move(v), {}}; }
+    static Result Fail(IoStatus s) { return {std::nullopt, std::move(s)}; }
+    static Result Fail(IoError e, QString why) { return {std::nullopt, {e, std::move(why)}}; }
+};
+
+// The whole file. Missing when there is no file of that name, Unreadable when
+// the name is a folder or the file cannot be opened or read, Short when it
+// holds fewer than `minimumSize` bytes.
+Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize = 0);
+
+// The staging file beside `path`: `companionName` in the same folder when
+// given (the names the program has always used, "NEW.TMP" and its kin), else
+// the target's name with a suffix of ours.
+QString StagingPath(const QString &path, const QString &companionName = {});
+
+// Creates `path` anew (never through an existing file or link of that name:
+// a leftover of that name is removed first), writes `bytes` and syncs them
+// to disk.
+IoStatus WriteNewFile(const QString &path, const QByteArray &bytes);
+
+// Renames `from` over `to` in one step and syncs the folder.
+IoStatus RenameOver(const QString &from, const QString &to);
+
+// Replaces `path` whole or not at all: the bytes are written to the staging
+// file beside it, synced, and renamed over it. On failure the old file is as
+// it was and no staging file is left.
+IoStatus ReplaceFile(const QString &path, const QByteArray &bytes,
+                     const QString &companionName = {});
+
+// Files that belong together (a study and its companions; the calculation's
+// outputs), replaced as a set: after a failure, or a kill at any moment
+// followed by RecoverFileSet, either every target is old or every one is new.
+//
+// The journal (a small text file beside the targets) records the set. It is
+// written before the staging files ("prepare") and rewritten once all of them
+// are on disk ("commit"); only then are they renamed into place. A set found
+// prepared is rolled back, a set found committed is rolled forward.
+class FileSet
+{
+public:
+    explicit FileSet(QString journalPath) : m_journal(std::move(journalPath)) {}
+
+    // `target` gets `bytes` (through `companionName` when given).
+    void replace(const QString &target, const QByteArray &bytes, const QString &companionName = {});
+    // `target` is removed with the set (a companion the new state has not).
+    void remove(const QString &target);
+
+    // Stages, commits and renames every file. On a failure before the commit
+    // point nothing has changed; after it, the set is finished on the spot or
+    // by the next RecoverFileSet.
+    IoStatus commit();
+
+private:
+    struct Entry
+    {
+        QString target;
+        QString staging; // empty: the target is removed
+        QByteArray bytes;
+    };
+    QString m_journal;
+    QList<Entry> m_entries;
+};
+
+// Finishes or undoes a set that a kill interrupted (see FileSet); nothing to
+// do when the journal does not exist. Leftover staging files of the set are
+// removed either way.
+IoStatus RecoverFileSet(const QString &journalPath);
+
+} // namespace kv
