@@ -105,7 +105,7 @@ QPushButton *PictureButton(QWidget *parent, const char *name, QStyle::StandardPi
     return b;
 }
 
-// The sorted name list keeps its entries in order as VB's sorted combo did:
+// The sorted name list orders as it always has:
 // letter case aside, equal names in the order they came.
 QStringList SortedNames(QStringList names)
 {
@@ -425,7 +425,7 @@ bool FrmVNTR::Form_Load()
         CboNums->addItem(TrimStr(i));
     CboNums->setCurrentIndex(-1);
     Cmb11->clear();
-    Cmb11->addItems(start.categories);
+    Cmb11->addItems(CategoryChoices(products));
     Cmb11->setCurrentIndex(-1);
     QStringList names;
     for (const ProductRecord &p : products)
@@ -714,10 +714,6 @@ void FrmVNTR::CboAll_Click(int index)
         return;
     }
     v.LookupRec = ReadWorkingProducts().value(found);
-    // The storing answer may have changed the list: keep the entry picked.
-    v.SuppressListClick = kTrue;
-    CboAll->setCurrentIndex(FindText(CboAll, name));
-    v.SuppressListClick = kFalse;
     showLookup(found + 1, true);
 }
 
@@ -1047,7 +1043,7 @@ void FrmVNTR::FillProductLists()
     v.ProductCount = static_cast<int>(products.size());
     if (v.InsertMode) {
         Cmb11->clear();
-        Cmb11->addItems(DistinctCategories(products));
+        Cmb11->addItems(CategoryChoices(products));
         Cmb11->setCurrentIndex(-1);
     }
     QStringList names;

@@ -123,6 +123,15 @@ QStringList DistinctCategories(const QList<ProductRecord> &products)
     return out;
 }
 
+QStringList CategoryChoices(const QList<ProductRecord> &products)
+{
+    if (!products.isEmpty())
+        return DistinctCategories(products);
+    return {QStringLiteral("MEATS"),          QStringLiteral("FRUITS"),
+            QStringLiteral("FISH & SHELLFISH"), QStringLiteral("DAIRY PRODUCTS"),
+            QStringLiteral("VEGETABLES"),     QStringLiteral("MISCELLANEOUS")};
+}
+
 WorkingCopyStart MakeWorkingCopy()
 {
     WorkingCopyStart out;

@@ -34,6 +34,10 @@ QList<ProductRecord> ReadWorkingProducts();
 
 // Distinct trimmed categories in the order of their first appearance.
 QStringList DistinctCategories(const QList<ProductRecord> &products);
+// The categories a product can be given: those of the catalogue, or, while it
+// holds no product, the six English categories of the catalogue's users, so
+// that a first product can be entered.
+QStringList CategoryChoices(const QList<ProductRecord> &products);
 
 // Start-up: the catalogue copied into the working copy with every category
 // trimmed and an older Greek one replaced by its English name; the record
