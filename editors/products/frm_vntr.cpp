@@ -175,8 +175,8 @@ void FrmVNTR::buildControls()
     };
     Lbl21 = Caption(this, "Lbl21", QStringLiteral("Freezing Point, [°C]  : "));
     Txt21 = box("Txt21");
-    Lbl22 = Caption(this, "Lbl22",
-                    QStringLiteral("Specific Heat of Respiration, [Kcal/Kg.24h] : "));
+    Lbl22 =
+        Caption(this, "Lbl22", QStringLiteral("Specific Heat of Respiration, [Kcal/Kg.24h] : "));
     Txt22 = box("Txt22");
     Lbl23 = Caption(this, "Lbl23", QStringLiteral("Specific Heat Above F.P., [Kcal/Kg.grad] : "));
     Txt23 = box("Txt23");
@@ -184,19 +184,18 @@ void FrmVNTR::buildControls()
     Txt24 = box("Txt24");
     Lbl25 = Caption(this, "Lbl25", QStringLiteral("Latent Heat at Freezing, [Kcal/Kg] : "));
     Txt25 = box("Txt25");
-    Lbl31 = Caption(this, "Lbl31",
-                    QStringLiteral("Storing Temperature of Fresh Product, [°C] : "));
+    Lbl31 = Caption(this, "Lbl31", QStringLiteral("Storing Temperature of Fresh Product, [°C] : "));
     Txt31 = box("Txt31");
-    Lbl32 = Caption(this, "Lbl32",
-                    QStringLiteral("Storing Relative Humidity of Fresh Product, % :"));
+    Lbl32 =
+        Caption(this, "Lbl32", QStringLiteral("Storing Relative Humidity of Fresh Product, % :"));
     Txt32 = box("Txt32");
     Lbl33 = Caption(this, "Lbl33", QStringLiteral("Storing Time of Fresh Product, [Weeks] : "));
     Txt33 = box("Txt33");
-    Lbl41 = Caption(this, "Lbl41",
-                    QStringLiteral("Storing Temperature of Frozen Product, [°C] : "));
+    Lbl41 =
+        Caption(this, "Lbl41", QStringLiteral("Storing Temperature of Frozen Product, [°C] : "));
     Txt41 = box("Txt41");
-    Lbl42 = Caption(this, "Lbl42",
-                    QStringLiteral("Storing Relative Humidity of Frozen Product, % : "));
+    Lbl42 =
+        Caption(this, "Lbl42", QStringLiteral("Storing Relative Humidity of Frozen Product, % : "));
     Txt42 = box("Txt42");
     Lbl43 = Caption(this, "Lbl43", QStringLiteral("Storing Time of Frozen Product, [Weeks] : "));
     Txt43 = box("Txt43");
@@ -204,8 +203,8 @@ void FrmVNTR::buildControls()
     LblNums = Named(new QLabel(QStringLiteral("GoTo Product's No ..."), this), "LblNums");
     CboNums = Named(new QComboBox(this), "CboNums");
     CboNums->setMinimumContentsLength(6);
-    LblAllSorted = Named(new QLabel(QStringLiteral("Products List Ascending (A-Z)"), this),
-                         "LblAllSorted");
+    LblAllSorted =
+        Named(new QLabel(QStringLiteral("Products List Ascending (A-Z)"), this), "LblAllSorted");
     LblAllGoTo = Named(new QLabel(QStringLiteral("GoTo Product No  ..."), this), "LblAllGoTo");
     CboAll = Named(new QComboBox(this), "CboAll");
     CboAll->setMinimumContentsLength(24);
@@ -235,8 +234,8 @@ void FrmVNTR::buildControls()
     CmdList->setAutoDefault(false);
     SSCommand9 = Named(new QPushButton(QStringLiteral("Note"), this), "SSCommand9");
     SSCommand9->setAutoDefault(false);
-    SSCmdCancelIns = Named(new QPushButton(QStringLiteral("Cancel Insertion"), this),
-                           "SSCmdCancelIns");
+    SSCmdCancelIns =
+        Named(new QPushButton(QStringLiteral("Cancel Insertion"), this), "SSCmdCancelIns");
     SSCmdCancelIns->setAutoDefault(false);
     CmdSave = PictureButton(this, "CmdSave", QStyle::SP_DialogSaveButton, QStringLiteral("Save"),
                             QStringLiteral(" ENTER in PRODUCTS' LIBRARY"));
@@ -425,7 +424,7 @@ bool FrmVNTR::Form_Load()
         CboNums->addItem(TrimStr(i));
     CboNums->setCurrentIndex(-1);
     Cmb11->clear();
-    Cmb11->addItems(CategoryChoices(products));
+    Cmb11->addItems(DistinctCategories(products));
     Cmb11->setCurrentIndex(-1);
     QStringList names;
     for (const ProductRecord &p : products)
@@ -775,8 +774,8 @@ void FrmVNTR::CmdList_Click()
     QStringList names;
     for (int i = 0; i < CboAllNonSorted->count(); ++i)
         names.append(CboAllNonSorted->item(i)->text());
-    FrmPRList list(names, Vintora().CurrentProduct, [this](int n) { return GoToProduct(n); },
-                   this);
+    FrmPRList list(
+        names, Vintora().CurrentProduct, [this](int n) { return GoToProduct(n); }, this);
     ShowModal(list);
 }
 
@@ -856,9 +855,9 @@ void FrmVNTR::SSCommand9_Click()
 
 void FrmVNTR::setBrowseCommandsEnabled(bool on)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{CmdFirst, CmdPrev, CmdNext, CmdLast, CmdIns,
-                                                       CmdDel, CmdPrint, CmdExit, SSCommand9,
-                                                       CmdList, CboNums, CboAll})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{CmdFirst, CmdPrev, CmdNext, CmdLast, CmdIns, CmdDel,
+                                          CmdPrint, CmdExit, SSCommand9, CmdList, CboNums, CboAll})
         w->setEnabled(on);
 }
 
@@ -877,7 +876,12 @@ void FrmVNTR::CmdIns_Click()
     v.ShownBeforeInsert = shownBefore;
     SSCmdCancelIns->show();
     CmdSave->show();
-    Cmb11->setCurrentIndex(-1); // in insert mode a category pick only selects
+    // In insert mode a category pick only selects.
+    m_filling = true;
+    Cmb11->clear();
+    Cmb11->addItems(NewProductCategories(ReadProducts(ProductsInsertBackupPath())));
+    Cmb11->setCurrentIndex(-1);
+    m_filling = false;
     v.SuppressListClick = kTrue;
     CboNums->setEnabled(false);
     CboAll->setCurrentIndex(-1);
@@ -936,6 +940,7 @@ void FrmVNTR::CmdSave_Click()
         const QString text = (this->*f.box)->text();
         rec.*f.field = (f.optional && text.isEmpty()) ? kProductNotGiven : ToSingle(CeeDbl(text));
     }
+    Delay(0.1f);
     const SaveOutcome out = SaveNewProductFiles(rec);
     if (!out.work) {
         MsgBox(WorkFileFailedText(out.work.message), vbCritical, kAttentionTitle);
@@ -980,6 +985,11 @@ void FrmVNTR::SSCmdCancelIns_Click()
     if (back < 1 || back > v.ProductCount)
         back = v.ProductCount;
     setBrowseCommandsEnabled(true);
+    m_filling = true;
+    Cmb11->clear();
+    Cmb11->addItems(DistinctCategories(products));
+    Cmb11->setCurrentIndex(-1);
+    m_filling = false;
     if (back >= 1) {
         v.ShownRec = products[back - 1];
         v.CurrentProduct = back;
@@ -1043,7 +1053,7 @@ void FrmVNTR::FillProductLists()
     v.ProductCount = static_cast<int>(products.size());
     if (v.InsertMode) {
         Cmb11->clear();
-        Cmb11->addItems(CategoryChoices(products));
+        Cmb11->addItems(DistinctCategories(products));
         Cmb11->setCurrentIndex(-1);
     }
     QStringList names;

@@ -75,8 +75,8 @@ Result<QList<QByteArray>> ReadProductBlocks(const QString &path)
     QList<QByteArray> blocks;
     blocks.reserve(n);
     for (int k = 0; k < n; ++k) {
-        QByteArray b = bytes->mid(static_cast<qsizetype>(k) * kProductRecordLength,
-                                  kProductRecordLength);
+        QByteArray b =
+            bytes->mid(static_cast<qsizetype>(k) * kProductRecordLength, kProductRecordLength);
         b.append(QByteArray(kProductRecordLength - b.size(), '\0'));
         blocks.append(b);
     }
@@ -102,14 +102,19 @@ QByteArray EncodeProduct(const ProductRecord &rec)
     return EncodeProductRecord(rec, ProductsCodePage());
 }
 
-QList<ProductRecord> ReadWorkingProducts()
+QList<ProductRecord> ReadProducts(const QString &path)
 {
     QList<ProductRecord> all;
-    const Result<QList<QByteArray>> blocks = ReadProductBlocks(ProductsWorkFilePath());
+    const Result<QList<QByteArray>> blocks = ReadProductBlocks(path);
     if (blocks)
         for (const QByteArray &b : *blocks)
             all.append(DecodeProduct(b));
     return all;
+}
+
+QList<ProductRecord> ReadWorkingProducts()
+{
+    return ReadProducts(ProductsWorkFilePath());
 }
 
 QStringList DistinctCategories(const QList<ProductRecord> &products)
@@ -123,13 +128,14 @@ QStringList DistinctCategories(const QList<ProductRecord> &products)
     return out;
 }
 
-QStringList CategoryChoices(const QList<ProductRecord> &products)
+QStringList NewProductCategories(const QList<ProductRecord> &products)
 {
-    if (!products.isEmpty())
-        return DistinctCategories(products);
-    return {QStringLiteral("MEATS"),          QStringLiteral("FRUITS"),
-            QStringLiteral("FISH & SHELLFISH"), QStringLiteral("DAIRY PRODUCTS"),
-            QStringLiteral("VEGETABLES"),     QStringLiteral("MISCELLANEOUS")};
+    QStringList out = DistinctCategories(products);
+    for (const char *c :
+         {"MEATS", "FRUITS", "FISH & SHELLFISH", "DAIRY PRODUCTS", "VEGETABLES", "MISCELLANEOUS"})
+        if (!out.contains(QLatin1String(c)))
+            out.append(QLatin1String(c));
+    return out;
 }
 
 WorkingCopyStart MakeWorkingCopy()
@@ -170,9 +176,9 @@ IoStatus StoreWorkingProduct(int k, const ProductRecord &rec)
         return read.status;
     QList<QByteArray> blocks = *read;
     if (k < 1 || k > blocks.size() + 1 || k > kMaxProducts)
-        return IoStatus::Fail(IoError::Short, QStringLiteral("%1 has no record %2")
-                                                  .arg(ProductsWorkFilePath())
-                                                  .arg(k));
+        return IoStatus::Fail(
+            IoError::Short,
+            QStringLiteral("%1 has no record %2").arg(ProductsWorkFilePath()).arg(k));
     if (k == blocks.size() + 1)
         blocks.append(EncodeProduct(rec));
     else

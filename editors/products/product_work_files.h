@@ -29,15 +29,17 @@ Result<QList<QByteArray>> ReadProductBlocks(const QString &path);
 QByteArray JoinProductBlocks(const QList<QByteArray> &blocks);
 ProductRecord DecodeProduct(const QByteArray &block);
 QByteArray EncodeProduct(const ProductRecord &rec);
-// The products of the working copy; empty when it cannot be read.
+// The products of a file; empty when it cannot be read.
+QList<ProductRecord> ReadProducts(const QString &path);
+// The same for the working copy.
 QList<ProductRecord> ReadWorkingProducts();
 
 // Distinct trimmed categories in the order of their first appearance.
 QStringList DistinctCategories(const QList<ProductRecord> &products);
-// The categories a product can be given: those of the catalogue, or, while it
-// holds no product, the six English categories of the catalogue's users, so
-// that a first product can be entered.
-QStringList CategoryChoices(const QList<ProductRecord> &products);
+// The categories a new product can be given: those of the catalogue, then
+// whichever of the six English categories of the catalogue's users it lacks,
+// so that an empty catalogue can take a first product.
+QStringList NewProductCategories(const QList<ProductRecord> &products);
 
 // Start-up: the catalogue copied into the working copy with every category
 // trimmed and an older Greek one replaced by its English name; the record

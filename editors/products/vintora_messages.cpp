@@ -32,9 +32,11 @@ QString MissingFieldText(int fieldId)
     case 22:
         return QStringLiteral("!! Enter the 'Specific Heat of Respiration' for the Product !!");
     case 23:
-        return QStringLiteral("!! Enter the 'Specific Heat Above Freezing Point' for the Product !!");
+        return QStringLiteral(
+            "!! Enter the 'Specific Heat Above Freezing Point' for the Product !!");
     case 24:
-        return QStringLiteral("!! Enter the 'Specific Heat Below Freezing Point' for the Product !!");
+        return QStringLiteral(
+            "!! Enter the 'Specific Heat Below Freezing Point' for the Product !!");
     case 25:
         return QStringLiteral("!! Enter the 'Latent Heat of Freezing' for the Product !!");
     default:
@@ -94,7 +96,8 @@ QString ImportantNoteText()
         QStringLiteral(
             "... BUT YOU 'VE CHANGED YOUR MIND AND YOU DO NOT WANT TO STORE THESE CHANGES ..."),
         QString(),
-        QStringLiteral("... DO NOT (REPEAT : DO NOT) GOTO NEXT, PREVIOUS, FIRST or LAST RECORD ..."),
+        QStringLiteral(
+            "... DO NOT (REPEAT : DO NOT) GOTO NEXT, PREVIOUS, FIRST or LAST RECORD ..."),
         QStringLiteral("... AND DO NOT PRESS ANY BUTTON !!! ..."),
         QString(),
         QStringLiteral(

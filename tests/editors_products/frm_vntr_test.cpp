@@ -136,16 +136,16 @@ TEST_F(VintoraForm, StartShowsTheFirstProductAndFillsTheLists)
                                 form->Txt24->text(), form->Txt25->text(), form->Txt31->text(),
                                 form->Txt32->text(), form->Txt33->text(), form->Txt41->text(),
                                 form->Txt42->text(), form->Txt43->text()};
-    EXPECT_EQ(values, QStringList({"-1.5", ".23", ".86", ".45", "67.2", "-.5", "90", "17", "", "",
-                                   ""}))
+    EXPECT_EQ(values,
+              QStringList({"-1.5", ".23", ".86", ".45", "67.2", "-.5", "90", "17", "", "", ""}))
         << "values not given show as empty boxes";
 
     EXPECT_EQ(Items(form->Cmb11), QStringList({"FRUITS", "MEATS", "VEGETABLES"}))
         << "the older Greek category is replaced in the working copy";
     EXPECT_EQ(Items(form->CboNums), QStringList({"1", "2", "3", "4", "5"}));
     EXPECT_EQ(form->CboNums->currentIndex(), 0);
-    EXPECT_EQ(Items(form->CboAll), QStringList({"APPLES", "BEANS, GREEN 2.5 CM", "BEEF", "BEEF",
-                                                kGreekName}));
+    EXPECT_EQ(Items(form->CboAll),
+              QStringList({"APPLES", "BEANS, GREEN 2.5 CM", "BEEF", "BEEF", kGreekName}));
     EXPECT_EQ(form->CboAll->currentText(), QStringLiteral("APPLES"));
     EXPECT_FALSE(form->CboAllNonSorted->isVisible());
     EXPECT_EQ(form->CboAllNonSorted->count(), 5);
@@ -165,7 +165,7 @@ TEST_F(VintoraForm, MissingCatalogueIsSaidAndTheFirstSaveCreatesIt)
     EXPECT_TRUE(form->Lblaa->text().isEmpty());
     EXPECT_TRUE(form->Txt12->isReadOnly()) << "nothing to edit before Insert";
     EXPECT_EQ(form->CboNums->count(), 0);
-    EXPECT_EQ(form->Cmb11->currentIndex(), -1);
+    EXPECT_EQ(form->Cmb11->count(), 0) << "no categories without products";
     click(form->CmdNext);
     click(form->CmdDel);
     EXPECT_EQ(shown(), 0);
@@ -173,7 +173,9 @@ TEST_F(VintoraForm, MissingCatalogueIsSaidAndTheFirstSaveCreatesIt)
     click(form->CmdIns);
     EXPECT_FALSE(form->Txt12->isReadOnly());
     EXPECT_EQ(form->Lblaa->text(), QStringLiteral("1"));
-    ASSERT_EQ(form->Cmb11->count(), 6) << "the usual categories to choose from";
+    ASSERT_EQ(Items(form->Cmb11), QStringList({"MEATS", "FRUITS", "FISH & SHELLFISH",
+                                               "DAIRY PRODUCTS", "VEGETABLES", "MISCELLANEOUS"}))
+        << "the usual categories to choose from";
     form->Cmb11->setCurrentIndex(form->Cmb11->findText(QStringLiteral("FRUITS")));
     type(form->Txt12, QStringLiteral("PEARS"));
     type(form->Txt22, QStringLiteral(".2"));
@@ -635,6 +637,8 @@ TEST_F(VintoraForm, InsertThenCancelGoesBackToTheProductShownBefore)
     EXPECT_TRUE(form->Txt12->text().isEmpty());
     EXPECT_TRUE(form->Txt25->text().isEmpty());
     EXPECT_EQ(form->Cmb11->currentIndex(), -1);
+    EXPECT_EQ(Items(form->Cmb11), QStringList({"FRUITS", "MEATS", "VEGETABLES", "FISH & SHELLFISH",
+                                               "DAIRY PRODUCTS", "MISCELLANEOUS"}));
     EXPECT_EQ(form->CboAll->currentIndex(), -1);
     for (QWidget *w : std::initializer_list<QWidget *>{
              form->CmdFirst, form->CmdPrev, form->CmdNext, form->CmdLast, form->CmdIns,
@@ -660,6 +664,8 @@ TEST_F(VintoraForm, InsertThenCancelGoesBackToTheProductShownBefore)
     EXPECT_TRUE(form->CmdNext->isEnabled());
     EXPECT_TRUE(form->CboNums->isEnabled());
     EXPECT_FALSE(form->SSCmdCancelIns->isVisible());
+    EXPECT_EQ(Items(form->Cmb11), QStringList({"FRUITS", "MEATS", "VEGETABLES"}));
+    EXPECT_EQ(form->Cmb11->currentText(), QStringLiteral("FRUITS"));
     click(form->CmdNext);
     EXPECT_EQ(shown(), 4);
     EXPECT_EQ(work().size(), 5 * 176) << "the next store lands on a product of the file";
@@ -708,9 +714,17 @@ TEST_F(VintoraForm, InsertThenSaveCommitsEverythingStoredSoFar)
     EXPECT_EQ(TextAt(c, 6, 2, 56), Win1253("MEATS", 56));
     EXPECT_EQ(nameOf(c, 6), Win1253(lamb, 50));
     const std::pair<int, float> fields[] = {
-        {108, kProductNotGiven}, {112, .8f}, {116, .42f}, {120, 58.5f}, {124, 0},
-        {128, -1}, {132, kProductNotGiven}, {136, kProductNotGiven}, {140, kProductNotGiven},
-        {144, kProductNotGiven}, {148, kProductNotGiven},
+        {108, kProductNotGiven},
+        {112, .8f},
+        {116, .42f},
+        {120, 58.5f},
+        {124, 0},
+        {128, -1},
+        {132, kProductNotGiven},
+        {136, kProductNotGiven},
+        {140, kProductNotGiven},
+        {144, kProductNotGiven},
+        {148, kProductNotGiven},
     };
     for (const auto &[offset, value] : fields)
         EXPECT_EQ(At<float>(c, 6, offset), value) << offset;
@@ -721,6 +735,7 @@ TEST_F(VintoraForm, InsertThenSaveCommitsEverythingStoredSoFar)
     EXPECT_EQ(form->Txt12->text(), lamb);
     EXPECT_TRUE(form->Txt21->text().isEmpty()) << "not given, not 0";
     EXPECT_EQ(form->Cmb11->currentText(), QStringLiteral("MEATS"));
+    EXPECT_EQ(Items(form->Cmb11), QStringList({"FRUITS", "MEATS", "VEGETABLES"}));
     EXPECT_EQ(form->CboNums->count(), 6);
     EXPECT_EQ(form->CboNums->currentIndex(), 5);
     EXPECT_EQ(form->CboAll->currentText(), lamb);
@@ -786,8 +801,8 @@ TEST_F(VintoraForm, DeleteAsksAndRenumbers)
         click(list->CmdClose);
     });
     QTest::keyClick(form->Txt12, Qt::Key_F12);
-    EXPECT_EQ(entries, QStringList({"001. APPLES", "002. BEEF", "003. BEANS, GREEN 2.5 CM",
-                                    "004. BEEF"}));
+    EXPECT_EQ(entries,
+              QStringList({"001. APPLES", "002. BEEF", "003. BEANS, GREEN 2.5 CM", "004. BEEF"}));
 
     pick(4);
     boxes.expect(QStringLiteral("< 4 >"), vbYes);

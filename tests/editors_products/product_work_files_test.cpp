@@ -28,7 +28,8 @@ TEST_F(ProductWorkFiles, StartCopiesTheCatalogueWithCategoriesBroughtUpToDate)
 {
     QList<ProductRecord> products = FixtureCatalogue();
     products.append(Product(9, QStringLiteral("κρέατα"), QStringLiteral("LAMB"), -1.7f));
-    products.append(Product(0, QStringLiteral("Ψάρια & Οστρακοειδή   "), QStringLiteral("COD"), -2));
+    products.append(
+        Product(0, QStringLiteral("Ψάρια & Οστρακοειδή   "), QStringLiteral("COD"), -2));
     WriteCatalogue(folder, products);
     const QByteArray before = catalogue();
 
@@ -36,9 +37,8 @@ TEST_F(ProductWorkFiles, StartCopiesTheCatalogueWithCategoriesBroughtUpToDate)
     ASSERT_TRUE(start.ok()) << start.work.message.toStdString();
     EXPECT_FALSE(start.catalogueMissing);
     EXPECT_EQ(start.count, 7);
-    EXPECT_EQ(start.categories,
-              QStringList({"FRUITS", "MEATS", "VEGETABLES", QStringLiteral("κρέατα"),
-                           "FISH & SHELLFISH"}))
+    EXPECT_EQ(start.categories, QStringList({"FRUITS", "MEATS", "VEGETABLES",
+                                             QStringLiteral("κρέατα"), "FISH & SHELLFISH"}))
         << "trimmed, once each, in order of first appearance; other letter case stays";
     EXPECT_EQ(catalogue(), before) << "the catalogue itself is not touched";
 
@@ -140,10 +140,10 @@ TEST_F(ProductWorkFiles, RecordChangedLooksAtEveryCatalogueFieldButNotTheTail)
         bool changed;
     };
     const Case cases[] = {
-        {"RecordNumber", 0, true},    {"Category", 2, true},        {"Category end", 57, true},
-        {"ProdName", 58, true},       {"ProdName end", 107, true},  {"FreezingPoint", 108, true},
-        {"SHaboveFP", 112, true},     {"SHrespiration", 124, true}, {"FROStorageLife", 148, true},
-        {"Erasure", 152, false},      {"SpaceNumber", 154, false},  {"CoolingTime", 172, false},
+        {"RecordNumber", 0, true}, {"Category", 2, true},        {"Category end", 57, true},
+        {"ProdName", 58, true},    {"ProdName end", 107, true},  {"FreezingPoint", 108, true},
+        {"SHaboveFP", 112, true},  {"SHrespiration", 124, true}, {"FROStorageLife", 148, true},
+        {"Erasure", 152, false},   {"SpaceNumber", 154, false},  {"CoolingTime", 172, false},
     };
     EXPECT_FALSE(RecordChanged(base, base));
     for (const Case &c : cases) {
@@ -260,7 +260,8 @@ TEST(VintoraMessages, DeleteQuestionCentresItsSecondLine)
         const QStringList lines = DeleteQuestionText(c.product).split(QLatin1Char('\r'));
         ASSERT_EQ(lines.size(), 2);
         EXPECT_EQ(lines[0].size(), c.firstLength) << c.product;
-        EXPECT_EQ(lines[1], QString(c.blanks, QLatin1Char(' ')) + QStringLiteral("Είστε σίγουρος ??"));
+        EXPECT_EQ(lines[1],
+                  QString(c.blanks, QLatin1Char(' ')) + QStringLiteral("Είστε σίγουρος ??"));
     }
     EXPECT_EQ(DeleteQuestionText(7).split(QLatin1Char('\r'))[0],
               QStringLiteral("!! Η Καταχώρηση Νο : < 7 >, ΘΑ ΔΙΑΓΡΑΦΕΙ !!"));
