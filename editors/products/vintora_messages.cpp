@@ -119,35 +119,36 @@ QString UnsavedEditsText(int product)
 
 QString CatalogueMissingText()
 {
-    return QStringLiteral("... The Products' Library \"PRODUCTS.PRD\" is MISSING ...") + kCr +
-           QStringLiteral("... The Library starts EMPTY; the first New Product creates it ...");
+    return QStringLiteral("... \"PRODUCTS.PRD\" IS MISSING ...") + kCr +
+           QStringLiteral("... The Products' Library starts EMPTY ...") + kCr +
+           QStringLiteral("... the first New Product creates it ...");
 }
 
 QString CatalogueUnreadableText(const QString &why)
 {
-    return QStringLiteral("... The Products' Library \"PRODUCTS.PRD\" CANNOT be Read ...") + kCr +
-           why + kCr + QStringLiteral("... The Program ends, nothing is changed ...");
+    return QStringLiteral("... \"PRODUCTS.PRD\" CANNOT be Read ...") + kCr + why + kCr +
+           QStringLiteral("... The Program ends, nothing is changed ...");
 }
 
 QString WorkFileFailedText(const QString &why)
 {
     return QStringLiteral("... The Working File CANNOT be Written ...") + kCr + why + kCr +
-           QStringLiteral("... Nothing is changed; the Product stays on screen ...");
+           QStringLiteral("... Nothing is changed ...");
 }
 
 QString CommitFailedAtExitText(const QString &why)
 {
-    return QStringLiteral("... The Products' Library \"PRODUCTS.PRD\" could NOT be Stored ...") +
-           kCr + why + kCr +
-           QStringLiteral("... The Library is as it was and your Changes are kept ...") + kCr +
+    return QStringLiteral("... \"PRODUCTS.PRD\" could NOT be Stored ...") + kCr + why + kCr +
+           QStringLiteral("... The Products' Library is as it was ...") + kCr +
+           QStringLiteral("... and your Changes are kept ...") + kCr +
            QStringLiteral("... Press < Exit > again to Store them ...");
 }
 
 QString CommitFailedAtSaveText(const QString &why)
 {
-    return QStringLiteral("... The Products' Library \"PRODUCTS.PRD\" could NOT be Stored ...") +
-           kCr + why + kCr +
-           QStringLiteral("... The Library is as it was; the New Product is kept ...") + kCr +
+    return QStringLiteral("... \"PRODUCTS.PRD\" could NOT be Stored ...") + kCr + why + kCr +
+           QStringLiteral("... The Products' Library is as it was ...") + kCr +
+           QStringLiteral("... the New Product is kept ...") + kCr +
            QStringLiteral("... and goes into the Library with < Exit > ...");
 }
 

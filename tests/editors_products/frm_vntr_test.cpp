@@ -159,7 +159,7 @@ TEST_F(VintoraForm, StartShowsTheFirstProductAndFillsTheLists)
 
 TEST_F(VintoraForm, MissingCatalogueIsSaidAndTheFirstSaveCreatesIt)
 {
-    boxes.expect(QStringLiteral("\"PRODUCTS.PRD\" is MISSING"));
+    boxes.expect(QStringLiteral("\"PRODUCTS.PRD\" IS MISSING"));
     open();
     EXPECT_EQ(boxes.shown().at(0).style, vbExclamation);
     EXPECT_TRUE(form->Lblaa->text().isEmpty());
