@@ -59,23 +59,31 @@ int LambdaCol(int n)
 }
 
 // Breaks a header text at its blanks into lines no wider than `width`, as a
-// header cell wraps it.
+// header cell wraps it: a run of blanks takes its room, so it can force a
+// break where the text asks for one.
 QString Wrapped(const QString &text, const QFontMetrics &fm, int width)
 {
     QStringList lines;
     QString line;
-    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &word : text.split(u' ')) {
         const QString joined = line.isEmpty() ? word : line + u' ' + word;
-        if (!line.isEmpty() && fm.horizontalAdvance(joined) > width) {
+        if (!line.trimmed().isEmpty() && fm.horizontalAdvance(joined.trimmed()) > width &&
+            !word.isEmpty()) {
             lines.append(line);
             line = word;
+        } else if (!line.trimmed().isEmpty() && fm.horizontalAdvance(joined) > width) {
+            lines.append(line);
+            line.clear();
         } else {
             line = joined;
         }
     }
-    if (!line.isEmpty())
-        lines.append(line);
-    return lines.join(kCR);
+    lines.append(line);
+    QStringList shown;
+    for (const QString &l : lines)
+        if (!l.trimmed().isEmpty())
+            shown.append(l.trimmed());
+    return shown.join(kCR);
 }
 
 } // namespace
@@ -389,8 +397,7 @@ int FrmPlinth::FindLastRowContainingData(int n) const
 
 void FrmPlinth::countSheet(int n)
 {
-    const auto count = static_cast<int16_t>(std::min(FindLastRowContainingData(n), 32767));
-    (n == kWalls ? WallsCount : InsulCount) = count;
+    (n == kWalls ? WallsCount : InsulCount) = FindLastRowContainingData(n);
 }
 
 void FrmPlinth::showCount(int n)

@@ -64,9 +64,10 @@ public:
     QLabel *Lbl_HowMany1 = nullptr;
     QLabel *Lbl_HowMany2 = nullptr;
 
-    // Records of each sheet that a save writes.
-    int16_t WallsCount = 0;
-    int16_t InsulCount = 0;
+    // Records of each sheet that a save writes (no 16-bit limit: a long
+    // catalogue is never cut).
+    int WallsCount = 0;
+    int InsulCount = 0;
     // -1 once a quit found the catalogue different from its reference copy.
     int16_t WallsChanged = 0;
     int16_t InsulChanged = 0;

@@ -78,9 +78,9 @@ FrmW_Help::FrmW_Help(QWidget *parent) : QDialog(parent)
     auto *g = new QGridLayout(this);
     g->setContentsMargins(12, 12, 12, 12);
     g->addWidget(Image1, 0, 0, Qt::AlignTop);
-    g->addWidget(LstHelp, 0, 1, 2, 1);
-    g->addWidget(Image2, 1, 2, Qt::AlignBottom);
-    g->addWidget(Cmd_OK, 2, 1, Qt::AlignCenter);
+    g->addWidget(LstHelp, 0, 1, 1, 2);
+    g->addWidget(Cmd_OK, 1, 1, Qt::AlignCenter);
+    g->addWidget(Image2, 1, 2, Qt::AlignRight | Qt::AlignBottom);
     g->setColumnStretch(1, 1);
 
     // The whole of every line shows, without a scroll bar.

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -235,6 +236,29 @@ TEST_F(Editor, EachColumnTakesItsOwnKeys)
         EXPECT_EQ(g->text(c.col, 1), QString::fromUtf8(c.shown));
     }
     boxes.verifyDone();
+}
+
+TEST_F(Editor, ClipboardKeysCopyAndPasteTheActiveCell)
+{
+    open();
+    at(walls(), 1, 2);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "FACE BRICK, RED");
+    at(walls(), 1, 1);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(walls()->text(1, 1), "FACE BRICK, RED");
+    // A paste passes the column's rules as typing does.
+    QGuiApplication::clipboard()->setText("0.75 W/mK");
+    at(walls(), 3, 1);
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(walls()->text(3, 1), "0.7500");
+    QGuiApplication::clipboard()->setText("STEEL \"A\"");
+    at(walls(), 1, 1);
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(walls()->text(1, 1), "STEEL A");
+    at(walls(), 2, 1);
+    key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "25");
 }
 
 TEST_F(Editor, EnterAndTabMoveTheActiveCell)
