@@ -319,7 +319,12 @@ void FrmPlinth::Form_Load()
     MakeInsulationSpreadHeaders();
     for (int n : {kWalls, kInsulation})
         setUpSheet(sheet(n));
-    ReadData();
+    // A sheet left empty by a failed read would be saved over the catalogue.
+    if (!ReadData()) {
+        RemoveReferenceCopies();
+        m_editLock.reset();
+        return;
+    }
     m_loaded = true;
 
     // Wide enough for every column of the walls sheet.
@@ -333,13 +338,19 @@ void FrmPlinth::Form_Load()
     CenterForm(this);
 }
 
-void FrmPlinth::ReadData()
+bool FrmPlinth::ReadData()
 {
     const Result<QByteArray> walls = ReadFileBytes(CataloguePath(Catalogue::Walls));
     const Result<QByteArray> insul = ReadFileBytes(CataloguePath(Catalogue::Insulation));
-    const QList<WallEntry> w = walls ? DecodeWallCatalogue(*walls) : QList<WallEntry>();
-    const QList<InsulationEntry> i =
-        insul ? DecodeInsulationCatalogue(*insul) : QList<InsulationEntry>();
+    if (!walls || !insul) {
+        DoubleBeep();
+        MsgBox(QStringLiteral("!! WALLS & INSULATION Data cannot be OPENED !!") + kCR +
+                   (walls ? insul.message() : walls.message()) + kCR,
+               vbOKOnly | vbCritical, kMessageTitle);
+        return false;
+    }
+    const QList<WallEntry> w = DecodeWallCatalogue(*walls);
+    const QList<InsulationEntry> i = DecodeInsulationCatalogue(*insul);
     const QChar decimal(static_cast<char16_t>(Common().DecimalSign));
     // A catalogue longer than the sheet grows the sheet: no entry is cut.
     fpSpread1->setMaxRows(std::max<int>(kSheetRows, static_cast<int>(w.size()) + 1));
@@ -349,6 +360,7 @@ void FrmPlinth::ReadData()
                             ChangeDecimalSign(w[r].Lambda, decimal));
     for (int r = 0; r < i.size(); ++r)
         PutDataOnInsulationSpread(r + 1, i[r].Name, ChangeDecimalSign(i[r].Lambda, decimal));
+    return true;
 }
 
 void FrmPlinth::PutDataOnWallSpread(int row, const QString &name, const QString &thickness,

@@ -82,7 +82,8 @@ public:
     void SSTab1_Click();
     void MakeWallSpreadHeaders();
     void MakeInsulationSpreadHeaders();
-    void ReadData();
+    // False (and told) when a catalogue cannot be read.
+    bool ReadData();
     void PutDataOnWallSpread(int row, const QString &name, const QString &thickness,
                              const QString &lambda);
     void PutDataOnInsulationSpread(int row, const QString &name, const QString &lambda);
