@@ -2,8 +2,12 @@
 
 #include "common/number_text.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 #include <cmath>
 
@@ -179,6 +183,16 @@ void SpreadGrid::setCellColours(int col, int row, const QColor &back, const QCol
     m_codeWrite = false;
 }
 
+void SpreadGrid::setCellAlignment(int col, int row, Qt::Alignment alignment)
+{
+    QTableWidgetItem *it = cell(col, row, false);
+    if (!it)
+        return;
+    m_codeWrite = true;
+    it->setTextAlignment(alignment);
+    m_codeWrite = false;
+}
+
 QColor SpreadGrid::backColour(int col, int row) const
 {
     const QTableWidgetItem *it = cell(col, row);
@@ -223,30 +237,172 @@ double SpreadGrid::rowHeightPoints(int row) const
     return px * 72.0 / logicalDpiY();
 }
 
-void SpreadGrid::moveDown()
+void SpreadGrid::moveOnEnter()
 {
+    if (m_enterMove == EnterMove::Right) {
+        const QModelIndex next = moveCursor(MoveRight, Qt::NoModifier);
+        if (next.isValid())
+            setCurrentIndex(next);
+        return;
+    }
     const int r = currentRow();
-    if (r + 1 < rowCount())
+    if (r + 1 < rowCount() && !beyondDataRows(r + 1))
         setCurrentCell(r + 1, currentColumn());
+}
+
+void SpreadGrid::setRestrictToDataRows(bool on)
+{
+    m_restrictRows = on;
+    // A click on a row header would select a row out of reach.
+    verticalHeader()->setSectionsClickable(!on);
+}
+
+int SpreadGrid::lastRowWithText() const
+{
+    for (int r = rowCount(); r >= 1; --r)
+        for (int c = 1; c <= columnCount(); ++c) {
+            const QTableWidgetItem *it = cell(c, r);
+            if (it && !it->text().isEmpty())
+                return r;
+        }
+    return 0;
+}
+
+// row0 counts from 0, as the view's rows do.
+bool SpreadGrid::beyondDataRows(int row0) const
+{
+    return m_restrictRows && row0 > lastRowWithText();
+}
+
+QWidget *SpreadGrid::activeEditor() const
+{
+    if (!isEditing())
+        return nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && viewport()->isAncestorOf(focus))
+        return focus;
+    for (QLineEdit *e : viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+void SpreadGrid::editActiveCell()
+{
+    if (!currentIndex().isValid())
+        return;
+    if (!isEditing())
+        edit(currentIndex());
+    if (auto *line = qobject_cast<QLineEdit *>(activeEditor())) {
+        line->deselect();
+        line->end(false);
+    }
+}
+
+void SpreadGrid::commitEdit()
+{
+    if (QWidget *editor = activeEditor()) {
+        commitData(editor);
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool SpreadGrid::clipboardKey(QKeyEvent *event)
+{
+    const bool insert = event->key() == Qt::Key_Insert;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool copy = event->matches(QKeySequence::Copy) || (insert && mods == Qt::ControlModifier);
+    const bool paste = event->matches(QKeySequence::Paste) || (insert && mods == Qt::ShiftModifier);
+    if (!copy && !paste)
+        return false;
+    const int col = activeCol();
+    const int row = activeRow();
+    if (copy) {
+        QGuiApplication::clipboard()->setText(text(col, row));
+    } else if (!isLocked(col, row)) {
+        QString pasted = QGuiApplication::clipboard()->text();
+        pasted = pasted.section(u'\n', 0, 0).remove(u'\r');
+        QTableWidgetItem *it = cell(col, row, true);
+        if (it && it->text() != pasted)
+            it->setText(pasted); // raises the change as the user's
+    }
+    event->accept();
+    return true;
 }
 
 void SpreadGrid::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        state() != QAbstractItemView::EditingState) {
-        moveDown();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isEditing()) {
+        moveOnEnter();
         event->accept();
         return;
+    }
+    if (m_clipboardKeys && !isEditing() && clipboardKey(event))
+        return;
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (m_typingAppends && printable && !isEditing() && currentIndex().isValid() &&
+        !isLocked(activeCol(), activeRow())) {
+        editActiveCell();
+        if (QWidget *editor = activeEditor()) {
+            QCoreApplication::sendEvent(editor, event);
+            event->accept();
+            return;
+        }
     }
     QTableWidget::keyPressEvent(event);
 }
 
 void SpreadGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem ||
+                     hint == QAbstractItemDelegate::EditPreviousItem;
+    if (m_tabEndsEdit && tab) {
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        const QModelIndex next = moveCursor(
+            hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid())
+            setCurrentIndex(next);
+        return;
+    }
     QTableWidget::closeEditor(editor, hint);
-    // Enter in the editor commits and moves down.
+    // Enter in the editor commits and moves on.
     if (hint == QAbstractItemDelegate::SubmitModelCache)
-        moveDown();
+        moveOnEnter();
+}
+
+QModelIndex SpreadGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex to = QTableWidget::moveCursor(action, modifiers);
+    if (!to.isValid() || !beyondDataRows(to.row()))
+        return to;
+    const QModelIndex from = currentIndex();
+    if (from.isValid() && !beyondDataRows(from.row()))
+        return from; // no further
+    return model()->index(lastRowWithText(), to.column());
+}
+
+void SpreadGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && beyondDataRows(at.row())) {
+        commitEdit();
+        setCurrentIndex(model()->index(lastRowWithText(), at.column()));
+        event->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void SpreadGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && beyondDataRows(at.row())) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mouseDoubleClickEvent(event);
 }
 
 } // namespace kv

@@ -42,6 +42,7 @@ public:
     void setColumnLocked(int col, bool locked);
 
     void setCellColours(int col, int row, const QColor &back, const QColor &fore);
+    void setCellAlignment(int col, int row, Qt::Alignment alignment);
     QColor backColour(int col, int row) const;
     QColor foreColour(int col, int row) const;
 
@@ -50,6 +51,32 @@ public:
     void setRowHeightPoints(int row, double points);
     double rowHeightPoints(int row) const;
 
+    // Sheet behaviour; the defaults are those above (Enter moves down,
+    // typing replaces, Tab in an edit opens the next cell's editor, no
+    // clipboard keys, every row reachable).
+    enum class EnterMove { Down, Right };
+    void setEnterMove(EnterMove move) { m_enterMove = move; }
+    EnterMove enterMove() const { return m_enterMove; }
+    // Typing into a cell that is not being edited appends to its text.
+    void setTypingAppends(bool append) { m_typingAppends = append; }
+    bool typingAppends() const { return m_typingAppends; }
+    // Tab and Shift+Tab in an edit end it and move on without editing.
+    void setTabEndsEdit(bool on) { m_tabEndsEdit = on; }
+    // The active cell goes no further down than the first row after the
+    // last row holding text.
+    void setRestrictToDataRows(bool on);
+    // Ctrl+C / Ctrl+Insert copy the active cell's text; Ctrl+V /
+    // Shift+Insert paste into it (a change by the user).
+    void setClipboardKeys(bool on) { m_clipboardKeys = on; }
+
+    // The last row (from 1) with text in any column; 0 when none.
+    int lastRowWithText() const;
+    // Opens the editor on the active cell with the caret at the end.
+    void editActiveCell();
+    // Ends an edit in progress, keeping what was typed.
+    void commitEdit();
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+
 signals:
     // The user changed the text of cell (col, row) (after the edit ends).
     void cellChangedByUser(int col, int row);
@@ -57,12 +84,23 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QTableWidgetItem *cell(int col, int row, bool create);
     const QTableWidgetItem *cell(int col, int row) const;
-    void moveDown();
+    void moveOnEnter();
+    QWidget *activeEditor() const;
+    bool beyondDataRows(int row0) const;
+    bool clipboardKey(QKeyEvent *event);
     bool m_codeWrite = false;
+    EnterMove m_enterMove = EnterMove::Down;
+    bool m_typingAppends = false;
+    bool m_tabEndsEdit = false;
+    bool m_restrictRows = false;
+    bool m_clipboardKeys = false;
 };
 
 } // namespace kv

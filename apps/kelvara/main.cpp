@@ -1,5 +1,7 @@
+#include "editors/walls/frm_plinth.h"
 #include "main/commands/install_commands.h"
 #include "main/project/project_services.h"
+#include "main/state/hooks.h"
 #include "main/window/mdi_form1.h"
 #include "main/window/startup.h"
 
@@ -25,6 +27,9 @@ int main(int argc, char **argv)
 
     kv::InstallCommands();
     kv::InstallProjectHooks();
+    kv::AppHooks().ShowWallsEditor = [] {
+        kv::ShowWallsEditorDialog(QApplication::activeWindow());
+    };
     const QStringList args = QApplication::arguments();
     std::unique_ptr<kv::MDIForm1> window(
         kv::StartKelvara(args.size() > 1 ? args.at(1) : QString()));

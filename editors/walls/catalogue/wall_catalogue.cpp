@@ -1,5 +1,6 @@
 #include "wall_catalogue.h"
 
+#include "common/file_io.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
@@ -10,12 +11,14 @@ namespace kv {
 
 namespace {
 
-QList<QStringList> ReadLines(const QString &path)
+QString Field(const QStringList &values, int i)
+{
+    return i < values.size() ? values[i] : QString();
+}
+
+QList<QStringList> ReadLines(QuotedTextReader &in)
 {
     QList<QStringList> lines;
-    QuotedTextReader in;
-    if (!in.open(path))
-        return lines;
     while (!in.atEnd()) {
         const QStringList values = in.readRecord();
         if (!in.ok())
@@ -25,9 +28,28 @@ QList<QStringList> ReadLines(const QString &path)
     return lines;
 }
 
-QString Field(const QStringList &values, int i)
+QList<QStringList> ReadLines(const QString &path)
 {
-    return i < values.size() ? values[i] : QString();
+    QuotedTextReader in;
+    if (!in.open(path))
+        return {};
+    return ReadLines(in);
+}
+
+QList<WallEntry> WallsOf(const QList<QStringList> &lines)
+{
+    QList<WallEntry> entries;
+    for (const QStringList &v : lines)
+        entries.append(WallEntry{Field(v, 0), Field(v, 1), Field(v, 2)});
+    return entries;
+}
+
+QList<InsulationEntry> InsulationOf(const QList<QStringList> &lines)
+{
+    QList<InsulationEntry> entries;
+    for (const QStringList &v : lines)
+        entries.append(InsulationEntry{Field(v, 0), Field(v, 1)});
+    return entries;
 }
 
 // The leading number of a text with "." as the decimal point; reading stops
@@ -85,18 +107,24 @@ QString InsulationFilePath()
 
 QList<WallEntry> ReadWallCatalogue(const QString &path)
 {
-    QList<WallEntry> entries;
-    for (const QStringList &v : ReadLines(path))
-        entries.append(WallEntry{Field(v, 0), Field(v, 1), Field(v, 2)});
-    return entries;
+    return WallsOf(ReadLines(path));
 }
 
 QList<InsulationEntry> ReadInsulationCatalogue(const QString &path)
 {
-    QList<InsulationEntry> entries;
-    for (const QStringList &v : ReadLines(path))
-        entries.append(InsulationEntry{Field(v, 0), Field(v, 1)});
-    return entries;
+    return InsulationOf(ReadLines(path));
+}
+
+QList<WallEntry> DecodeWallCatalogue(const QByteArray &bytes)
+{
+    QuotedTextReader in(bytes);
+    return WallsOf(ReadLines(in));
+}
+
+QList<InsulationEntry> DecodeInsulationCatalogue(const QByteArray &bytes)
+{
+    QuotedTextReader in(bytes);
+    return InsulationOf(ReadLines(in));
 }
 
 QList<WallEntry> ReadWallCatalogue()
@@ -109,24 +137,34 @@ QList<InsulationEntry> ReadInsulationCatalogue()
     return ReadInsulationCatalogue(InsulationFilePath());
 }
 
-bool WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries)
+QByteArray EncodeWallCatalogue(const QList<WallEntry> &entries)
 {
     QuotedTextWriter out;
     for (const WallEntry &e : entries) {
         out.text(e.Name).text(e.Thickness).text(e.Lambda);
         out.endRecord();
     }
-    return out.save(path);
+    return out.bytes();
 }
 
-bool WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries)
+QByteArray EncodeInsulationCatalogue(const QList<InsulationEntry> &entries)
 {
     QuotedTextWriter out;
     for (const InsulationEntry &e : entries) {
         out.text(e.Name).text(e.Lambda);
         out.endRecord();
     }
-    return out.save(path);
+    return out.bytes();
+}
+
+bool WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries)
+{
+    return ReplaceFile(path, EncodeWallCatalogue(entries)).ok();
+}
+
+bool WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries)
+{
+    return ReplaceFile(path, EncodeInsulationCatalogue(entries)).ok();
 }
 
 double LambdaValue(const QString &lambdaText)

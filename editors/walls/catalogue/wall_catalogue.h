@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -37,12 +38,18 @@ QList<WallEntry> ReadWallCatalogue(const QString &path);
 QList<InsulationEntry> ReadInsulationCatalogue(const QString &path);
 QList<WallEntry> ReadWallCatalogue();
 QList<InsulationEntry> ReadInsulationCatalogue();
+// The same from the bytes of a file.
+QList<WallEntry> DecodeWallCatalogue(const QByteArray &bytes);
+QList<InsulationEntry> DecodeInsulationCatalogue(const QByteArray &bytes);
 
 // Write every entry, each field quoted, CR LF after every line; an empty list
 // gives a file of length 0. A double quote inside a field is doubled, so it
 // reads back as one field. False on an I/O failure.
 bool WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries);
 bool WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries);
+// The bytes those writers put in the file.
+QByteArray EncodeWallCatalogue(const QList<WallEntry> &entries);
+QByteArray EncodeInsulationCatalogue(const QList<InsulationEntry> &entries);
 
 // A λ text as the main program's lookups read it: first with "." as the
 // decimal point (up to the first character that cannot continue the number),

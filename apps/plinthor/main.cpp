@@ -1,0 +1,27 @@
+#include "editors/walls/frm_plinth.h"
+
+#include "platform/msgbox.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Plinthor"));
+
+    // A second copy is refused; the running one is left alone.
+    kv::SingleInstance instance(QStringLiteral("Plinthor"));
+    if (!instance.isFirst()) {
+        kv::MsgBox(QStringLiteral("Program < Plinthor > is already RUNNING !"), kv::vbCritical,
+                   QStringLiteral("A T T E N T I O N"));
+        return 1;
+    }
+
+    // The editor is the whole program: its quit ends it.
+    kv::FrmPlinth form(kv::PlinthBuild::Plinthor);
+    if (!form.loaded())
+        return 1;
+    form.exec();
+    return 0;
+}

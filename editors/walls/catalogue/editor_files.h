@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/file_io.h"
+#include "editors/walls/catalogue/wall_catalogue.h"
+
+#include <QList>
+#include <QString>
+
+namespace kv {
+
+// The files the wall and insulation editor keeps beside the two catalogues
+// of the program folder: the reference copies taken when it opens (what the
+// quit compares with and restores from) and the backups taken at every save.
+
+enum class Catalogue { Walls = 1, Insulation = 2 };
+
+QString CataloguePath(Catalogue c);     // "WALLS.CMB", "INSUL.CMB"
+QString ReferenceCopyPath(Catalogue c); // "WALLS_OR.CMB", "INSUL_OR.CMB"
+QString SaveBackupPath(Catalogue c);    // "WALLS_S.CMB", "INSUL_S.CMB"
+QString CatalogueSaveJournalPath();     // the journal of a save of both
+
+// The start of the editor: finishes or undoes a save that a kill
+// interrupted, removes leftover reference copies, creates a missing
+// catalogue empty and copies both catalogues to their reference copies. On
+// failure no reference copy is left and the message says what went wrong.
+IoStatus TakeReferenceCopies();
+// Both reference copies go (errors ignored).
+void RemoveReferenceCopies();
+// The catalogue becomes again what its reference copy holds, whole or not at
+// all.
+IoStatus RestoreFromReferenceCopy(Catalogue c);
+
+// True when the catalogue's entries differ from its reference copy's: in
+// number, or in a trimmed name, a trimmed thickness (walls), or a trimmed λ
+// after Convert; letter case counts. A file that cannot be read counts as
+// different, so the user is asked rather than a change being lost.
+bool DiffersFromReferenceCopy(Catalogue c);
+
+// Row (from 1) of the first entry with an empty trimmed field; 0 when none.
+int FirstIncompleteRow(const QList<WallEntry> &entries);
+int FirstIncompleteRow(const QList<InsulationEntry> &entries);
+
+// A save of both sheets (entries trimmed, λ as the file keeps it).
+struct CatalogueSave
+{
+    enum Outcome {
+        Saved,             // both catalogues written
+        WallsRefused,      // a wall entry has an empty field: nothing written
+        InsulationRefused, // walls written; an insulation entry has an empty field
+        Failed,            // a file could not be written: both as they were
+    };
+    Outcome outcome = Saved;
+    int row = 0; // the refused row
+    IoStatus status;
+};
+
+// Backs both catalogues up, writes them (through staging files renamed over
+// them, the two as one set when both are written) and removes the backups.
+// A refused or failed save leaves on disk what was there before it, backups
+// included.
+CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
+                             const QList<InsulationEntry> &insulation);
+
+} // namespace kv

@@ -1,0 +1,708 @@
+#include "editors/walls/frm_plinth.h"
+#include "editors/walls/frm_w_help.h"
+#include "tests/support/test_folder.h"
+
+#include "common/common_state.h"
+#include "platform/modal.h"
+#include "platform/msgbox.h"
+#include "platform/spread_grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kv {
+namespace {
+
+const QByteArray kWalls = "\"COMMON BRICK\",\"25\",\"0.6191\"\r\n"
+                          "\"FACE BRICK, RED\",\"12\",\"1.1177\"\r\n"
+                          "\"POLYURETHANE PANEL 10 cm\",\"10\",\"0.0215\"\r\n";
+const QByteArray kInsulation = "\"POLYURETHANE\",\"0.0215\"\r\n"
+                               "\"CORK\",\"0.037\"\r\n";
+
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+class Editor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetCommon();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        folder.writeFile("WALLS.CMB", kWalls);
+        folder.writeFile("INSUL.CMB", kInsulation);
+        // A modal form that no test answers fails instead of waiting for a user.
+        SetModalHandler([](QDialog &d) {
+            ADD_FAILURE() << "unexpected form " << d.objectName().toStdString();
+            d.reject();
+        });
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetModalHandler({});
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        ResetCommon();
+    }
+
+    void open(PlinthBuild build = PlinthBuild::Plinthor)
+    {
+        form = std::make_unique<FrmPlinth>(build);
+        ASSERT_TRUE(form->loaded());
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Settle();
+    }
+    SpreadGrid *walls() const { return form->fpSpread1; }
+    SpreadGrid *insulation() const { return form->fpSpread2; }
+    void page(int n)
+    {
+        form->SSTab1->setCurrentIndex(n - 1);
+        Settle();
+    }
+    void at(SpreadGrid *g, int col, int row)
+    {
+        g->setActiveCell(col, row);
+        g->setFocus();
+        Settle();
+    }
+    // Keys go where the user's keys go: to the widget with the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, k, mods);
+        Settle();
+    }
+    void type(const QString &text)
+    {
+        for (QChar c : text) {
+            QWidget *w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, c.toLatin1());
+        }
+        Settle();
+    }
+    // Types into a cell and ends the edit with Enter.
+    void enter(SpreadGrid *g, int col, int row, const QString &text)
+    {
+        at(g, col, row);
+        type(text);
+        key(Qt::Key_Return);
+    }
+    void quit()
+    {
+        QTest::mouseClick(form->CmdExit, Qt::LeftButton);
+        Settle();
+    }
+    QString label(int n) const
+    {
+        return (n == 1 ? form->Lbl_HowMany1 : form->Lbl_HowMany2)->text();
+    }
+    bool exists(const char *name) const { return QFile::exists(folder.file(name)); }
+
+    test::TestProgramFolder folder;
+    test::ScriptedMsgBox boxes; // a box no step expects fails the test
+    std::unique_ptr<FrmPlinth> form;
+};
+
+TEST_F(Editor, OpensWithBothCataloguesOnTheirSheets)
+{
+    folder.writeFile("INSUL_OR.CMB", "left by an earlier run");
+    open();
+    EXPECT_EQ(form->windowTitle(),
+              "Cold Storew / Freezers Walls, for use with < Kelvara NIMBO > Program");
+    EXPECT_EQ(form->SSTab1->tabText(0), "WALLS KINDS");
+    EXPECT_EQ(form->SSTab1->tabText(1), "INSULATIONS KINDS");
+    EXPECT_EQ(form->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(walls()->columnCount(), 3);
+    EXPECT_EQ(insulation()->columnCount(), 2);
+    EXPECT_EQ(walls()->rowCount(), 500);
+    EXPECT_EQ(insulation()->rowCount(), 500);
+    EXPECT_EQ(walls()->text(1, 0), "WALL NAME");
+    EXPECT_EQ(walls()->text(2, 0), "WALL\rTHICK-\rNESS,\r[cm]");
+    EXPECT_EQ(walls()->text(3, 0), "COEFFI-\rCIENT\r< λ >,\r[Kcal/h.m.°C]");
+    EXPECT_EQ(insulation()->text(2, 0), "COEFFI-\rCIENT < λ >,\r[Kcal/h.m.°C]");
+    EXPECT_EQ(walls()->text(1, 2), "FACE BRICK, RED"); // a comma inside a name
+    EXPECT_EQ(walls()->text(3, 3), "0.0215");
+    EXPECT_EQ(insulation()->text(1, 2), "CORK");
+    EXPECT_EQ(walls()->item(0, 0)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_EQ(walls()->item(0, 2)->textAlignment(), int(Qt::AlignCenter));
+
+    EXPECT_EQ(label(1), "3 Records");
+    EXPECT_TRUE(form->Lbl_HowMany1->isVisible());
+    EXPECT_EQ(form->WallsCount, 3);
+    EXPECT_EQ(form->InsulCount, 2);
+    EXPECT_EQ(QApplication::focusWidget(), walls());
+    EXPECT_EQ(folder.readFile("WALLS_OR.CMB"), kWalls);
+    EXPECT_EQ(folder.readFile("INSUL_OR.CMB"), kInsulation);
+
+    page(2);
+    EXPECT_EQ(label(2), "2 Records");
+    EXPECT_TRUE(form->Lbl_HowMany2->isVisible());
+    EXPECT_FALSE(form->Lbl_HowMany1->isVisible());
+    EXPECT_EQ(form->shownSheet(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), insulation());
+
+    // A page whose caption matches neither makes the commands do nothing.
+    form->SSTab1->setTabText(1, "OTHER");
+    EXPECT_EQ(form->shownSheet(), 0);
+    at(insulation(), 1, 1);
+    key(Qt::Key_Insert, Qt::AltModifier);
+    EXPECT_EQ(insulation()->text(1, 1), "POLYURETHANE");
+}
+
+TEST_F(Editor, CommaMachineShowsCommasAndStillWritesPoints)
+{
+    QLocale::setDefault(QLocale(QLocale::Greek, QLocale::Greece));
+    open();
+    EXPECT_EQ(Common().DecimalSign, ',');
+    EXPECT_EQ(Common().ThousandsSign, '.');
+    EXPECT_EQ(walls()->text(3, 1), "0,6191");
+    EXPECT_EQ(insulation()->text(2, 2), "0,037");
+
+    // A quit without edits asks nothing and leaves the files byte for byte.
+    quit();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
+    EXPECT_EQ(folder.readFile("INSUL.CMB"), kInsulation);
+    EXPECT_FALSE(exists("WALLS_OR.CMB"));
+    EXPECT_FALSE(exists("INSUL_OR.CMB"));
+
+    // A typed λ is shown with the local sign and written with ".".
+    form.reset();
+    folder.writeFile("INSUL.CMB", "\"CORK\",\"0,037\"\r\n"); // written on a comma machine
+    open();
+    EXPECT_EQ(insulation()->text(2, 1), "0,037");
+    page(1);
+    enter(walls(), 3, 1, "0,75");
+    EXPECT_EQ(walls()->text(3, 1), "0,7500");
+    enter(walls(), 3, 2, "1234,5");
+    EXPECT_EQ(walls()->text(3, 2), "1.234,5000");
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.readFile("WALLS.CMB"),
+              QByteArray("\"COMMON BRICK\",\"25\",\"0.7500\"\r\n"
+                         "\"FACE BRICK, RED\",\"12\",\"1234.5000\"\r\n"
+                         "\"POLYURETHANE PANEL 10 cm\",\"10\",\"0.0215\"\r\n"));
+    EXPECT_EQ(folder.readFile("INSUL.CMB"), QByteArray("\"CORK\",\"0.037\"\r\n"));
+}
+
+TEST_F(Editor, EachColumnTakesItsOwnKeys)
+{
+    open();
+    struct Case
+    {
+        int sheet;
+        int col;
+        const char *typed;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {1, 1, "STEEL \"X\" 2", "STEEL X 2"}, // a double quote is refused in a name
+        {1, 1, "A,B.C", "A,B.C"},             // otherwise a name takes every key
+        {1, 2, "2x5.5", "255"},               // thickness: digits and "-" only
+        {1, 2, "0", ""},                      // 0 empties the cell
+        {1, 2, "-", ""},
+        {1, 3, "0a.12345", "0.1235"}, // λ: the decimal sign too; four decimals
+        {1, 3, "1234", "1,234.0000"},
+        {1, 3, "0,5", "5.0000"}, // "," is no decimal sign here
+        {2, 1, "GLASS \"WOOL\"", "GLASS WOOL"},
+        {2, 2, "0.04x", "0.0400"},
+        {2, 2, "-", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in column " + std::to_string(c.col));
+        page(c.sheet);
+        SpreadGrid *g = c.sheet == 1 ? walls() : insulation();
+        at(g, c.col, 1);
+        type(QString::fromUtf8(c.typed));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(g->text(c.col, 1), QString::fromUtf8(c.shown));
+    }
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, ClipboardKeysCopyAndPasteTheActiveCell)
+{
+    open();
+    at(walls(), 1, 2);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "FACE BRICK, RED");
+    at(walls(), 1, 1);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(walls()->text(1, 1), "FACE BRICK, RED");
+    // A paste passes the column's rules as typing does.
+    QGuiApplication::clipboard()->setText("0.75 W/mK");
+    at(walls(), 3, 1);
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(walls()->text(3, 1), "0.7500");
+    QGuiApplication::clipboard()->setText("STEEL \"A\"");
+    at(walls(), 1, 1);
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(walls()->text(1, 1), "STEEL A");
+    at(walls(), 2, 1);
+    key(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "25");
+}
+
+TEST_F(Editor, EnterAndTabMoveTheActiveCell)
+{
+    open();
+    auto cell = [](SpreadGrid *g) { return QPoint(g->activeCol(), g->activeRow()); };
+    at(walls(), 1, 1);
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(walls()), QPoint(2, 1)); // Enter moves right
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(walls()), QPoint(3, 1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(walls()), QPoint(1, 2)); // the last column moves on as Tab does
+    key(Qt::Key_Tab);
+    EXPECT_EQ(cell(walls()), QPoint(2, 2));
+    // The same while editing: the edit ends and the cell moves on, not editing.
+    type("15");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(walls()->text(2, 2), "15");
+    EXPECT_EQ(cell(walls()), QPoint(3, 2));
+    EXPECT_FALSE(walls()->isEditing());
+    type("0.9");
+    key(Qt::Key_Return);
+    EXPECT_EQ(walls()->text(3, 2), "0.9000");
+    EXPECT_EQ(cell(walls()), QPoint(1, 3));
+
+    // Cleared, Enter moves down on the walls sheet only.
+    QTest::mouseClick(form->Check1, Qt::LeftButton);
+    EXPECT_FALSE(form->Check1->isChecked());
+    at(walls(), 1, 1);
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(walls()), QPoint(1, 2));
+    enter(walls(), 2, 1, "30");
+    EXPECT_EQ(cell(walls()), QPoint(2, 2));
+    page(2);
+    at(insulation(), 1, 1);
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(insulation()), QPoint(2, 1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(insulation()), QPoint(1, 2));
+
+    // No further down than the first row after the records.
+    at(insulation(), 1, 2);
+    key(Qt::Key_Down);
+    EXPECT_EQ(cell(insulation()), QPoint(1, 3));
+    key(Qt::Key_Down);
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(cell(insulation()), QPoint(1, 3));
+    const QRect far = insulation()->visualItemRect(insulation()->item(0, 0)).translated(0, 200);
+    QTest::mouseClick(insulation()->viewport(), Qt::LeftButton, {}, far.center());
+    EXPECT_EQ(cell(insulation()), QPoint(1, 3));
+    // A record typed there opens the row after it.
+    type("FOAM GLASS");
+    key(Qt::Key_Return);
+    type("0.05");
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(insulation()), QPoint(1, 4));
+    EXPECT_EQ(label(2), "3 Records");
+}
+
+TEST_F(Editor, TypingReplacesOrAppendsOnTheWallsSheet)
+{
+    open();
+    enter(walls(), 1, 1, "CLAY");
+    EXPECT_EQ(walls()->text(1, 1), "CLAY");
+    QTest::mouseClick(form->SSOption2, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), walls());
+    enter(walls(), 1, 1, " TILE");
+    EXPECT_EQ(walls()->text(1, 1), "CLAY TILE");
+    enter(walls(), 2, 1, "5");
+    EXPECT_EQ(walls()->text(2, 1), "255");
+    // The insulation sheet keeps replacing.
+    page(2);
+    enter(insulation(), 1, 1, "PUR");
+    EXPECT_EQ(insulation()->text(1, 1), "PUR");
+    page(1);
+    QTest::mouseClick(form->SSOption1, Qt::LeftButton);
+    enter(walls(), 1, 1, "BRICK");
+    EXPECT_EQ(walls()->text(1, 1), "BRICK");
+}
+
+TEST_F(Editor, F2EditsTheCellAndF1ShowsTheHotKeys)
+{
+    open();
+    at(walls(), 3, 3);
+    key(Qt::Key_F2);
+    EXPECT_TRUE(walls()->isEditing());
+    EXPECT_EQ(walls()->text(3, 3), "0.0215"); // normalised at once
+    type("5");
+    key(Qt::Key_Return);
+    EXPECT_EQ(walls()->text(3, 3), "0.0216"); // appended: 0.02155, four decimals
+
+    int shown = 0;
+    SetModalHandler([&](QDialog &d) {
+        auto *help = qobject_cast<FrmW_Help *>(&d);
+        ASSERT_NE(help, nullptr);
+        ++shown;
+        EXPECT_EQ(help->windowTitle(), "... HOTKEYS HELP ...");
+        ASSERT_EQ(help->LstHelp->count(), 17);
+        EXPECT_EQ(help->LstHelp->item(0)->text(), QString(69, u'='));
+        EXPECT_EQ(help->LstHelp->item(1)->text(),
+                  "  ... < Alt+Insert > ------------> Insert Row ...");
+        EXPECT_EQ(help->LstHelp->item(6)->text(), QString(105, u'-'));
+        EXPECT_EQ(help->LstHelp->item(13)->text(), QString(41, u' ') + "in < Current > cell ...");
+        EXPECT_EQ(help->LstHelp->item(16)->text(), QString(69, u'='));
+        QTest::keyClick(help, Qt::Key_Escape);
+        EXPECT_FALSE(help->isVisible());
+    });
+    // The help form's count is refreshed when the form comes back.
+    walls()->setText(1, 4, "NEW WALL");
+    at(walls(), 1, 1);
+    key(Qt::Key_F1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(label(1), "4 Records");
+    EXPECT_EQ(form->focusWidget(), walls());
+}
+
+TEST_F(Editor, InsertAndDeleteRows)
+{
+    open();
+    at(walls(), 2, 2);
+    key(Qt::Key_Insert, Qt::AltModifier);
+    EXPECT_EQ(walls()->text(1, 2), "");
+    EXPECT_EQ(walls()->text(1, 3), "FACE BRICK, RED");
+    EXPECT_EQ(walls()->rowCount(), 501);
+    EXPECT_EQ(label(1), "4 Records");
+    EXPECT_EQ(form->WallsCount, 4);
+
+    // An empty row goes without a question.
+    key(Qt::Key_Delete, Qt::AltModifier);
+    EXPECT_EQ(walls()->text(1, 2), "FACE BRICK, RED");
+    EXPECT_EQ(walls()->rowCount(), 500);
+    EXPECT_EQ(label(1), "3 Records");
+
+    // A row with data asks first, naming its number; No is the default.
+    boxes.expect("!! Row No < 2 >, will be DELETED !!", vbNo);
+    QTest::mouseClick(form->CmdDelRow, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(walls()->text(1, 2), "FACE BRICK, RED");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].style, vbYesNo | vbQuestion | vbDefaultButton2);
+    EXPECT_EQ(boxes.shown()[0].title, "  ! !   ATTENTION   ! ! ");
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains("Proceed with DELETION ??"));
+    boxes.expect("!! Row No < 2 >, will be DELETED !!", vbYes);
+    at(walls(), 1, 2);
+    key(Qt::Key_Delete, Qt::AltModifier);
+    EXPECT_EQ(walls()->text(1, 2), "POLYURETHANE PANEL 10 cm");
+    EXPECT_EQ(label(1), "2 Records");
+    // Saved at once, the sheet is written as it stands.
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.readFile("WALLS.CMB"),
+              QByteArray("\"COMMON BRICK\",\"25\",\"0.6191\"\r\n"
+                         "\"POLYURETHANE PANEL 10 cm\",\"10\",\"0.0215\"\r\n"));
+
+    // On the insulation sheet, a row holding only a λ asks too.
+    page(2);
+    insulation()->setText(1, 2, "");
+    boxes.expect("!! Row No < 2 >, will be DELETED !!", vbYes);
+    at(insulation(), 1, 2);
+    key(Qt::Key_Delete, Qt::AltModifier);
+    EXPECT_EQ(insulation()->text(2, 2), "");
+    EXPECT_EQ(label(2), "1 Records");
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, SaveWritesBothCataloguesWhole)
+{
+    open();
+    enter(walls(), 1, 4, "GLASS BLOCK");
+    type("8");
+    key(Qt::Key_Return);
+    type("0.65");
+    key(Qt::Key_Return);
+    page(2);
+    enter(insulation(), 2, 2, "0.04");
+    QTest::mouseClick(form->CmdSave, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls + "\"GLASS BLOCK\",\"8\",\"0.6500\"\r\n");
+    EXPECT_EQ(folder.readFile("INSUL.CMB"),
+              QByteArray("\"POLYURETHANE\",\"0.0215\"\r\n\"CORK\",\"0.0400\"\r\n"));
+    EXPECT_FALSE(exists("WALLS_S.CMB"));
+    EXPECT_FALSE(exists("INSUL_S.CMB"));
+    EXPECT_EQ(folder.readFile("WALLS_OR.CMB"), kWalls) << "kept for the quit";
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->SaveStatus, 0);
+    // A text being typed is saved with the rest.
+    at(insulation(), 1, 3);
+    type("MINERAL WOOL");
+    ASSERT_TRUE(insulation()->isEditing());
+    boxes.expect("!! There are < empty > INSULATION Records !!");
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.shown().back().prompt.contains("Row No < 3 >"));
+    EXPECT_EQ(insulation()->text(1, 3), "MINERAL WOOL");
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, RefusedSavesNameTheRowAndLeaveTheCatalogue)
+{
+    open();
+    // A record with a name and thickness but no λ.
+    at(walls(), 1, 2);
+    key(Qt::Key_Insert, Qt::AltModifier);
+    enter(walls(), 1, 2, "GRANITE");
+    type("30");
+    key(Qt::Key_Return);
+    boxes.expect("!! There are < empty > WALLS Records !!");
+    key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const ShownMessage &m = boxes.shown()[0];
+    EXPECT_EQ(m.prompt, QStringLiteral("!! There are < empty > WALLS Records !!\r"
+                                       " ... This is NOT PERMISSIBLE ... (File WALLS.CMB)\r"
+                                       " ... Row No < 2 > ...\r"));
+    EXPECT_EQ(m.style, vbCritical);
+    EXPECT_EQ(form->SaveStatus, 0) << "every way of saving sets a refusal back";
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
+    EXPECT_EQ(folder.readFile("INSUL.CMB"), kInsulation);
+
+    // Fixed, the next save writes both.
+    enter(walls(), 3, 2, "2.8");
+    page(2);
+    enter(insulation(), 2, 1, "0.022");
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.readFile("WALLS.CMB"),
+              QByteArray("\"COMMON BRICK\",\"25\",\"0.6191\"\r\n"
+                         "\"GRANITE\",\"30\",\"2.8000\"\r\n"
+                         "\"FACE BRICK, RED\",\"12\",\"1.1177\"\r\n"
+                         "\"POLYURETHANE PANEL 10 cm\",\"10\",\"0.0215\"\r\n"));
+    EXPECT_EQ(folder.readFile("INSUL.CMB"),
+              QByteArray("\"POLYURETHANE\",\"0.0220\"\r\n\"CORK\",\"0.037\"\r\n"));
+
+    // A valid walls sheet and an empty insulation λ: walls saved, insulation kept.
+    page(1);
+    enter(walls(), 3, 1, "0.7");
+    page(2);
+    insulation()->setText(2, 2, QString());
+    boxes.expect("!! There are < empty > INSULATION Records !!");
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(folder.readFile("WALLS.CMB").startsWith("\"COMMON BRICK\",\"25\",\"0.7000\""));
+    EXPECT_EQ(folder.readFile("INSUL.CMB"),
+              QByteArray("\"POLYURETHANE\",\"0.0220\"\r\n\"CORK\",\"0.037\"\r\n"));
+    // The quit saves first: refused, the editor stays.
+    boxes.expect("!! There are < empty > INSULATION Records !!");
+    quit();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(exists("WALLS_OR.CMB"));
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, QuitAsksForEachChangedCatalogue)
+{
+    open();
+    enter(walls(), 3, 1, "0.62");
+    page(2);
+    enter(insulation(), 1, 2, "CORK BOARD");
+
+    // Cancel at the walls question: the insulation question follows and its
+    // answer is carried out; the editor stays, its reference copies too.
+    boxes.expect("!! Thera are Changes in WALLS Data, that will be lost !!", vbCancel);
+    boxes.expect("!! Thera are Changes in INSULATIONS Data, that will be lost !!", vbYes);
+    quit();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              QStringLiteral("!! Thera are Changes in WALLS Data, that will be lost !!\r"
+                             " Save NEW Data ??  (Αρχείο WALLS.CMB)\r"));
+    EXPECT_EQ(boxes.shown()[0].style, vbYesNoCancel | vbQuestion | vbDefaultButton3);
+    EXPECT_EQ(boxes.shown()[1].prompt,
+              QStringLiteral("!! Thera are Changes in INSULATIONS Data, that will be lost !!\r"
+                             "Save NEW Data ??  (File INSUL.CMB)\r"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->SaveStatus, FrmPlinth::kExitCancelled);
+    EXPECT_EQ(form->WallsChanged, -1);
+    EXPECT_EQ(form->InsulChanged, -1);
+    EXPECT_EQ(folder.readFile("WALLS_OR.CMB"), kWalls);
+    EXPECT_EQ(folder.readFile("INSUL_OR.CMB"), kInsulation);
+
+    // The next quit compares with the same copies: No restores the walls,
+    // Yes keeps the insulation.
+    boxes.expect("Changes in WALLS Data", vbNo);
+    boxes.expect("Changes in INSULATIONS Data", vbYes);
+    quit();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
+    EXPECT_EQ(folder.readFile("INSUL.CMB"),
+              QByteArray("\"POLYURETHANE\",\"0.0215\"\r\n\"CORK BOARD\",\"0.037\"\r\n"));
+    EXPECT_FALSE(exists("WALLS_OR.CMB"));
+    EXPECT_FALSE(exists("INSUL_OR.CMB"));
+    EXPECT_EQ(form->WallsChanged, 0);
+    EXPECT_EQ(form->WallsCount, 0);
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, QuitKeepingTheNewWallsRestoresTheUnchangedInsulation)
+{
+    folder.writeFile("INSUL.CMB", "\"CORK\",\"0.037\"\r\n\"PUR\",\".022\"\r\n");
+    open();
+    enter(walls(), 3, 2, "1.2");
+    boxes.expect("Changes in WALLS Data", vbYes);
+    quit();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(folder.readFile("WALLS.CMB"),
+              QByteArray("\"COMMON BRICK\",\"25\",\"0.6191\"\r\n"
+                         "\"FACE BRICK, RED\",\"12\",\"1.2000\"\r\n"
+                         "\"POLYURETHANE PANEL 10 cm\",\"10\",\"0.0215\"\r\n"));
+    // Saved at the quit as the sheet held it, then put back byte for byte.
+    EXPECT_EQ(folder.readFile("INSUL.CMB"),
+              QByteArray("\"CORK\",\"0.037\"\r\n\"PUR\",\".022\"\r\n"));
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, WindowManagerCloseGoesThroughTheQuit)
+{
+    open();
+    enter(walls(), 1, 1, "BRICK");
+    boxes.expect("Changes in WALLS Data", vbCancel);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    // Esc does nothing.
+    at(walls(), 1, 1);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    boxes.expect("Changes in WALLS Data", vbNo);
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, CataloguesLongerThanTheSheetAreKeptWhole)
+{
+    QByteArray many;
+    for (int i = 1; i <= 620; ++i)
+        many += "\"WALL " + QByteArray::number(i) + "\",\"" + QByteArray::number(i % 40 + 1) +
+                "\",\"0." + QByteArray::number(1000 + i) + "\"\r\n";
+    folder.writeFile("WALLS.CMB", many);
+    open();
+    EXPECT_EQ(walls()->rowCount(), 621);
+    EXPECT_EQ(label(1), "620 Records");
+    EXPECT_EQ(walls()->text(1, 620), "WALL 620");
+    at(walls(), 1, 600);
+    key(Qt::Key_Insert, Qt::AltModifier);
+    EXPECT_EQ(walls()->text(1, 621), "WALL 620");
+    key(Qt::Key_Delete, Qt::AltModifier);
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), many);
+
+    // A full sheet of 500 takes one more at the end.
+    form.reset();
+    QByteArray five;
+    for (int i = 1; i <= 500; ++i)
+        five += "\"W" + QByteArray::number(i) + "\",\"1\",\"0.5\"\r\n";
+    folder.writeFile("WALLS.CMB", five);
+    open();
+    EXPECT_EQ(walls()->rowCount(), 501);
+    enter(walls(), 1, 501, "W501");
+    type("2");
+    key(Qt::Key_Return);
+    type("0.4");
+    key(Qt::Key_Return);
+    EXPECT_EQ(walls()->rowCount(), 502);
+    boxes.expect("Changes in WALLS Data", vbYes);
+    quit();
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), five + "\"W501\",\"2\",\"0.4000\"\r\n");
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, EmptyCatalogueIsAnEmptySheet)
+{
+    folder.writeFile("INSUL.CMB", QByteArray());
+    QFile::remove(folder.file("WALLS.CMB")); // a missing one starts empty
+    open();
+    EXPECT_EQ(label(1), "0 Records");
+    page(2);
+    EXPECT_EQ(label(2), "0 Records");
+    quit();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(folder.readFile("INSUL.CMB"), QByteArray());
+    EXPECT_TRUE(exists("WALLS.CMB"));
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), QByteArray());
+}
+
+TEST_F(Editor, FailedSaveLeavesBothCataloguesAndSaysSo)
+{
+    open();
+    enter(walls(), 3, 1, "0.5");
+    page(2);
+    enter(insulation(), 2, 1, "0.5");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("INSUL.CMB.kvnew~"));
+    boxes.expect("!! WALLS & INSULATION Data were NOT SAVED !!");
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
+    EXPECT_EQ(folder.readFile("INSUL.CMB"), kInsulation);
+    EXPECT_EQ(folder.readFile("WALLS_OR.CMB"), kWalls);
+    EXPECT_FALSE(exists("WALLS_S.CMB"));
+    EXPECT_FALSE(exists("INSUL_S.CMB"));
+    EXPECT_EQ(form->SaveStatus, 0);
+    // The quit cannot save either: the editor stays, nothing is asked.
+    boxes.expect("!! WALLS & INSULATION Data were NOT SAVED !!");
+    quit();
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(QDir(folder.path()).rmdir("INSUL.CMB.kvnew~"));
+    boxes.expect("Changes in WALLS Data", vbYes);
+    boxes.expect("Changes in INSULATIONS Data", vbYes);
+    quit();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(folder.readFile("INSUL.CMB").startsWith("\"POLYURETHANE\",\"0.5000\""));
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, OneEditorAtATimeAndUnreadableCataloguesRefuse)
+{
+    open();
+    boxes.expect("!! WALLS & INSULATION Data are being EDITED by another Program !!");
+    FrmPlinth second(PlinthBuild::Kelvara);
+    EXPECT_FALSE(second.loaded());
+    EXPECT_EQ(folder.readFile("WALLS_OR.CMB"), kWalls) << "the first editor's copies stay";
+    quit();
+    form.reset();
+
+    QFile::remove(folder.file("INSUL.CMB"));
+    QDir(folder.path()).mkdir("INSUL.CMB");
+    boxes.expect("!! WALLS & INSULATION Data cannot be OPENED !!");
+    FrmPlinth refused;
+    EXPECT_FALSE(refused.loaded());
+    EXPECT_FALSE(exists("WALLS_OR.CMB"));
+    boxes.verifyDone();
+}
+
+TEST_F(Editor, MainProgramBuild)
+{
+    open(PlinthBuild::Kelvara);
+    EXPECT_EQ(form->SSTab1->tabText(1), "INSULATION KINDS");
+    page(2);
+    EXPECT_EQ(form->shownSheet(), 2);
+    // The header texts wrap inside their cells.
+    auto words = [](QString t) { return t.replace(u'\r', u' ').simplified(); };
+    EXPECT_EQ(words(walls()->text(2, 0)), "WALL THICK- NESS, [cm]");
+    EXPECT_EQ(words(walls()->text(3, 0)), "COEFFI- CIENT < λ >, [Kcal/h.m.°C]");
+    EXPECT_GT(walls()->text(2, 0).count(u'\r'), 0);
+    enter(insulation(), 2, 1, "0.03");
+    boxes.expect("!! Thera are Changes in INSULATION Data, that will be lost !!", vbYes);
+    quit();
+    EXPECT_FALSE(form->isVisible());
+    boxes.verifyDone();
+}
+
+} // namespace
+} // namespace kv
