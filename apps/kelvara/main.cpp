@@ -1,3 +1,4 @@
+#include "editors/defaults/install/install_defaults_editor.h"
 #include "main/commands/install_commands.h"
 #include "main/project/project_services.h"
 #include "main/window/mdi_form1.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
 
     kv::InstallCommands();
     kv::InstallProjectHooks();
+    kv::InstallDefaultsEditor();
     const QStringList args = QApplication::arguments();
     std::unique_ptr<kv::MDIForm1> window(
         kv::StartKelvara(args.size() > 1 ? args.at(1) : QString()));
