@@ -99,8 +99,7 @@ TEST(DefaultsThicknesses, InsertedThicknessAndMovedPositions)
     EXPECT_EQ(first.newPosition, 0);
     EXPECT_EQ(first.movedTo, QList<int>({3, 1, 2}));
     // Written with a point.
-    EXPECT_EQ(InsertThickness({"2,5", "10"}, "5", u',').entries,
-              QStringList({"2.5", "5", "10"}));
+    EXPECT_EQ(InsertThickness({"2,5", "10"}, "5", u',').entries, QStringList({"2.5", "5", "10"}));
 }
 
 TEST(DefaultsThicknesses, SelectionAfterRemove)

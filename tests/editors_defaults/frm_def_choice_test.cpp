@@ -19,7 +19,8 @@ TEST_F(Choice, PanelsAreTheLinesWithTheMarker)
     EXPECT_FALSE(form->isPanelWall(6));
 
     // The Greek build looks for its own marker.
-    WriteWallCatalogue(folder.file("WALLS.CMB"), FixtureWalls(QStringLiteral("ΠΑΝΕΛ ΠΟΛΥΟΥΡΕΘΑΝΗΣ")));
+    WriteWallCatalogue(folder.file("WALLS.CMB"),
+                       FixtureWalls(QStringLiteral("ΠΑΝΕΛ ΠΟΛΥΟΥΡΕΘΑΝΗΣ")));
     open(DefaultsBuild::Standalone);
     EXPECT_TRUE(form->isPanelWall(kPanel10));
     EXPECT_FALSE(form->isPanelWall(kPlaster));

@@ -65,8 +65,8 @@ TEST_F(Files, MakeDefaultsWritesTheTwentyItemsAndTheUnit)
     none.verifyDone();
 
     EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"),
-              Lines({"0", "50", "0", "2", "500", "0", "4", "4", "0", "2", "2", "2", "0", "0",
-                     "10", "24", "0", "15", "4", "12"}));
+              Lines({"0", "50", "0", "2", "500", "0",  "4", "4",  "0", "2",
+                     "2", "2",  "0", "0", "10",  "24", "0", "15", "4", "12"}));
     EXPECT_EQ(folder.readFile("EXTRAS.DEF"), QByteArray("\"Btu/h\"\r\n"));
     EXPECT_EQ(form->Txt11->text(), "0");
     EXPECT_EQ(form->Txt82->text(), "0");

@@ -34,12 +34,12 @@ static inline void PrintTo(const QString &s, std::ostream *os)
 namespace kv::deftest {
 
 enum FixtureWall : int {
-    kBrick20 = 0,  // 20 cm, no panel
-    kBrick12 = 1,  // 12 cm, no panel
-    kPanel10 = 2,  // 10 cm panel
-    kPlaster = 3,  // 2 cm, between the panels
-    kPanel6 = 4,   // 6 cm panel
-    kPanel4 = 5,   // 4 cm panel
+    kBrick20 = 0, // 20 cm, no panel
+    kBrick12 = 1, // 12 cm, no panel
+    kPanel10 = 2, // 10 cm panel
+    kPlaster = 3, // 2 cm, between the panels
+    kPanel6 = 4,  // 6 cm panel
+    kPanel4 = 5,  // 4 cm panel
 };
 
 inline QList<WallEntry> FixtureWalls(const QString &marker = QStringLiteral("POLYURETHANE PANEL"))
@@ -62,7 +62,7 @@ inline QList<InsulationEntry> FixtureInsulation()
 // Item n at index n - 1: no wall or insulation chosen, 50 mm, 18 h.
 inline QStringList FixtureDefaults()
 {
-    return {"35", "50", "2",  "2",  "500", "0", "4",  "4",  "0",  "-1",
+    return {"35", "50", "2",  "2",  "500", "0",  "4", "4",  "0", "-1",
             "-1", "-1", "-1", "-1", "5",   "24", "0", "10", "6", "12"};
 }
 

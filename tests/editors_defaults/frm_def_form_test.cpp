@@ -51,8 +51,8 @@ TEST_F(Form, LoadPutsTheStoredDefaultsIntoTheControls)
 
 TEST_F(Form, MissingFilesGiveTheEditorsOwnLists)
 {
-    for (const char *f : {"FLUCT.CMB", "INSMM.CMB", "COMPH.CMB", "DEFAULT_NIMBO.DEF", "EXTRAS.DEF",
-                          "WALLS.CMB"})
+    for (const char *f :
+         {"FLUCT.CMB", "INSMM.CMB", "COMPH.CMB", "DEFAULT_NIMBO.DEF", "EXTRAS.DEF", "WALLS.CMB"})
         QFile::remove(folder.file(f));
     open(DefaultsBuild::Standalone);
     EXPECT_EQ(form->Cmb11->count(), 8);
@@ -257,8 +257,8 @@ TEST_F(Form, RemoveButtonShownAndHiddenByDoubleClicks)
 {
     open();
     EXPECT_FALSE(form->CmdRemove->isVisible());
-    for (QWidget *w : std::initializer_list<QWidget *>{form->Label14, form->Label16,
-                                                       form->Label17, form->Cmb51->lineEdit()}) {
+    for (QWidget *w : std::initializer_list<QWidget *>{form->Label14, form->Label16, form->Label17,
+                                                       form->Cmb51->lineEdit()}) {
         QTest::mouseDClick(w, Qt::LeftButton);
         EXPECT_TRUE(form->CmdRemove->isVisible()) << w->objectName().toStdString();
         EXPECT_TRUE(form->CmdRemove->isEnabled());

@@ -213,8 +213,7 @@ void SIsort(QStringList &values, QChar decimalSign)
     values = sorted;
 }
 
-ThicknessInsert InsertThickness(const QStringList &entries, const QString &typed,
-                                QChar decimalSign)
+ThicknessInsert InsertThickness(const QStringList &entries, const QString &typed, QChar decimalSign)
 {
     QStringList all = entries;
     all.append(typed.trimmed());

@@ -86,7 +86,7 @@ public:
     LockImage *Image1 = nullptr;
 
     // Form fields.
-    bool EditLocked = true;  // the catalogue lists take no typed character
+    bool EditLocked = true;   // the catalogue lists take no typed character
     bool BusyWriting = false; // the choice rules stay idle
     int16_t LastFocusId = 0;
     int16_t FocusOnCode = 0;
@@ -159,6 +159,10 @@ private:
     void flash(QLabel *a, QLabel *b);
     void showRemoveButton(bool on);
     void leaveThicknessList();
+
+    static QStringList EntriesOf(const QComboBox *list);
+    // The set of the form's files is journalled beside them.
+    static QString JournalPath();
 
     std::optional<KeyRule> keyRuleOf(const QObject *w) const;
     int16_t focusIdOf(const QObject *w) const;
