@@ -24,6 +24,8 @@ namespace kv {
 
 namespace {
 
+// The focus moves within the form; a popup or another window taking it
+// is no visit of the box.
 bool RealFocusChange(QEvent *event)
 {
     const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();

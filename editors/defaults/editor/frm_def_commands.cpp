@@ -31,6 +31,7 @@ bool AllDigits(const QString &text)
     return true;
 }
 
+// "007" is written as "7"; a run of zeros as "0".
 QString WithoutLeadingZeros(const QString &digits)
 {
     qsizetype i = 0;
@@ -38,8 +39,6 @@ QString WithoutLeadingZeros(const QString &digits)
         ++i;
     return digits.mid(i);
 }
-
-// The focus moves within the form; a popup or another window taking it
 
 } // namespace
 
@@ -263,11 +262,10 @@ void FrmDef::CmdRemove_Click()
     setSelection(Cmb51, PositionAfterRemove(removed, static_cast<int>(before.size())));
 
     if (!makeDefaults(after)) {
-        BusyWriting = true;
+        // Nothing was written: the list shows what its file holds.
         fillList(Cmb51, before);
         Cmb51->setCurrentIndex(indexBefore);
         Cmb51->setEditText(textBefore);
-        BusyWriting = false;
         return;
     }
     FocusOnCode = 0;
