@@ -1,3 +1,4 @@
+#include "editors/defaults/install/install_defaults_editor.h"
 #include "editors/walls/frm_plinth.h"
 #include "main/commands/install_commands.h"
 #include "main/project/project_services.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     kv::AppHooks().ShowWallsEditor = [] {
         kv::ShowWallsEditorDialog(QApplication::activeWindow());
     };
+    kv::InstallDefaultsEditor();
     const QStringList args = QApplication::arguments();
     std::unique_ptr<kv::MDIForm1> window(
         kv::StartKelvara(args.size() > 1 ? args.at(1) : QString()));

@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
+#include "common/record_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,14 +32,27 @@ std::optional<QStringList> ReadValues(const QString &path, int limit = -1)
     return values;
 }
 
-bool WriteValues(const QString &path, const QStringList &values)
+QByteArray ValuesBytes(const QStringList &values)
 {
     QuotedTextWriter out;
     for (const QString &v : values) {
         out.text(v);
         out.endRecord();
     }
-    return out.save(path);
+    return out.bytes();
+}
+
+bool WriteValues(const QString &path, const QStringList &values)
+{
+    return ReplaceFileContents(path, ValuesBytes(values));
+}
+
+QStringList AllDefaultsItems(const QStringList &items)
+{
+    QStringList all = items.mid(0, kDefaultsItemCount);
+    while (all.size() < kDefaultsItemCount)
+        all.append(QString());
+    return all;
 }
 
 QStringList Sequence(int from, int to, int step)
@@ -98,10 +112,7 @@ std::optional<QStringList> ReadDefaults()
 
 bool WriteDefaults(const QString &path, const QStringList &items)
 {
-    QStringList all = items.mid(0, kDefaultsItemCount);
-    while (all.size() < kDefaultsItemCount)
-        all.append(QString());
-    return WriteValues(path, all);
+    return WriteValues(path, AllDefaultsItems(items));
 }
 
 bool WriteDefaults(const QStringList &items)
@@ -156,6 +167,21 @@ QString EditorUnitChoice(const std::optional<QString> &stored)
 QString ResultsUnit(const std::optional<QString> &stored)
 {
     return stored && !stored->isEmpty() ? *stored : QStringLiteral("Kw");
+}
+
+QByteArray DefaultsBytes(const QStringList &items)
+{
+    return ValuesBytes(AllDefaultsItems(items));
+}
+
+QByteArray UnitWordBytes(const QString &unit)
+{
+    return ValuesBytes({unit.trimmed()});
+}
+
+QByteArray ShortListBytes(const QStringList &values)
+{
+    return ValuesBytes(values);
 }
 
 std::optional<QStringList> ReadShortList(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,11 @@ bool WriteUnitWord(const QString &unit);
 QString EditorUnitChoice(const std::optional<QString> &stored);
 // The unit the results form uses: the stored word, "Kw" when missing.
 QString ResultsUnit(const std::optional<QString> &stored);
+
+// The bytes of the files, for writers that replace several files as a set.
+QByteArray DefaultsBytes(const QStringList &items); // 20 values, as WriteDefaults
+QByteArray UnitWordBytes(const QString &unit);      // the trimmed word
+QByteArray ShortListBytes(const QStringList &values);
 
 // Every value of a short-list file in order; nullopt when the file is missing.
 std::optional<QStringList> ReadShortList(const QString &path);

@@ -1,0 +1,36 @@
+#include "editors/defaults/editor/frm_def.h"
+
+#include "common/number_text.h"
+#include "platform/msgbox.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Defaults_NIMBO"));
+
+    kv::SingleInstance instance(QStringLiteral("Defaults_NIMBO"));
+    if (!instance.isFirst()) {
+        kv::MsgBox(QStringLiteral("< Defaults_NIMBO > Program is already running !... You cannot "
+                                  "run it in multiple Windows !..."),
+                   kv::vbCritical, QStringLiteral("A T T E N T I O N"));
+        return 1;
+    }
+
+    kv::SetSignsFromLocale();
+    // The folder named on the command line becomes the current folder when it
+    // exists; the files stay in the program folder either way.
+    const QString folder = QApplication::arguments().mid(1).join(QLatin1Char(' ')).trimmed();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        QDir::setCurrent(folder);
+
+    kv::FrmDef form(kv::DefaultsBuild::Standalone);
+    // Closing the form, by its button or its close box, ends the program.
+    QObject::connect(&form, &QDialog::finished, &app, &QCoreApplication::quit);
+    form.show();
+    return app.exec();
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "editors/defaults/editor/defaults_editor_rules.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kv {
+
+class LockImage;
+
+// FrmDef: the defaults of a new chamber (the 20 items of
+// "DEFAULT_NIMBO.DEF"), the load unit of "EXTRAS.DEF" and the insulation
+// thickness list "INSMM.CMB".
+//
+// The lists follow one another: a pick, or a selection set in code, runs the
+// list's choice rule, which may set other lists and so run theirs; a setting
+// that changes nothing ends the chain. BusyWriting silences the rules while
+// the form writes and re-reads its files.
+//
+// Make Defaults, Files Update and Remove write every file they change as one
+// set: all of them or none, and the form says so when a write fails.
+class FrmDef : public QDialog
+{
+    Q_OBJECT
+public:
+    // `loadsCalculated` is the main program's flag, raised while the form
+    // fills its controls and lowered at the end of the load.
+    explicit FrmDef(DefaultsBuild build, QWidget *parent = nullptr,
+                    std::function<void(bool)> loadsCalculated = {});
+    ~FrmDef() override;
+
+    DefaultsBuild build() const { return m_build; }
+
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    QGroupBox *Frame8 = nullptr;
+    QLineEdit *Txt11 = nullptr;
+    QLineEdit *Txt12 = nullptr;
+    QComboBox *Cmb11 = nullptr;
+    QLineEdit *Txt21 = nullptr;
+    QLineEdit *Txt22 = nullptr;
+    QLineEdit *Txt23 = nullptr;
+    QLineEdit *Txt24 = nullptr;
+    QLineEdit *Txt25 = nullptr;
+    QLineEdit *Txt26 = nullptr;
+    QComboBox *Cmb31 = nullptr;
+    QComboBox *Cmb32 = nullptr;
+    QComboBox *Cmb33 = nullptr;
+    QComboBox *Cmb41 = nullptr;
+    QComboBox *Cmb42 = nullptr;
+    QComboBox *Cmb51 = nullptr;
+    QLineEdit *Txt81 = nullptr;
+    QLineEdit *Txt82 = nullptr;
+    QLineEdit *Txt83 = nullptr;
+    QComboBox *Cmb84 = nullptr;
+    QLineEdit *Txt85 = nullptr;
+    QComboBox *CboUnits = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *Label17 = nullptr;
+    QPushButton *CmdRemove = nullptr;
+    QLabel *Shp1 = nullptr;
+    QLabel *Shp2 = nullptr;
+    QLabel *Shp3 = nullptr;
+    QPushButton *CmdUpdate = nullptr;
+    QPushButton *CmdMakeDef = nullptr;
+    QPushButton *CmdQuit = nullptr;
+    QLabel *LblDef1 = nullptr;
+    QLabel *LblDef2 = nullptr;
+    QLabel *LblUpd1 = nullptr;
+    QLabel *LblUpd2 = nullptr;
+    LockImage *Image1 = nullptr;
+
+    // Form fields.
+    bool EditLocked = true;   // the catalogue lists take no typed character
+    bool BusyWriting = false; // the choice rules stay idle
+    int16_t LastFocusId = 0;
+    int16_t FocusOnCode = 0;
+    int16_t LockImageButton = 0;
+
+    void CmdMakeDef_Click();
+    void CmdQuit_Click();
+    void CmdUpdate_Click();
+    void CmdRemove_Click();
+    void Image1_MouseDown(int button);
+    void Image1_Click();
+    void Image1_DblClick();
+
+    // Two beeps, the wrong-entry box of `code`, the focus to its box.
+    void Messages(int code);
+    // Position of the first thickness entry whose trimmed text equals the
+    // trimmed `text`; `position` when there is none or `code` is not 51.
+    int FindListIndex(int code, const QString &text, int position) const;
+
+    // The position a list stands for: its selected entry, or the entry its
+    // trimmed text equals; -1 for an empty text or one no entry equals.
+    static int ChosenPosition(const QComboBox *list);
+    // The wall at `position` of the wall lists carries the panel marker.
+    bool isPanelWall(int position) const;
+
+    // The pause of the flash labels (tests shorten it).
+    static void SetFlashSeconds(float seconds);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // What the files take from one command.
+    struct PendingWrite
+    {
+        std::optional<QStringList> defaults;
+        std::optional<QStringList> insMM;
+        QString unit;
+    };
+    // What the thickness list's text asks for: an entry, or a new value.
+    struct ThicknessChoice
+    {
+        int entry = -1;
+        QString added;
+    };
+
+    void buildControls();
+    void wireHandlers();
+    void Form_Load();
+    void SetCentral();
+
+    void fillList(QComboBox *list, const QStringList &entries);
+    void setSelection(QComboBox *list, int position);
+    void runChoiceRule(QComboBox *list, int w);
+    void panelThicknessRule();
+    void applyItems(const QStringList &items);
+    QStringList currentItems() const;
+    ThicknessChoice thicknessChoice() const;
+
+    bool checkEntries();
+    bool checkListTexts();
+    void refuseList(QComboBox *list, const QString &text);
+    bool makeDefaults(const std::optional<QStringList> &thicknessesAfterRemove);
+    bool writeFiles(const PendingWrite &w);
+    void refillThicknesses(const QStringList &entries, const QString &shownText);
+    void flash(QLabel *a, QLabel *b);
+    void showRemoveButton(bool on);
+    void leaveThicknessList();
+
+    static QStringList EntriesOf(const QComboBox *list);
+    // The set of the form's files is journalled beside them.
+    static QString JournalPath();
+
+    std::optional<KeyRule> keyRuleOf(const QObject *w) const;
+    int16_t focusIdOf(const QObject *w) const;
+
+    DefaultsBuild m_build;
+    std::function<void(bool)> m_loadsCalculated;
+    QChar m_decimal;
+    QList<bool> m_panelWall;
+    // The code "FOCUS.FCS" should hold when writing it failed.
+    std::optional<int16_t> m_unwrittenFocusCode;
+};
+
+} // namespace kv

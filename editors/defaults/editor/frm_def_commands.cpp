@@ -1,0 +1,284 @@
+#include "editors/defaults/editor/frm_def.h"
+
+#include "editors/defaults/files/defaults_files.h"
+
+#include "common/file_io.h"
+#include "common/number_text.h"
+#include "common/paths.h"
+#include "common/program_folder.h"
+#include "platform/msgbox.h"
+#include "platform/sound.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kv {
+
+namespace {
+
+float g_flashSeconds = 0.5f;
+
+const QChar kCR(13);
+
+bool AllDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// "007" is written as "7"; a run of zeros as "0".
+QString WithoutLeadingZeros(const QString &digits)
+{
+    qsizetype i = 0;
+    while (i + 1 < digits.size() && digits[i] == u'0')
+        ++i;
+    return digits.mid(i);
+}
+
+} // namespace
+
+QString FrmDef::JournalPath()
+{
+    return ProgramFile(QStringLiteral("DEFAULTS.KVSET"));
+}
+
+void FrmDef::SetFlashSeconds(float seconds)
+{
+    g_flashSeconds = seconds;
+}
+
+FrmDef::ThicknessChoice FrmDef::thicknessChoice() const
+{
+    ThicknessChoice c;
+    const QString text = Cmb51->currentText().trimmed();
+    if (text.isEmpty())
+        return c;
+    c.entry = ChosenPosition(Cmb51);
+    if (c.entry >= 0 || !AllDigits(text))
+        return c;
+    // "060" is the entry "60" when there is one.
+    const QString value = WithoutLeadingZeros(text);
+    c.entry = EntryWithValue(EntriesOf(Cmb51), NumberOfText(value, m_decimal), m_decimal);
+    if (c.entry < 0)
+        c.added = value;
+    return c;
+}
+
+void FrmDef::Messages(int code)
+{
+    QLineEdit *box = code == kMsgHumidity            ? Txt12
+                     : code == kMsgProductCooling    ? Txt81
+                     : code == kMsgPreChamberCooling ? Txt85
+                                                     : nullptr;
+    DoubleBeep();
+    MsgBox(WrongEntryText(code) + kCR, vbOKOnly | vbCritical, WrongEntryTitle());
+    if (box)
+        box->setFocus(Qt::OtherFocusReason);
+}
+
+void FrmDef::refuseList(QComboBox *list, const QString &text)
+{
+    DoubleBeep();
+    MsgBox(text + kCR, vbOKOnly | vbCritical, WrongEntryTitle());
+    list->setFocus(Qt::OtherFocusReason);
+}
+
+bool FrmDef::checkEntries()
+{
+    const double rh = CeeDbl(Txt12->text());
+    if (rh == 0 || rh > 100) {
+        Messages(kMsgHumidity);
+        return false;
+    }
+    if (CeeDbl(Txt81->text()) == 0) {
+        Messages(kMsgProductCooling);
+        return false;
+    }
+    if (CeeDbl(Txt85->text()) == 0) {
+        Messages(kMsgPreChamberCooling);
+        return false;
+    }
+    return checkListTexts();
+}
+
+bool FrmDef::checkListTexts()
+{
+    // A typed value that is no entry would be stored nowhere.
+    for (QComboBox *list : {Cmb11, Cmb31, Cmb32, Cmb33, Cmb41, Cmb42, Cmb84}) {
+        if (!list->currentText().trimmed().isEmpty() && ChosenPosition(list) < 0) {
+            refuseList(list, NotInListText(list->currentText()));
+            return false;
+        }
+    }
+    const QString thickness = Cmb51->currentText().trimmed();
+    if (!thickness.isEmpty() && ChosenPosition(Cmb51) < 0 && !AllDigits(thickness)) {
+        refuseList(Cmb51, NotAThicknessText(thickness));
+        return false;
+    }
+    return true;
+}
+
+bool FrmDef::writeFiles(const PendingWrite &w)
+{
+    FileSet set(JournalPath());
+    if (w.defaults)
+        set.replace(DefaultsFilePath(), DefaultsBytes(*w.defaults));
+    set.replace(UnitsFilePath(), UnitWordBytes(w.unit));
+    if (w.insMM)
+        set.replace(InsMMFilePath(), ShortListBytes(*w.insMM));
+    const IoStatus status = set.commit();
+    if (status)
+        return true;
+    DoubleBeep();
+    MsgBox(WriteFailedText(status.message) + kCR, vbOKOnly | vbCritical, WriteFailedTitle());
+    return false;
+}
+
+void FrmDef::refillThicknesses(const QStringList &entries, const QString &shownText)
+{
+    fillList(Cmb51, entries);
+    Cmb51->setEditText(shownText);
+}
+
+void FrmDef::flash(QLabel *a, QLabel *b)
+{
+    a->show();
+    b->show();
+    a->raise();
+    b->raise();
+    Delay(g_flashSeconds);
+    a->hide();
+    b->hide();
+}
+
+bool FrmDef::makeDefaults(const std::optional<QStringList> &thicknessesAfterRemove)
+{
+    if (!checkEntries())
+        return false;
+    BusyWriting = true;
+    if (Txt11->text().isEmpty())
+        Txt11->setText(QStringLiteral("0"));
+    if (Txt82->text().isEmpty())
+        Txt82->setText(QStringLiteral("0"));
+
+    PendingWrite w;
+    w.unit = CboUnits->currentText().trimmed();
+    QStringList items = currentItems();
+    const ThicknessChoice thickness = thicknessChoice();
+    std::optional<ThicknessInsert> insert;
+    if (!thickness.added.isEmpty()) {
+        // The thickness typed is the default: it is stored where it lands.
+        insert = InsertThickness(EntriesOf(Cmb51), thickness.added, m_decimal);
+        items[14] = QString::number(insert->newPosition);
+        w.insMM = insert->entries;
+    } else {
+        if (thickness.entry >= 0)
+            items[14] = QString::number(thickness.entry);
+        w.insMM = thicknessesAfterRemove;
+    }
+    w.defaults = items;
+    if (!writeFiles(w)) {
+        BusyWriting = false;
+        return false;
+    }
+    if (insert)
+        refillThicknesses(insert->entries, thickness.added);
+    if (const std::optional<QStringList> stored = ReadDefaults())
+        applyItems(*stored);
+    flash(LblUpd1, LblUpd2);
+    flash(LblDef1, LblDef2);
+    BusyWriting = false;
+    if (m_build == DefaultsBuild::MainProgram)
+        accept();
+    return true;
+}
+
+void FrmDef::CmdMakeDef_Click()
+{
+    makeDefaults(std::nullopt);
+}
+
+void FrmDef::CmdUpdate_Click()
+{
+    if (!checkListTexts())
+        return;
+    BusyWriting = true;
+    PendingWrite w;
+    w.unit = CboUnits->currentText().trimmed();
+    std::optional<QStringList> stored = ReadDefaults();
+    const ThicknessChoice thickness = thicknessChoice();
+    std::optional<ThicknessInsert> insert;
+    if (!thickness.added.isEmpty()) {
+        insert = InsertThickness(EntriesOf(Cmb51), thickness.added, m_decimal);
+        w.insMM = insert->entries;
+        // The stored thickness keeps naming the same value.
+        if (stored) {
+            const std::optional<int> p = DefaultsListPosition(stored->at(14));
+            if (p && RemapPosition(*p, insert->movedTo) != *p) {
+                (*stored)[14] = QString::number(RemapPosition(*p, insert->movedTo));
+                w.defaults = stored;
+            }
+        }
+    }
+    if (!writeFiles(w)) {
+        BusyWriting = false;
+        return;
+    }
+    if (insert)
+        refillThicknesses(insert->entries, thickness.added);
+    if (stored)
+        applyItems(*stored);
+    flash(LblUpd1, LblUpd2);
+    BusyWriting = false;
+}
+
+void FrmDef::CmdRemove_Click()
+{
+    std::optional<int> code = ReadFocusCode();
+    if (!code && m_unwrittenFocusCode)
+        code = *m_unwrittenFocusCode;
+    FocusOnCode = static_cast<int16_t>(code.value_or(0));
+    if (FocusOnCode != 51 || LastFocusId != 51 || Cmb51->count() == 0)
+        return;
+    const int removed = FindListIndex(FocusOnCode, Cmb51->currentText(), -1);
+    if (removed < 0)
+        return; // a typed thickness: nothing to remove
+    // Checked before anything changes; the list and the defaults are then
+    // written together.
+    if (!checkEntries())
+        return;
+
+    const QStringList before = EntriesOf(Cmb51);
+    const int indexBefore = Cmb51->currentIndex();
+    const QString textBefore = Cmb51->currentText();
+    QStringList after = before;
+    after.removeAt(removed);
+    fillList(Cmb51, after);
+    setSelection(Cmb51, PositionAfterRemove(removed, static_cast<int>(before.size())));
+
+    if (!makeDefaults(after)) {
+        // Nothing was written: the list shows what its file holds.
+        fillList(Cmb51, before);
+        Cmb51->setCurrentIndex(indexBefore);
+        Cmb51->setEditText(textBefore);
+        return;
+    }
+    FocusOnCode = 0;
+    m_unwrittenFocusCode.reset();
+    RemoveFocusFile();
+    showRemoveButton(false);
+}
+
+void FrmDef::CmdQuit_Click()
+{
+    RemoveFocusFile();
+    m_unwrittenFocusCode.reset();
+    reject();
+}
+
+} // namespace kv

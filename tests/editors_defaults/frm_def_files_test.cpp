@@ -1,0 +1,313 @@
+#include "tests/editors_defaults/frm_def_fixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kv::deftest {
+namespace {
+
+// Counts the times a flash label shows.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget *w) { w->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+QByteArray Lines(const QStringList &values)
+{
+    QByteArray b;
+    for (const QString &v : values)
+        b += '"' + v.toUtf8() + "\"\r\n";
+    return b;
+}
+
+class Files : public FormTest
+{
+protected:
+    // Leaves the thickness list by the mouse, as a press on Remove does.
+    void removeShown()
+    {
+        QTest::mouseDClick(form->Cmb51->lineEdit(), Qt::LeftButton);
+        settle();
+        ASSERT_TRUE(form->CmdRemove->isVisible());
+        click(form->CmdRemove);
+    }
+    void visitThickness(int position)
+    {
+        pick(form->Cmb51, position);
+        focus(form->Cmb51);
+    }
+};
+
+TEST_F(Files, MakeDefaultsWritesTheTwentyItemsAndTheUnit)
+{
+    open();
+    ShowCounter updated(form->LblUpd1), made(form->LblDef1);
+    form->Txt11->clear();
+    form->Txt82->clear();
+    form->Txt83->setText("15");
+    pick(form->Cmb11, 0);
+    pick(form->Cmb31, kPanel10);
+    pick(form->Cmb84, 4);
+    pick(form->CboUnits, 3);
+    const auto before = files();
+    test::ScriptedMsgBox none;
+    click(form->CmdMakeDef);
+    none.verifyDone();
+
+    EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"),
+              Lines({"0", "50", "0", "2", "500", "0",  "4", "4",  "0", "2",
+                     "2", "2",  "0", "0", "10",  "24", "0", "15", "4", "12"}));
+    EXPECT_EQ(folder.readFile("EXTRAS.DEF"), QByteArray("\"Btu/h\"\r\n"));
+    EXPECT_EQ(form->Txt11->text(), "0");
+    EXPECT_EQ(form->Txt82->text(), "0");
+    EXPECT_EQ(updated.shown, 1);
+    EXPECT_EQ(made.shown, 1);
+    EXPECT_FALSE(form->LblDef1->isVisible());
+    EXPECT_FALSE(form->BusyWriting);
+    // The main program's dialog closes; the lists' own files stay as they were.
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    for (const char *f : {"WALLS.CMB", "INSUL.CMB", "FLUCT.CMB", "INSMM.CMB", "COMPH.CMB"})
+        EXPECT_EQ(folder.readFile(f), before.at(f)) << f;
+}
+
+TEST_F(Files, ListsWithoutAChoiceAreStoredAsMinusOne)
+{
+    open(DefaultsBuild::Standalone);
+    test::ScriptedMsgBox none;
+    click(form->CmdMakeDef);
+    const QStringList stored = storedDefaults();
+    for (int n : {10, 11, 12, 13, 14})
+        EXPECT_EQ(stored.at(n - 1), "-1") << n;
+    EXPECT_TRUE(form->isVisible()) << "the program's own window stays open";
+    open(DefaultsBuild::Standalone);
+    EXPECT_EQ(form->Cmb31->currentText(), "");
+    EXPECT_EQ(form->Cmb31->currentIndex(), -1);
+}
+
+TEST_F(Files, FilesUpdateAddsAThicknessInOrderAndKeepsTheStoredValue)
+{
+    QStringList d = FixtureDefaults();
+    d[14] = "6"; // 60 mm
+    writeFixture(d);
+    open(DefaultsBuild::Standalone);
+    const auto before = files();
+    form->Txt21->setText("9"); // not made a default: the update shows the stored one again
+    type(form->Cmb51, "55");
+    test::ScriptedMsgBox none;
+    click(form->CmdUpdate);
+
+    QStringList mm = DefaultInsMMList();
+    mm.insert(6, "55");
+    EXPECT_EQ(folder.readFile("INSMM.CMB"), Lines(mm));
+    d[14] = "7";
+    EXPECT_EQ(storedDefaults(), d) << "position 7 is still 60 mm";
+    EXPECT_EQ(form->Cmb51->count(), 22);
+    EXPECT_EQ(form->Cmb51->currentText(), "60");
+    EXPECT_EQ(form->Txt21->text(), "2");
+    for (const char *f : {"WALLS.CMB", "INSUL.CMB", "FLUCT.CMB", "COMPH.CMB", "EXTRAS.DEF"})
+        EXPECT_EQ(folder.readFile(f), before.at(f)) << f;
+
+    // A panel of 6 cm still takes 60 mm.
+    pick(form->Cmb31, kPanel6);
+    EXPECT_EQ(form->Cmb51->currentText(), "60");
+
+    // Texts that name an entry add nothing.
+    for (const char *same : {" 60 ", "060", "55"}) {
+        const QByteArray list = folder.readFile("INSMM.CMB");
+        form->Cmb51->setEditText(QLatin1String(same));
+        click(form->CmdUpdate);
+        EXPECT_EQ(folder.readFile("INSMM.CMB"), list) << same;
+        EXPECT_EQ(form->Cmb51->count(), 22) << same;
+    }
+    none.verifyDone();
+}
+
+TEST_F(Files, MakeDefaultsStoresATypedThicknessWhereItLands)
+{
+    WriteShortList(folder.file("INSMM.CMB"), DefaultInsMMList().mid(1)); // 10 to 200
+    open(DefaultsBuild::Standalone);
+    type(form->Cmb51, "5");
+    test::ScriptedMsgBox none;
+    click(form->CmdMakeDef);
+    QStringList mm = ReadShortList(folder.file("INSMM.CMB")).value_or(QStringList());
+    ASSERT_EQ(mm.size(), 21);
+    EXPECT_EQ(mm.first(), "5");
+    EXPECT_EQ(mm.at(1), "10");
+    EXPECT_EQ(mm.last(), "200");
+    EXPECT_EQ(mm.removeDuplicates(), 0);
+    EXPECT_EQ(storedDefaults().at(14), "0");
+    EXPECT_EQ(form->Cmb51->currentText(), "5");
+    EXPECT_EQ(FrmDef::ChosenPosition(form->Cmb51), 0);
+}
+
+TEST_F(Files, TypedValuesThatNoFileTakesAreRefused)
+{
+    open(DefaultsBuild::Standalone);
+    QTest::mouseDClick(form->Image1, Qt::RightButton); // the catalogue lists take keys
+    const auto before = files();
+    const struct
+    {
+        QComboBox *list;
+        QString text;
+        QString message;
+    } cases[] = {
+        {form->Cmb11, "7", "< 7 > is NOT in the List"},
+        {form->Cmb32, "13", "< 13 > is NOT in the List"},
+        {form->Cmb33, "0.5", "< 0.5 > is NOT in the List"},
+        {form->Cmb41, "FOAM", "< FOAM > is NOT in the List"},
+        {form->Cmb42, "0.03", "< 0.03 > is NOT in the List"},
+        {form->Cmb51, "5a", "< 5a > is NOT an Insulation Thickness"},
+    };
+    for (const auto &c : cases) {
+        for (QPushButton *command : {form->CmdUpdate, form->CmdMakeDef}) {
+            SCOPED_TRACE(c.list->objectName().toStdString() + " " +
+                         command->objectName().toStdString());
+            c.list->setEditText(c.text);
+            test::ScriptedMsgBox boxes;
+            boxes.expect(c.message);
+            click(command);
+            boxes.verifyDone();
+            EXPECT_EQ(QApplication::focusWidget(), c.list);
+            EXPECT_EQ(c.list->currentText(), c.text) << "the typed value is kept";
+            EXPECT_FALSE(form->BusyWriting);
+        }
+        c.list->setEditText(QString());
+    }
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(Files, RemoveWritesTheListAndTheDefaultsTogether)
+{
+    open(DefaultsBuild::Standalone);
+    test::ScriptedMsgBox none;
+    visitThickness(20); // 200 mm, the last entry
+    removeShown();
+    QStringList mm = DefaultInsMMList();
+    mm.removeLast();
+    EXPECT_EQ(folder.readFile("INSMM.CMB"), Lines(mm));
+    EXPECT_EQ(form->Cmb51->count(), 20);
+    EXPECT_EQ(form->Cmb51->currentText(), "190") << "the new last entry";
+    EXPECT_EQ(storedDefaults().at(14), "19");
+    EXPECT_FALSE(QFile::exists(folder.file("FOCUS.FCS")));
+    EXPECT_FALSE(form->CmdRemove->isVisible());
+    EXPECT_EQ(form->FocusOnCode, 0);
+
+    // A second press without a new visit does nothing.
+    const auto after = files();
+    QTest::mouseDClick(form->Label14, Qt::LeftButton);
+    click(form->CmdRemove);
+    EXPECT_EQ(files(), after);
+    EXPECT_EQ(form->Cmb51->count(), 20);
+
+    // An entry in the middle: the one moving into its place is chosen and
+    // the defaults name it.
+    visitThickness(5); // 50 mm
+    removeShown();
+    EXPECT_EQ(form->Cmb51->currentText(), "60");
+    EXPECT_EQ(storedDefaults().at(14), "5");
+    EXPECT_EQ(ReadShortList(folder.file("INSMM.CMB"))->at(5), "60");
+    none.verifyDone();
+}
+
+TEST_F(Files, RemoveChecksFirst)
+{
+    open(DefaultsBuild::Standalone);
+    const auto before = files();
+    form->Txt12->setText("0");
+    visitThickness(3);
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect("Ambient Relative Humidity CANNOT be ZERO");
+        removeShown();
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(form->Cmb51->count(), 21);
+    EXPECT_EQ(form->Cmb51->currentText(), "30");
+
+    // A typed thickness is no entry to remove; nor is a list left unvisited.
+    form->Txt12->setText("50");
+    test::ScriptedMsgBox none;
+    type(form->Cmb51, "35");
+    removeShown();
+    EXPECT_EQ(files(), before);
+    focus(form->Txt21);
+    QTest::mouseDClick(form->Label17, Qt::LeftButton);
+    click(form->CmdRemove);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(form->Cmb51->count(), 21);
+}
+
+TEST_F(Files, RemoveInTheMainProgramClosesTheForm)
+{
+    open();
+    test::ScriptedMsgBox none;
+    visitThickness(0);
+    removeShown();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ReadShortList(folder.file("INSMM.CMB"))->first(), "10");
+    EXPECT_EQ(storedDefaults().at(14), "0");
+}
+
+TEST_F(Files, AFailedWriteLeavesEveryFileAsItWas)
+{
+    open();
+    ShowCounter updated(form->LblUpd1), made(form->LblDef1);
+    const auto before = files();
+    // A folder where the new defaults would be staged: that write fails.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("DEFAULT_NIMBO.DEF.kvnew~"));
+    form->Txt21->setText("7");
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect("DEFAULT_NIMBO.DEF");
+        click(form->CmdMakeDef);
+        boxes.verifyDone();
+        EXPECT_TRUE(boxes.shown().at(0).prompt.contains("NOT Updated"));
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(form->isVisible()) << "the form stays open";
+    EXPECT_EQ(updated.shown + made.shown, 0) << "no flash says the files were updated";
+    EXPECT_FALSE(form->BusyWriting);
+
+    // The thickness list and the re-mapped defaults go together or not at all.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("INSMM.CMB.kvnew~"));
+    QDir(folder.path()).rmdir("DEFAULT_NIMBO.DEF.kvnew~");
+    type(form->Cmb51, "45");
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect("INSMM.CMB");
+        click(form->CmdUpdate);
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(form->Cmb51->count(), 21);
+    EXPECT_EQ(form->Cmb51->currentText(), "45");
+
+    // Remove puts the entry back in the list.
+    visitThickness(4);
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect("INSMM.CMB");
+        removeShown();
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(form->Cmb51->count(), 21);
+    EXPECT_EQ(form->Cmb51->currentText(), "40");
+    EXPECT_EQ(updated.shown + made.shown, 0);
+    EXPECT_TRUE(form->isVisible());
+}
+
+} // namespace
+} // namespace kv::deftest
