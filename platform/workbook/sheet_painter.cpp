@@ -484,27 +484,39 @@ private:
         if (p.header.isEmpty() && p.footer.isEmpty())
             return;
         const CellStyle &st = m_book.style(0);
-        const QFont font = FontOf(st, m_layout.scale());
-        m_p.save();
-        m_p.setFont(font);
-        m_p.setPen(Qt::black);
-        const QFontMetricsF fm(font, m_p.device());
-        const double lineH = fm.height() / m_dpp;
         const QRectF pr = m_layout.printable();
         const QSizeF paper = m_layout.paperSize();
         const int pages = m_layout.pageCount();
-        const auto draw = [&](const QString &code, double top) {
+        m_p.save();
+        m_p.setPen(Qt::black);
+        const auto draw = [&](const QString &code, bool footer) {
             if (code.isEmpty())
                 return;
             const HeaderTexts t =
                 ExpandHeader(code, m_pageNumber, pages, m_sheet.name(), m_options.fileName);
-            const QRectF band = dev(QRectF(pr.left(), top, pr.width(), lineH * 3));
-            m_p.drawText(band, Qt::AlignLeft | Qt::AlignTop, t.left);
-            m_p.drawText(band, Qt::AlignHCenter | Qt::AlignTop, t.center);
-            m_p.drawText(band, Qt::AlignRight | Qt::AlignTop, t.right);
+            for (const auto &[part, align] : {std::pair{&t.left, int(Qt::AlignLeft)},
+                                              std::pair{&t.center, int(Qt::AlignHCenter)},
+                                              std::pair{&t.right, int(Qt::AlignRight)}}) {
+                if (part->text.isEmpty())
+                    continue;
+                CellStyle look = st;
+                if (!part->font.isEmpty())
+                    look.fontName = part->font;
+                if (part->size > 0)
+                    look.fontSize = part->size;
+                look.bold = part->bold;
+                look.italic = part->italic;
+                const QFont font = FontOf(look, m_layout.scale());
+                m_p.setFont(font);
+                const double lineH = QFontMetricsF(font, m_p.device()).height() / m_dpp;
+                const double top = footer ? paper.height() - p.marginFooter * 72 - lineH
+                                          : p.marginHeader * 72;
+                m_p.drawText(dev(QRectF(pr.left(), top, pr.width(), lineH * 1.5)),
+                             align | Qt::AlignTop, part->text);
+            }
         };
-        draw(p.header, p.marginHeader * 72);
-        draw(p.footer, paper.height() - p.marginFooter * 72 - lineH);
+        draw(p.header, false);
+        draw(p.footer, true);
         m_p.restore();
     }
 
@@ -535,11 +547,11 @@ HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
                          const QString &sheetName, const QString &fileName)
 {
     HeaderTexts out;
-    QString *cur = &out.center;
+    HeaderPart *cur = &out.center;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i];
         if (c != u'&' || i + 1 >= code.size()) {
-            *cur += c;
+            cur->text += c;
             continue;
         }
         const QChar k = code[++i];
@@ -554,29 +566,42 @@ HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
             cur = &out.right;
             break;
         case u'P':
-            *cur += QString::number(pageNumber);
+            cur->text += QString::number(pageNumber);
             break;
         case u'N':
-            *cur += QString::number(pageCount);
+            cur->text += QString::number(pageCount);
             break;
         case u'A':
-            *cur += sheetName;
+            cur->text += sheetName;
             break;
         case u'F':
-            *cur += fileName;
+            cur->text += fileName;
             break;
         case u'D':
-            *cur += QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+            cur->text += QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
             break;
         case u'T':
-            *cur += QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+            cur->text += QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
             break;
         case u'&':
-            *cur += QLatin1Char('&');
+            cur->text += QLatin1Char('&');
             break;
-        case u'"': { // &"font,style": no font changes in a header here
+        case u'B':
+            cur->bold = !cur->bold;
+            break;
+        case u'I':
+            cur->italic = !cur->italic;
+            break;
+        case u'"': { // &"Font,Style"
             const qsizetype end = code.indexOf(u'"', i + 1);
+            const QString spec = code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1);
             i = end < 0 ? code.size() : end;
+            const QString family = spec.section(u',', 0, 0).trimmed();
+            const QString style = spec.section(u',', 1).toLower();
+            if (!family.isEmpty() && family != QLatin1String("-"))
+                cur->font = family;
+            cur->bold = style.contains(QLatin1String("bold"));
+            cur->italic = style.contains(QLatin1String("italic"));
             break;
         }
         case u'K': // &Kcolour
@@ -584,10 +609,13 @@ HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
             break;
         default:
             if (k.isDigit()) { // &12: a font size
-                while (i + 1 < code.size() && code[i + 1].isDigit())
-                    ++i;
+                qsizetype j = i;
+                while (j + 1 < code.size() && code[j + 1].isDigit())
+                    ++j;
+                cur->size = code.mid(i, j - i + 1).toDouble();
+                i = j;
             }
-            break; // &B, &I, &U, &S, &X, &Y, &E, &G and the like
+            break; // &U, &S, &X, &Y, &E, &G and the like
         }
     }
     return out;

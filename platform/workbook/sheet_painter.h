@@ -38,10 +38,19 @@ QString DisplayText(const Workbook &book, const Sheet &sheet, int row, int col,
                     const NumberSigns &signs);
 
 // A header or footer code ("&LLeft&CPage &P of &N&RRight") split into its
-// left, centre and right texts for a page, its formatting codes dropped.
+// left, centre and right parts for a page, each with the font its codes
+// ask for (&"Arial,Bold", &10, &B, &I; empty font and size 0: the default).
+struct HeaderPart
+{
+    QString text;
+    QString font;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+};
 struct HeaderTexts
 {
-    QString left, center, right;
+    HeaderPart left, center, right;
 };
 HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
                          const QString &sheetName, const QString &fileName);

@@ -481,7 +481,10 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
                 } else if (font && n == u"u") {
                     font->underline = Attr(a, QLatin1String("val")) != u"none";
                 } else if (font && n == u"color") {
-                    font->colour = ReadColour(a, theme);
+                    // The theme's text colour without a tint is the automatic one.
+                    const bool text = Attr(a, QLatin1String("theme")) == u"1" &&
+                                      !HasAttr(a, QLatin1String("tint"));
+                    font->colour = text ? AutoColour : ReadColour(a, theme);
                 }
             } else if (in == In::Fills) {
                 if (n == u"fill") {

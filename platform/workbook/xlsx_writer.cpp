@@ -273,7 +273,8 @@ private:
         worksheet_set_margins(ws, p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
         for (const auto &[text, margin, isHeader] :
              {std::tuple{p.header, p.marginHeader, true}, std::tuple{p.footer, p.marginFooter, false}}) {
-            if (text.isEmpty())
+            // An empty header only carries its margin.
+            if (text.isEmpty() && std::fabs(margin - 0.3) < 1e-9)
                 continue;
             if (text.size() > MaxHeaderLength)
                 return QStringLiteral("sheet \"%1\": the %2 is longer than %3 characters")
@@ -330,9 +331,10 @@ private:
                 return QStringLiteral("sheet \"%1\" is protected by a %2 hash, which cannot be "
                                       "written back; unprotect it first")
                     .arg(sheet.name(), prot.algorithm);
+            // libxlsxwriter's flags name what stays editable.
             lxw_protection opt{};
-            opt.objects = prot.objects ? 1 : 0;
-            opt.scenarios = prot.scenarios ? 1 : 0;
+            opt.objects = prot.objects ? 0 : 1;
+            opt.scenarios = prot.scenarios ? 0 : 1;
             worksheet_protect(ws, nullptr, &opt);
             // libxlsxwriter hashes a password it is given; the model holds
             // the hash alone, so it goes into the field the hash is kept in.
