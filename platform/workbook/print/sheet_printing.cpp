@@ -6,9 +6,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace kv::xl {
 
@@ -136,6 +140,10 @@ Outcome PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, cons
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("SheetPreview"));
     dialog.setWindowTitle(title.isEmpty() ? book.sheet(sheetIndex).name() : title);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize();
+        dialog.resize(std::min(1000, room.width() * 9 / 10), std::min(820, room.height() * 9 / 10));
+    }
     bool failed = false;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *p) {
         QPainter painter;
