@@ -53,7 +53,8 @@ protected:
 
     void open(ReportWorkbook &r) const
     {
-        ASSERT_TRUE(r.openTemplate(m_template, QStringLiteral("secret"))) << r.error().toStdString();
+        ASSERT_TRUE(r.openTemplate(m_template, QStringLiteral("secret")))
+            << r.error().toStdString();
     }
     const CellStyle &styleAt(const ReportWorkbook &r, int row, int col) const
     {
@@ -89,7 +90,8 @@ TEST_F(ReportWorkbookTest, OpensWithTheTemplatePasswordOnly)
     const Case cases[] = {
         {"wrong password", m_template, "Secret", "does not open sheet \"Sheet1\""},
         {"no password", m_template, "", "does not open"},
-        {"missing template", m_dir.filePath(QStringLiteral("none.xlsx")), "secret", "does not exist"},
+        {"missing template", m_dir.filePath(QStringLiteral("none.xlsx")), "secret",
+         "does not exist"},
         {"damaged template", bad.fileName(), "secret", "no zip archive"},
     };
     for (const Case &c : cases) {
@@ -224,11 +226,13 @@ TEST_F(ReportWorkbookTest, ProtectRenameDeleteAndSave)
 
     ReportWorkbook t;
     open(t);
-    ASSERT_TRUE(t.renameSheet(QStringLiteral("Sheet1"), QStringLiteral("ΣΤΑΤΙΣΤΙΚΗ ΨΥΚΤΙΚΩΝ ΦΟΡΤΙΩΝ")));
+    ASSERT_TRUE(
+        t.renameSheet(QStringLiteral("Sheet1"), QStringLiteral("ΣΤΑΤΙΣΤΙΚΗ ΨΥΚΤΙΚΩΝ ΦΟΡΤΙΩΝ")));
     EXPECT_EQ(t.activeSheetName(), QStringLiteral("ΣΤΑΤΙΣΤΙΚΗ ΨΥΚΤΙΚΩΝ ΦΟΡΤΙΩΝ"));
     ASSERT_TRUE(t.deleteSheet(QStringLiteral("sheet2"))) << "names match without regard to case";
     EXPECT_EQ(t.workbook().sheetCount(), 1);
-    EXPECT_FALSE(t.deleteSheet(QStringLiteral("ΣΤΑΤΙΣΤΙΚΗ ΨΥΚΤΙΚΩΝ ΦΟΡΤΙΩΝ"))) << "the last sheet stays";
+    EXPECT_FALSE(t.deleteSheet(QStringLiteral("ΣΤΑΤΙΣΤΙΚΗ ΨΥΚΤΙΚΩΝ ΦΟΡΤΙΩΝ")))
+        << "the last sheet stays";
     ReportWorkbook u;
     open(u);
     EXPECT_FALSE(u.renameSheet(QStringLiteral("Sheet1"), QStringLiteral("a/b")));

@@ -221,7 +221,6 @@ const std::vector<Fill> &SampleFill(const QString &name)
     return it == fills.end() ? none : it->second;
 }
 
-
 struct TemplateCase
 {
     const char *name;
@@ -239,9 +238,9 @@ const std::vector<TemplateCase> &Cases()
          {QStringLiteral("Sheet1"), QStringLiteral("Sheet2")},
          52,
          3,
-         {"A1",  "A5",  "A8",  "A9",  "B16", "B17", "B18", "B19", "B22", "B23", "B24", "A27",
-          "B28", "B29", "B30", "B33", "B34", "B38", "B39", "B40", "B41", "B42", "C38", "C42",
-          "B45", "B46", "B48", "C48"}},
+         {"A1",  "A5",  "A8",  "A9",  "B16", "B17", "B18", "B19", "B22", "B23",
+          "B24", "A27", "B28", "B29", "B30", "B33", "B34", "B38", "B39", "B40",
+          "B41", "B42", "C38", "C42", "B45", "B46", "B48", "C48"}},
         {"Kelvara_SM.xlsx",
          {QStringLiteral("Sheet1"), QStringLiteral("Sheet2")},
          43,
@@ -251,17 +250,17 @@ const std::vector<TemplateCase> &Cases()
          {QStringLiteral("Sheet1"), QStringLiteral("Sheet2")},
          48,
          10,
-         {"A1",  "A4",  "A6",  "A7",  "I14", "I15", "I16", "I17", "I21", "I22", "I23",
-          "C27", "I27", "C28", "I28", "C29", "I29", "E30", "C34", "I34", "C35", "I35",
-          "C36", "I36", "A40", "I41", "I42", "I43", "D46", "I46"}},
+         {"A1",  "A4",  "A6",  "A7",  "I14", "I15", "I16", "I17", "I21", "I22",
+          "I23", "C27", "I27", "C28", "I28", "C29", "I29", "E30", "C34", "I34",
+          "C35", "I35", "C36", "I36", "A40", "I41", "I42", "I43", "D46", "I46"}},
         {"Kelvara_Sheet.xlsx",
          {QStringLiteral("Sheet1")},
          0,
          0,
-         {"A1",  "A2",  "A3",  "A4",  "C5",  "C6",  "C7",  "C10", "C11", "C12", "C13",
-          "C14", "C15", "C16", "C17", "C18", "C19", "C20", "C21", "C22", "C23", "C25",
-          "C26", "C27", "C28", "C29", "C31", "C32", "C33", "C34", "C35", "C36", "C41",
-          "C46", "C49", "C51", "A58", "A59", "A60"}},
+         {"A1",  "A2",  "A3",  "A4",  "C5",  "C6",  "C7",  "C10", "C11", "C12",
+          "C13", "C14", "C15", "C16", "C17", "C18", "C19", "C20", "C21", "C22",
+          "C23", "C25", "C26", "C27", "C28", "C29", "C31", "C32", "C33", "C34",
+          "C35", "C36", "C41", "C46", "C49", "C51", "A58", "A59", "A60"}},
         {"Kelvara_Stats.xlsx",
          {QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")},
          0,
@@ -302,7 +301,8 @@ TEST(Templates, EachHasItsSheetsProtectedByTheTemplatePassword)
         EXPECT_FALSE(wrong.openTemplate(TemplatePath(QString::fromLatin1(c.name)),
                                         QStringLiteral("(*00000000*)")));
         ReportWorkbook right;
-        EXPECT_TRUE(right.openTemplate(TemplatePath(QString::fromLatin1(c.name)), TemplatePassword()))
+        EXPECT_TRUE(
+            right.openTemplate(TemplatePath(QString::fromLatin1(c.name)), TemplatePassword()))
             << right.error().toStdString();
     }
 }
@@ -371,7 +371,8 @@ TEST(Templates, SheetAndStatisticsPrintTheirPages)
 {
     {
         ReportWorkbook r;
-        ASSERT_TRUE(r.openTemplate(TemplatePath(QStringLiteral("Kelvara_Sheet.xlsx")), TemplatePassword()));
+        ASSERT_TRUE(
+            r.openTemplate(TemplatePath(QStringLiteral("Kelvara_Sheet.xlsx")), TemplatePassword()));
         ASSERT_TRUE(r.setRowHeight(45, 36));
         ASSERT_TRUE(r.setRowHeight(46, 36));
         ASSERT_TRUE(r.setValue(58, 1, QStringLiteral("File Name : Plant.KVT")));
@@ -382,7 +383,8 @@ TEST(Templates, SheetAndStatisticsPrintTheirPages)
     {
         // Forty chambers take two pages, the column captions on top of both.
         ReportWorkbook r;
-        ASSERT_TRUE(r.openTemplate(TemplatePath(QStringLiteral("Kelvara_Stats.xlsx")), TemplatePassword()));
+        ASSERT_TRUE(
+            r.openTemplate(TemplatePath(QStringLiteral("Kelvara_Stats.xlsx")), TemplatePassword()));
         for (int i = 1; i <= 40; ++i) {
             ASSERT_TRUE(r.copy(QStringLiteral("Sheet2"), {1, 1, 1, 15}));
             ASSERT_TRUE(r.paste(6 + i, 1));
@@ -391,7 +393,8 @@ TEST(Templates, SheetAndStatisticsPrintTheirPages)
         ASSERT_TRUE(r.copy(QStringLiteral("Sheet2"), {3, 1, 3, 15}));
         ASSERT_TRUE(r.paste(47, 1));
         ASSERT_TRUE(r.addPageBreak(48));
-        ASSERT_TRUE(r.renameSheet(QStringLiteral("Sheet1"), QStringLiteral("ΣΤΑΤΙΣΤΙΚΗ ΨΥΚΤΙΚΩΝ ΦΟΡΤΙΩΝ")));
+        ASSERT_TRUE(
+            r.renameSheet(QStringLiteral("Sheet1"), QStringLiteral("ΣΤΑΤΙΣΤΙΚΗ ΨΥΚΤΙΚΩΝ ΦΟΡΤΙΩΝ")));
         ASSERT_TRUE(r.deleteSheet(QStringLiteral("Sheet2")));
         ASSERT_TRUE(r.deleteSheet(QStringLiteral("Sheet3")));
         const SheetLayout layout(r.workbook().sheet(0));
@@ -402,9 +405,8 @@ TEST(Templates, SheetAndStatisticsPrintTheirPages)
     }
 }
 
-const char *const TemplateNames[] = {"Kelvara_RS.xlsx",    "Kelvara_SM.xlsx",
-                                     "KVMINO_D.xlsx",      "Kelvara_Sheet.xlsx",
-                                     "Kelvara_Stats.xlsx", "KVR_SUM.xlsx"};
+const char *const TemplateNames[] = {"Kelvara_RS.xlsx",    "Kelvara_SM.xlsx",    "KVMINO_D.xlsx",
+                                     "Kelvara_Sheet.xlsx", "Kelvara_Stats.xlsx", "KVR_SUM.xlsx"};
 
 TEST(Templates, RenderEachPage)
 {
@@ -418,8 +420,9 @@ TEST(Templates, RenderEachPage)
         for (int s = 0; s < wb.sheetCount(); ++s) {
             const SheetLayout layout(wb.sheet(s));
             for (int p = 0; p < layout.pageCount(); ++p)
-                KeepForLooking(RenderSheetPage(wb, s, p, 110),
-                               QStringLiteral("%1-%2-p%3").arg(base, wb.sheet(s).name()).arg(p + 1));
+                KeepForLooking(
+                    RenderSheetPage(wb, s, p, 110),
+                    QStringLiteral("%1-%2-p%3").arg(base, wb.sheet(s).name()).arg(p + 1));
         }
         Sheet &first = wb.sheet(0);
         for (const Fill &f : SampleFill(QString::fromLatin1(name))) {

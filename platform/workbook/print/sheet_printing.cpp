@@ -100,7 +100,8 @@ Outcome PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int 
     const bool ended = painter.end();
     if (!pagesOk || !ended || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted)
-        return Outcome::Fail(QStringLiteral("%1 did not print the pages").arg(PrinterLabel(printer)));
+        return Outcome::Fail(
+            QStringLiteral("%1 did not print the pages").arg(PrinterLabel(printer)));
     return {};
 }
 
@@ -162,8 +163,8 @@ Outcome PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, cons
     return {};
 }
 
-Outcome PrintActiveSheet(const ReportWorkbook &report, QPrinter &printer, int copies,
-                         bool collate, const PaintOptions &options)
+Outcome PrintActiveSheet(const ReportWorkbook &report, QPrinter &printer, int copies, bool collate,
+                         const PaintOptions &options)
 {
     if (!report.isOpen())
         return Outcome::Fail(QStringLiteral("no workbook is open"));
