@@ -51,7 +51,7 @@ void SetSettingsFile(const QString &path)
 QString DefaultSetting(const QString &key)
 {
     if (key == QLatin1String(setting::TemplatePassword))
-        return QStringLiteral("(*47380629*)");
+        return QString::fromLatin1(DefaultTemplatePassword);
     if (key == QLatin1String(setting::ListKey))
         return QStringLiteral("40719263");
     if (key == QLatin1String(setting::HiddenModeAccessCode))

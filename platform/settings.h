@@ -20,6 +20,10 @@ inline constexpr const char *Calculator = "Programs/Calculator";
 inline constexpr const char *CodePage = "Files/CodePage";
 } // namespace setting
 
+// The built-in template password; the build protects the report templates
+// with it (tools/mktemplates), and the TemplatePassword setting defaults to it.
+inline constexpr const char *DefaultTemplatePassword = "(*47380629*)";
+
 // The stored value of a key, or its built-in default (an unknown key without
 // a stored value gives fallback).
 QVariant SettingValue(const QString &key, const QVariant &fallback = QVariant());

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/workbook/workbook.h"
+
+#include <QString>
+
+namespace kv::xl {
+
+// The short hash a spreadsheet file keeps of a sheet-protection password
+// (four upper-case hex digits; "" for an empty password).
+QString LegacyPasswordHash(const QString &password);
+
+// Whether `password` opens the protection: a sheet without a password opens
+// with any; a legacy hash or a salted SHA hash (SHA-1, SHA-256, SHA-384,
+// SHA-512 with its spin count) must match. A hash this program cannot check
+// (an unknown algorithm, a spin count beyond ten million) matches nothing.
+bool PasswordOpens(const SheetProtection &protection, const QString &password);
+
+} // namespace kv::xl

@@ -1,0 +1,183 @@
+#include "platform/workbook/print/sheet_printing.h"
+
+#include "common/file_io.h"
+#include "platform/modal.h"
+#include "platform/workbook/sheet_layout.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace kv::xl {
+
+namespace {
+
+QString PrinterLabel(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return QStringLiteral("the PDF file %1").arg(printer.outputFileName());
+    return QStringLiteral("the printer \"%1\"").arg(printer.printerName());
+}
+
+void SetUpPaper(QPrinter &printer, const SheetLayout &layout)
+{
+    printer.setFullPage(true);
+    const QPageLayout page(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0));
+    if (!printer.setPageLayout(page)) {
+        printer.setPageSize(layout.pageSize());
+        printer.setPageOrientation(layout.orientation());
+    }
+}
+
+// Paints every page, `passes` times over (collated) or each page `passes`
+// times (not collated); false when the printer refuses a page.
+bool PaintPages(QPainter &painter, QPrinter &printer, const Workbook &book,
+                const SheetLayout &layout, int passes, bool collate, const PaintOptions &options)
+{
+    const double dpp = printer.resolution() / 72.0;
+    const int pages = layout.pageCount();
+    bool first = true;
+    const auto one = [&](int page) {
+        if (!first && !printer.newPage())
+            return false;
+        first = false;
+        PaintSheetPage(painter, book, layout, page, dpp, options);
+        return true;
+    };
+    if (collate) {
+        for (int c = 0; c < passes; ++c)
+            for (int p = 0; p < pages; ++p)
+                if (!one(p))
+                    return false;
+    } else {
+        for (int p = 0; p < pages; ++p)
+            for (int c = 0; c < passes; ++c)
+                if (!one(p))
+                    return false;
+    }
+    return true;
+}
+
+Outcome CheckSheet(const Workbook &book, int sheetIndex)
+{
+    if (sheetIndex < 0 || sheetIndex >= book.sheetCount())
+        return Outcome::Fail(QStringLiteral("the workbook has no sheet to print"));
+    const SheetLayout layout(book.sheet(sheetIndex));
+    if (layout.pageCount() == 0)
+        return Outcome::Fail(
+            QStringLiteral("sheet \"%1\" has nothing to print").arg(book.sheet(sheetIndex).name()));
+    return {};
+}
+
+} // namespace
+
+Outcome PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int copies,
+                   bool collate, const PaintOptions &options)
+{
+    if (const Outcome o = CheckSheet(book, sheetIndex); !o)
+        return o;
+    const SheetLayout layout(book.sheet(sheetIndex));
+    SetUpPaper(printer, layout);
+    copies = std::max(1, copies);
+    int passes = copies;
+    if (printer.supportsMultipleCopies()) {
+        printer.setCopyCount(copies);
+        printer.setCollateCopies(collate);
+        passes = 1;
+    } else {
+        printer.setCopyCount(1);
+    }
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return Outcome::Fail(QStringLiteral("%1 does not take the job").arg(PrinterLabel(printer)));
+    const bool pagesOk = PaintPages(painter, printer, book, layout, passes, collate, options);
+    const bool ended = painter.end();
+    if (!pagesOk || !ended || printer.printerState() == QPrinter::Error ||
+        printer.printerState() == QPrinter::Aborted)
+        return Outcome::Fail(
+            QStringLiteral("%1 did not print the pages").arg(PrinterLabel(printer)));
+    return {};
+}
+
+Outcome PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pdfPath,
+                        const PaintOptions &options)
+{
+    const QString staging = StagingPath(pdfPath);
+    QFile::remove(staging);
+    Outcome o;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(staging);
+        printer.setDocName(QFileInfo(pdfPath).completeBaseName());
+        o = PrintSheet(book, sheetIndex, printer, 1, true, options);
+    }
+    if (!o) {
+        QFile::remove(staging);
+        return o;
+    }
+    auto bytes = ReadFileBytes(staging, 1);
+    QFile::remove(staging);
+    if (!bytes)
+        return Outcome::Fail(bytes.message());
+    const IoStatus s = ReplaceFile(pdfPath, *bytes);
+    return s ? Outcome{} : Outcome::Fail(s.message);
+}
+
+Outcome PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, const QString &title,
+                     const PaintOptions &options)
+{
+    if (const Outcome o = CheckSheet(book, sheetIndex); !o)
+        return o;
+    const SheetLayout layout(book.sheet(sheetIndex));
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPaper(printer, layout);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("SheetPreview"));
+    dialog.setWindowTitle(title.isEmpty() ? book.sheet(sheetIndex).name() : title);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize();
+        dialog.resize(std::min(1000, room.width() * 9 / 10), std::min(820, room.height() * 9 / 10));
+    }
+    bool failed = false;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *p) {
+        QPainter painter;
+        if (!painter.begin(p)) {
+            failed = true;
+            return;
+        }
+        // Copies are the printer dialog's business when printing from here.
+        if (!PaintPages(painter, *p, book, layout, 1, true, options))
+            failed = true;
+        painter.end();
+    });
+    ShowModal(dialog);
+    if (failed)
+        return Outcome::Fail(QStringLiteral("the pages could not be shown"));
+    return {};
+}
+
+Outcome PrintActiveSheet(const ReportWorkbook &report, QPrinter &printer, int copies, bool collate,
+                         const PaintOptions &options)
+{
+    if (!report.isOpen())
+        return Outcome::Fail(QStringLiteral("no workbook is open"));
+    return PrintSheet(report.workbook(), report.activeSheetIndex(), printer, copies, collate,
+                      options);
+}
+
+Outcome PreviewActiveSheet(const ReportWorkbook &report, QWidget *parent, const QString &title,
+                           const PaintOptions &options)
+{
+    if (!report.isOpen())
+        return Outcome::Fail(QStringLiteral("no workbook is open"));
+    return PreviewSheet(report.workbook(), report.activeSheetIndex(), parent, title, options);
+}
+
+} // namespace kv::xl

@@ -1,0 +1,655 @@
+#include "platform/workbook/sheet_painter.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace kv::xl {
+
+namespace {
+
+constexpr double CellPadding = 1.5; // points left and right of a cell's text
+
+// The rows and columns of one page with their positions on the paper, in
+// points.
+struct PageGrid
+{
+    std::vector<int> rows; // titles first, then the page's rows
+    std::vector<double> rowTop;
+    std::vector<double> rowHeight;
+    std::vector<int> cols;
+    std::vector<double> colLeft;
+    std::vector<double> colWidth;
+    std::map<int, size_t> rowIndex;
+    std::map<int, size_t> colIndex;
+    QRectF area; // the cells' rectangle
+};
+
+PageGrid GridOf(const SheetLayout &layout, const PrintedPage &pg)
+{
+    const PageSetup &p = layout.sheet().pageSetup();
+    const double s = layout.scale();
+    PageGrid g;
+    if (pg.withTitles)
+        for (int r = p.repeatFirstRow; r <= p.repeatLastRow; ++r)
+            g.rows.push_back(r);
+    for (int r = pg.firstRow; r <= pg.lastRow; ++r)
+        g.rows.push_back(r);
+    for (int c = pg.firstCol; c <= pg.lastCol; ++c)
+        g.cols.push_back(c);
+
+    double w = 0, h = 0;
+    for (int c : g.cols)
+        w += layout.columnPoints(c) * s;
+    for (int r : g.rows)
+        h += layout.rowPoints(r) * s;
+    const QRectF pr = layout.printable();
+    double x = pr.left();
+    double y = pr.top();
+    if (p.centerHorizontally && w < pr.width())
+        x += (pr.width() - w) / 2;
+    if (p.centerVertically && h < pr.height())
+        y += (pr.height() - h) / 2;
+    g.area = QRectF(x, y, w, h);
+    for (int c : g.cols) {
+        g.colIndex[c] = g.colLeft.size();
+        g.colLeft.push_back(x);
+        const double cw = layout.columnPoints(c) * s;
+        g.colWidth.push_back(cw);
+        x += cw;
+    }
+    for (size_t i = 0; i < g.rows.size(); ++i) {
+        // A title row that is also a page row is not indexed twice.
+        if (!g.rowIndex.count(g.rows[i]))
+            g.rowIndex[g.rows[i]] = i;
+        g.rowTop.push_back(y);
+        const double rh = layout.rowPoints(g.rows[i]) * s;
+        g.rowHeight.push_back(rh);
+        y += rh;
+    }
+    return g;
+}
+
+QColor ColourOf(Colour c, QColor automatic)
+{
+    return c == AutoColour ? automatic : QColor::fromRgb(c);
+}
+
+QFont FontOf(const CellStyle &st, double scale)
+{
+    QFont f(st.fontName);
+    f.setPointSizeF(std::max(1.0, st.fontSize * scale));
+    f.setBold(st.bold);
+    f.setItalic(st.italic);
+    f.setUnderline(st.underline);
+    return f;
+}
+
+double BorderWidth(BorderStyle s)
+{
+    switch (s) {
+    case BorderStyle::None:
+        return 0;
+    case BorderStyle::Hair:
+        return 0.3;
+    case BorderStyle::Thin:
+    case BorderStyle::Dashed:
+    case BorderStyle::Dotted:
+    case BorderStyle::DashDot:
+    case BorderStyle::DashDotDot:
+    case BorderStyle::Double:
+        return 0.6;
+    case BorderStyle::Medium:
+    case BorderStyle::MediumDashed:
+    case BorderStyle::MediumDashDot:
+    case BorderStyle::MediumDashDotDot:
+    case BorderStyle::SlantDashDot:
+        return 1.2;
+    case BorderStyle::Thick:
+        return 1.8;
+    }
+    return 0.6;
+}
+
+QPen BorderPen(const BorderEdge &e, double dpp)
+{
+    QPen pen(ColourOf(e.colour, Qt::black));
+    pen.setWidthF(std::max(1.0, BorderWidth(e.style) * dpp));
+    pen.setCapStyle(Qt::FlatCap);
+    switch (e.style) {
+    case BorderStyle::Dashed:
+    case BorderStyle::MediumDashed:
+        pen.setDashPattern({4, 2});
+        break;
+    case BorderStyle::Dotted:
+        pen.setDashPattern({1, 1});
+        break;
+    case BorderStyle::DashDot:
+    case BorderStyle::MediumDashDot:
+    case BorderStyle::SlantDashDot:
+        pen.setDashPattern({4, 2, 1, 2});
+        break;
+    case BorderStyle::DashDotDot:
+    case BorderStyle::MediumDashDotDot:
+        pen.setDashPattern({4, 2, 1, 2, 1, 2});
+        break;
+    default:
+        break;
+    }
+    return pen;
+}
+
+class PagePainter
+{
+public:
+    PagePainter(QPainter &p, const Workbook &book, const SheetLayout &layout, int page, double dpp,
+                const PaintOptions &options)
+        : m_p(p), m_book(book), m_sheet(layout.sheet()), m_layout(layout),
+          m_page(layout.pages()[size_t(page)]), m_pageNumber(page + 1), m_dpp(dpp),
+          m_options(options), m_grid(GridOf(layout, m_page))
+    {
+        // The merges this page shows.
+        for (const CellRange &m : m_sheet.merges()) {
+            const bool rowsIn = std::any_of(m_grid.rows.begin(), m_grid.rows.end(),
+                                            [&](int r) { return r >= m.top && r <= m.bottom; });
+            if (rowsIn && m.right >= m_page.firstCol && m.left <= m_page.lastCol)
+                m_merges.push_back(m);
+        }
+    }
+
+    void paint()
+    {
+        m_p.save();
+        m_p.setRenderHint(QPainter::Antialiasing, false);
+        m_p.setRenderHint(QPainter::TextAntialiasing, true);
+        m_p.setClipRect(dev(m_grid.area).adjusted(-2, -2, 2, 2));
+        paintFills();
+        if (m_sheet.pageSetup().printGridLines)
+            paintGridLines();
+        paintTexts();
+        paintBorders();
+        m_p.restore();
+        paintHeaderFooter();
+    }
+
+private:
+    QRectF dev(const QRectF &r) const
+    {
+        return QRectF(r.x() * m_dpp, r.y() * m_dpp, r.width() * m_dpp, r.height() * m_dpp);
+    }
+
+    const CellRange *mergeAt(int row, int col) const
+    {
+        for (const CellRange &m : m_merges)
+            if (m.contains(row, col))
+                return &m;
+        return nullptr;
+    }
+
+    // The left edge (points) of a column, also of one beside the page.
+    double colX(int col) const
+    {
+        const auto it = m_grid.colIndex.find(col);
+        if (it != m_grid.colIndex.end())
+            return m_grid.colLeft[it->second];
+        const double s = m_layout.scale();
+        if (col < m_page.firstCol) {
+            double x = m_grid.colLeft.front();
+            for (int c = col; c < m_page.firstCol; ++c)
+                x -= m_layout.columnPoints(c) * s;
+            return x;
+        }
+        double x = m_grid.colLeft.back() + m_grid.colWidth.back();
+        for (int c = m_page.lastCol + 1; c < col; ++c)
+            x += m_layout.columnPoints(c) * s;
+        return x;
+    }
+
+    // The first row entry of the grid that shows part of the merge.
+    size_t firstEntry(const CellRange &m) const
+    {
+        for (size_t i = 0; i < m_grid.rows.size(); ++i)
+            if (m_grid.rows[i] >= m.top && m_grid.rows[i] <= m.bottom)
+                return i;
+        return m_grid.rows.size();
+    }
+
+    // The whole merged rectangle (points), placed by its row entry `entry`.
+    QRectF mergeRect(const CellRange &m, size_t entry) const
+    {
+        const double s = m_layout.scale();
+        double top = m_grid.rowTop[entry];
+        for (int r = m.top; r < m_grid.rows[entry]; ++r)
+            top -= m_layout.rowPoints(r) * s;
+        double h = 0;
+        for (int r = m.top; r <= m.bottom; ++r)
+            h += m_layout.rowPoints(r) * s;
+        double w = 0;
+        for (int c = m.left; c <= m.right; ++c)
+            w += m_layout.columnPoints(c) * s;
+        return QRectF(colX(m.left), top, w, h);
+    }
+
+    void paintFills()
+    {
+        for (size_t i = 0; i < m_grid.rows.size(); ++i) {
+            const int r = m_grid.rows[i];
+            for (size_t j = 0; j < m_grid.cols.size(); ++j) {
+                const int c = m_grid.cols[j];
+                QRectF rect(m_grid.colLeft[j], m_grid.rowTop[i], m_grid.colWidth[j],
+                            m_grid.rowHeight[i]);
+                int styleRow = r, styleCol = c;
+                if (const CellRange *m = mergeAt(r, c)) {
+                    if (i != firstEntry(*m) || c != std::max(m->left, m_page.firstCol))
+                        continue; // drawn once, from the merge's first cell on the page
+                    styleRow = m->top;
+                    styleCol = m->left;
+                    rect = mergeRect(*m, i);
+                }
+                const CellStyle &st = m_book.style(m_sheet.styleAt(styleRow, styleCol));
+                if (st.fill != AutoColour)
+                    m_p.fillRect(dev(rect), QColor::fromRgb(st.fill));
+            }
+        }
+    }
+
+    void paintGridLines()
+    {
+        QPen pen(QColor(190, 190, 190));
+        pen.setWidthF(std::max(1.0, 0.25 * m_dpp));
+        m_p.setPen(pen);
+        const QRectF a = dev(m_grid.area);
+        for (size_t j = 0; j <= m_grid.cols.size(); ++j) {
+            const double x =
+                (j < m_grid.cols.size() ? m_grid.colLeft[j] : m_grid.area.right()) * m_dpp;
+            m_p.drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
+        }
+        for (size_t i = 0; i <= m_grid.rows.size(); ++i) {
+            const double y =
+                (i < m_grid.rows.size() ? m_grid.rowTop[i] : m_grid.area.bottom()) * m_dpp;
+            m_p.drawLine(QPointF(a.left(), y), QPointF(a.right(), y));
+        }
+    }
+
+    bool occupied(int row, int col) const
+    {
+        const Cell *c = m_sheet.cell(row, col);
+        return (c && !IsEmpty(c->value)) || mergeAt(row, col);
+    }
+
+    void paintTexts()
+    {
+        for (size_t i = 0; i < m_grid.rows.size(); ++i) {
+            const int r = m_grid.rows[i];
+            // The cells of the row with a value, in column order.
+            const auto from = m_sheet.cells().lower_bound({r, m_page.firstCol});
+            const auto to = m_sheet.cells().upper_bound({r, m_page.lastCol});
+            for (auto it = from; it != to; ++it) {
+                const int c = it->first.second;
+                if (IsEmpty(it->second.value) || mergeAt(r, c))
+                    continue;
+                paintText(i, r, c, it->second, nullptr);
+            }
+        }
+        // A merge shows its first cell's value across the whole range, also
+        // when that cell lies above the page or left of it.
+        for (const CellRange &m : m_merges) {
+            const size_t i = firstEntry(m);
+            if (i >= m_grid.rows.size())
+                continue;
+            if (const Cell *cell = m_sheet.cell(m.top, m.left); cell && !IsEmpty(cell->value))
+                paintText(i, m.top, m.left, *cell, &m);
+        }
+    }
+
+    void paintText(size_t rowEntry, int r, int c, const Cell &cell, const CellRange *merge)
+    {
+        const CellStyle &st = m_book.style(cell.style);
+        Colour formatColour = AutoColour;
+        QString text = FormatValue(cell.value, st.numberFormat, m_options.signs, &formatColour);
+        if (text.isEmpty())
+            return;
+        const bool number = IsNumber(cell.value);
+        const double s = m_layout.scale();
+        const double pad = CellPadding * s + st.indent * 6.75 * s;
+
+        QRectF rect;
+        if (merge) {
+            rect = mergeRect(*merge, rowEntry);
+        } else {
+            const auto ci = m_grid.colIndex.find(c);
+            if (ci == m_grid.colIndex.end())
+                return;
+            rect = QRectF(m_grid.colLeft[ci->second], m_grid.rowTop[rowEntry],
+                          m_grid.colWidth[ci->second], m_grid.rowHeight[rowEntry]);
+        }
+
+        HAlign h = st.hAlign;
+        if (h == HAlign::General)
+            h = number ? HAlign::Right : HAlign::Left;
+        const bool wrap = st.wrap || h == HAlign::Justify || h == HAlign::Distributed;
+        if (!wrap)
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+        const QFont font = FontOf(st, s);
+        m_p.setFont(font);
+        const QFontMetricsF fm(font, m_p.device());
+        const double textW = fm.horizontalAdvance(text) / m_dpp; // points
+        double room = rect.width() - 2 * pad;
+
+        if (!merge && !wrap && !number && textW > room) {
+            // Run into the empty neighbours.
+            int leftCol = c, rightCol = c;
+            const auto widen = [&](int col, bool toRight) {
+                const auto idx = m_grid.colIndex.find(col);
+                if (idx == m_grid.colIndex.end() || occupied(r, col))
+                    return false;
+                const double w = m_grid.colWidth[idx->second];
+                if (toRight) {
+                    rect.setRight(rect.right() + w);
+                    rightCol = col;
+                } else {
+                    rect.setLeft(rect.left() - w);
+                    leftCol = col;
+                }
+                room += w;
+                return true;
+            };
+            if (h == HAlign::Left || h == HAlign::Fill || h == HAlign::CenterAcross) {
+                while (textW > room && widen(rightCol + 1, true)) {
+                }
+            } else if (h == HAlign::Right) {
+                while (textW > room && widen(leftCol - 1, false)) {
+                }
+            } else {
+                bool more = true;
+                while (textW > room && more) {
+                    const bool l = widen(leftCol - 1, false);
+                    const bool rr = widen(rightCol + 1, true);
+                    more = l || rr;
+                }
+            }
+        } else if (!merge && h == HAlign::CenterAcross) {
+            for (int col = c + 1; col <= m_page.lastCol; ++col) {
+                if (occupied(r, col) ||
+                    m_book.style(m_sheet.styleAt(r, col)).hAlign != HAlign::CenterAcross)
+                    break;
+                rect.setRight(rect.right() + m_grid.colWidth[m_grid.colIndex.at(col)]);
+                room = rect.width() - 2 * pad;
+            }
+        }
+        if (number && !wrap && textW > room + 0.01) {
+            // A number is never cut: it shows as "#" across the cell.
+            const double hashW = fm.horizontalAdvance(QLatin1Char('#')) / m_dpp;
+            const int n = std::max(1, int(room / std::max(hashW, 0.1)));
+            text = QString(n, QLatin1Char('#'));
+        }
+
+        int flags = 0;
+        switch (h) {
+        case HAlign::Right:
+            flags |= Qt::AlignRight;
+            break;
+        case HAlign::Center:
+        case HAlign::CenterAcross:
+            flags |= Qt::AlignHCenter;
+            break;
+        default:
+            flags |= Qt::AlignLeft;
+            break;
+        }
+        switch (st.vAlign) {
+        case VAlign::Top:
+            flags |= Qt::AlignTop;
+            break;
+        case VAlign::Center:
+        case VAlign::Justify:
+        case VAlign::Distributed:
+            flags |= Qt::AlignVCenter;
+            break;
+        default:
+            flags |= Qt::AlignBottom;
+            break;
+        }
+        if (wrap)
+            flags |= Qt::TextWordWrap;
+        // A text wider than its room keeps its left end in sight.
+        if (!wrap && textW > room && (flags & Qt::AlignHCenter))
+            flags = (flags & ~Qt::AlignHCenter) | Qt::AlignLeft;
+
+        const QRectF cellRect = dev(rect);
+        const QRectF textRect = dev(rect.adjusted(pad, 0.5 * s, -pad, -0.5 * s));
+        m_p.save();
+        m_p.setClipRect(cellRect, Qt::IntersectClip);
+        QColor colour = ColourOf(st.fontColour, Qt::black);
+        if (formatColour != AutoColour)
+            colour = QColor::fromRgb(formatColour);
+        m_p.setPen(colour);
+        m_p.drawText(textRect, flags, text);
+        m_p.restore();
+    }
+
+    void drawEdge(const BorderEdge &e, QPointF a, QPointF b, bool horizontal)
+    {
+        if (e.style == BorderStyle::None)
+            return;
+        const QPen pen = BorderPen(e, m_dpp);
+        m_p.setPen(pen);
+        a *= m_dpp;
+        b *= m_dpp;
+        if (e.style == BorderStyle::Double) {
+            const double off = std::max(1.0, 0.8 * m_dpp);
+            const QPointF d = horizontal ? QPointF(0, off) : QPointF(off, 0);
+            m_p.drawLine(a - d, b - d);
+            m_p.drawLine(a + d, b + d);
+        } else {
+            m_p.drawLine(a, b);
+        }
+    }
+
+    void paintBorders()
+    {
+        for (size_t i = 0; i < m_grid.rows.size(); ++i) {
+            const int r = m_grid.rows[i];
+            const double top = m_grid.rowTop[i];
+            const double bottom = top + m_grid.rowHeight[i];
+            for (size_t j = 0; j < m_grid.cols.size(); ++j) {
+                const int c = m_grid.cols[j];
+                const CellStyle &st = m_book.style(m_sheet.styleAt(r, c));
+                const double left = m_grid.colLeft[j];
+                const double right = left + m_grid.colWidth[j];
+                const CellRange *m = mergeAt(r, c);
+                // Edges inside a merged range are not drawn.
+                const bool inTop = m && r > m->top, inBottom = m && r < m->bottom;
+                const bool inLeft = m && c > m->left, inRight = m && c < m->right;
+                if (!inTop)
+                    drawEdge(st.top, {left, top}, {right, top}, true);
+                if (!inBottom)
+                    drawEdge(st.bottom, {left, bottom}, {right, bottom}, true);
+                if (!inLeft)
+                    drawEdge(st.left, {left, top}, {left, bottom}, false);
+                if (!inRight)
+                    drawEdge(st.right, {right, top}, {right, bottom}, false);
+            }
+        }
+    }
+
+    void paintHeaderFooter()
+    {
+        const PageSetup &p = m_sheet.pageSetup();
+        if (p.header.isEmpty() && p.footer.isEmpty())
+            return;
+        const CellStyle &st = m_book.style(0);
+        const QRectF pr = m_layout.printable();
+        const QSizeF paper = m_layout.paperSize();
+        const int pages = m_layout.pageCount();
+        m_p.save();
+        m_p.setPen(Qt::black);
+        const auto draw = [&](const QString &code, bool footer) {
+            if (code.isEmpty())
+                return;
+            const HeaderTexts t =
+                ExpandHeader(code, m_pageNumber, pages, m_sheet.name(), m_options.fileName);
+            for (const auto &[part, align] : {std::pair{&t.left, int(Qt::AlignLeft)},
+                                              std::pair{&t.center, int(Qt::AlignHCenter)},
+                                              std::pair{&t.right, int(Qt::AlignRight)}}) {
+                if (part->text.isEmpty())
+                    continue;
+                CellStyle look = st;
+                if (!part->font.isEmpty())
+                    look.fontName = part->font;
+                if (part->size > 0)
+                    look.fontSize = part->size;
+                look.bold = part->bold;
+                look.italic = part->italic;
+                const QFont font = FontOf(look, m_layout.scale());
+                m_p.setFont(font);
+                const double lineH = QFontMetricsF(font, m_p.device()).height() / m_dpp;
+                const double top =
+                    footer ? paper.height() - p.marginFooter * 72 - lineH : p.marginHeader * 72;
+                m_p.drawText(dev(QRectF(pr.left(), top, pr.width(), lineH * 1.5)),
+                             align | Qt::AlignTop, part->text);
+            }
+        };
+        draw(p.header, false);
+        draw(p.footer, true);
+        m_p.restore();
+    }
+
+    QPainter &m_p;
+    const Workbook &m_book;
+    const Sheet &m_sheet;
+    const SheetLayout &m_layout;
+    const PrintedPage &m_page;
+    int m_pageNumber;
+    double m_dpp;
+    const PaintOptions &m_options;
+    PageGrid m_grid;
+    std::vector<CellRange> m_merges;
+};
+
+} // namespace
+
+QString DisplayText(const Workbook &book, const Sheet &sheet, int row, int col,
+                    const NumberSigns &signs)
+{
+    const Cell *c = sheet.cell(row, col);
+    if (!c)
+        return QString();
+    return FormatValue(c->value, book.style(c->style).numberFormat, signs);
+}
+
+HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
+                         const QString &sheetName, const QString &fileName)
+{
+    HeaderTexts out;
+    HeaderPart *cur = &out.center;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c != u'&' || i + 1 >= code.size()) {
+            cur->text += c;
+            continue;
+        }
+        const QChar k = code[++i];
+        switch (k.toUpper().unicode()) {
+        case u'L':
+            cur = &out.left;
+            break;
+        case u'C':
+            cur = &out.center;
+            break;
+        case u'R':
+            cur = &out.right;
+            break;
+        case u'P':
+            cur->text += QString::number(pageNumber);
+            break;
+        case u'N':
+            cur->text += QString::number(pageCount);
+            break;
+        case u'A':
+            cur->text += sheetName;
+            break;
+        case u'F':
+            cur->text += fileName;
+            break;
+        case u'D':
+            cur->text += QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+            break;
+        case u'T':
+            cur->text += QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+            break;
+        case u'&':
+            cur->text += QLatin1Char('&');
+            break;
+        case u'B':
+            cur->bold = !cur->bold;
+            break;
+        case u'I':
+            cur->italic = !cur->italic;
+            break;
+        case u'"': { // &"Font,Style"
+            const qsizetype end = code.indexOf(u'"', i + 1);
+            const QString spec = code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1);
+            i = end < 0 ? code.size() : end;
+            const QString family = spec.section(u',', 0, 0).trimmed();
+            const QString style = spec.section(u',', 1).toLower();
+            if (!family.isEmpty() && family != QLatin1String("-"))
+                cur->font = family;
+            cur->bold = style.contains(QLatin1String("bold"));
+            cur->italic = style.contains(QLatin1String("italic"));
+            break;
+        }
+        case u'K': // &Kcolour
+            i += 6;
+            break;
+        default:
+            if (k.isDigit()) { // &12: a font size
+                qsizetype j = i;
+                while (j + 1 < code.size() && code[j + 1].isDigit())
+                    ++j;
+                cur->size = code.mid(i, j - i + 1).toDouble();
+                i = j;
+            }
+            break; // &U, &S, &X, &Y, &E, &G and the like
+        }
+    }
+    return out;
+}
+
+void PaintSheetPage(QPainter &painter, const Workbook &book, const SheetLayout &layout, int page,
+                    double dotsPerPoint, const PaintOptions &options)
+{
+    if (page < 0 || page >= layout.pageCount())
+        return;
+    PagePainter(painter, book, layout, page, dotsPerPoint, options).paint();
+}
+
+QImage RenderSheetPage(const Workbook &book, int sheetIndex, int page, double dpi,
+                       const PaintOptions &options)
+{
+    if (sheetIndex < 0 || sheetIndex >= book.sheetCount())
+        return QImage();
+    const SheetLayout layout(book.sheet(sheetIndex));
+    if (page < 0 || page >= layout.pageCount())
+        return QImage();
+    const double dpp = dpi / 72.0;
+    const QSizeF paper = layout.paperSize();
+    QImage image(int(std::ceil(paper.width() * dpp)), int(std::ceil(paper.height() * dpp)),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter p(&image);
+    PaintSheetPage(p, book, layout, page, dpp, options);
+    p.end();
+    return image;
+}
+
+} // namespace kv::xl

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/workbook/number_format.h"
+#include "platform/workbook/sheet_layout.h"
+#include "platform/workbook/workbook.h"
+
+#include <QImage>
+#include <QString>
+
+class QPainter;
+
+namespace kv::xl {
+
+// What the page painter needs beside the sheet.
+struct PaintOptions
+{
+    NumberSigns signs = SignsFromLocale();
+    QString fileName; // for "&F" in a header or footer
+};
+
+// Paints page `page` (from 0) of `layout`, a layout of a sheet of `book`.
+// The painter's device coordinates put the paper's top-left corner at (0,0),
+// with `dotsPerPoint` device units a point. Cells print with their fills,
+// borders, fonts, alignment, wrap and number formats; text that does not
+// fit runs into empty neighbours (left-aligned text to the right,
+// right-aligned to the left, centred both ways) and is cut at the first
+// cell that holds a value; a number that does not fit shows as "#".
+void PaintSheetPage(QPainter &painter, const Workbook &book, const SheetLayout &layout, int page,
+                    double dotsPerPoint, const PaintOptions &options = {});
+
+// A page of sheet `sheetIndex` on white paper at `dpi` dots an inch (a null
+// image when the sheet has no such page).
+QImage RenderSheetPage(const Workbook &book, int sheetIndex, int page, double dpi = 96,
+                       const PaintOptions &options = {});
+
+// The text a cell shows (its value in its number format).
+QString DisplayText(const Workbook &book, const Sheet &sheet, int row, int col,
+                    const NumberSigns &signs);
+
+// A header or footer code ("&LLeft&CPage &P of &N&RRight") split into its
+// left, centre and right parts for a page, each with the font its codes
+// ask for (&"Arial,Bold", &10, &B, &I; empty font and size 0: the default).
+struct HeaderPart
+{
+    QString text;
+    QString font;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+};
+struct HeaderTexts
+{
+    HeaderPart left, center, right;
+};
+HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
+                         const QString &sheetName, const QString &fileName);
+
+} // namespace kv::xl

@@ -1,0 +1,434 @@
+#include "platform/workbook/workbook.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace kv::xl {
+
+QString TextOf(const CellValue &v)
+{
+    if (const QString *s = std::get_if<QString>(&v))
+        return *s;
+    return QString();
+}
+
+std::optional<double> NumberOf(const CellValue &v)
+{
+    if (const double *d = std::get_if<double>(&v))
+        return *d;
+    return std::nullopt;
+}
+
+size_t qHash(const CellStyle &s, size_t seed)
+{
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, s.fontName);
+    seed = combine(seed, s.fontSize);
+    seed = combine(seed, (s.bold ? 1 : 0) | (s.italic ? 2 : 0) | (s.underline ? 4 : 0) |
+                             (s.wrap ? 8 : 0) | (s.locked ? 16 : 0));
+    seed = combine(seed, s.fontColour);
+    seed = combine(seed, s.fill);
+    for (const BorderEdge *e : {&s.left, &s.right, &s.top, &s.bottom}) {
+        seed = combine(seed, int(e->style));
+        seed = combine(seed, e->colour);
+    }
+    seed = combine(seed, int(s.hAlign) * 16 + int(s.vAlign));
+    seed = combine(seed, s.indent);
+    seed = combine(seed, s.numberFormat);
+    return seed;
+}
+
+StyleTable::StyleTable() : StyleTable(CellStyle())
+{
+}
+
+StyleTable::StyleTable(const CellStyle &defaultStyle)
+{
+    m_styles.push_back(defaultStyle);
+    m_ids.insert(defaultStyle, 0);
+}
+
+int StyleTable::add(const CellStyle &style)
+{
+    const auto it = m_ids.constFind(style);
+    if (it != m_ids.constEnd())
+        return it.value();
+    const int id = int(m_styles.size());
+    m_styles.push_back(style);
+    m_ids.insert(style, id);
+    return id;
+}
+
+const CellStyle &StyleTable::at(int id) const
+{
+    if (id < 0 || id >= int(m_styles.size()))
+        return m_styles.front();
+    return m_styles[size_t(id)];
+}
+
+QString ColumnName(int col)
+{
+    QString name;
+    while (col > 0) {
+        const int rest = (col - 1) % 26;
+        name.prepend(QChar(u'A' + rest));
+        col = (col - 1) / 26;
+    }
+    return name;
+}
+
+QString CellName(int row, int col)
+{
+    return ColumnName(col) + QString::number(row);
+}
+
+QString RangeName(const CellRange &r)
+{
+    if (r.top == r.bottom && r.left == r.right)
+        return CellName(r.top, r.left);
+    return CellName(r.top, r.left) + QLatin1Char(':') + CellName(r.bottom, r.right);
+}
+
+int ParseColumnName(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 3)
+        return 0;
+    int col = 0;
+    for (QChar c : text) {
+        const char16_t u = c.toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            return 0;
+        col = col * 26 + (u - u'A' + 1);
+    }
+    return col <= MaxColumns ? col : 0;
+}
+
+std::optional<CellRef> ParseCellName(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && text[i] == u'$')
+        ++i;
+    const qsizetype colStart = i;
+    while (i < text.size() && text[i].isLetter())
+        ++i;
+    const int col = ParseColumnName(text.mid(colStart, i - colStart));
+    if (col == 0)
+        return std::nullopt;
+    if (i < text.size() && text[i] == u'$')
+        ++i;
+    const QStringView digits = text.mid(i);
+    if (digits.isEmpty() || digits.size() > 7)
+        return std::nullopt;
+    int row = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        row = row * 10 + (c.unicode() - u'0');
+    }
+    if (row < 1 || row > MaxRows)
+        return std::nullopt;
+    return CellRef{row, col};
+}
+
+std::optional<CellRange> ParseRangeName(QStringView text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0) {
+        const auto c = ParseCellName(text);
+        if (!c)
+            return std::nullopt;
+        return CellRange{c->row, c->col, c->row, c->col};
+    }
+    const auto a = ParseCellName(text.left(colon));
+    const auto b = ParseCellName(text.mid(colon + 1));
+    if (!a || !b)
+        return std::nullopt;
+    return CellRange{std::min(a->row, b->row), std::min(a->col, b->col), std::max(a->row, b->row),
+                     std::max(a->col, b->col)};
+}
+
+// Sheet -------------------------------------------------------------------
+
+const Cell *Sheet::cell(int row, int col) const
+{
+    const auto it = m_cells.find({row, col});
+    return it == m_cells.end() ? nullptr : &it->second;
+}
+
+CellValue Sheet::value(int row, int col) const
+{
+    const Cell *c = cell(row, col);
+    return c ? c->value : CellValue();
+}
+
+int Sheet::styleAt(int row, int col) const
+{
+    if (const Cell *c = cell(row, col))
+        return c->style;
+    const auto r = m_rows.find(row);
+    if (r != m_rows.end() && r->second.style != 0)
+        return r->second.style;
+    const auto k = m_columns.find(col);
+    if (k != m_columns.end())
+        return k->second.style;
+    return 0;
+}
+
+void Sheet::setValue(int row, int col, const CellValue &value)
+{
+    CellValue v = value;
+    if (const QString *s = std::get_if<QString>(&v); s && s->isEmpty())
+        v = std::monostate();
+    auto it = m_cells.find({row, col});
+    if (it == m_cells.end()) {
+        const int style = styleAt(row, col);
+        if (IsEmpty(v) && style == 0)
+            return;
+        m_cells.emplace(std::make_pair(row, col), Cell{v, style});
+        return;
+    }
+    it->second.value = v;
+    if (IsEmpty(v) && it->second.style == 0)
+        m_cells.erase(it);
+}
+
+void Sheet::setStyle(int row, int col, int style)
+{
+    auto it = m_cells.find({row, col});
+    if (it == m_cells.end()) {
+        m_cells.emplace(std::make_pair(row, col), Cell{CellValue(), style});
+        return;
+    }
+    it->second.style = style;
+}
+
+void Sheet::setCell(int row, int col, const Cell &cell)
+{
+    m_cells[{row, col}] = cell;
+}
+
+void Sheet::removeCell(int row, int col)
+{
+    m_cells.erase({row, col});
+}
+
+double Sheet::rowHeight(int row) const
+{
+    const auto it = m_rows.find(row);
+    if (it == m_rows.end())
+        return m_defaultRowHeight;
+    if (it->second.hidden)
+        return 0;
+    return it->second.height > 0 ? it->second.height : m_defaultRowHeight;
+}
+
+bool Sheet::hasCustomHeight(int row) const
+{
+    const auto it = m_rows.find(row);
+    return it != m_rows.end() && it->second.height > 0;
+}
+
+void Sheet::setRowHeight(int row, double points)
+{
+    RowInfo &info = m_rows[row];
+    info.height = points > 0 ? points : 0;
+    if (info.height == 0 && !info.hidden && info.style == 0)
+        m_rows.erase(row);
+}
+
+void Sheet::setRowHidden(int row, bool hidden)
+{
+    RowInfo &info = m_rows[row];
+    info.hidden = hidden;
+    if (info.height == 0 && !info.hidden && info.style == 0)
+        m_rows.erase(row);
+}
+
+void Sheet::setRowStyle(int row, int style)
+{
+    RowInfo &info = m_rows[row];
+    info.style = style;
+    if (info.height == 0 && !info.hidden && info.style == 0)
+        m_rows.erase(row);
+}
+
+double Sheet::columnWidth(int col) const
+{
+    const auto it = m_columns.find(col);
+    if (it == m_columns.end())
+        return m_defaultColumnWidth;
+    if (it->second.hidden)
+        return 0;
+    return it->second.width > 0 ? it->second.width : m_defaultColumnWidth;
+}
+
+void Sheet::setColumnWidth(int col, double chars)
+{
+    ColumnInfo &info = m_columns[col];
+    info.width = chars > 0 ? chars : 0;
+    if (info.width == 0 && !info.hidden && info.style == 0)
+        m_columns.erase(col);
+}
+
+void Sheet::setColumnHidden(int col, bool hidden)
+{
+    ColumnInfo &info = m_columns[col];
+    info.hidden = hidden;
+    if (info.width == 0 && !info.hidden && info.style == 0)
+        m_columns.erase(col);
+}
+
+void Sheet::setColumnStyle(int col, int style)
+{
+    ColumnInfo &info = m_columns[col];
+    info.style = style;
+    if (info.width == 0 && !info.hidden && info.style == 0)
+        m_columns.erase(col);
+}
+
+void Sheet::addMerge(const CellRange &range)
+{
+    removeMergesIn(range);
+    if (range.rows() > 1 || range.cols() > 1)
+        m_merges.push_back(range);
+}
+
+void Sheet::removeMergesIn(const CellRange &range)
+{
+    m_merges.erase(std::remove_if(m_merges.begin(), m_merges.end(),
+                                  [&](const CellRange &m) { return m.intersects(range); }),
+                   m_merges.end());
+}
+
+const CellRange *Sheet::mergeAt(int row, int col) const
+{
+    for (const CellRange &m : m_merges)
+        if (m.contains(row, col))
+            return &m;
+    return nullptr;
+}
+
+void Sheet::addRowBreak(int beforeRow)
+{
+    if (beforeRow > 1 && beforeRow <= MaxRows)
+        m_rowBreaks.insert(beforeRow);
+}
+
+void Sheet::removeRowBreak(int beforeRow)
+{
+    m_rowBreaks.erase(beforeRow);
+}
+
+std::optional<CellRange> Sheet::usedRange() const
+{
+    int lastRow = 0;
+    int lastCol = 0;
+    for (const auto &[key, c] : m_cells) {
+        if (IsEmpty(c.value) && c.style == 0)
+            continue;
+        lastRow = std::max(lastRow, key.first);
+        lastCol = std::max(lastCol, key.second);
+    }
+    for (const CellRange &m : m_merges) {
+        lastRow = std::max(lastRow, m.bottom);
+        lastCol = std::max(lastCol, m.right);
+    }
+    if (lastRow == 0)
+        return std::nullopt;
+    return CellRange{1, 1, lastRow, lastCol};
+}
+
+// Workbook ------------------------------------------------------------------
+
+int Workbook::indexOf(const QString &name) const
+{
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        if (m_sheets[i].name().compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Sheet *Workbook::sheet(const QString &name)
+{
+    const int i = indexOf(name);
+    return i < 0 ? nullptr : &m_sheets[size_t(i)];
+}
+
+const Sheet *Workbook::sheet(const QString &name) const
+{
+    const int i = indexOf(name);
+    return i < 0 ? nullptr : &m_sheets[size_t(i)];
+}
+
+QString Workbook::sheetNameProblem(const QString &name, int except) const
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("a sheet needs a name");
+    if (name.size() > 31)
+        return QStringLiteral("the sheet name \"%1\" is longer than 31 characters").arg(name);
+    for (QChar c : name)
+        if (QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 32)
+            return QStringLiteral("the sheet name \"%1\" holds a character a sheet name cannot "
+                                  "hold ([ ] : * ? / \\)")
+                .arg(name);
+    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        return QStringLiteral("the sheet name \"%1\" begins or ends with an apostrophe").arg(name);
+    const int other = indexOf(name);
+    if (other >= 0 && other != except)
+        return QStringLiteral("the workbook already has a sheet named \"%1\"").arg(name);
+    return QString();
+}
+
+Outcome Workbook::addSheet(const QString &name)
+{
+    const QString why = sheetNameProblem(name);
+    if (!why.isEmpty())
+        return Outcome::Fail(why);
+    m_sheets.emplace_back(name);
+    return {};
+}
+
+Outcome Workbook::renameSheet(int index, const QString &name)
+{
+    if (index < 0 || index >= sheetCount())
+        return Outcome::Fail(QStringLiteral("the workbook has no sheet %1").arg(index + 1));
+    const QString why = sheetNameProblem(name, index);
+    if (!why.isEmpty())
+        return Outcome::Fail(why);
+    m_sheets[size_t(index)].setName(name);
+    return {};
+}
+
+Outcome Workbook::removeSheet(int index)
+{
+    if (index < 0 || index >= sheetCount())
+        return Outcome::Fail(QStringLiteral("the workbook has no sheet %1").arg(index + 1));
+    if (sheetCount() == 1)
+        return Outcome::Fail(QStringLiteral("a workbook keeps at least one sheet"));
+    m_sheets.erase(m_sheets.begin() + index);
+    if (m_active > index || m_active >= sheetCount())
+        m_active = std::max(0, m_active - 1);
+    return {};
+}
+
+void Workbook::setActiveSheet(int index)
+{
+    if (index >= 0 && index < sheetCount())
+        m_active = index;
+}
+
+double SingleAsDecimal(float value)
+{
+    if (!std::isfinite(value))
+        return double(value);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    double d = double(value);
+    std::from_chars(buf, r.ptr, d);
+    return d;
+}
+
+} // namespace kv::xl

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "common/file_io.h"
+#include "platform/workbook/workbook.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace kv::xl {
+
+// Reads an .xlsx file into the model: sheets with their cells (shared and
+// inline strings, numbers; a formula gives its last computed value), styles
+// (fonts, fills, borders, alignment, wrap, number formats, locking), column
+// widths, row heights, merged ranges, manual row breaks, page setup (paper,
+// orientation, margins, scale and fit, centring, print area, rows repeated
+// at the top, header and footer) and sheet protection with its hash.
+//
+// Missing when there is no file, Unreadable when it cannot be read or is no
+// workbook this program can read (not a zip archive, an older .xls file, an
+// encrypted workbook, a damaged archive or part, a value that is not a
+// finite number, a file too large to be one of ours), with a message that
+// says which.
+Result<Workbook> ReadXlsx(const QString &path);
+
+// The same from the bytes of a file; `name` names it in the messages.
+Result<Workbook> ReadXlsxBytes(const QByteArray &bytes, const QString &name);
+
+} // namespace kv::xl
