@@ -596,10 +596,10 @@ HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
             break;
         case u'"': { // &"Font,Style"
             const qsizetype end = code.indexOf(u'"', i + 1);
-            const QString spec = code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1);
+            const QString fontCode = code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1);
             i = end < 0 ? code.size() : end;
-            const QString family = spec.section(u',', 0, 0).trimmed();
-            const QString style = spec.section(u',', 1).toLower();
+            const QString family = fontCode.section(u',', 0, 0).trimmed();
+            const QString style = fontCode.section(u',', 1).toLower();
             if (!family.isEmpty() && family != QLatin1String("-"))
                 cur->font = family;
             cur->bold = style.contains(QLatin1String("bold"));
