@@ -11,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$build/bench/make_study" "$work/study" "$n"
+sync
 
 now() { date +%s%N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -24,8 +25,11 @@ for ((i = 0; i < runs; i++)); do
     t1=$(now)
     copy_times+=($((t1 - t0)))
     cp -r "$work/study" "$work/calc"
+    # The copy's own write-back is not the calculation's to pay: the first
+    # sync of a file would flush it with the journal.
+    sync
     t0=$(now)
-    "$build/tools-bin/kv-calc" "$work/calc" >/dev/null
+    "${KVCALC:-$build/tools-bin/kv-calc}" "$work/calc" >/dev/null
     t1=$(now)
     calc_times+=($((t1 - t0)))
 done
