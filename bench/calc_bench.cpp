@@ -1,19 +1,26 @@
-// Cost of the load calculation over generated studies of 10, 100 and 1,000
-// chambers, against a baseline that only reads and writes every record of
-// the study's working files once. Both report the time per chamber
-// ("per_chamber"), which stays flat when the cost grows linearly.
+// Cost of the load calculation over generated studies of 10, 100, 1,000 and
+// 5,000 chambers, against the least any calculation has to do: read the
+// bytes of every file it reads and write the bytes of every file it writes,
+// one open per file. Each reports the time per chamber ("per_chamber"),
+// which stays flat when the cost grows linearly; the ratio of the two is how
+// far the calculation is from that limit.
+//
+// The synced baseline writes each output new, syncs it and renames it over
+// the old one: what replacing a file whole costs at the least, so the gap
+// between it and the plain baseline is the price of never losing a file.
 
+#include "common/file_io.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
-#include "common/record_file.h"
+#include "editors/defaults/files/defaults_files.h"
 #include "editors/products/catalogue/products_catalogue.h"
 #include "editors/walls/catalogue/wall_catalogue.h"
 #include "main/calc/air_tables.h"
 #include "main/calc/calculate_all.h"
-#include "main/calc/psychrometrics.h"
 #include "main/calc/results_file.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
+#include "tests/calc/generated_study.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,14 +33,8 @@
 
 namespace {
 
-void writeText(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-        std::abort();
-}
-
-// A program folder holding a study of `n` chambers of three kinds.
+// A program folder holding a generated study of `n` chambers, calculated
+// once so that every output file is there with its final bytes.
 class Study
 {
 public:
@@ -41,82 +42,10 @@ public:
     {
         qputenv("KELVARA_HOME", m_dir.path().toLocal8Bit());
         kv::ResetProgramFolder();
-        const auto file = [this](const char *name) {
-            return m_dir.path() + QLatin1Char('/') + QLatin1String(name);
-        };
-        kv::WriteWallCatalogue(file("WALLS.CMB"),
-                               {{"BRICK", "10", "0.5"}, {"POLYURETHANE PANEL 10cm", "10", "0.02"}});
-        kv::WriteInsulationCatalogue(file("INSUL.CMB"),
-                                     {{"POLYSTYRENE", "0.05"}, {"POLYURETHANE", "0.02"}});
-        QList<kv::ProductRecord> products;
-        for (int k = 1; k <= 3; ++k) {
-            kv::ProductRecord p;
-            p.RecordNumber = static_cast<int16_t>(k);
-            p.ProdName =
-                k == 3 ? QStringLiteral("PRE-CHAMBER") : QStringLiteral("PRODUCT %1").arg(k);
-            p.FreezingPoint = -2;
-            p.SHaboveFP = 0.85f;
-            p.SHbelowFP = 0.43f;
-            p.LatentHeat = 64;
-            p.SHrespiration = 0.3f;
-            products.append(p);
-        }
-        kv::ProductsCatalogue(file("PRODUCTS.PRD")).writeAll(products);
-        writeText(file("ANACPTFH_AZ.vaf"), "5.7,44.0\r\n28.3,17.5\r\n283,4.9\r\n3000,1.36\r\n");
-        writeText(file("ANACPTFH_BZ.vaf"), "5.7,33.5\r\n28.3,13.5\r\n283,3.8\r\n3000,1.07\r\n");
-        QByteArray grid;
-        for (int r = 1; r <= kv::kAirHeatGridRows; ++r)
-            for (int c = 1; c <= kv::kAirHeatGridColumns; ++c) {
-                kv::AirHeatTableRecord rec;
-                rec.GridRecordNo = static_cast<int16_t>((r - 1) * 8 + c);
-                rec.GridChamberTemp = kv::GridRowChamberTemp(r);
-                rec.GridOutdoorTemp = kv::GridColumnOutdoorTemp(c);
-                rec.AirHeatValue = static_cast<float>(kv::psychro::HeatPerEnteringVolume(
-                    {rec.GridOutdoorTemp, 0.5}, {rec.GridChamberTemp, 0.9}));
-                grid.append(kv::EncodeAirHeatTableRecord(rec));
-            }
-        writeText(file("ANACPTFH.idf"), grid);
-
-        QByteArray chambers, air, packs;
-        for (int i = 1; i <= n; ++i) {
-            const int kind = i % 3;
-            kv::ChamberRecord c;
-            c.RecordNumber = c.SpaceNumber = static_cast<int16_t>(i);
-            c.SpaceName = QStringLiteral("CHAMBER %1").arg(i);
-            c.UsageCoef = 1.3f;
-            c.SpaceTemp = kind == 1 ? -25.0f : 2.0f + static_cast<float>(i % 7);
-            c.SpaceLength = 5.0f + static_cast<float>(i % 11);
-            c.SpaceWidth = 4.0f + static_cast<float>(i % 5);
-            c.SpaceHeight = 3.5f;
-            c.SpaceArea = c.SpaceLength * c.SpaceWidth;
-            c.WallKind =
-                kind == 1 ? QStringLiteral("POLYURETHANE PANEL 10cm") : QStringLiteral("BRICK");
-            c.WallCM = 10;
-            c.Insulation =
-                kind == 1 ? QStringLiteral("POLYURETHANE") : QStringLiteral("POLYSTYRENE");
-            c.InsulMM = kind == 1 ? 150.0f : 100.0f;
-            c.People = 2;
-            c.PeopleTime = 4;
-            c.Light = 400;
-            c.LightTime = 6;
-            c.OutAirDBTemp = 35;
-            c.Fluctuat = 12;
-            c.ProdRecNo = static_cast<int16_t>(kind + 1);
-            c.ProdInsertTemp = 15;
-            c.DailyKG = 2000;
-            c.CoolingTime = 16;
-            chambers.append(kv::EncodeChamberRecord(c));
-            kv::AirTempsRecord a;
-            a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(i);
-            a.EnteringAirTemp = 30;
-            a.MeanTemp = 28;
-            air.append(kv::EncodeAirTempsRecord(a));
-            kv::PackagingRecord p{static_cast<int16_t>(i), QStringLiteral("Wood"), 0.6, 100, 0};
-            packs.append(kv::EncodePackagingRecord(p));
-        }
-        writeText(file("DATARES.TMP"), chambers);
-        writeText(file("AIRTEMPS.TMP"), air);
-        writeText(file("PROSYSK.TMP"), packs);
+        kv::calctest::WriteGeneratedStudy(m_dir.path(), n);
+        kv::ResetState();
+        if (!kv::CalculateAllChambersCore().ok)
+            std::abort();
     }
 
 private:
@@ -150,43 +79,80 @@ void BM_Calculate(benchmark::State &state)
     perChamber(state, n);
 }
 
-// Every record of the working files read and written once, and the results
-// file written: the least any calculation has to do.
-void BM_ReadWriteBaseline(benchmark::State &state)
+// Every file the calculation reads, and the three it writes.
+QStringList inputFiles()
+{
+    return {kv::ChamberWorkFile().path(),
+            kv::AirTempsWorkFile().path(),
+            kv::PackagingWorkFile().path(),
+            kv::WallsFilePath(),
+            kv::InsulationFilePath(),
+            kv::ProductsCatalogue::Current().path(),
+            kv::ProgramFile(kv::kAirChangesAboveZeroFileName),
+            kv::ProgramFile(kv::kAirChangesBelowZeroFileName),
+            kv::ProgramFile(kv::kAirHeatTableFileName),
+            kv::DefaultsFilePath()};
+}
+
+QStringList outputFiles()
+{
+    return {kv::PackagingWorkFile().path(), kv::ChamberWorkFile().path(), kv::ResultsFilePath()};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        std::abort();
+    return f.readAll();
+}
+
+template <typename Write> void readWriteBaseline(benchmark::State &state, Write write)
 {
     const int n = static_cast<int>(state.range(0));
     studyOf(n);
+    const QStringList inputs = inputFiles();
+    const QStringList outputs = outputFiles();
     for (auto _ : state) {
-        const kv::ChamberFile chambers = kv::ChamberWorkFile();
-        const kv::PackagingFile packs = kv::PackagingWorkFile();
-        const kv::AirTempsFile air = kv::AirTempsWorkFile();
-        const QByteArray c = kv::ReadWholeFile(chambers.path());
-        const QByteArray p = kv::ReadWholeFile(packs.path());
-        const QByteArray a = kv::ReadWholeFile(air.path());
-        QByteArray cOut, pOut, results;
-        cOut.reserve(c.size());
-        pOut.reserve(p.size());
-        results.reserve(n * kv::kResultsRecordLength);
-        for (int i = 0; i < n; ++i) {
-            const kv::ChamberRecord rec = kv::DecodeChamberRecord(
-                c.mid(i * kv::kChamberRecordLength, kv::kChamberRecordLength));
-            const kv::PackagingRecord pack = kv::DecodePackagingRecord(
-                p.mid(i * kv::kPackagingRecordLength, kv::kPackagingRecordLength));
-            benchmark::DoNotOptimize(kv::DecodeAirTempsRecord(
-                a.mid(i * kv::kAirTempsRecordLength, kv::kAirTempsRecordLength)));
-            cOut.append(kv::EncodeChamberRecord(rec));
-            pOut.append(kv::EncodePackagingRecord(pack));
-            results.append(kv::EncodeResultsRecord(kv::ResultsRecordFor(i + 1, rec)));
-        }
-        kv::ReplaceFileContents(chambers.path(), cOut);
-        kv::ReplaceFileContents(packs.path(), pOut);
-        kv::ReplaceFileContents(kv::ResultsFilePath(), results);
+        QList<QByteArray> read;
+        for (const QString &p : inputs)
+            read.append(readAll(p));
+        benchmark::DoNotOptimize(read);
+        // The outputs hold their calculated bytes already: write those again.
+        write(outputs, {read[2], read[0], readAll(outputs[2])});
     }
     perChamber(state, n);
 }
 
-BENCHMARK(BM_Calculate)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadWriteBaseline)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+void BM_RawReadWrite(benchmark::State &state)
+{
+    readWriteBaseline(state, [](const QStringList &paths, const QList<QByteArray> &bytes) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            QFile f(paths[i]);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                f.write(bytes[i]) != bytes[i].size())
+                std::abort();
+        }
+    });
+}
+
+void BM_RawReadWriteSynced(benchmark::State &state)
+{
+    readWriteBaseline(state, [](const QStringList &paths, const QList<QByteArray> &bytes) {
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            if (!kv::ReplaceFile(paths[i], bytes[i]))
+                std::abort();
+    });
+}
+
+// Real time: the syncs of the files are part of the cost.
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_Calculate)->Apply(sizes);
+BENCHMARK(BM_RawReadWrite)->Apply(sizes);
+BENCHMARK(BM_RawReadWriteSynced)->Apply(sizes);
 
 } // namespace
 

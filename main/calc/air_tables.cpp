@@ -1,9 +1,7 @@
 #include "main/calc/air_tables.h"
 
+#include "common/file_io.h"
 #include "common/record_bytes.h"
-#include "common/record_file.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -92,12 +90,13 @@ std::optional<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text, Q
 
 std::optional<QList<AirChangeRow>> ReadAirChangeTable(const QString &path, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("the table file is missing");
+    const Result<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        *error = bytes.error() == IoError::Missing ? QStringLiteral("the table file is missing")
+                                                   : bytes.message();
         return std::nullopt;
     }
-    return ParseAirChangeTable(f.readAll(), error);
+    return ParseAirChangeTable(*bytes, error);
 }
 
 float ScanAirChanges(const QList<AirChangeRow> &rows, float v)
@@ -179,22 +178,38 @@ float GridColumnOutdoorTemp(int column)
 
 bool AirHeatGrid::load(const QString &path, QString *error)
 {
-    RecordFile file(path, kAirHeatTableRecordLength);
-    if (!file.exists()) {
-        *error = QStringLiteral("the table file is missing");
+    const Result<QByteArray> all = ReadFileBytes(path);
+    if (!all) {
+        *error = all.error() == IoError::Missing ? QStringLiteral("the table file is missing")
+                                                 : all.message();
         return false;
     }
-    if (file.count() < kAirHeatGridRecords) {
+    const qsizetype records = all->size() / kAirHeatTableRecordLength;
+    if (records < kAirHeatGridRecords) {
         *error = QStringLiteral("the table file holds %1 of its %2 records")
-                     .arg(file.count())
+                     .arg(records)
                      .arg(kAirHeatGridRecords);
         return false;
     }
-    const QByteArray all = ReadWholeFile(path);
-    m_records.clear();
-    for (int k = 0; k < kAirHeatGridRecords; ++k)
-        m_records.append(DecodeAirHeatTableRecord(
-            all.mid(k * kAirHeatTableRecordLength, kAirHeatTableRecordLength)));
+    QList<AirHeatTableRecord> grid;
+    grid.reserve(kAirHeatGridRecords);
+    for (int k = 0; k < kAirHeatGridRecords; ++k) {
+        AirHeatTableRecord rec = DecodeAirHeatTableRecord(
+            all->mid(k * kAirHeatTableRecordLength, kAirHeatTableRecordLength));
+        // A value that is not a number would go through every interpolation.
+        const char *bad = !std::isfinite(rec.GridChamberTemp)   ? "GridChamberTemp"
+                          : !std::isfinite(rec.GridOutdoorTemp) ? "GridOutdoorTemp"
+                          : !std::isfinite(rec.AirHeatValue)    ? "AirHeatValue"
+                                                                : nullptr;
+        if (bad) {
+            *error = QStringLiteral("record %1 holds no number in %2")
+                         .arg(k + 1)
+                         .arg(QLatin1String(bad));
+            return false;
+        }
+        grid.append(std::move(rec));
+    }
+    m_records = std::move(grid);
     return true;
 }
 
@@ -262,6 +277,8 @@ int recordNo(int row, int column)
 
 QList<int> AirHeatGrid::recordsRead(float spaceTemp, float enteringTemp) const
 {
+    if (!std::isfinite(spaceTemp) || !std::isfinite(enteringTemp))
+        return {};
     const GridPlan p = planLookup(spaceTemp, enteringTemp);
     const int n = recordNo(p.row, p.column);
     switch (p.mode) {
@@ -279,7 +296,9 @@ QList<int> AirHeatGrid::recordsRead(float spaceTemp, float enteringTemp) const
 
 std::optional<float> AirHeatGrid::lookup(float spaceTemp, float enteringTemp) const
 {
-    if (m_records.size() < kAirHeatGridRecords)
+    // A temperature that is not a number has no place on the grid.
+    if (m_records.size() < kAirHeatGridRecords || !std::isfinite(spaceTemp) ||
+        !std::isfinite(enteringTemp))
         return std::nullopt;
     const GridPlan p = planLookup(spaceTemp, enteringTemp);
     const int n = recordNo(p.row, p.column);

@@ -27,9 +27,9 @@ struct AirChangeRow
 };
 
 // Reads an air-change table: rows of two fields, separated by commas, one row
-// a line, optionally quoted, "." or "," as the decimal sign. A missing file,
-// a file without rows or a row that cannot be read gives nullopt with the
-// reason in `error`.
+// a line, optionally quoted, "." or "," as the decimal sign. A missing or
+// unreadable file, a file without rows or a row that cannot be read gives
+// nullopt with the reason in `error`.
 std::optional<QList<AirChangeRow>> ReadAirChangeTable(const QString &path, QString *error);
 std::optional<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text, QString *error);
 
@@ -72,8 +72,9 @@ float GridColumnOutdoorTemp(int column);
 class AirHeatGrid
 {
 public:
-    // False, with the reason in `error`, for a missing file or one with fewer
-    // than 96 records.
+    // False, with the reason in `error`, for a missing or unreadable file, one
+    // with fewer than 96 records, or a record whose temperatures or value are
+    // not finite numbers.
     bool load(const QString &path, QString *error);
     void setRecords(const QList<AirHeatTableRecord> &records) { m_records = records; }
     const QList<AirHeatTableRecord> &records() const { return m_records; }
@@ -83,10 +84,11 @@ public:
     // linear along one temperature or bilinear between grid points.
     // Temperatures off the grid are held to its edges. nullopt when two grid
     // points to interpolate between carry the same temperature (a damaged
-    // table).
+    // table), or for a temperature that is not a finite number.
     std::optional<float> lookup(float spaceTemp, float enteringTemp) const;
 
-    // The record numbers (1-based) a lookup reads, in the order it reads them.
+    // The record numbers (1-based) a lookup reads, in the order it reads them
+    // (none for a temperature that is not a finite number).
     QList<int> recordsRead(float spaceTemp, float enteringTemp) const;
 
 private:

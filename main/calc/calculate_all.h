@@ -25,13 +25,18 @@ struct CalculationResult
         AirHeatTable,      // "ANACPTFH.idf"
         Product,           // product number, or a constant the catalogue lacks
         CoolingTime,       // no cool-down time for a product that needs one
-        ProductsCatalogue, // "PRODUCTS.PRD" missing
+        ProductsCatalogue, // "PRODUCTS.PRD" missing or unreadable
+        Defaults,          // "DEFAULT_NIMBO.DEF" there but unreadable
+        WorkingFile,       // a working file cannot be read, or an unfinished set
+        BadValue,          // a value of a record is not a finite number (see field)
         Write,             // a working file could not be written
     };
     Status status = Status::NoStudy;
     Cause cause = Cause::None;
     bool ok = false; // status == Done
     int chamber = 0; // the chamber that stopped the calculation (0: none or all)
+    QString field;   // the field that is not a finite number (`SpaceTemp`, `Weight`,
+                     // `LatentHeat` of a product, ...); empty for other causes
     QString message; // what to tell the user for Stopped and WriteFailed
     int chamberCount = 0;
     bool gainsChanged = false; // a gain differs from before (Done, old gains kept)
@@ -48,9 +53,18 @@ struct CalculationResult
 //
 // Every chamber is computed before anything is written: a chamber that
 // cannot be calculated (a wall or insulation missing from its catalogue or
-// with λ 0, a missing catalogue or table, a product number that names no
-// product, no cool-down time for a product that needs one) stops the whole
-// calculation with a message that names the chamber and the cause.
+// with λ 0, a missing or unreadable catalogue or table, a product number that
+// names no product, no cool-down time for a product that needs one, a value
+// of its chamber, packaging or surroundings record or of its product that is
+// not a finite number) stops the whole calculation with a message that names
+// the chamber and the cause, and the field for a value. A working file that
+// is there but cannot be read (a folder of that name) stops it too.
+//
+// Each input file is read once. The chamber, packaging and results files are
+// replaced as one set (RecoverCalculationOutputs, results_file.h): after a
+// failure, or a kill followed by the recovery, all three are old or all new.
+// The old gains are compared in memory, through the text form
+// "RESPINAX.TMP" would hold; a leftover of that file is removed.
 CalculationResult CalculateAllChambersCore();
 
 } // namespace kv

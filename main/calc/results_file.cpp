@@ -2,7 +2,6 @@
 
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
-#include "common/record_file.h"
 
 namespace kv {
 
@@ -59,20 +58,40 @@ double DefaultPowerWatts(const ChamberRecord &rec, float factor, float hours)
     return q * static_cast<double>(factor) / static_cast<double>(hours) / 0.86;
 }
 
+QString CalculationSetPath()
+{
+    return ProgramFile(kCalculationSetFileName);
+}
+
+IoStatus RecoverCalculationOutputs()
+{
+    return RecoverFileSet(CalculationSetPath());
+}
+
 bool StorePowerWatts(int chamber, double watts, int *count)
 {
-    const RecordFile file(ResultsFilePath(), kResultsRecordLength);
-    const int n = file.count();
     if (count)
-        *count = n;
+        *count = 0;
+    if (!RecoverCalculationOutputs())
+        return false;
+    const QString path = ResultsFilePath();
+    Result<QByteArray> read = ReadFileBytes(path);
+    if (!read)
+        return false;
+    QByteArray bytes = std::move(*read.value);
+    const qsizetype n = bytes.size() / kResultsRecordLength;
+    if (count)
+        *count = static_cast<int>(n);
     if (chamber < 1 || chamber > n)
         return false;
-    QByteArray bytes = file.read(chamber);
     RecordWriter w(8);
     w.putF64(0, watts);
-    // Only the power changes; the rest of the record stays byte for byte.
-    bytes.replace(151, 8, w.bytes());
-    return file.write(chamber, bytes);
+    // Only the power changes; every other byte stays as it was.
+    const qsizetype at = static_cast<qsizetype>(chamber - 1) * kResultsRecordLength + 151;
+    if (bytes.mid(at, 8) == w.bytes())
+        return true;
+    bytes.replace(at, 8, w.bytes());
+    return ReplaceFile(path, bytes).ok();
 }
 
 } // namespace kv

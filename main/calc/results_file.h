@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/records/chamber_record.h"
 
 #include <QByteArray>
@@ -35,6 +36,19 @@ ResultsRecord DecodeResultsRecord(const QByteArray &bytes);
 
 QString ResultsFilePath();
 
+// The calculation replaces "DATARES.TMP", "PROSYSK.TMP" and "RESULTS.@@@"
+// as one set (kv::FileSet) with this journal beside them.
+inline const QString kCalculationSetFileName = QStringLiteral("CALCSET.TMP");
+QString CalculationSetPath();
+
+// Finishes or undoes a calculation whose outputs were being put in place
+// when the program was killed, so that all three are of one calculation.
+// Call it before the working files are read or replaced: at the start of a
+// calculation, before the results are read, at start-up before the working
+// files are offered for continuing or deleted. Nothing to do (and ok) when
+// no calculation was interrupted.
+IoStatus RecoverCalculationOutputs();
+
 // The record of chamber `n` before its power is known.
 ResultsRecord ResultsRecordFor(int n, const ChamberRecord &rec);
 
@@ -43,8 +57,9 @@ ResultsRecord ResultsRecordFor(int n, const ChamberRecord &rec);
 double DefaultPowerWatts(const ChamberRecord &rec, float factor, float hours);
 
 // Puts `watts` into PowerWatts of record `chamber`, every other byte of the
-// record as read. `count` (when given) receives the file's record count.
-// False when the record does not exist or cannot be written.
+// file as read; the file is replaced whole. `count` (when given) receives
+// the file's record count. False when the record does not exist or the file
+// cannot be read or written.
 bool StorePowerWatts(int chamber, double watts, int *count = nullptr);
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "main/calc/wall_heat_gain.h"
 
-#include <QFileInfo>
+#include "common/file_io.h"
+#include "common/quoted_text.h"
 
 #include <algorithm>
 #include <array>
@@ -8,32 +9,52 @@
 
 namespace kv {
 
-LambdaCatalogue LambdaCatalogue::Walls(const QString &path)
+LambdaCatalogue LambdaCatalogue::read(const QString &path, int lambdaField)
 {
     LambdaCatalogue c;
-    c.m_exists = QFileInfo::exists(path);
-    for (const WallEntry &e : ReadWallCatalogue(path))
-        c.m_entries.append({e.Name.trimmed(), e.Lambda});
+    const Result<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        if (bytes.error() != IoError::Missing) {
+            c.m_exists = true;
+            c.m_readError = bytes.message();
+        }
+        return c;
+    }
+    c.m_exists = true;
+    // Line by line as the catalogue editors read it; a line without the λ
+    // field reads it as an empty text.
+    QuotedTextReader in(*bytes);
+    while (!in.atEnd()) {
+        const QStringList values = in.readRecord();
+        if (!in.ok())
+            break;
+        c.m_entries.append({values.value(0).trimmed(), values.value(lambdaField)});
+    }
     return c;
+}
+
+LambdaCatalogue LambdaCatalogue::Walls(const QString &path)
+{
+    return read(path, 2); // name, thickness, λ
 }
 
 LambdaCatalogue LambdaCatalogue::Insulations(const QString &path)
 {
-    LambdaCatalogue c;
-    c.m_exists = QFileInfo::exists(path);
-    for (const InsulationEntry &e : ReadInsulationCatalogue(path))
-        c.m_entries.append({e.Name.trimmed(), e.Lambda});
-    return c;
+    return read(path, 1); // name, λ
 }
 
 LambdaLookup LambdaCatalogue::lookup(const QString &name) const
 {
     if (!m_exists)
         return {0, LambdaProblem::FileMissing};
+    if (!m_readError.isEmpty())
+        return {0, LambdaProblem::FileUnreadable};
     const QString wanted = name.trimmed();
     for (const auto &e : m_entries) {
         if (e.first == wanted) {
             const float lambda = static_cast<float>(LambdaValue(e.second));
+            if (!std::isfinite(lambda))
+                return {0, LambdaProblem::NotANumber};
             if (lambda == 0.0f)
                 return {0, LambdaProblem::Zero};
             return {lambda, LambdaProblem::None};

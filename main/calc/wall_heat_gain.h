@@ -18,7 +18,7 @@ float GetWallValue(const QString &name);
 float GetInsulationValue(const QString &name);
 
 // Why a catalogue lookup found no usable λ.
-enum class LambdaProblem { None, FileMissing, NameMissing, Zero };
+enum class LambdaProblem { None, FileMissing, FileUnreadable, NameMissing, Zero, NotANumber };
 
 struct LambdaLookup
 {
@@ -34,9 +34,15 @@ public:
     static LambdaCatalogue Insulations(const QString &path);
 
     LambdaLookup lookup(const QString &name) const;
+    // Why the file could not be read (a folder of that name, no permission);
+    // empty when it was read or is missing.
+    const QString &readError() const { return m_readError; }
 
 private:
+    static LambdaCatalogue read(const QString &path, int lambdaField);
+
     bool m_exists = false;
+    QString m_readError;
     QList<QPair<QString, QString>> m_entries; // name, λ text
 };
 

@@ -3,11 +3,13 @@
 #include "tests/calc/calc_fixture.h"
 #include "tests/support/test_folder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace kv {
 namespace {
@@ -79,6 +81,12 @@ TEST(AirChangeTable, RefusesWhatItCannotRead)
     }
     QString error;
     EXPECT_FALSE(ReadAirChangeTable(QStringLiteral("/nonexistent/ANACPTFH_AZ.vaf"), &error));
+    EXPECT_EQ(error, QStringLiteral("the table file is missing"));
+    // A folder of that name is not an empty table.
+    test::TestProgramFolder dir;
+    ASSERT_TRUE(QDir().mkdir(dir.file(kAirChangesAboveZeroFileName)));
+    EXPECT_FALSE(ReadAirChangeTable(dir.file(kAirChangesAboveZeroFileName), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
 }
 
 TEST(AirChangeTable, ChamberTemperatureChoosesTheTable)
@@ -197,6 +205,38 @@ TEST(AirHeatGrid, RefusesMissingShortOrDamagedTables)
     ASSERT_TRUE(grid.load(dir.file(kAirHeatTableFileName), &error));
     EXPECT_FALSE(grid.lookup(-20, 27));
     EXPECT_TRUE(grid.lookup(-20, 25));
+
+    // A value that is not a number refuses the table, naming the record.
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        g = calctest::NumberedGrid();
+        g[95].GridChamberTemp = bad;
+        dir.writeFile(kAirHeatTableFileName, calctest::GridBytes(g));
+        EXPECT_FALSE(grid.load(dir.file(kAirHeatTableFileName), &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("record 96"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("GridChamberTemp"))) << error.toStdString();
+    }
+
+    QFile::remove(dir.file(kAirHeatTableFileName));
+    ASSERT_TRUE(QDir().mkdir(dir.file(kAirHeatTableFileName)));
+    EXPECT_FALSE(grid.load(dir.file(kAirHeatTableFileName), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
+}
+
+// A temperature that is not a number is never turned into a grid position.
+TEST(AirHeatGrid, TemperatureNotANumberHasNoPlace)
+{
+    AirHeatGrid grid;
+    grid.setRecords(calctest::NumberedGrid());
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()}) {
+        EXPECT_FALSE(grid.lookup(bad, 20));
+        EXPECT_FALSE(grid.lookup(0, bad));
+        EXPECT_TRUE(grid.recordsRead(bad, 20).isEmpty());
+        EXPECT_TRUE(grid.recordsRead(0, bad).isEmpty());
+    }
+    EXPECT_TRUE(grid.lookup(0, 20));
 }
 
 // Hand-computed checks of the psychrometric method (kJ/m³ of entering air,

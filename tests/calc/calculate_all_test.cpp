@@ -7,14 +7,20 @@
 #include "main/calc/results_file.h"
 #include "main/state/program_state.h"
 #include "tests/calc/calc_fixture.h"
+#include "tests/calc/generated_study.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -365,62 +371,216 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
         std::function<void(MixedStudy &)> spoil;
         int chamber;
         CalculationResult::Cause cause;
-        const char *inMessage;
+        std::vector<const char *> inMessage; // for a bad value: its field first
     };
     using C = CalculationResult::Cause;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
     auto setChamber = [](MixedStudy &t, int i, const std::function<void(ChamberRecord &)> &f) {
         f(t.chambers[i - 1]);
         calctest::WriteChambers(t.chambers);
     };
+    auto setAir = [](int i, const std::function<void(AirTempsRecord &)> &f) {
+        AirTempsRecord a = AirTempsWorkFile().read(i);
+        f(a);
+        ASSERT_TRUE(AirTempsWorkFile().write(i, a));
+    };
+    auto setPack = [](int i, const std::function<void(PackagingRecord &)> &f) {
+        PackagingRecord p = PackagingWorkFile().read(i);
+        f(p);
+        ASSERT_TRUE(PackagingWorkFile().write(i, p));
+    };
     auto removeFile = [](const char *name) {
         return [name](MixedStudy &t) { QFile::remove(t.dir.file(QString::fromLatin1(name))); };
+    };
+    // A folder where a file of that name belongs.
+    auto folderFor = [](const char *name) {
+        return [name](MixedStudy &t) {
+            const QString path = t.dir.file(QString::fromLatin1(name));
+            QFile::remove(path);
+            ASSERT_TRUE(QDir().mkdir(path));
+        };
     };
     const Case cases[] = {
         {"wall not in the catalogue",
          [&](MixedStudy &t) {
              setChamber(t, 2, [](ChamberRecord &c) { c.WallKind = QStringLiteral("MARBLE"); });
          },
-         2, C::Wall, "MARBLE"},
+         2,
+         C::Wall,
+         {"MARBLE"}},
         {"insulation not in the catalogue",
          [&](MixedStudy &t) {
              setChamber(t, 1, [](ChamberRecord &c) { c.Insulation = QStringLiteral("CORK"); });
          },
-         1, C::Insulation, "CORK"},
+         1,
+         C::Insulation,
+         {"CORK"}},
         {"insulation with λ 0",
          [](MixedStudy &t) {
              WriteInsulationCatalogue(t.dir.file(QStringLiteral("INSUL.CMB")),
                                       {{QStringLiteral("POLYSTYRENE"), QStringLiteral("0.05")},
                                        {QStringLiteral("POLYURETHANE"), QStringLiteral("x")}});
          },
-         2, C::Insulation, "POLYURETHANE"},
-        {"wall catalogue missing", removeFile("WALLS.CMB"), 1, C::Wall, "WALLS.CMB"},
-        {"insulation catalogue missing", removeFile("INSUL.CMB"), 1, C::Insulation, "INSUL.CMB"},
-        {"air-change table missing", removeFile("ANACPTFH_AZ.vaf"), 1, C::AirChangeTable,
-         "ANACPTFH_AZ.vaf"},
+         2,
+         C::Insulation,
+         {"POLYURETHANE"}},
+        {"insulation with a λ beyond a Single",
+         [](MixedStudy &t) {
+             WriteInsulationCatalogue(t.dir.file(QStringLiteral("INSUL.CMB")),
+                                      {{QStringLiteral("POLYSTYRENE"), QStringLiteral("0.05")},
+                                       {QStringLiteral("POLYURETHANE"), QStringLiteral("1e39")}});
+         },
+         2,
+         C::Insulation,
+         {"POLYURETHANE", "NO VALID CONDUCTIVITY"}},
+        {"wall catalogue missing", removeFile("WALLS.CMB"), 1, C::Wall, {"WALLS.CMB", "MISSING"}},
+        {"wall catalogue a folder", folderFor("WALLS.CMB"), 1, C::Wall, {"WALLS.CMB", "folder"}},
+        {"insulation catalogue missing", removeFile("INSUL.CMB"), 1, C::Insulation, {"INSUL.CMB"}},
+        {"air-change table missing",
+         removeFile("ANACPTFH_AZ.vaf"),
+         1,
+         C::AirChangeTable,
+         {"ANACPTFH_AZ.vaf"}},
+        {"air-change table a folder",
+         folderFor("ANACPTFH_AZ.vaf"),
+         1,
+         C::AirChangeTable,
+         {"ANACPTFH_AZ.vaf", "folder"}},
         {"air-change table below 0 °C empty",
-         [](MixedStudy &t) { t.dir.writeFile(kAirChangesBelowZeroFileName, ""); }, 2,
-         C::AirChangeTable, "ANACPTFH_BZ.vaf"},
-        {"heat table missing", removeFile("ANACPTFH.idf"), 1, C::AirHeatTable, "ANACPTFH.idf"},
+         [](MixedStudy &t) { t.dir.writeFile(kAirChangesBelowZeroFileName, ""); },
+         2,
+         C::AirChangeTable,
+         {"ANACPTFH_BZ.vaf"}},
+        {"heat table missing", removeFile("ANACPTFH.idf"), 1, C::AirHeatTable, {"ANACPTFH.idf"}},
+        {"heat table a folder",
+         folderFor("ANACPTFH.idf"),
+         1,
+         C::AirHeatTable,
+         {"ANACPTFH.idf", "folder"}},
+        {"heat table value not a number",
+         [](MixedStudy &t) {
+             QList<AirHeatTableRecord> g = calctest::NumberedGrid();
+             g[40].AirHeatValue = std::numeric_limits<float>::quiet_NaN();
+             t.dir.writeFile(kAirHeatTableFileName, calctest::GridBytes(g));
+         },
+         1,
+         C::AirHeatTable,
+         {"ANACPTFH.idf", "record 41", "AirHeatValue"}},
         {"product number names no product",
-         [&](MixedStudy &t) { setChamber(t, 3, [](ChamberRecord &c) { c.ProdRecNo = 9; }); }, 3,
-         C::Product, "9"},
+         [&](MixedStudy &t) { setChamber(t, 3, [](ChamberRecord &c) { c.ProdRecNo = 9; }); },
+         3,
+         C::Product,
+         {"9"}},
         {"product number 0",
-         [&](MixedStudy &t) { setChamber(t, 2, [](ChamberRecord &c) { c.ProdRecNo = 0; }); }, 2,
-         C::Product, "0"},
+         [&](MixedStudy &t) { setChamber(t, 2, [](ChamberRecord &c) { c.ProdRecNo = 0; }); },
+         2,
+         C::Product,
+         {"0"}},
         {"no cool-down time",
-         [&](MixedStudy &t) { setChamber(t, 2, [](ChamberRecord &c) { c.CoolingTime = 0; }); }, 2,
-         C::CoolingTime, "BEEF"},
+         [&](MixedStudy &t) { setChamber(t, 2, [](ChamberRecord &c) { c.CoolingTime = 0; }); },
+         2,
+         C::CoolingTime,
+         {"BEEF"}},
         {"a constant the product needs is not given",
          [](MixedStudy &t) {
              ProductsCatalogue(t.dir.file(QStringLiteral("PRODUCTS.PRD")))
                  .write(2, calctest::Product(2, QStringLiteral("BEEF"), -2, 0.8f, 0.4f,
                                              kProductNotGiven, 0));
          },
-         2, C::Product, "LatentHeat"},
-        {"products catalogue missing", removeFile("PRODUCTS.PRD"), 0, C::ProductsCatalogue,
-         "PRODUCTS.PRD"},
+         2,
+         C::Product,
+         {"LatentHeat"}},
+        {"a constant of the product not a number",
+         [](MixedStudy &t) {
+             ProductsCatalogue(t.dir.file(QStringLiteral("PRODUCTS.PRD")))
+                 .write(2, calctest::Product(2, QStringLiteral("BEEF"), -2, 0.8f, 0.4f,
+                                             std::numeric_limits<float>::quiet_NaN(), 0));
+         },
+         2,
+         C::Product,
+         {"LatentHeat", "BEEF", "PRODUCTS.PRD"}},
+        {"products catalogue missing",
+         removeFile("PRODUCTS.PRD"),
+         0,
+         C::ProductsCatalogue,
+         {"PRODUCTS.PRD"}},
+        {"products catalogue a folder",
+         folderFor("PRODUCTS.PRD"),
+         0,
+         C::ProductsCatalogue,
+         {"PRODUCTS.PRD", "folder"}},
+        {"chamber temperature not a number",
+         [&](MixedStudy &t) {
+             setChamber(t, 2, [&](ChamberRecord &c) { c.SpaceTemp = static_cast<float>(nan); });
+         },
+         2,
+         C::BadValue,
+         {"SpaceTemp", "DATARES.TMP"}},
+        {"cool-down time infinite",
+         [&](MixedStudy &t) {
+             setChamber(t, 1, [&](ChamberRecord &c) { c.CoolingTime = static_cast<float>(inf); });
+         },
+         1,
+         C::BadValue,
+         {"CoolingTime", "DATARES.TMP"}},
+        {"ambient temperature of a chamber not a number",
+         [&](MixedStudy &t) {
+             setChamber(t, 3, [&](ChamberRecord &c) { c.OutAirDBTemp = static_cast<float>(-nan); });
+         },
+         3,
+         C::BadValue,
+         {"OutAirDBTemp", "DATARES.TMP"}},
+        {"surrounding mean temperature not a number",
+         [&](MixedStudy &) { setAir(3, [&](AirTempsRecord &a) { a.MeanTemp = float(nan); }); },
+         3,
+         C::BadValue,
+         {"MeanTemp", "AIRTEMPS.TMP"}},
+        {"forced k infinite",
+         [&](MixedStudy &) { setAir(1, [&](AirTempsRecord &a) { a.ForcedKappa = float(-inf); }); },
+         1,
+         C::BadValue,
+         {"ForcedKappa", "AIRTEMPS.TMP"}},
+        {"packaging weight not a number",
+         [&](MixedStudy &) { setPack(1, [&](PackagingRecord &p) { p.Weight = nan; }); },
+         1,
+         C::BadValue,
+         {"Weight", "PROSYSK.TMP"}},
+        {"packaging specific heat infinite",
+         [&](MixedStudy &) { setPack(3, [&](PackagingRecord &p) { p.SpecificHeat = inf; }); },
+         3,
+         C::BadValue,
+         {"SpecificHeat", "PROSYSK.TMP"}},
+        {"finite values whose gain overflows",
+         [&](MixedStudy &t) { setChamber(t, 1, [](ChamberRecord &c) { c.DailyKG = 3e38f; }); },
+         1,
+         C::BadValue,
+         {"ProHeatGain"}},
+        {"chamber file a folder",
+         folderFor("DATARES.TMP"),
+         0,
+         C::WorkingFile,
+         {"DATARES.TMP", "folder"}},
+        {"surroundings file a folder",
+         folderFor("AIRTEMPS.TMP"),
+         0,
+         C::WorkingFile,
+         {"AIRTEMPS.TMP", "folder"}},
+        {"packaging file a folder",
+         folderFor("PROSYSK.TMP"),
+         0,
+         C::WorkingFile,
+         {"PROSYSK.TMP", "folder"}},
+        {"defaults file a folder",
+         folderFor("DEFAULT_NIMBO.DEF"),
+         0,
+         C::Defaults,
+         {"DEFAULT_NIMBO.DEF", "folder"}},
     };
     for (const Case &c : cases) {
+        // The folders a case planted go before the study is written anew.
+        for (const QFileInfo &f : QDir(dir.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(f.absoluteFilePath()).removeRecursively();
         SetUp();
         c.spoil(*this);
         State().DataChanged = kFalse;
@@ -437,8 +597,16 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
             EXPECT_TRUE(r.message.contains(QStringLiteral("CHAMBER %1").arg(c.chamber)))
                 << c.what << ": " << r.message.toStdString();
         }
-        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.inMessage)))
-            << c.what << ": " << r.message.toStdString();
+        for (const char *part : c.inMessage)
+            EXPECT_TRUE(r.message.contains(QString::fromUtf8(part)))
+                << c.what << ": " << r.message.toStdString();
+        if (c.cause == C::BadValue) {
+            EXPECT_EQ(r.field, QString::fromUtf8(c.inMessage.front())) << c.what;
+        }
+        // What is wrong is said, not a consequence of reading zeros.
+        if (c.cause != C::Product) {
+            EXPECT_FALSE(r.message.contains(QStringLiteral("PRODUCT No"))) << c.what;
+        }
         for (int i = 0; i < names.size(); ++i)
             EXPECT_EQ(file(names[i]), before[i]) << c.what << ": " << names[i].toStdString();
         EXPECT_FALSE(QFile::exists(dir.file(kResultsFileName))) << c.what;
@@ -447,6 +615,98 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
         EXPECT_EQ(State().LoadsCalculated, kFalse) << c.what;
         EXPECT_FALSE(Common().PointSignsForced) << c.what;
     }
+}
+
+// The three outputs go in as one set: a failure on the last leaves the
+// first two as they were, and nothing of the set behind.
+TEST_F(MixedStudy, OutputsReplacedAsOneSet)
+{
+    State().DataChanged = kFalse;
+    const QByteArray chambersBefore = file(QStringLiteral("DATARES.TMP"));
+    const QByteArray packsBefore = file(QStringLiteral("PROSYSK.TMP"));
+    ASSERT_TRUE(QDir().mkdir(dir.file(kResultsFileName)));
+    const CalculationResult r = CalculateAllChambersCore();
+    EXPECT_EQ(r.status, Status::WriteFailed);
+    EXPECT_EQ(r.cause, CalculationResult::Cause::Write);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("\"RESULTS.@@@\""))) << r.message.toStdString();
+    EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambersBefore);
+    EXPECT_EQ(file(QStringLiteral("PROSYSK.TMP")), packsBefore);
+    EXPECT_EQ(State().DataChanged, kFalse);
+    EXPECT_EQ(State().LoadsCalculated, kFalse);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : left)
+        EXPECT_FALSE(name.endsWith(QLatin1Char('~')) || name == kCalculationSetFileName)
+            << name.toStdString();
+
+    // Once the folder is gone the same study calculates.
+    ASSERT_TRUE(QDir().rmdir(dir.file(kResultsFileName)));
+    EXPECT_TRUE(CalculateAllChambersCore().ok);
+    EXPECT_EQ(file(kResultsFileName).size(), 3 * kResultsRecordLength);
+}
+
+// A calculation killed at any moment leaves, once the set is recovered (as
+// the next calculation does first), the three outputs all as they were or
+// all as an uninterrupted calculation writes them.
+TEST(CalculateAll, KilledAnywhereLeavesOldOrNewWhole)
+{
+    const QString exe = test::ShippedFolder() + QStringLiteral("/../tools-bin/kv-calc");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "kv-calc not built";
+    const QStringList outputs{kChamberFileName, kPackagingFileName, kResultsFileName};
+    test::TestProgramFolder study;
+    calctest::WriteGeneratedStudy(study.path(), 1000);
+    // The old results are a calculation of a smaller study, so every output
+    // tells old from new.
+    {
+        test::TestProgramFolder small;
+        calctest::WriteGeneratedStudy(small.path(), 10);
+        ResetState();
+        ASSERT_TRUE(CalculateAllChambersCore().ok);
+        study.writeFile(kResultsFileName, small.readFile(kResultsFileName));
+    }
+    QList<QByteArray> oldBytes, newBytes;
+    for (const QString &n : outputs)
+        oldBytes.append(study.readFile(n));
+    qint64 fullRun = 0;
+    {
+        test::TestProgramFolder copy;
+        for (const QString &n : QDir(study.path()).entryList(QDir::Files))
+            copy.writeFile(n, study.readFile(n));
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start(exe, {copy.path()});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        fullRun = t.nsecsElapsed() / 1000;
+        for (const QString &n : outputs)
+            newBytes.append(copy.readFile(n));
+    }
+
+    for (int k = 0; k < 24; ++k) {
+        test::TestProgramFolder run;
+        for (const QString &n : QDir(study.path()).entryList(QDir::Files))
+            run.writeFile(n, study.readFile(n));
+        QProcess p;
+        p.start(exe, {run.path()});
+        ASSERT_TRUE(p.waitForStarted());
+        // Spread over the whole run and a little past it, the later half more
+        // densely: the files are put in place at the end.
+        const qint64 at = k < 8 ? fullRun * k / 8 : fullRun / 2 + fullRun * (k - 8) / 16;
+        QThread::usleep(static_cast<unsigned long>(at));
+        p.kill();
+        p.waitForFinished();
+
+        ASSERT_TRUE(RecoverCalculationOutputs()) << k;
+        QList<QByteArray> now;
+        for (const QString &n : outputs)
+            now.append(run.readFile(n));
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "kill " << k << " after " << at << " µs";
+        for (const QString &name : QDir(run.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.endsWith(QLatin1Char('~')) || name == kCalculationSetFileName)
+                << "kill " << k << ": " << name.toStdString();
+    }
+    ResetState();
 }
 
 TEST_F(MixedStudy, WhatAChamberDoesNotUseIsNotRequired)

@@ -2,6 +2,9 @@
 #include "main/calc/results_file.h"
 #include "tests/support/test_folder.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -90,6 +93,15 @@ TEST(ResultsFile, StoresOnlyThePower)
     EXPECT_FALSE(StorePowerWatts(3, 1.0, &count));
     EXPECT_FALSE(StorePowerWatts(0, 1.0));
     EXPECT_EQ(dir.readFile(kResultsFileName), after);
+
+    // No file, or a folder in its place: nothing to store into.
+    QFile::remove(dir.file(kResultsFileName));
+    EXPECT_FALSE(StorePowerWatts(1, 1.0, &count));
+    EXPECT_EQ(count, 0);
+    ASSERT_TRUE(QDir().mkdir(dir.file(kResultsFileName)));
+    count = 5;
+    EXPECT_FALSE(StorePowerWatts(1, 1.0, &count));
+    EXPECT_EQ(count, 0);
 }
 
 } // namespace

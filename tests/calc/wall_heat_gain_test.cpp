@@ -4,6 +4,8 @@
 #include "tests/calc/calc_fixture.h"
 #include "tests/support/test_folder.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace kv {
@@ -177,6 +179,13 @@ TEST_F(CatalogueLookup, NamesTrimmedAndExact)
     EXPECT_EQ(walls.lookup(QStringLiteral("EMPTY")).Problem, LambdaProblem::Zero);
     const LambdaCatalogue none = LambdaCatalogue::Walls(dir.file(QStringLiteral("NONE.CMB")));
     EXPECT_EQ(none.lookup(QStringLiteral("BRICK")).Problem, LambdaProblem::FileMissing);
+    EXPECT_TRUE(none.readError().isEmpty());
+    // A folder of that name is no empty catalogue.
+    ASSERT_TRUE(QDir().mkdir(dir.file(QStringLiteral("FOLDER.CMB"))));
+    const LambdaCatalogue folder =
+        LambdaCatalogue::Insulations(dir.file(QStringLiteral("FOLDER.CMB")));
+    EXPECT_EQ(folder.lookup(QStringLiteral("CORK")).Problem, LambdaProblem::FileUnreadable);
+    EXPECT_TRUE(folder.readError().contains(QStringLiteral("folder")));
 }
 
 TEST_F(CatalogueLookup, CommaLambdaReadWithTheLocaleSigns)
