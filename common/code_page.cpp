@@ -1,5 +1,7 @@
 #include "common/code_page.h"
 
+#include <QHash>
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -13,12 +15,28 @@ QString &codePageSetting()
     return name;
 }
 
+// One conversion handle per direction and code page, opened on first use
+// (opening one costs far more than converting a record's field).
+iconv_t handle(const char *to, const char *from)
+{
+    thread_local QHash<QByteArray, iconv_t> open;
+    const QByteArray key = QByteArray(to) + '\0' + from;
+    auto it = open.constFind(key);
+    if (it != open.constEnd()) {
+        iconv(*it, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return *it;
+    }
+    iconv_t cd = iconv_open(to, from);
+    open.insert(key, cd); // a failed open is remembered too
+    return cd;
+}
+
 // Converts with iconv; an unconvertible input character becomes `bad` and
 // conversion goes on after it.
 QByteArray convert(const QByteArray &in, const char *to, const char *from, int inCharBytes,
                    const QByteArray &bad)
 {
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = handle(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return {};
     QByteArray out;
@@ -52,9 +70,41 @@ QByteArray convert(const QByteArray &in, const char *to, const char *from, int i
         outLeft -= static_cast<size_t>(bad.size());
     }
     iconv(cd, nullptr, nullptr, &outp, &outLeft);
-    iconv_close(cd);
     out.resize(outp - out.data());
     return out;
+}
+
+// True when the code page holds the 128 ASCII characters as themselves, so
+// plain ASCII text needs no conversion (the Windows and ISO code pages do).
+bool asciiCompatible(const QString &codePage)
+{
+    thread_local QHash<QString, bool> known;
+    auto it = known.constFind(codePage);
+    if (it != known.constEnd())
+        return *it;
+    QByteArray ascii(128, '\0');
+    for (int i = 0; i < 128; ++i)
+        ascii[i] = static_cast<char>(i);
+    const QByteArray name = codePage.toLatin1();
+    const bool same = convert(ascii, "UTF-8", name.constData(), 1, QByteArray("?")) == ascii;
+    known.insert(codePage, same);
+    return same;
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -71,6 +121,8 @@ void SetCodePageName(const QString &name)
 
 QByteArray ToCodePage(const QString &text, const QString &codePage)
 {
+    if (isAscii(text) && asciiCompatible(codePage))
+        return text.toLatin1();
     // UTF-32 input makes one character one step, so a lacking character is
     // replaced whole.
     const std::u32string u = text.toStdU32String();
@@ -81,8 +133,10 @@ QByteArray ToCodePage(const QString &text, const QString &codePage)
 
 QString FromCodePage(const QByteArray &bytes, const QString &codePage)
 {
-    const QByteArray utf8 = convert(bytes, "UTF-8", codePage.toLatin1().constData(), 1,
-                                    QByteArray("?"));
+    if (isAscii(bytes) && asciiCompatible(codePage))
+        return QString::fromLatin1(bytes);
+    const QByteArray utf8 =
+        convert(bytes, "UTF-8", codePage.toLatin1().constData(), 1, QByteArray("?"));
     return QString::fromUtf8(utf8);
 }
 
