@@ -65,6 +65,14 @@ private:
     QByteArray m_bytes;
 };
 
+// A Single or Double field of a record on file.
+struct FloatingField
+{
+    const char *name; // the field's name, as messages give it
+    int offset;
+    int size; // 4 (Single) or 8 (Double)
+};
+
 // Real to Integer and Long: round half to even, clamped to the type's range.
 inline int16_t ToInteger(double v)
 {
