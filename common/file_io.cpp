@@ -309,9 +309,9 @@ IoStatus RollBack(const Journal &j)
             if (Exists(backup) &&
                 std::rename(Native(backup).constData(), Native(l.target).constData()) != 0 &&
                 result)
-                result = IoStatus::Fail(IoError::WriteFailed,
-                                        QStringLiteral("cannot put %1 back: %2")
-                                            .arg(l.target, SystemError()));
+                result = IoStatus::Fail(
+                    IoError::WriteFailed,
+                    QStringLiteral("cannot put %1 back: %2").arg(l.target, SystemError()));
         } else if (!l.staging.isEmpty() && !Exists(l.staging) && !IsFolder(l.target)) {
             RemoveEntry(l.target); // new with this set, and renamed in already
         }
@@ -344,19 +344,20 @@ IoStatus RollForward(const QString &journalPath, const Journal &j)
     for (const Journal::Line &l : j.lines) {
         if (l.staging.isEmpty()) {
             if (Exists(l.target) && ::unlink(Native(l.target).constData()) != 0)
-                return Undo(journalPath, j,
-                            IoStatus::Fail(IoError::WriteFailed,
-                                           QStringLiteral("cannot remove %1: %2")
-                                               .arg(l.target, SystemError())));
+                return Undo(
+                    journalPath, j,
+                    IoStatus::Fail(
+                        IoError::WriteFailed,
+                        QStringLiteral("cannot remove %1: %2").arg(l.target, SystemError())));
             continue;
         }
         if (!Exists(l.staging))
             continue; // renamed before the interruption
         if (std::rename(Native(l.staging).constData(), Native(l.target).constData()) != 0)
             return Undo(journalPath, j,
-                        IoStatus::Fail(IoError::WriteFailed,
-                                       QStringLiteral("cannot replace %1: %2")
-                                           .arg(l.target, SystemError())));
+                        IoStatus::Fail(
+                            IoError::WriteFailed,
+                            QStringLiteral("cannot replace %1: %2").arg(l.target, SystemError())));
     }
     for (const Journal::Line &l : j.lines)
         SyncFolderOf(l.target);
@@ -396,10 +397,9 @@ IoStatus FileSet::commit()
     // through the set; refuse before anything changes.
     for (const Entry &e : m_entries)
         if (IsFolder(e.target) || (!e.staging.isEmpty() && IsFolder(e.staging)))
-            return IoStatus::Fail(
-                IoError::WriteFailed,
-                QStringLiteral("cannot replace %1: it is a folder")
-                    .arg(IsFolder(e.target) ? e.target : e.staging));
+            return IoStatus::Fail(IoError::WriteFailed,
+                                  QStringLiteral("cannot replace %1: it is a folder")
+                                      .arg(IsFolder(e.target) ? e.target : e.staging));
 
     Journal j;
     for (const Entry &e : m_entries)
@@ -447,9 +447,8 @@ IoStatus RecoverFileSet(const QString &journalPath)
         return bytes.status;
     const std::optional<Journal> j = DecodeJournal(*bytes);
     if (!j)
-        return IoStatus::Fail(
-            IoError::Unreadable,
-            QStringLiteral("%1 is damaged; it was left as it is").arg(journal));
+        return IoStatus::Fail(IoError::Unreadable,
+                              QStringLiteral("%1 is damaged; it was left as it is").arg(journal));
     switch (j->phase) {
     case Phase::Prepared:
         DropLeftovers(*j); // no target was touched

@@ -54,8 +54,8 @@ QString ProgramFolder()
         folder = QDir(env).absolutePath();
         return folder;
     }
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                        : QDir::currentPath();
+    const QString exeDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     if (isWritableFolder(exeDir)) {
         folder = exeDir;
         return folder;

@@ -3,7 +3,6 @@
 #include "common/code_page.h"
 #include "common/number_text.h"
 
-
 #include <cmath>
 
 namespace kv {

@@ -100,6 +100,6 @@ inline int32_t ToLong(double v)
 
 // Fixed-width text helpers over the code page setting.
 QByteArray FixedText(const QString &text, int width); // pad / cut to width bytes
-QString TrimFixedText(const QByteArray &bytes);        // decode and trim
+QString TrimFixedText(const QByteArray &bytes);       // decode and trim
 
 } // namespace kv

@@ -4,7 +4,6 @@
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
 
-
 namespace kv {
 
 QString RecentFilesPath()

@@ -254,8 +254,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
                    [](const FloatingField &f, double v) {
                        if (f.offset != co::SpaceTemp || std::isnan(v))
                            return 0.0;
-                       return static_cast<double>(v > 0 ? kHighestChamberTemp
-                                                        : kLowestChamberTemp);
+                       return static_cast<double>(v > 0 ? kHighestChamberTemp : kLowestChamberTemp);
                    });
         const float t = getAt<float>(rec, co::SpaceTemp);
         const float c = std::clamp(t, kLowestChamberTemp, kHighestChamberTemp);

@@ -52,9 +52,9 @@ bool ConvertOldStudyFile(const QString &studyPath, QString *error = nullptr);
 // the open went on with.
 struct BadStoredValue
 {
-    int chamber = 0;   // the record's position: chamber n
-    QString field;     // the record field's name
-    double taken = 0;  // what the working file holds instead
+    int chamber = 0;  // the record's position: chamber n
+    QString field;    // the record field's name
+    double taken = 0; // what the working file holds instead
 };
 
 // What opening a study into the working files did.

@@ -75,7 +75,9 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
 
 TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
 {
-    auto native = [&](const char *name) { return QFile::encodeName(at(QString::fromLatin1(name))); };
+    auto native = [&](const char *name) {
+        return QFile::encodeName(at(QString::fromLatin1(name)));
+    };
     ASSERT_EQ(::symlink(native("nowhere").constData(), native("DANGLING.TMP").constData()), 0);
     ASSERT_EQ(::mkfifo(native("PIPE.TMP").constData(), 0600), 0);
     put(QStringLiteral("LOCKED.TMP"), "secret");
@@ -190,8 +192,8 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
     auto line = [&](int i, const char *backup, bool staged) {
         QByteArray l = QByteArray(staged ? "R " : "D ") + backup + " " + enc[i];
         if (staged)
-            l += " " + QUrl::toPercentEncoding(at(QString(QLatin1Char('A' + i)) +
-                                                  QStringLiteral(".kvnew~")));
+            l += " " + QUrl::toPercentEncoding(
+                           at(QString(QLatin1Char('A' + i)) + QStringLiteral(".kvnew~")));
         return l + "\n";
     };
     struct Case
@@ -212,7 +214,8 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString &e : entries())
-            QDir(at(e)).exists() ? void(QDir(at(e)).removeRecursively()) : void(QFile::remove(at(e)));
+            QDir(at(e)).exists() ? void(QDir(at(e)).removeRecursively())
+                                 : void(QFile::remove(at(e)));
         put(QStringLiteral("A"), "old");
         if (!c.aRestored) {
             put(QStringLiteral("A.kvold~"), "old");
@@ -226,8 +229,8 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
             QDir(m_dir.path()).mkdir(QStringLiteral("C"));
             put(QStringLiteral("C.kvnew~"), "new");
         }
-        QByteArray j = QByteArray("KVSET 1\n") + c.phase + "\n" + line(0, "B", true) +
-                       line(1, "B", true);
+        QByteArray j =
+            QByteArray("KVSET 1\n") + c.phase + "\n" + line(0, "B", true) + line(1, "B", true);
         if (c.cIsFolder)
             j += line(2, "-", true);
         put(QStringLiteral("J"), j);

@@ -253,8 +253,7 @@ TEST_F(FolderTest, ExistingSubfoldersInOtherLettersAreUsedAgain)
     ScriptedMsgBox boxes;
     dlg.Cmd_Go_Click();
     boxes.verifyDone();
-    EXPECT_EQ(QDir(root.path() + QStringLiteral("/F"))
-                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(root.path() + QStringLiteral("/F")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("kvfiles")});
     EXPECT_EQ(QDir(root.path() + QStringLiteral("/F/kvfiles"))
                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot),

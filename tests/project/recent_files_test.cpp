@@ -264,7 +264,8 @@ TEST_F(RecentTest, AListThatCannotBeReadIsNeverReplaced)
     } cases[] = {
         {"a pipe in the list's place",
          [] { return ::mkfifo(QFile::encodeName(RecentFilesPath()).constData(), 0600) == 0; }},
-        {"a list without read permission", [this] {
+        {"a list without read permission",
+         [this] {
              home.writeFile(QStringLiteral("RecentFiles.txt"), "\"/kept/A.KVT\"\r\n");
              QFile::setPermissions(RecentFilesPath(), QFileDevice::WriteOwner);
              return ::geteuid() != 0; // permissions do not stop root

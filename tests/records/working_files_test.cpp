@@ -252,8 +252,8 @@ TEST_F(WorkingFiles, RewrittenCopyNeverWritesThroughALink)
                         QFile::encodeName(folder.file("NEW.TMP")).constData()),
               0);
     ASSERT_TRUE(WriteChamber(1, Chamber(1, "ONE")));
-    ASSERT_TRUE(ReplaceWithRewrittenCopy<ChamberRecord>(
-        ChamberWorkFile(), kChamberCopyName, {Chamber(4, "FOUR")}, &RenumberChamber));
+    ASSERT_TRUE(ReplaceWithRewrittenCopy<ChamberRecord>(ChamberWorkFile(), kChamberCopyName,
+                                                        {Chamber(4, "FOUR")}, &RenumberChamber));
     EXPECT_EQ(folder.readFile("victim"), "keep");
     EXPECT_EQ(ReadChamber(1).SpaceName, QStringLiteral("FOUR"));
     EXPECT_EQ(ReadChamber(1).SpaceNumber, 1);

@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
-#include <csignal>
 #include <limits>
 #include <random>
 #include <sys/stat.h>
@@ -172,7 +172,8 @@ TEST_F(StudySetTest, FolderInTheSetsPlaceFailsTheSaveWithNothingChanged)
         EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
         EXPECT_EQ(studyFolder(), entries);
         for (auto it = before.begin(); it != before.end(); ++it)
-            EXPECT_EQ(*ReadFileBytes(stored(it.key().toLatin1())), it.value()) << it.key().toStdString();
+            EXPECT_EQ(*ReadFileBytes(stored(it.key().toLatin1())), it.value())
+                << it.key().toStdString();
     }
 }
 
@@ -243,8 +244,8 @@ TEST_F(StudySetTest, KilledSaveLeavesTheOldOrTheNewStudyWhole)
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: "
-                                         << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the saving child stopped by itself: " << WEXITSTATUS(status);
         interrupted += QFileInfo::exists(StudyJournalPath(m_study));
 
         DeleteWorkFiles();
@@ -254,12 +255,10 @@ TEST_F(StudySetTest, KilledSaveLeavesTheOldOrTheNewStudyWhole)
         const int g = found.value(kChamberFileName) == generation(1)[kChamberFileName] ? 1 : 0;
         ++seen[g];
         EXPECT_EQ(found, generation(g));
-        EXPECT_EQ(studyFolder(), g == 0 ? (QStringList{QStringLiteral("S.KVT"),
-                                                       QStringLiteral("S.ait"),
-                                                       QStringLiteral("S.mdt"),
-                                                       QStringLiteral("S.psk")})
-                                        : (QStringList{QStringLiteral("S.KVT"),
-                                                       QStringLiteral("S.ait")}));
+        EXPECT_EQ(studyFolder(),
+                  g == 0 ? (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait"),
+                                        QStringLiteral("S.mdt"), QStringLiteral("S.psk")})
+                         : (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
         QStringList program = QDir(m_home.path()).entryList(QDir::Files | QDir::System);
         for (const QString &n : workSet().keys())
             program.removeAll(n);
@@ -309,8 +308,7 @@ TEST_F(StudySetTest, UnreadableStudyOrJournalFailsTheOpen)
         const char *named; // in the error
     };
     const Case cases[] = {
-        {"a folder in the study's place",
-         [&] { ASSERT_TRUE(QDir().mkpath(m_study)); }, "S.KVT"},
+        {"a folder in the study's place", [&] { ASSERT_TRUE(QDir().mkpath(m_study)); }, "S.KVT"},
         {"a pipe in the study's place",
          [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(m_study).constData(), 0600), 0); }, "S.KVT"},
         {"a pipe in a companion's place",
@@ -380,9 +378,8 @@ TEST_F(StudySetTest, NonFiniteStoredValuesAreNamedAndReplaced)
         double taken;
     };
     const Bad expected[] = {
-        {1, "Light", 0},         {2, "SpaceTemp", 0},  {3, "SpaceTemp", 15},
-        {4, "SpaceTemp", -40},   {4, "HourlyLoad", 0}, {2, "Weight", 0},
-        {3, "MeanTemp", 0},
+        {1, "Light", 0},      {2, "SpaceTemp", 0}, {3, "SpaceTemp", 15}, {4, "SpaceTemp", -40},
+        {4, "HourlyLoad", 0}, {2, "Weight", 0},    {3, "MeanTemp", 0},
     };
     ASSERT_EQ(r.badValues.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
