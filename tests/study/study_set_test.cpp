@@ -7,6 +7,7 @@
 #include "tests/support/test_folder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -228,20 +229,42 @@ TEST_F(StudySetTest, KilledSaveLeavesTheOldOrTheNewStudyWhole)
     std::mt19937 rng(20240612);
     int interrupted = 0;
     int seen[2] = {0, 0};
+    qint64 saveNs = 5'000'000; // how long one save takes here, learnt as it goes
     for (int round = 0; round < 120; ++round) {
         SCOPED_TRACE(round);
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(done[0]);
             for (int g = 1;; g = 1 - g) {
                 qputenv("KELVARA_HOME", QFile::encodeName(homes[g].path()));
                 ResetProgramFolder();
                 if (!SaveWorkFilesToStudy(m_study))
                     ::_exit(3);
+                if (::write(done[1], "s", 1) != 1)
+                    ::_exit(4);
             }
         }
-        ::usleep(std::uniform_int_distribution<int>(100, 20000)(rng));
+        ::close(done[1]);
+        // Kill after 0 to 2 whole saves, at a random moment of the next one,
+        // whatever the load of the machine makes a save take.
+        const int whole = std::uniform_int_distribution<int>(0, 2)(rng);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < whole; ++i) {
+            char c;
+            ASSERT_EQ(::read(done[0], &c, 1), 1);
+            if (i > 0)
+                saveNs = (saveNs + clock.nsecsElapsed()) / 2;
+            clock.restart();
+        }
+        const qint64 waitNs = std::uniform_int_distribution<qint64>(0, saveNs)(rng);
+        while (clock.nsecsElapsed() < waitNs)
+            ::usleep(50);
         ::kill(child, SIGKILL);
+        ::close(done[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status))
