@@ -468,4 +468,17 @@ IoStatus RecoverFileSet(const QString &journalPath)
     return {};
 }
 
+IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)
+{
+    if (IoStatus s = RecoverFileSet(journalPath); !s)
+        return s;
+    for (const QString &t : targets) {
+        const QString target = Absolute(t);
+        for (const QString &leftover : {StagingPath(target), BackupPath(target)})
+            if (!IsFolder(leftover))
+                RemoveEntry(leftover);
+    }
+    return {};
+}
+
 } // namespace kv

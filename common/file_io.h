@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -113,5 +114,9 @@ private:
 // the set are removed either way. An error means the targets may not be whole
 // yet: the journal is then kept (a damaged journal is left as it is).
 IoStatus RecoverFileSet(const QString &journalPath);
+// The same; then, once no set is under way, a staging file or backup of one of
+// `targets` that no journal refers to (the leftover of a ReplaceFile that was
+// killed) is removed too.
+IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets);
 
 } // namespace kv

@@ -109,6 +109,17 @@ IoStatus ReplaceConverted(const QString &studyPath, const QByteArray &converted)
     return {};
 }
 
+// Finishes or undoes an interrupted save of the study's set and removes what a
+// killed replace of one of its files left behind.
+IoStatus RecoverStudySet(const QString &studyPath)
+{
+    const QString base = StudyBase(StudyFileForSave(studyPath));
+    QStringList targets = {studyPath, StudyFileForSave(studyPath)};
+    for (const QString &ext : {kSimilarityExtension, kPackagingExtension, kAirTempsExtension})
+        targets << base + ext;
+    return RecoverFileSet(StudyJournalPath(studyPath), targets);
+}
+
 } // namespace
 
 QString StudyBase(const QString &studyPath)
@@ -234,7 +245,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     };
 
     // A save that was interrupted is finished or undone before anything is read.
-    if (IoStatus s = RecoverFileSet(StudyJournalPath(studyPath)); !s)
+    if (IoStatus s = RecoverStudySet(studyPath); !s)
         return fail(s.message);
     Result<QByteArray> study = ReadFileBytes(studyPath);
     if (!study)
@@ -365,6 +376,8 @@ bool SaveWorkFilesToStudy(const QString &studyPath, QString *error)
     if (!QFileInfo(QFileInfo(studyFile).absolutePath()).isDir())
         return fail(QStringLiteral("the folder %1 does not exist")
                         .arg(QFileInfo(studyFile).absolutePath()));
+    if (IoStatus s = RecoverStudySet(studyFile); !s)
+        return fail(s.message);
     const Result<QByteArray> chambers = ReadFileBytes(ProgramFile(kChamberFileName));
     if (chambers.error() == IoError::Missing)
         return fail(QStringLiteral("there is no chamber data to save"));

@@ -310,6 +310,8 @@ TEST_F(StudySetTest, OpenFinishesAnInterruptedSave)
     write(StudyJournalPath(m_study), "KVSET 1\ncommit\nR B " + enc("S.KVT") + ' ' +
                                          enc("S.KVT.kvnew~") + "\nR B " + enc("S.ait") + ' ' +
                                          enc("S.ait.kvnew~") + "\nD B " + enc("S.psk") + '\n');
+    // A replace that was killed before this set began left its staging file.
+    write(stored("S.mdt.kvnew~"), "stray");
     DeleteWorkFiles();
     const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
