@@ -37,16 +37,17 @@ void SyncFolderOf(const QString &path)
     }
 }
 
-bool IsLink(const QString &path)
-{
-    struct stat st;
-    return ::lstat(Native(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 bool Exists(const QString &path)
 {
     struct stat st;
     return ::lstat(Native(path).constData(), &st) == 0;
+}
+
+// A folder itself, not a link to one.
+bool IsFolder(const QString &path)
+{
+    struct stat st;
+    return ::lstat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void RemoveEntry(const QString &path)
@@ -64,11 +65,20 @@ QString BackupPath(const QString &target)
 Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
 {
     using R = Result<QByteArray>;
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
-    if (fi.isDir())
+    struct stat st;
+    if (::stat(Native(path).constData(), &st) != 0) {
+        // A dangling link is as good as no file; a folder on the way that
+        // cannot be searched is not.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+        return R::Fail(IoError::Unreadable,
+                       QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
+    }
+    if (S_ISDIR(st.st_mode))
         return R::Fail(IoError::Unreadable, QStringLiteral("%1 is a folder, not a file").arg(path));
+    // A pipe or a device of that name would block the read or never end.
+    if (!S_ISREG(st.st_mode))
+        return R::Fail(IoError::Unreadable, QStringLiteral("%1 is not a plain file").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return R::Fail(IoError::Unreadable,
@@ -96,8 +106,8 @@ IoStatus WriteNewFile(const QString &path, const QByteArray &bytes)
 {
     const QByteArray name = Native(path);
     // A leftover of an interrupted write (or a link planted in its place) is
-    // removed, never written through.
-    if (Exists(path) && !QFileInfo(path).isDir() && ::unlink(name.constData()) != 0)
+    // removed, never written through; a folder of that name is refused below.
+    if (Exists(path) && !IsFolder(path) && ::unlink(name.constData()) != 0)
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot remove %1: %2").arg(path, SystemError()));
     const int fd =
@@ -105,23 +115,28 @@ IoStatus WriteNewFile(const QString &path, const QByteArray &bytes)
     if (fd < 0)
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot create %1: %2").arg(path, SystemError()));
+    auto fail = [&](const QString &why) {
+        ::close(fd);
+        ::unlink(name.constData());
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot write %1: %2").arg(path, why));
+    };
     const char *p = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const QString why = SystemError();
-            ::close(fd);
-            ::unlink(name.constData());
-            return IoStatus::Fail(IoError::WriteFailed,
-                                  QStringLiteral("cannot write %1: %2").arg(path, why));
-        }
+        if (n < 0)
+            return fail(SystemError());
+        if (n == 0)
+            return fail(QStringLiteral("nothing could be written"));
         p += n;
         left -= n;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fsync(fd) != 0)
+        return fail(SystemError());
+    if (::close(fd) != 0) {
         const QString why = SystemError();
         ::unlink(name.constData());
         return IoStatus::Fail(IoError::WriteFailed,
@@ -160,9 +175,15 @@ namespace {
 
 constexpr auto kJournalHeader = "KVSET 1";
 
+// Where a set stands. Prepared: staging files are being written, no target
+// has been touched. Committed: every staging file is on disk, the renames
+// may have begun. Undoing: a rename failed after the commit, the old files
+// are being put back.
+enum class Phase { Prepared, Committed, Undoing };
+
 struct Journal
 {
-    bool committed = false;
+    Phase phase = Phase::Prepared;
     struct Line
     {
         QString target;
@@ -182,11 +203,25 @@ QString Decode(const QByteArray &b)
     return QUrl::fromPercentEncoding(b);
 }
 
+const char *PhaseWord(Phase p)
+{
+    switch (p) {
+    case Phase::Prepared:
+        return "prepare";
+    case Phase::Committed:
+        return "commit";
+    case Phase::Undoing:
+        return "undo";
+    }
+    return "";
+}
+
 QByteArray EncodeJournal(const Journal &j)
 {
     QByteArray out = kJournalHeader;
     out += '\n';
-    out += j.committed ? "commit\n" : "prepare\n";
+    out += PhaseWord(j.phase);
+    out += '\n';
     for (const Journal::Line &l : j.lines) {
         out += l.staging.isEmpty() ? "D " : "R ";
         out += l.backedUp ? "B " : "- ";
@@ -204,24 +239,41 @@ std::optional<Journal> DecodeJournal(const QByteArray &bytes)
     if (rows.size() < 2 || rows[0] != kJournalHeader)
         return std::nullopt;
     Journal j;
-    if (rows[1] == "commit")
-        j.committed = true;
-    else if (rows[1] != "prepare")
+    if (rows[1] == PhaseWord(Phase::Committed))
+        j.phase = Phase::Committed;
+    else if (rows[1] == PhaseWord(Phase::Undoing))
+        j.phase = Phase::Undoing;
+    else if (rows[1] != PhaseWord(Phase::Prepared))
         return std::nullopt;
     for (qsizetype i = 2; i < rows.size(); ++i) {
         if (rows[i].isEmpty())
             continue;
         const QList<QByteArray> f = rows[i].split(' ');
-        if (f.size() < 3 || (f[0] != "R" && f[0] != "D") || (f[0] == "R" && f.size() < 4))
+        if (f.size() < 3 || (f[0] != "R" && f[0] != "D") || (f[0] == "R" && f.size() < 4) ||
+            (f[1] != "B" && f[1] != "-"))
             return std::nullopt;
         Journal::Line l;
         l.backedUp = f[1] == "B";
         l.target = Decode(f[2]);
         if (f[0] == "R")
             l.staging = Decode(f[3]);
+        // Only absolute names are written; anything else is not ours.
+        if (!QDir::isAbsolutePath(l.target) || (f[0] == "R" && !QDir::isAbsolutePath(l.staging)))
+            return std::nullopt;
         j.lines.append(l);
     }
     return j;
+}
+
+IoStatus WriteJournal(const QString &path, const Journal &j)
+{
+    return ReplaceFile(path, EncodeJournal(j));
+}
+
+void DropJournal(const QString &path)
+{
+    RemoveEntry(path);
+    SyncFolderOf(path);
 }
 
 // Keeps the old target beside it until the set is done: a hard link where the
@@ -245,74 +297,109 @@ void DropLeftovers(const Journal &j)
     }
 }
 
-// Puts every backed-up target back and removes what the set created; for a
-// committed set only (the backup marks are complete from the commit on).
-void RollBack(const Journal &j)
+// Puts every backed-up target back and removes what the set created. Run
+// again after a kill it goes on where it stopped: a restored backup is gone,
+// and a target without backup did not exist before the set.
+IoStatus RollBack(const Journal &j)
 {
+    IoStatus result;
     for (const Journal::Line &l : j.lines) {
-        if (l.backedUp && Exists(BackupPath(l.target)))
-            std::rename(Native(BackupPath(l.target)).constData(), Native(l.target).constData());
-        else if (!l.backedUp && !l.staging.isEmpty() && !Exists(l.staging))
-            RemoveEntry(l.target); // new in this set, and already renamed in
+        const QString backup = BackupPath(l.target);
+        if (l.backedUp) {
+            if (Exists(backup) &&
+                std::rename(Native(backup).constData(), Native(l.target).constData()) != 0 &&
+                result)
+                result = IoStatus::Fail(
+                    IoError::WriteFailed,
+                    QStringLiteral("cannot put %1 back: %2").arg(l.target, SystemError()));
+        } else if (!l.staging.isEmpty() && !Exists(l.staging) && !IsFolder(l.target)) {
+            RemoveEntry(l.target); // new with this set, and renamed in already
+        }
     }
+    if (!result)
+        return result;
+    for (const Journal::Line &l : j.lines)
+        SyncFolderOf(l.target);
     DropLeftovers(j);
+    return result;
+}
+
+// Undoes a committed set after a failure: the journal says so first, so that
+// a kill while the old files are being put back is finished the same way.
+IoStatus Undo(const QString &journalPath, Journal j, const IoStatus &why)
+{
+    j.phase = Phase::Undoing;
+    if (IoStatus s = WriteJournal(journalPath, j); !s)
+        return why; // the committed journal stays: the next recovery retries
+    if (IoStatus s = RollBack(j); !s)
+        return IoStatus::Fail(why.error, why.message + QStringLiteral("; ") + s.message);
+    DropJournal(journalPath);
+    return why;
 }
 
 // Renames the staged files into place (those not yet renamed) and removes
 // the targets the set removes; on a failure the set is undone.
-IoStatus RollForward(const Journal &j)
+IoStatus RollForward(const QString &journalPath, const Journal &j)
 {
     for (const Journal::Line &l : j.lines) {
         if (l.staging.isEmpty()) {
-            if (Exists(l.target) && ::unlink(Native(l.target).constData()) != 0) {
-                const QString why = SystemError();
-                RollBack(j);
-                return IoStatus::Fail(IoError::WriteFailed,
-                                      QStringLiteral("cannot remove %1: %2").arg(l.target, why));
-            }
+            if (Exists(l.target) && ::unlink(Native(l.target).constData()) != 0)
+                return Undo(
+                    journalPath, j,
+                    IoStatus::Fail(
+                        IoError::WriteFailed,
+                        QStringLiteral("cannot remove %1: %2").arg(l.target, SystemError())));
             continue;
         }
         if (!Exists(l.staging))
             continue; // renamed before the interruption
-        if (std::rename(Native(l.staging).constData(), Native(l.target).constData()) != 0) {
-            const QString why = SystemError();
-            RollBack(j);
-            return IoStatus::Fail(IoError::WriteFailed,
-                                  QStringLiteral("cannot replace %1: %2").arg(l.target, why));
-        }
+        if (std::rename(Native(l.staging).constData(), Native(l.target).constData()) != 0)
+            return Undo(journalPath, j,
+                        IoStatus::Fail(
+                            IoError::WriteFailed,
+                            QStringLiteral("cannot replace %1: %2").arg(l.target, SystemError())));
     }
     for (const Journal::Line &l : j.lines)
         SyncFolderOf(l.target);
     DropLeftovers(j);
+    DropJournal(journalPath);
     return {};
+}
+
+QString Absolute(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
 }
 
 } // namespace
 
 void FileSet::replace(const QString &target, const QByteArray &bytes, const QString &companionName)
 {
-    m_entries.append({target, StagingPath(target, companionName), bytes});
+    const QString t = Absolute(target);
+    m_entries.removeIf([&](const Entry &e) { return e.target == t; });
+    m_entries.append({t, StagingPath(t, companionName), bytes});
 }
 
 void FileSet::remove(const QString &target)
 {
-    m_entries.append({target, QString(), QByteArray()});
+    const QString t = Absolute(target);
+    m_entries.removeIf([&](const Entry &e) { return e.target == t; });
+    m_entries.append({t, QString(), QByteArray()});
 }
 
 IoStatus FileSet::commit()
 {
-    if (IoStatus s = RecoverFileSet(m_journal); !s)
+    const QString journal = Absolute(m_journal);
+    if (IoStatus s = RecoverFileSet(journal); !s)
         return s;
 
     // A folder in the place of a target would stop its rename half-way
     // through the set; refuse before anything changes.
-    for (const Entry &e : m_entries) {
-        const QFileInfo fi(e.target);
-        if (fi.isDir() && !IsLink(e.target))
-            return IoStatus::Fail(
-                IoError::WriteFailed,
-                QStringLiteral("cannot replace %1: it is a folder").arg(e.target));
-    }
+    for (const Entry &e : m_entries)
+        if (IsFolder(e.target) || (!e.staging.isEmpty() && IsFolder(e.staging)))
+            return IoStatus::Fail(IoError::WriteFailed,
+                                  QStringLiteral("cannot replace %1: it is a folder")
+                                      .arg(IsFolder(e.target) ? e.target : e.staging));
 
     Journal j;
     for (const Entry &e : m_entries)
@@ -320,11 +407,10 @@ IoStatus FileSet::commit()
     // Before the commit point no target has been touched.
     auto abandon = [&](IoStatus s) {
         DropLeftovers(j);
-        RemoveEntry(m_journal);
-        SyncFolderOf(m_journal);
+        DropJournal(journal);
         return s;
     };
-    if (IoStatus s = ReplaceFile(m_journal, EncodeJournal(j)); !s)
+    if (IoStatus s = WriteJournal(journal, j); !s)
         return s;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const Entry &e = m_entries[i];
@@ -339,39 +425,60 @@ IoStatus FileSet::commit()
             if (IoStatus s = WriteNewFile(e.staging, e.bytes); !s)
                 return abandon(s);
     }
-    j.committed = true;
-    if (IoStatus s = ReplaceFile(m_journal, EncodeJournal(j)); !s)
+    // The staging files and backups must be on disk before the journal says
+    // they are.
+    for (const Entry &e : m_entries)
+        SyncFolderOf(e.target);
+    j.phase = Phase::Committed;
+    if (IoStatus s = WriteJournal(journal, j); !s)
         return abandon(s);
     // Past this point the set is new: a kill is finished by RecoverFileSet.
-    const IoStatus done = RollForward(j);
-    RemoveEntry(m_journal);
-    SyncFolderOf(m_journal);
-    return done;
+    return RollForward(journal, j);
 }
 
 IoStatus RecoverFileSet(const QString &journalPath)
 {
-    RemoveEntry(StagingPath(journalPath)); // a journal that was being written
-    if (!Exists(journalPath))
+    const QString journal = Absolute(journalPath);
+    RemoveEntry(StagingPath(journal)); // a journal that was being written
+    if (!Exists(journal))
         return {};
-    const Result<QByteArray> bytes = ReadFileBytes(journalPath);
+    const Result<QByteArray> bytes = ReadFileBytes(journal);
     if (!bytes)
         return bytes.status;
     const std::optional<Journal> j = DecodeJournal(*bytes);
-    IoStatus result;
     if (!j)
-        result =
-            IoStatus::Fail(IoError::Unreadable,
-                           QStringLiteral("%1 is damaged; it was left as it is").arg(journalPath));
-    else if (j->committed)
-        result = RollForward(*j);
-    else
-        DropLeftovers(*j); // prepared only: no target was touched
-    if (j) {
-        RemoveEntry(journalPath);
-        SyncFolderOf(journalPath);
+        return IoStatus::Fail(IoError::Unreadable,
+                              QStringLiteral("%1 is damaged; it was left as it is").arg(journal));
+    switch (j->phase) {
+    case Phase::Prepared:
+        DropLeftovers(*j); // no target was touched
+        DropJournal(journal);
+        return {};
+    case Phase::Committed:
+        // A rename that fails now undoes the set; either way it is whole.
+        if (IoStatus s = RollForward(journal, *j); !s && Exists(journal))
+            return s;
+        return {};
+    case Phase::Undoing:
+        if (IoStatus s = RollBack(*j); !s)
+            return s;
+        DropJournal(journal);
+        return {};
     }
-    return result;
+    return {};
+}
+
+IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)
+{
+    if (IoStatus s = RecoverFileSet(journalPath); !s)
+        return s;
+    for (const QString &t : targets) {
+        const QString target = Absolute(t);
+        for (const QString &leftover : {StagingPath(target), BackupPath(target)})
+            if (!IsFolder(leftover))
+                RemoveEntry(leftover);
+    }
+    return {};
 }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -43,9 +44,9 @@ template <class T> struct Result
     static Result Fail(IoError e, QString why) { return {std::nullopt, {e, std::move(why)}}; }
 };
 
-// The whole file. Missing when there is no file of that name, Unreadable when
-// the name is a folder or the file cannot be opened or read, Short when it
-// holds fewer than `minimumSize` bytes.
+// The whole file. Missing when there is no file of that name (or a link to
+// nothing), Unreadable when the name is a folder or no plain file, or the file
+// cannot be opened or read, Short when it holds fewer than `minimumSize` bytes.
 Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize = 0);
 
 // The staging file beside `path`: `companionName` in the same folder when
@@ -54,8 +55,9 @@ Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize = 0);
 QString StagingPath(const QString &path, const QString &companionName = {});
 
 // Creates `path` anew (never through an existing file or link of that name:
-// a leftover of that name is removed first), writes `bytes` and syncs them
-// to disk.
+// a leftover of that name is removed first, a folder of that name refused),
+// writes `bytes` and syncs them to disk. On failure no file of that name is
+// left.
 IoStatus WriteNewFile(const QString &path, const QByteArray &bytes);
 
 // Renames `from` over `to` in one step and syncs the folder.
@@ -73,21 +75,27 @@ IoStatus ReplaceFile(const QString &path, const QByteArray &bytes,
 //
 // The journal (a small text file beside the targets) records the set. It is
 // written before the staging files ("prepare") and rewritten once all of them
-// are on disk ("commit"); only then are they renamed into place. A set found
-// prepared is rolled back, a set found committed is rolled forward.
+// and a backup of every old target are on disk ("commit"); only then are they
+// renamed into place. A set found prepared is dropped, a set found committed
+// is rolled forward; a rename that fails after the commit puts the old files
+// back ("undo", finished by the next recovery when killed). Paths are kept
+// absolute, so a recovery does not depend on the current folder.
 class FileSet
 {
 public:
     explicit FileSet(QString journalPath) : m_journal(std::move(journalPath)) {}
 
-    // `target` gets `bytes` (through `companionName` when given).
+    // `target` gets `bytes` (through `companionName` when given). A target
+    // named again replaces its earlier entry.
     void replace(const QString &target, const QByteArray &bytes, const QString &companionName = {});
     // `target` is removed with the set (a companion the new state has not).
     void remove(const QString &target);
 
-    // Stages, commits and renames every file. On a failure before the commit
-    // point nothing has changed; after it, the set is finished on the spot or
-    // by the next RecoverFileSet.
+    // Recovers an earlier set of the journal, then stages, commits and renames
+    // every file. A folder in the place of a target fails it before anything
+    // changes. On any failure the targets are as they were (or, when even
+    // putting them back failed, the journal stays for the next recovery);
+    // nothing of the set's own is left behind.
     IoStatus commit();
 
 private:
@@ -102,8 +110,13 @@ private:
 };
 
 // Finishes or undoes a set that a kill interrupted (see FileSet); nothing to
-// do when the journal does not exist. Leftover staging files of the set are
-// removed either way.
+// do when the journal does not exist. Leftover staging files and backups of
+// the set are removed either way. An error means the targets may not be whole
+// yet: the journal is then kept (a damaged journal is left as it is).
 IoStatus RecoverFileSet(const QString &journalPath);
+// The same; then, once no set is under way, a staging file or backup of one of
+// `targets` that no journal refers to (the leftover of a ReplaceFile that was
+// killed) is removed too.
+IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets);
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #include "common/program_folder.h"
 
+#include "common/file_io.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +23,8 @@ bool isWritableFolder(const QString &path)
     return fi.isDir() && fi.isWritable();
 }
 
-// Copies the shipped files that are not yet in the user's folder.
+// Copies the shipped files that are not yet in the user's folder, each whole
+// or not at all: a copy cut short would never be seeded again.
 void seedFrom(const QString &share, const QString &target)
 {
     QDir src(share);
@@ -30,8 +33,10 @@ void seedFrom(const QString &share, const QString &target)
     const auto files = src.entryInfoList(QDir::Files);
     for (const QFileInfo &f : files) {
         const QString dest = target + QLatin1Char('/') + f.fileName();
-        if (!QFileInfo::exists(dest))
-            QFile::copy(f.absoluteFilePath(), dest);
+        if (QFileInfo::exists(dest))
+            continue;
+        if (const Result<QByteArray> bytes = ReadFileBytes(f.absoluteFilePath()))
+            ReplaceFile(dest, *bytes);
     }
 }
 
@@ -49,8 +54,8 @@ QString ProgramFolder()
         folder = QDir(env).absolutePath();
         return folder;
     }
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                        : QDir::currentPath();
+    const QString exeDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     if (isWritableFolder(exeDir)) {
         folder = exeDir;
         return folder;

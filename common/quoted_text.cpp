@@ -2,9 +2,6 @@
 
 #include "common/code_page.h"
 #include "common/number_text.h"
-#include "common/record_file.h"
-
-#include <QFile>
 
 #include <cmath>
 
@@ -64,31 +61,27 @@ void QuotedTextWriter::endRecord()
 
 bool QuotedTextWriter::save(const QString &path) const
 {
-    return ReplaceFileContents(path, m_bytes);
+    return ReplaceFile(path, m_bytes).ok();
 }
 
 bool QuotedTextWriter::append(const QString &path) const
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    const Result<QByteArray> old = ReadFileBytes(path);
+    if (!old && old.error() != IoError::Missing)
         return false;
-    const bool ok = f.write(m_bytes) == m_bytes.size();
-    f.close();
-    return ok && f.error() == QFileDevice::NoError;
+    return ReplaceFile(path, (old ? *old : QByteArray()) + m_bytes).ok();
 }
 
-bool QuotedTextReader::open(const QString &path)
+IoStatus QuotedTextReader::load(const QString &path)
 {
     m_bytes.clear();
     m_pos = 0;
-    m_ok = true;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_ok = false;
-        return false;
-    }
-    m_bytes = f.readAll();
-    return true;
+    m_lineStart = true;
+    Result<QByteArray> r = ReadFileBytes(path);
+    m_ok = r.ok();
+    if (r)
+        m_bytes = std::move(*r.value);
+    return r.status;
 }
 
 namespace {

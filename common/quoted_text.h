@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -24,7 +26,8 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
     // Writes the whole file (companion file, then rename); false on failure.
     bool save(const QString &path) const;
-    // Appends to the file (created when missing); false on failure.
+    // The file's old contents followed by these, replaced whole (created when
+    // missing); false on failure, and a file that cannot be read stays as it is.
     bool append(const QString &path) const;
 
 private:
@@ -39,8 +42,10 @@ class QuotedTextReader
 public:
     QuotedTextReader() = default;
     explicit QuotedTextReader(const QByteArray &bytes) : m_bytes(bytes) {}
-    // false when the file can't be read (the reader is then at its end).
-    bool open(const QString &path);
+    // Reads the whole file; on failure (missing, a folder, unreadable) the
+    // reader is at its end and the status tells why.
+    IoStatus load(const QString &path);
+    bool open(const QString &path) { return load(path).ok(); }
 
     // True when no value is left (only blanks and line ends remain).
     bool atEnd() const;

@@ -65,6 +65,14 @@ private:
     QByteArray m_bytes;
 };
 
+// A Single or Double field of a record on file.
+struct FloatingField
+{
+    const char *name; // the field's name, as messages give it
+    int offset;
+    int size; // 4 (Single) or 8 (Double)
+};
+
 // Real to Integer and Long: round half to even, clamped to the type's range.
 inline int16_t ToInteger(double v)
 {
@@ -92,6 +100,6 @@ inline int32_t ToLong(double v)
 
 // Fixed-width text helpers over the code page setting.
 QByteArray FixedText(const QString &text, int width); // pad / cut to width bytes
-QString TrimFixedText(const QByteArray &bytes);        // decode and trim
+QString TrimFixedText(const QByteArray &bytes);       // decode and trim
 
 } // namespace kv

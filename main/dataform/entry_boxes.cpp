@@ -132,26 +132,6 @@ QString EnteringAirText(bool wholeDegree)
                           "Cooling Down ...");
 }
 
-bool ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change)
-{
-    const ChamberFile file = ChamberWorkFile();
-    const QByteArray old = ReadWholeFile(file.path());
-    const int n = old.size() / kChamberRecordLength;
-    QByteArray fresh;
-    fresh.reserve(old.size());
-    for (int i = 0; i < n; ++i) {
-        ChamberRecord rec =
-            DecodeChamberRecord(old.mid(i * kChamberRecordLength, kChamberRecordLength));
-        change(rec);
-        fresh += EncodeChamberRecord(rec);
-    }
-    fresh += old.mid(n * kChamberRecordLength); // a broken tail stays as it was
-    State().ChamberCount = n;
-    if (n == 0 && file.exists())
-        return true; // nothing to change
-    return ReplaceFileContents(file.path(), fresh);
-}
-
 namespace {
 
 bool IsEnterKey(const QKeyEvent *k)
@@ -415,7 +395,8 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
         check(box, 22);
         // The humidity belongs to the whole study, checked or not.
         const float rh = static_cast<float>(CeeDbl(m_form.Txt22->text()));
-        ChangeEveryChamber([rh](ChamberRecord &rec) { rec.OutAirRH = rh; });
+        if (const Result<int> n = ChangeEveryChamber([rh](ChamberRecord &r) { r.OutAirRH = rh; }))
+            s.ChamberCount = *n;
     } else if (name == QLatin1String("Txt31") || name == QLatin1String("Txt32") ||
                name == QLatin1String("Txt33")) {
         const float l = static_cast<float>(CeeDbl(m_form.Txt31->text()));
@@ -448,7 +429,9 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
         if (!s.ProjectTitle.isEmpty()) {
             const QString thema =
                 s.ProjectTitle.leftJustified(chamber_width::Thema, QLatin1Char(' '), true);
-            ChangeEveryChamber([&thema](ChamberRecord &rec) { rec.Thema = thema; });
+            if (const Result<int> n =
+                    ChangeEveryChamber([&thema](ChamberRecord &r) { r.Thema = thema; }))
+                s.ChamberCount = *n;
         }
     }
 }

@@ -56,9 +56,6 @@ QString FloorAreaText(double length, double width);
 // with thousands signs and at least two digits; "" for 0.
 QString LoadingText(double kg);
 
-// Chamber temperatures the program takes, °C.
-inline constexpr double kLowestChamberTemp = -40.0;
-inline constexpr double kHighestChamberTemp = 15.0;
 QString ChamberTempRangeText();
 inline const QString kAttentionTitle = QStringLiteral("...!! ATTENTION !!...");
 
@@ -67,12 +64,6 @@ inline const QString kAttentionTitle = QStringLiteral("...!! ATTENTION !!...");
 // whole degree above it (list position 0 is 5 °C).
 int EnteringAirPositionFor(double chamberTemp);
 QString EnteringAirText(bool wholeDegree);
-
-// Changes every chamber of "DATARES.TMP" (values that belong to the whole
-// study) through a rewritten copy that replaces the file, so a crash in the
-// middle loses nothing. A missing file is created empty. ChamberCount
-// becomes the number of chambers. False when the file could not be written.
-bool ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change);
 
 // Installs the key filters, lengths, caption frames, Enter handling, change
 // tracking and the work done on leaving, on the form's entry controls.

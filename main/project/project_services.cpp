@@ -188,7 +188,7 @@ void OpenProjectFiles()
     Delay(0.1f);
     const OpenedStudy r = LoadStudyIntoWorkFiles(s.StudyPath);
     if (!r.ok) {
-        MsgBox(QStringLiteral("... Missing Project Files ..."), vbCritical,
+        MsgBox(QStringLiteral("... Missing Project Files ...\r") + r.error, vbCritical,
                QStringLiteral(" !!... ATTENTION ...!! "));
         Common().AbortFlag = -1;
         return;
@@ -204,6 +204,12 @@ void OpenProjectFiles()
         s.DataChanged = kTrue;
         MsgBox(QStringLiteral("Acceptable Air Inlet Temperatures, from +5 °C upto +40 °C"),
                vbInformation, company);
+    }
+    if (!r.badValues.isEmpty()) {
+        s.DataChanged = kTrue;
+        MsgBox(QStringLiteral("... The Study holds values that are not numbers ...\r") +
+                   BadStoredValuesText(r.badValues),
+               vbExclamation, company);
     }
     if (r.airTempsDefaulted)
         s.DataChanged = kTrue;

@@ -2,222 +2,155 @@
 
 #include "common/record_bytes.h"
 
+#include <cstring>
+
 namespace kv {
 
 namespace {
-
-// Offsets on file; the widths follow from the kinds.
-enum Offset : int {
-    oRecordNumber = 0,
-    oClient = 2,
-    oThema = 53,
-    oSpaceName = 131,
-    oSpaceNumber = 184,
-    oUsageCoef = 186,
-    oSpaceTemp = 190,
-    oSpaceRH = 194,
-    oSpaceLength = 198,
-    oSpaceWidth = 202,
-    oSpaceHeight = 206,
-    oSpaceArea = 210,
-    oSpaceVolume = 214,
-    oWallKind = 218,
-    oWallListIndex = 253,
-    oWallCM = 255,
-    oInsulation = 259,
-    oInsulationListIndex = 294,
-    oInsulMM = 296,
-    oKappa = 300,
-    oPeople = 304,
-    oSensiblePerPerson = 306,
-    oLatentPerPerson = 310,
-    oLight = 314,
-    oAppliances = 318,
-    oPeopleTime = 322,
-    oLightTime = 326,
-    oAppliTime = 330,
-    oOutAirDBTemp = 334,
-    oOutAirWBTemp = 338,
-    oOutAirRH = 342,
-    oAirChanges = 346,
-    oFluctuat = 350,
-    oFluctuatListIndex = 354,
-    oRedFactor = 356,
-    oProdRecNo = 360,
-    oProdCategory = 362,
-    oProdName = 418,
-    oProdFreezingPoint = 468,
-    oProdSHAboveFP = 472,
-    oProdSHBelowFP = 476,
-    oProdLatentHeat = 480,
-    oProdSHRespiration = 484,
-    oProdFREStorageTemp = 488,
-    oProdFREStorageRH = 492,
-    oProdFREStorageLife = 496,
-    oProdFROStorageTemp = 500,
-    oProdFROStorageRH = 504,
-    oProdFROStorageLife = 508,
-    oProdInsertTemp = 512,
-    oDailyKG = 516,
-    oCoolingTime = 520,
-    oWallHeatGain = 524,
-    oPLEHeatGain = 532,
-    oProHeatGain = 540,
-    oAirHeatGain = 548,
-    oPercentage = 556,
-    oCompressorTime = 558,
-    oHourlyLoad = 560,
-    oReserved1 = 568,
-    oReserved2 = 572,
-    oReserved3 = 576,
-    oReserved4 = 580,
-    oReserved5 = 584,
-};
-
-static_assert(oReserved5 + 4 == kChamberRecordLength);
-
+namespace o = chamber_offset;
+static_assert(o::Reserved5 + 4 == kChamberRecordLength);
 } // namespace
 
 QByteArray EncodeChamberRecord(const ChamberRecord &r)
 {
     namespace w = chamber_width;
-    RecordWriter o(kChamberRecordLength);
-    o.putI16(oRecordNumber, r.RecordNumber);
-    o.putText(oClient, w::Client, r.Client);
-    o.putText(oThema, w::Thema, r.Thema);
-    o.putText(oSpaceName, w::SpaceName, r.SpaceName);
-    o.putI16(oSpaceNumber, r.SpaceNumber);
-    o.putF32(oUsageCoef, r.UsageCoef);
-    o.putF32(oSpaceTemp, r.SpaceTemp);
-    o.putF32(oSpaceRH, r.SpaceRH);
-    o.putF32(oSpaceLength, r.SpaceLength);
-    o.putF32(oSpaceWidth, r.SpaceWidth);
-    o.putF32(oSpaceHeight, r.SpaceHeight);
-    o.putF32(oSpaceArea, r.SpaceArea);
-    o.putF32(oSpaceVolume, r.SpaceVolume);
-    o.putText(oWallKind, w::WallKind, r.WallKind);
-    o.putI16(oWallListIndex, r.WallListIndex);
-    o.putF32(oWallCM, r.WallCM);
-    o.putText(oInsulation, w::Insulation, r.Insulation);
-    o.putI16(oInsulationListIndex, r.InsulationListIndex);
-    o.putF32(oInsulMM, r.InsulMM);
-    o.putF32(oKappa, r.Kappa);
-    o.putI16(oPeople, r.People);
-    o.putF32(oSensiblePerPerson, r.SensiblePerPerson);
-    o.putF32(oLatentPerPerson, r.LatentPerPerson);
-    o.putF32(oLight, r.Light);
-    o.putF32(oAppliances, r.Appliances);
-    o.putF32(oPeopleTime, r.PeopleTime);
-    o.putF32(oLightTime, r.LightTime);
-    o.putF32(oAppliTime, r.AppliTime);
-    o.putF32(oOutAirDBTemp, r.OutAirDBTemp);
-    o.putF32(oOutAirWBTemp, r.OutAirWBTemp);
-    o.putF32(oOutAirRH, r.OutAirRH);
-    o.putF32(oAirChanges, r.AirChanges);
-    o.putF32(oFluctuat, r.Fluctuat);
-    o.putI16(oFluctuatListIndex, r.FluctuatListIndex);
-    o.putF32(oRedFactor, r.RedFactor);
-    o.putI16(oProdRecNo, r.ProdRecNo);
-    o.putText(oProdCategory, w::ProdCategory, r.ProdCategory);
-    o.putText(oProdName, w::ProdName, r.ProdName);
-    o.putF32(oProdFreezingPoint, r.ProdFreezingPoint);
-    o.putF32(oProdSHAboveFP, r.ProdSHAboveFP);
-    o.putF32(oProdSHBelowFP, r.ProdSHBelowFP);
-    o.putF32(oProdLatentHeat, r.ProdLatentHeat);
-    o.putF32(oProdSHRespiration, r.ProdSHRespiration);
-    o.putF32(oProdFREStorageTemp, r.ProdFREStorageTemp);
-    o.putF32(oProdFREStorageRH, r.ProdFREStorageRH);
-    o.putF32(oProdFREStorageLife, r.ProdFREStorageLife);
-    o.putF32(oProdFROStorageTemp, r.ProdFROStorageTemp);
-    o.putF32(oProdFROStorageRH, r.ProdFROStorageRH);
-    o.putF32(oProdFROStorageLife, r.ProdFROStorageLife);
-    o.putF32(oProdInsertTemp, r.ProdInsertTemp);
-    o.putF32(oDailyKG, r.DailyKG);
-    o.putF32(oCoolingTime, r.CoolingTime);
-    o.putF64(oWallHeatGain, r.WallHeatGain);
-    o.putF64(oPLEHeatGain, r.PLEHeatGain);
-    o.putF64(oProHeatGain, r.ProHeatGain);
-    o.putF64(oAirHeatGain, r.AirHeatGain);
-    o.putI16(oPercentage, r.Percentage);
-    o.putI16(oCompressorTime, r.CompressorTime);
-    o.putF64(oHourlyLoad, r.HourlyLoad);
-    o.putF32(oReserved1, r.Reserved1);
-    o.putF32(oReserved2, r.Reserved2);
-    o.putF32(oReserved3, r.Reserved3);
-    o.putF32(oReserved4, r.Reserved4);
-    o.putF32(oReserved5, r.Reserved5);
-    return o.bytes();
+    RecordWriter out(kChamberRecordLength);
+    out.putI16(o::RecordNumber, r.RecordNumber);
+    out.putText(o::Client, w::Client, r.Client);
+    out.putText(o::Thema, w::Thema, r.Thema);
+    out.putText(o::SpaceName, w::SpaceName, r.SpaceName);
+    out.putI16(o::SpaceNumber, r.SpaceNumber);
+    out.putF32(o::UsageCoef, r.UsageCoef);
+    out.putF32(o::SpaceTemp, r.SpaceTemp);
+    out.putF32(o::SpaceRH, r.SpaceRH);
+    out.putF32(o::SpaceLength, r.SpaceLength);
+    out.putF32(o::SpaceWidth, r.SpaceWidth);
+    out.putF32(o::SpaceHeight, r.SpaceHeight);
+    out.putF32(o::SpaceArea, r.SpaceArea);
+    out.putF32(o::SpaceVolume, r.SpaceVolume);
+    out.putText(o::WallKind, w::WallKind, r.WallKind);
+    out.putI16(o::WallListIndex, r.WallListIndex);
+    out.putF32(o::WallCM, r.WallCM);
+    out.putText(o::Insulation, w::Insulation, r.Insulation);
+    out.putI16(o::InsulationListIndex, r.InsulationListIndex);
+    out.putF32(o::InsulMM, r.InsulMM);
+    out.putF32(o::Kappa, r.Kappa);
+    out.putI16(o::People, r.People);
+    out.putF32(o::SensiblePerPerson, r.SensiblePerPerson);
+    out.putF32(o::LatentPerPerson, r.LatentPerPerson);
+    out.putF32(o::Light, r.Light);
+    out.putF32(o::Appliances, r.Appliances);
+    out.putF32(o::PeopleTime, r.PeopleTime);
+    out.putF32(o::LightTime, r.LightTime);
+    out.putF32(o::AppliTime, r.AppliTime);
+    out.putF32(o::OutAirDBTemp, r.OutAirDBTemp);
+    out.putF32(o::OutAirWBTemp, r.OutAirWBTemp);
+    out.putF32(o::OutAirRH, r.OutAirRH);
+    out.putF32(o::AirChanges, r.AirChanges);
+    out.putF32(o::Fluctuat, r.Fluctuat);
+    out.putI16(o::FluctuatListIndex, r.FluctuatListIndex);
+    out.putF32(o::RedFactor, r.RedFactor);
+    out.putI16(o::ProdRecNo, r.ProdRecNo);
+    out.putText(o::ProdCategory, w::ProdCategory, r.ProdCategory);
+    out.putText(o::ProdName, w::ProdName, r.ProdName);
+    out.putF32(o::ProdFreezingPoint, r.ProdFreezingPoint);
+    out.putF32(o::ProdSHAboveFP, r.ProdSHAboveFP);
+    out.putF32(o::ProdSHBelowFP, r.ProdSHBelowFP);
+    out.putF32(o::ProdLatentHeat, r.ProdLatentHeat);
+    out.putF32(o::ProdSHRespiration, r.ProdSHRespiration);
+    out.putF32(o::ProdFREStorageTemp, r.ProdFREStorageTemp);
+    out.putF32(o::ProdFREStorageRH, r.ProdFREStorageRH);
+    out.putF32(o::ProdFREStorageLife, r.ProdFREStorageLife);
+    out.putF32(o::ProdFROStorageTemp, r.ProdFROStorageTemp);
+    out.putF32(o::ProdFROStorageRH, r.ProdFROStorageRH);
+    out.putF32(o::ProdFROStorageLife, r.ProdFROStorageLife);
+    out.putF32(o::ProdInsertTemp, r.ProdInsertTemp);
+    out.putF32(o::DailyKG, r.DailyKG);
+    out.putF32(o::CoolingTime, r.CoolingTime);
+    out.putF64(o::WallHeatGain, r.WallHeatGain);
+    out.putF64(o::PLEHeatGain, r.PLEHeatGain);
+    out.putF64(o::ProHeatGain, r.ProHeatGain);
+    out.putF64(o::AirHeatGain, r.AirHeatGain);
+    out.putI16(o::Percentage, r.Percentage);
+    out.putI16(o::CompressorTime, r.CompressorTime);
+    out.putF64(o::HourlyLoad, r.HourlyLoad);
+    out.putF32(o::Reserved1, r.Reserved1);
+    out.putF32(o::Reserved2, r.Reserved2);
+    out.putF32(o::Reserved3, r.Reserved3);
+    out.putF32(o::Reserved4, r.Reserved4);
+    out.putF32(o::Reserved5, r.Reserved5);
+    return out.bytes();
 }
 
 ChamberRecord DecodeChamberRecord(const QByteArray &bytes)
 {
     namespace w = chamber_width;
-    const RecordReader i(bytes, kChamberRecordLength);
+    const RecordReader in(bytes, kChamberRecordLength);
     ChamberRecord r;
-    r.RecordNumber = i.i16(oRecordNumber);
-    r.Client = i.text(oClient, w::Client);
-    r.Thema = i.text(oThema, w::Thema);
-    r.SpaceName = i.text(oSpaceName, w::SpaceName);
-    r.SpaceNumber = i.i16(oSpaceNumber);
-    r.UsageCoef = i.f32(oUsageCoef);
-    r.SpaceTemp = i.f32(oSpaceTemp);
-    r.SpaceRH = i.f32(oSpaceRH);
-    r.SpaceLength = i.f32(oSpaceLength);
-    r.SpaceWidth = i.f32(oSpaceWidth);
-    r.SpaceHeight = i.f32(oSpaceHeight);
-    r.SpaceArea = i.f32(oSpaceArea);
-    r.SpaceVolume = i.f32(oSpaceVolume);
-    r.WallKind = i.text(oWallKind, w::WallKind);
-    r.WallListIndex = i.i16(oWallListIndex);
-    r.WallCM = i.f32(oWallCM);
-    r.Insulation = i.text(oInsulation, w::Insulation);
-    r.InsulationListIndex = i.i16(oInsulationListIndex);
-    r.InsulMM = i.f32(oInsulMM);
-    r.Kappa = i.f32(oKappa);
-    r.People = i.i16(oPeople);
-    r.SensiblePerPerson = i.f32(oSensiblePerPerson);
-    r.LatentPerPerson = i.f32(oLatentPerPerson);
-    r.Light = i.f32(oLight);
-    r.Appliances = i.f32(oAppliances);
-    r.PeopleTime = i.f32(oPeopleTime);
-    r.LightTime = i.f32(oLightTime);
-    r.AppliTime = i.f32(oAppliTime);
-    r.OutAirDBTemp = i.f32(oOutAirDBTemp);
-    r.OutAirWBTemp = i.f32(oOutAirWBTemp);
-    r.OutAirRH = i.f32(oOutAirRH);
-    r.AirChanges = i.f32(oAirChanges);
-    r.Fluctuat = i.f32(oFluctuat);
-    r.FluctuatListIndex = i.i16(oFluctuatListIndex);
-    r.RedFactor = i.f32(oRedFactor);
-    r.ProdRecNo = i.i16(oProdRecNo);
-    r.ProdCategory = i.text(oProdCategory, w::ProdCategory);
-    r.ProdName = i.text(oProdName, w::ProdName);
-    r.ProdFreezingPoint = i.f32(oProdFreezingPoint);
-    r.ProdSHAboveFP = i.f32(oProdSHAboveFP);
-    r.ProdSHBelowFP = i.f32(oProdSHBelowFP);
-    r.ProdLatentHeat = i.f32(oProdLatentHeat);
-    r.ProdSHRespiration = i.f32(oProdSHRespiration);
-    r.ProdFREStorageTemp = i.f32(oProdFREStorageTemp);
-    r.ProdFREStorageRH = i.f32(oProdFREStorageRH);
-    r.ProdFREStorageLife = i.f32(oProdFREStorageLife);
-    r.ProdFROStorageTemp = i.f32(oProdFROStorageTemp);
-    r.ProdFROStorageRH = i.f32(oProdFROStorageRH);
-    r.ProdFROStorageLife = i.f32(oProdFROStorageLife);
-    r.ProdInsertTemp = i.f32(oProdInsertTemp);
-    r.DailyKG = i.f32(oDailyKG);
-    r.CoolingTime = i.f32(oCoolingTime);
-    r.WallHeatGain = i.f64(oWallHeatGain);
-    r.PLEHeatGain = i.f64(oPLEHeatGain);
-    r.ProHeatGain = i.f64(oProHeatGain);
-    r.AirHeatGain = i.f64(oAirHeatGain);
-    r.Percentage = i.i16(oPercentage);
-    r.CompressorTime = i.i16(oCompressorTime);
-    r.HourlyLoad = i.f64(oHourlyLoad);
-    r.Reserved1 = i.f32(oReserved1);
-    r.Reserved2 = i.f32(oReserved2);
-    r.Reserved3 = i.f32(oReserved3);
-    r.Reserved4 = i.f32(oReserved4);
-    r.Reserved5 = i.f32(oReserved5);
+    r.RecordNumber = in.i16(o::RecordNumber);
+    r.Client = in.text(o::Client, w::Client);
+    r.Thema = in.text(o::Thema, w::Thema);
+    r.SpaceName = in.text(o::SpaceName, w::SpaceName);
+    r.SpaceNumber = in.i16(o::SpaceNumber);
+    r.UsageCoef = in.f32(o::UsageCoef);
+    r.SpaceTemp = in.f32(o::SpaceTemp);
+    r.SpaceRH = in.f32(o::SpaceRH);
+    r.SpaceLength = in.f32(o::SpaceLength);
+    r.SpaceWidth = in.f32(o::SpaceWidth);
+    r.SpaceHeight = in.f32(o::SpaceHeight);
+    r.SpaceArea = in.f32(o::SpaceArea);
+    r.SpaceVolume = in.f32(o::SpaceVolume);
+    r.WallKind = in.text(o::WallKind, w::WallKind);
+    r.WallListIndex = in.i16(o::WallListIndex);
+    r.WallCM = in.f32(o::WallCM);
+    r.Insulation = in.text(o::Insulation, w::Insulation);
+    r.InsulationListIndex = in.i16(o::InsulationListIndex);
+    r.InsulMM = in.f32(o::InsulMM);
+    r.Kappa = in.f32(o::Kappa);
+    r.People = in.i16(o::People);
+    r.SensiblePerPerson = in.f32(o::SensiblePerPerson);
+    r.LatentPerPerson = in.f32(o::LatentPerPerson);
+    r.Light = in.f32(o::Light);
+    r.Appliances = in.f32(o::Appliances);
+    r.PeopleTime = in.f32(o::PeopleTime);
+    r.LightTime = in.f32(o::LightTime);
+    r.AppliTime = in.f32(o::AppliTime);
+    r.OutAirDBTemp = in.f32(o::OutAirDBTemp);
+    r.OutAirWBTemp = in.f32(o::OutAirWBTemp);
+    r.OutAirRH = in.f32(o::OutAirRH);
+    r.AirChanges = in.f32(o::AirChanges);
+    r.Fluctuat = in.f32(o::Fluctuat);
+    r.FluctuatListIndex = in.i16(o::FluctuatListIndex);
+    r.RedFactor = in.f32(o::RedFactor);
+    r.ProdRecNo = in.i16(o::ProdRecNo);
+    r.ProdCategory = in.text(o::ProdCategory, w::ProdCategory);
+    r.ProdName = in.text(o::ProdName, w::ProdName);
+    r.ProdFreezingPoint = in.f32(o::ProdFreezingPoint);
+    r.ProdSHAboveFP = in.f32(o::ProdSHAboveFP);
+    r.ProdSHBelowFP = in.f32(o::ProdSHBelowFP);
+    r.ProdLatentHeat = in.f32(o::ProdLatentHeat);
+    r.ProdSHRespiration = in.f32(o::ProdSHRespiration);
+    r.ProdFREStorageTemp = in.f32(o::ProdFREStorageTemp);
+    r.ProdFREStorageRH = in.f32(o::ProdFREStorageRH);
+    r.ProdFREStorageLife = in.f32(o::ProdFREStorageLife);
+    r.ProdFROStorageTemp = in.f32(o::ProdFROStorageTemp);
+    r.ProdFROStorageRH = in.f32(o::ProdFROStorageRH);
+    r.ProdFROStorageLife = in.f32(o::ProdFROStorageLife);
+    r.ProdInsertTemp = in.f32(o::ProdInsertTemp);
+    r.DailyKG = in.f32(o::DailyKG);
+    r.CoolingTime = in.f32(o::CoolingTime);
+    r.WallHeatGain = in.f64(o::WallHeatGain);
+    r.PLEHeatGain = in.f64(o::PLEHeatGain);
+    r.ProHeatGain = in.f64(o::ProHeatGain);
+    r.AirHeatGain = in.f64(o::AirHeatGain);
+    r.Percentage = in.i16(o::Percentage);
+    r.CompressorTime = in.i16(o::CompressorTime);
+    r.HourlyLoad = in.f64(o::HourlyLoad);
+    r.Reserved1 = in.f32(o::Reserved1);
+    r.Reserved2 = in.f32(o::Reserved2);
+    r.Reserved3 = in.f32(o::Reserved3);
+    r.Reserved4 = in.f32(o::Reserved4);
+    r.Reserved5 = in.f32(o::Reserved5);
     return r;
 }
 
@@ -251,6 +184,75 @@ bool IsChamberWithoutProduct(const QString &prodName)
 {
     return prodName.contains(QLatin1String("PRE-CHAMBER")) ||
            prodName.contains(QLatin1String("LOW TEMPERATURE AC"));
+}
+
+const QList<FloatingField> &ChamberFloatingFields()
+{
+    static const QList<FloatingField> fields = {
+        {"UsageCoef", o::UsageCoef, 4},
+        {"SpaceTemp", o::SpaceTemp, 4},
+        {"SpaceRH", o::SpaceRH, 4},
+        {"SpaceLength", o::SpaceLength, 4},
+        {"SpaceWidth", o::SpaceWidth, 4},
+        {"SpaceHeight", o::SpaceHeight, 4},
+        {"SpaceArea", o::SpaceArea, 4},
+        {"SpaceVolume", o::SpaceVolume, 4},
+        {"WallCM", o::WallCM, 4},
+        {"InsulMM", o::InsulMM, 4},
+        {"Kappa", o::Kappa, 4},
+        {"SensiblePerPerson", o::SensiblePerPerson, 4},
+        {"LatentPerPerson", o::LatentPerPerson, 4},
+        {"Light", o::Light, 4},
+        {"Appliances", o::Appliances, 4},
+        {"PeopleTime", o::PeopleTime, 4},
+        {"LightTime", o::LightTime, 4},
+        {"AppliTime", o::AppliTime, 4},
+        {"OutAirDBTemp", o::OutAirDBTemp, 4},
+        {"OutAirWBTemp", o::OutAirWBTemp, 4},
+        {"OutAirRH", o::OutAirRH, 4},
+        {"AirChanges", o::AirChanges, 4},
+        {"Fluctuat", o::Fluctuat, 4},
+        {"RedFactor", o::RedFactor, 4},
+        {"ProdFreezingPoint", o::ProdFreezingPoint, 4},
+        {"ProdSHAboveFP", o::ProdSHAboveFP, 4},
+        {"ProdSHBelowFP", o::ProdSHBelowFP, 4},
+        {"ProdLatentHeat", o::ProdLatentHeat, 4},
+        {"ProdSHRespiration", o::ProdSHRespiration, 4},
+        {"ProdFREStorageTemp", o::ProdFREStorageTemp, 4},
+        {"ProdFREStorageRH", o::ProdFREStorageRH, 4},
+        {"ProdFREStorageLife", o::ProdFREStorageLife, 4},
+        {"ProdFROStorageTemp", o::ProdFROStorageTemp, 4},
+        {"ProdFROStorageRH", o::ProdFROStorageRH, 4},
+        {"ProdFROStorageLife", o::ProdFROStorageLife, 4},
+        {"ProdInsertTemp", o::ProdInsertTemp, 4},
+        {"DailyKG", o::DailyKG, 4},
+        {"CoolingTime", o::CoolingTime, 4},
+        {"WallHeatGain", o::WallHeatGain, 8},
+        {"PLEHeatGain", o::PLEHeatGain, 8},
+        {"ProHeatGain", o::ProHeatGain, 8},
+        {"AirHeatGain", o::AirHeatGain, 8},
+        {"HourlyLoad", o::HourlyLoad, 8},
+    };
+    return fields;
+}
+
+QByteArray ConvertOldChamberRecord(const QByteArray &old560)
+{
+    QByteArray old = old560.left(kOldChamberRecordLength);
+    if (old.size() < kOldChamberRecordLength)
+        old.append(QByteArray(kOldChamberRecordLength - old.size(), '\0'));
+    // Up to People the layouts agree; the old Light sits where the new
+    // SensiblePerPerson does.
+    constexpr int kHeadEnd = o::SensiblePerPerson;
+    constexpr int kTail = kOldChamberRecordLength - kHeadEnd;
+    static_assert(o::Light + kTail == o::Reserved1, "the old tail ends at HourlyLoad");
+    QByteArray rec(kChamberRecordLength, '\0');
+    std::memcpy(rec.data(), old.constData(), kHeadEnd);
+    std::memcpy(rec.data() + o::Light, old.constData() + kHeadEnd, kTail);
+    const float hundred = 100.0f;
+    std::memcpy(rec.data() + o::SensiblePerPerson, &hundred, sizeof hundred);
+    std::memcpy(rec.data() + o::LatentPerPerson, &hundred, sizeof hundred);
+    return rec;
 }
 
 } // namespace kv

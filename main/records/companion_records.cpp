@@ -4,14 +4,19 @@
 
 namespace kv {
 
+namespace {
+namespace po = packaging_offset;
+namespace ao = air_temps_offset;
+} // namespace
+
 QByteArray EncodePackagingRecord(const PackagingRecord &r)
 {
     RecordWriter o(kPackagingRecordLength);
-    o.putI16(0, r.ChamberNo);
-    o.putText(2, kPackagingMaterialWidth, r.Material);
-    o.putF64(27, r.SpecificHeat);
-    o.putF64(35, r.Weight);
-    o.putF64(43, r.PackagingHeatGain);
+    o.putI16(po::ChamberNo, r.ChamberNo);
+    o.putText(po::Material, kPackagingMaterialWidth, r.Material);
+    o.putF64(po::SpecificHeat, r.SpecificHeat);
+    o.putF64(po::Weight, r.Weight);
+    o.putF64(po::PackagingHeatGain, r.PackagingHeatGain);
     return o.bytes();
 }
 
@@ -19,28 +24,28 @@ PackagingRecord DecodePackagingRecord(const QByteArray &bytes)
 {
     const RecordReader i(bytes, kPackagingRecordLength);
     PackagingRecord r;
-    r.ChamberNo = i.i16(0);
-    r.Material = i.text(2, kPackagingMaterialWidth);
-    r.SpecificHeat = i.f64(27);
-    r.Weight = i.f64(35);
-    r.PackagingHeatGain = i.f64(43);
+    r.ChamberNo = i.i16(po::ChamberNo);
+    r.Material = i.text(po::Material, kPackagingMaterialWidth);
+    r.SpecificHeat = i.f64(po::SpecificHeat);
+    r.Weight = i.f64(po::Weight);
+    r.PackagingHeatGain = i.f64(po::PackagingHeatGain);
     return r;
 }
 
 QByteArray EncodeAirTempsRecord(const AirTempsRecord &r)
 {
     RecordWriter o(kAirTempsRecordLength); // bytes 26 to 41 stay zero
-    o.putI16(0, r.ChamberNo);
-    o.putI16(2, r.ChamberNo2);
-    o.putI16(4, r.EnteringAirTemp);
-    o.putF32(6, r.MeanTemp);
-    o.putI16(10, r.Wall1Temp);
-    o.putI16(12, r.Wall2Temp);
-    o.putI16(14, r.Wall3Temp);
-    o.putI16(16, r.Wall4Temp);
-    o.putI16(18, r.RoofTemp);
-    o.putI16(20, r.FloorTemp);
-    o.putF32(22, r.ForcedKappa);
+    o.putI16(ao::ChamberNo, r.ChamberNo);
+    o.putI16(ao::ChamberNo2, r.ChamberNo2);
+    o.putI16(ao::EnteringAirTemp, r.EnteringAirTemp);
+    o.putF32(ao::MeanTemp, r.MeanTemp);
+    o.putI16(ao::Wall1Temp, r.Wall1Temp);
+    o.putI16(ao::Wall2Temp, r.Wall2Temp);
+    o.putI16(ao::Wall3Temp, r.Wall3Temp);
+    o.putI16(ao::Wall4Temp, r.Wall4Temp);
+    o.putI16(ao::RoofTemp, r.RoofTemp);
+    o.putI16(ao::FloorTemp, r.FloorTemp);
+    o.putF32(ao::ForcedKappa, r.ForcedKappa);
     return o.bytes();
 }
 
@@ -48,17 +53,17 @@ AirTempsRecord DecodeAirTempsRecord(const QByteArray &bytes)
 {
     const RecordReader i(bytes, kAirTempsRecordLength);
     AirTempsRecord r;
-    r.ChamberNo = i.i16(0);
-    r.ChamberNo2 = i.i16(2);
-    r.EnteringAirTemp = i.i16(4);
-    r.MeanTemp = i.f32(6);
-    r.Wall1Temp = i.i16(10);
-    r.Wall2Temp = i.i16(12);
-    r.Wall3Temp = i.i16(14);
-    r.Wall4Temp = i.i16(16);
-    r.RoofTemp = i.i16(18);
-    r.FloorTemp = i.i16(20);
-    r.ForcedKappa = i.f32(22);
+    r.ChamberNo = i.i16(ao::ChamberNo);
+    r.ChamberNo2 = i.i16(ao::ChamberNo2);
+    r.EnteringAirTemp = i.i16(ao::EnteringAirTemp);
+    r.MeanTemp = i.f32(ao::MeanTemp);
+    r.Wall1Temp = i.i16(ao::Wall1Temp);
+    r.Wall2Temp = i.i16(ao::Wall2Temp);
+    r.Wall3Temp = i.i16(ao::Wall3Temp);
+    r.Wall4Temp = i.i16(ao::Wall4Temp);
+    r.RoofTemp = i.i16(ao::RoofTemp);
+    r.FloorTemp = i.i16(ao::FloorTemp);
+    r.ForcedKappa = i.f32(ao::ForcedKappa);
     return r;
 }
 
@@ -81,6 +86,25 @@ SimilarityRecord DecodeSimilarityRecord(const QByteArray &bytes)
     return r;
 }
 
+const QList<FloatingField> &PackagingFloatingFields()
+{
+    static const QList<FloatingField> fields = {
+        {"SpecificHeat", po::SpecificHeat, 8},
+        {"Weight", po::Weight, 8},
+        {"PackagingHeatGain", po::PackagingHeatGain, 8},
+    };
+    return fields;
+}
+
+const QList<FloatingField> &AirTempsFloatingFields()
+{
+    static const QList<FloatingField> fields = {
+        {"MeanTemp", ao::MeanTemp, 4},
+        {"ForcedKappa", ao::ForcedKappa, 4},
+    };
+    return fields;
+}
+
 bool HasPackaging(const PackagingRecord &rec)
 {
     return !rec.Material.trimmed().isEmpty() && rec.SpecificHeat != 0 && rec.Weight != 0;
@@ -95,7 +119,7 @@ PackagingRecord BlankPackagingRecord(int16_t chamberNo)
 
 int16_t EffectiveEnteringAirTemp(const AirTempsRecord &rec)
 {
-    return rec.EnteringAirTemp > 0 ? rec.EnteringAirTemp : int16_t(5);
+    return rec.EnteringAirTemp > 0 ? rec.EnteringAirTemp : kLowestEnteringAirTemp;
 }
 
 } // namespace kv

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/record_bytes.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -25,6 +28,14 @@ struct PackagingRecord
 
 inline constexpr int kPackagingMaterialWidth = 25;
 
+namespace packaging_offset {
+inline constexpr int ChamberNo = 0;
+inline constexpr int Material = 2;
+inline constexpr int SpecificHeat = 27;
+inline constexpr int Weight = 35;
+inline constexpr int PackagingHeatGain = 43;
+} // namespace packaging_offset
+
 // Air temperatures around a chamber, one per chamber ("AIRTEMPS.TMP").
 struct AirTempsRecord
 {
@@ -43,6 +54,25 @@ struct AirTempsRecord
 
     bool operator==(const AirTempsRecord &) const = default;
 };
+
+namespace air_temps_offset {
+inline constexpr int ChamberNo = 0;
+inline constexpr int ChamberNo2 = 2;
+inline constexpr int EnteringAirTemp = 4;
+inline constexpr int MeanTemp = 6;
+inline constexpr int Wall1Temp = 10;
+inline constexpr int Wall2Temp = 12;
+inline constexpr int Wall3Temp = 14;
+inline constexpr int Wall4Temp = 16;
+inline constexpr int RoofTemp = 18;
+inline constexpr int FloorTemp = 20;
+inline constexpr int ForcedKappa = 22;
+} // namespace air_temps_offset
+
+// Entering air temperatures the program takes, °C: the open of a study
+// corrects a stored EnteringAirTemp into them.
+inline constexpr int16_t kLowestEnteringAirTemp = 5;
+inline constexpr int16_t kHighestEnteringAirTemp = 40;
 
 // FloorTemp value of a chamber standing on the ground.
 inline constexpr int16_t kFloorOnGround = -1000;
@@ -63,6 +93,10 @@ QByteArray EncodeAirTempsRecord(const AirTempsRecord &rec);
 AirTempsRecord DecodeAirTempsRecord(const QByteArray &bytes);
 QByteArray EncodeSimilarityRecord(const SimilarityRecord &rec);
 SimilarityRecord DecodeSimilarityRecord(const QByteArray &bytes);
+
+// Every Single and Double value of the records, in file order.
+const QList<FloatingField> &PackagingFloatingFields();
+const QList<FloatingField> &AirTempsFloatingFields();
 
 // A chamber has packaging data when the material is given and both the
 // specific heat and the weight are non-zero.

@@ -1,6 +1,7 @@
 #include "working_files.h"
 
 #include "common/program_folder.h"
+#include "common/record_bytes.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QThread>
 
 #include <atomic>
-#include <cstdio>
 
 namespace kv {
 
@@ -30,11 +30,6 @@ void Pause()
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
-}
-
-QString Beside(const QString &path, const QString &name)
-{
-    return QFileInfo(path).absoluteDir().filePath(name);
 }
 
 } // namespace
@@ -118,9 +113,10 @@ bool ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &c
                               const std::function<void(Rec &, int16_t)> &renumber,
                               bool removeWhenEmpty)
 {
-    const QString copyPath = Beside(file.path(), copyName);
+    const QString copyPath = StagingPath(file.path(), copyName);
     if (records.isEmpty() && removeWhenEmpty) {
-        QFile::remove(copyPath);
+        if (!QFileInfo(copyPath).isDir())
+            QFile::remove(copyPath); // a leftover
         return file.remove();
     }
     QByteArray contents;
@@ -132,20 +128,12 @@ bool ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &c
             renumber(r, k);
         contents.append(file.encode(r));
     }
-    QFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (QFileInfo(file.path()).isDir() || !WriteNewFile(copyPath, contents))
         return false;
-    const bool written = copy.write(contents) == contents.size() && copy.flush();
-    copy.close();
-    if (!written) {
-        QFile::remove(copyPath);
-        return false;
-    }
     Pause();
-    // rename() replaces the target in one step, so the working file is never
-    // missing, unlike delete-then-rename.
-    if (std::rename(QFile::encodeName(copyPath).constData(),
-                    QFile::encodeName(file.path()).constData()) != 0) {
+    // The rename replaces the target in one step, so the working file is
+    // never missing, unlike delete-then-rename.
+    if (!RenameOver(copyPath, file.path())) {
         QFile::remove(copyPath);
         return false;
     }
@@ -157,7 +145,10 @@ int RewriteKeeping(const TypedRecordFile<Rec> &file, const QString &copyName,
                    const std::function<bool(const Rec &)> &keep,
                    const std::function<void(Rec &, int16_t)> &renumber, bool removeWhenEmpty)
 {
-    const QList<Rec> all = file.readAll();
+    const Result<QList<Rec>> read = file.readRecords();
+    if (!read && read.error() != IoError::Missing)
+        return -1;
+    const QList<Rec> all = read ? *read : QList<Rec>();
     QList<Rec> kept;
     for (const Rec &r : all)
         if (keep(r))
@@ -207,16 +198,47 @@ void RenumberSimilarity(SimilarityRecord &rec, int16_t k)
 bool RenumberPackagingFile()
 {
     const PackagingFile f = PackagingWorkFile();
-    const int n = f.count();
+    Result<QByteArray> bytes = ReadFileBytes(f.path());
+    if (!bytes)
+        return bytes.error() == IoError::Missing;
+    QByteArray all = std::move(*bytes.value);
+    bool changed = false;
+    const int n = static_cast<int>(all.size() / kPackagingRecordLength);
     for (int k = 1; k <= n; ++k) {
-        PackagingRecord r = f.read(k);
-        if (r.ChamberNo == k)
+        const qsizetype at = qsizetype(k - 1) * kPackagingRecordLength;
+        const RecordReader r(all.mid(at + packaging_offset::ChamberNo, 2), 2);
+        if (r.i16(0) == k)
             continue;
-        r.ChamberNo = static_cast<int16_t>(k);
-        if (!f.write(k, r))
-            return false;
+        RecordWriter w(2);
+        w.putI16(0, static_cast<int16_t>(k));
+        all.replace(at + packaging_offset::ChamberNo, 2, w.bytes());
+        changed = true;
     }
-    return true;
+    return !changed || ReplaceFile(f.path(), all).ok();
+}
+
+Result<int> ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change)
+{
+    const ChamberFile file = ChamberWorkFile();
+    const Result<QByteArray> read = ReadFileBytes(file.path());
+    if (!read && read.error() != IoError::Missing)
+        return Result<int>::Fail(read.status);
+    const QByteArray old = read ? *read : QByteArray();
+    const int n = static_cast<int>(old.size() / kChamberRecordLength);
+    if (n == 0 && read)
+        return Result<int>::Of(0); // nothing to change
+    QByteArray fresh;
+    fresh.reserve(old.size());
+    for (int i = 0; i < n; ++i) {
+        ChamberRecord rec =
+            DecodeChamberRecord(old.mid(qsizetype(i) * kChamberRecordLength, kChamberRecordLength));
+        change(rec);
+        fresh += EncodeChamberRecord(rec);
+    }
+    fresh += old.mid(qsizetype(n) * kChamberRecordLength); // a broken tail stays as it was
+    if (IoStatus s = ReplaceFile(file.path(), fresh); !s)
+        return Result<int>::Fail(s);
+    return Result<int>::Of(n);
 }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "chamber_record.h"
 #include "companion_records.h"
 
+#include "common/file_io.h"
 #include "common/record_file.h"
 
 #include <QList>
@@ -52,13 +53,24 @@ public:
             return std::nullopt;
         return read(n);
     }
+    // Every whole record, read at once; empty when the file is missing or
+    // cannot be read (readRecords tells which).
     QList<Rec> readAll() const
     {
+        const Result<QList<Rec>> all = readRecords();
+        return all ? *all : QList<Rec>();
+    }
+    Result<QList<Rec>> readRecords() const
+    {
+        const Result<QByteArray> bytes = ReadFileBytes(path());
+        if (!bytes)
+            return Result<QList<Rec>>::Fail(bytes.status);
+        const int len = recordLength();
         QList<Rec> all;
-        const int n = count();
-        for (int i = 1; i <= n; ++i)
-            all.append(read(i));
-        return all;
+        all.reserve(bytes->size() / len);
+        for (qsizetype at = 0; at + len <= bytes->size(); at += len)
+            all.append(m_dec(bytes->mid(at, len)));
+        return Result<QList<Rec>>::Of(std::move(all));
     }
     // Writing record count() + 1 appends; false on an I/O failure.
     bool write(int n, const Rec &rec) const { return m_file.write(n, m_enc(rec)); }
@@ -105,11 +117,12 @@ std::optional<ChamberRecord> ReadChamberSnapshot();
 void SetRewritePauseMs(int ms);
 
 // Replaces a working file by a rewritten copy: writes `records` renumbered
-// from 1 into `copyName` (beside the working file), pauses, then renames the
-// copy over the working file, so the working file is never missing. When no
-// record stays and `removeWhenEmpty` is set, both files are deleted instead;
-// otherwise an empty working file remains. False on an I/O failure (the
-// working file is then unchanged).
+// from 1 into `copyName` (beside the working file, created new: a leftover or
+// a link of that name is removed, never written through), pauses, then
+// renames the copy over the working file, so the working file is never
+// missing. When no record stays and `removeWhenEmpty` is set, both files are
+// deleted instead; otherwise an empty working file remains. False on an I/O
+// failure (the working file is then unchanged and no copy is left).
 template <typename Rec>
 bool ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &copyName,
                               QList<Rec> records,
@@ -124,15 +137,24 @@ void RenumberSimilarity(SimilarityRecord &rec, int16_t k); // EntryNo = k
 
 // Copies the records of `file` for which `keep` holds into `copyName`,
 // renumbered, and puts the copy in the working file's place. Returns the
-// number of records left out, or -1 on an I/O failure.
+// number of records left out, or -1 on an I/O failure (a file that cannot be
+// read is left as it is; a missing one counts as no records).
 template <typename Rec>
 int RewriteKeeping(const TypedRecordFile<Rec> &file, const QString &copyName,
                    const std::function<bool(const Rec &)> &keep,
                    const std::function<void(Rec &, int16_t)> &renumber,
                    bool removeWhenEmpty = false);
 
-// Every record k of "PROSYSK.TMP" gets ChamberNo = k, in place, so a
-// chamber's packaging is always found at its position.
+// Every record k of "PROSYSK.TMP" gets ChamberNo = k, so a chamber's
+// packaging is always found at its position; the file is replaced whole when
+// a number changed. True when there was nothing to do (no file included).
 bool RenumberPackagingFile();
+
+// Changes every chamber of "DATARES.TMP" (values that belong to the whole
+// study) and replaces the file whole, so a crash in the middle loses nothing;
+// a broken tail stays as it was. A missing file is created empty. The number
+// of chambers, or why the file could not be read or replaced (it is then
+// unchanged).
+Result<int> ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change);
 
 } // namespace kv

@@ -4,9 +4,6 @@
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace kv {
 
 QString RecentFilesPath()
@@ -14,28 +11,33 @@ QString RecentFilesPath()
     return SlashPath(ProgramFolder()) + QStringLiteral("RecentFiles.txt");
 }
 
-QStringList ReadRecentFiles(bool *damaged)
+namespace {
+
+// The entries of the list, or why it cannot be read.
+Result<QStringList> ReadEntries()
 {
-    if (damaged)
-        *damaged = false;
-    QStringList out;
     QuotedTextReader r;
-    if (!r.open(RecentFilesPath())) {
-        if (damaged)
-            *damaged = QFileInfo::exists(RecentFilesPath());
-        return out;
-    }
+    if (IoStatus s = r.load(RecentFilesPath()); !s)
+        return Result<QStringList>::Fail(s);
+    QStringList out;
     while (!r.atEnd()) {
         const QString v = r.readText().trimmed();
-        if (!r.ok()) {
-            if (damaged)
-                *damaged = true;
+        if (!r.ok())
             break;
-        }
         if (!v.isEmpty())
             out << v;
     }
-    return out;
+    return Result<QStringList>::Of(out);
+}
+
+} // namespace
+
+QStringList ReadRecentFiles(bool *damaged)
+{
+    const Result<QStringList> entries = ReadEntries();
+    if (damaged)
+        *damaged = !entries && entries.error() != IoError::Missing;
+    return entries ? *entries : QStringList();
 }
 
 bool WriteRecentFiles(const QStringList &entries)
@@ -50,21 +52,13 @@ bool WriteRecentFiles(const QStringList &entries)
 
 void AddToRecentList(const QString &studyPath)
 {
-    if (!QFileInfo::exists(RecentFilesPath())) {
-        WriteRecentFiles({studyPath});
-        return;
-    }
-    bool damaged = false;
-    const QStringList old = ReadRecentFiles(&damaged);
-    if (damaged) {
-        QFile::remove(RecentFilesPath());
-        WriteRecentFiles({studyPath});
-        return;
-    }
+    const Result<QStringList> old = ReadEntries();
+    if (!old && old.error() != IoError::Missing)
+        return; // a list that cannot be read is left as it is, never replaced
     const QString key = studyPath.trimmed();
     QStringList rest;
     bool matched = false;
-    for (const QString &e : old) {
+    for (const QString &e : old ? *old : QStringList()) {
         if (e == key)
             matched = true;
         else

@@ -12,7 +12,7 @@ inline constexpr int kRecentFilesKept = 26;
 QString RecentFilesPath();
 
 // The entries in file order, trimmed, empty values skipped. `damaged` is set
-// when the file could not be read to its end.
+// when the file is there but cannot be read (no entries are then given).
 QStringList ReadRecentFiles(bool *damaged = nullptr);
 // Rewrites the list (companion file, then rename); false on failure.
 bool WriteRecentFiles(const QStringList &entries);
@@ -20,7 +20,8 @@ bool WriteRecentFiles(const QStringList &entries);
 // Puts `studyPath` (written as it is, untrimmed) at the top. A path already
 // listed (trimmed, case-sensitive match) moves up and the list keeps its
 // length; a new one pushes out everything beyond the newest 26. Failures
-// leave the list as it was.
+// leave the list as it was; a list that is there but cannot be read is left
+// alone (never replaced by a list of one).
 void AddToRecentList(const QString &studyPath);
 
 // Entry `row` (1-based) to the top; the list keeps its length.

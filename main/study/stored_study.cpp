@@ -1,34 +1,30 @@
 #include "main/study/stored_study.h"
 
+#include "common/file_io.h"
+#include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
-#include "common/record_file.h"
 #include "main/records/chamber_record.h"
 #include "main/records/companion_records.h"
+#include "main/records/working_files.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <vector>
+#include <functional>
+#include <optional>
 
 namespace kv {
 
 namespace {
 
-// Offsets the open corrects in place, so the rest of a record stays byte for byte.
-constexpr int kSpaceNumberOffset = 184;
-constexpr int kSpaceTempOffset = 190;
-constexpr int kEnteringAirOffset = 4;
-
-constexpr float kLowestChamberTemp = -40.0f;
-constexpr float kHighestChamberTemp = 15.0f;
-constexpr int16_t kLowestAirTemp = 5;
-constexpr int16_t kHighestAirTemp = 40;
+namespace co = chamber_offset;
+namespace ao = air_temps_offset;
 
 template <typename T> T getAt(const QByteArray &b, qsizetype offset)
 {
@@ -43,21 +39,6 @@ template <typename T> void putAt(QByteArray &b, qsizetype offset, T v)
     std::memcpy(b.data() + offset, &v, sizeof(T));
 }
 
-bool copyOver(const QString &from, const QString &to)
-{
-    std::error_code ec;
-    std::filesystem::copy_file(from.toStdString(), to.toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    return !ec;
-}
-
-bool renameOver(const QString &from, const QString &to)
-{
-    std::error_code ec;
-    std::filesystem::rename(from.toStdString(), to.toStdString(), ec);
-    return !ec;
-}
-
 // Every file of the folder of `path` whose name equals its name without regard to case.
 QStringList caseVariants(const QString &path)
 {
@@ -69,6 +50,74 @@ QStringList caseVariants(const QString &path)
         if (n.compare(fi.fileName(), Qt::CaseInsensitive) == 0)
             out << dir.filePath(n);
     return out;
+}
+
+// Sets every field of `fields` in record `rec` that holds no finite number
+// to what `mend` gives for it (0 unless the field has a range), and lists it.
+void MendRecord(QByteArray &rec, int chamber, const QList<FloatingField> &fields,
+                QList<BadStoredValue> &bad,
+                const std::function<double(const FloatingField &, double)> &mend = {})
+{
+    for (const FloatingField &f : fields) {
+        const double v = f.size == 8 ? getAt<double>(rec, f.offset)
+                                     : static_cast<double>(getAt<float>(rec, f.offset));
+        if (std::isfinite(v))
+            continue;
+        const double taken = mend ? mend(f, v) : 0.0;
+        if (f.size == 8)
+            putAt<double>(rec, f.offset, taken);
+        else
+            putAt<float>(rec, f.offset, static_cast<float>(taken));
+        bad.append({chamber, QString::fromLatin1(f.name), taken});
+    }
+}
+
+// Each record of `bytes` in turn (whole records only; a tail is kept as it is).
+void ForEachRecord(QByteArray &bytes, int length, const std::function<void(QByteArray &, int)> &f)
+{
+    const qsizetype n = bytes.size() / length;
+    for (qsizetype i = 0; i < n; ++i) {
+        QByteArray rec = bytes.mid(i * length, length);
+        f(rec, static_cast<int>(i + 1));
+        bytes.replace(i * length, length, rec);
+    }
+}
+
+// The study file converted to the current layout, or nullopt when it is in it.
+std::optional<QByteArray> ConvertedStudy(const QByteArray &contents)
+{
+    if (DetectStudyLayout(contents) == StudyLayout::Current)
+        return std::nullopt;
+    const qsizetype count = contents.size() / kOldChamberRecordLength;
+    QByteArray converted;
+    converted.reserve(count * kChamberRecordLength);
+    for (qsizetype i = 0; i < count; ++i)
+        converted += ConvertOldChamberRecord(
+            contents.mid(i * kOldChamberRecordLength, kOldChamberRecordLength));
+    return converted;
+}
+
+// Replaces the study file by its converted form, keeping its modification time.
+IoStatus ReplaceConverted(const QString &studyPath, const QByteArray &converted)
+{
+    const QDateTime modified = QFileInfo(studyPath).lastModified();
+    if (IoStatus s = ReplaceFile(studyPath, converted); !s)
+        return s;
+    QFile done(studyPath);
+    if (done.open(QIODevice::ReadWrite))
+        done.setFileTime(modified, QFileDevice::FileModificationTime);
+    return {};
+}
+
+// Finishes or undoes an interrupted save of the study's set and removes what a
+// killed replace of one of its files left behind.
+IoStatus RecoverStudySet(const QString &studyPath)
+{
+    const QString base = StudyBase(StudyFileForSave(studyPath));
+    QStringList targets = {studyPath, StudyFileForSave(studyPath)};
+    for (const QString &ext : {kSimilarityExtension, kPackagingExtension, kAirTempsExtension})
+        targets << base + ext;
+    return RecoverFileSet(StudyJournalPath(studyPath), targets);
 }
 
 } // namespace
@@ -117,24 +166,17 @@ const QStringList &WorkFileNames()
 
 void DeleteWorkFiles()
 {
-    for (const QString &n : WorkFileNames())
+    for (const QString &n : WorkFileNames()) {
         QFile::remove(ProgramFile(n));
+        QFile::remove(StagingPath(ProgramFile(n)));
+    }
+    for (const QString &copy : {kChamberCopyName, kPackagingCopyName, kAirTempsCopyName})
+        QFile::remove(ProgramFile(copy));
 }
 
-QByteArray ConvertOldChamberRecord(const QByteArray &old560)
+QString StudyJournalPath(const QString &studyPath)
 {
-    QByteArray old = old560.left(kOldChamberRecordLength);
-    if (old.size() < kOldChamberRecordLength)
-        old.append(QByteArray(kOldChamberRecordLength - old.size(), '\0'));
-    // Old fields up to People (bytes 0..305) stay where they are; the rest
-    // moves 8 bytes on, behind the two per-person heats.
-    constexpr int kHeadEnd = 306;
-    QByteArray rec(kChamberRecordLength, '\0');
-    std::memcpy(rec.data(), old.constData(), kHeadEnd);
-    putAt<float>(rec, 306, 100.0f);
-    putAt<float>(rec, 310, 100.0f);
-    std::memcpy(rec.data() + 314, old.constData() + kHeadEnd, kOldChamberRecordLength - kHeadEnd);
-    return rec;
+    return StudyBase(StudyFileForSave(studyPath)) + QStringLiteral(".kvset~");
 }
 
 StudyLayout DetectStudyLayout(const QByteArray &contents)
@@ -151,9 +193,9 @@ StudyLayout DetectStudyLayout(const QByteArray &contents)
         const qsizetype count = len / reclen;
         if (count < 1)
             return false;
-        if (getAt<int16_t>(contents, kSpaceNumberOffset) != 1)
+        if (getAt<int16_t>(contents, co::SpaceNumber) != 1)
             return false;
-        return count < 2 || getAt<int16_t>(contents, reclen + kSpaceNumberOffset) == 2;
+        return count < 2 || getAt<int16_t>(contents, reclen + co::SpaceNumber) == 2;
     };
     if (numbersFit(kOldChamberRecordLength) && !numbersFit(kChamberRecordLength))
         return StudyLayout::Old;
@@ -162,42 +204,14 @@ StudyLayout DetectStudyLayout(const QByteArray &contents)
 
 bool ConvertOldStudyFile(const QString &studyPath, QString *error)
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    QFile in(studyPath);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot read %1").arg(studyPath));
-    const QByteArray contents = in.readAll();
-    in.close();
-    if (DetectStudyLayout(contents) == StudyLayout::Current)
-        return true;
-
-    const QDateTime modified = QFileInfo(studyPath).lastModified();
-    const qsizetype count = contents.size() / kOldChamberRecordLength;
-    QByteArray converted;
-    converted.reserve(count * kChamberRecordLength);
-    for (qsizetype i = 0; i < count; ++i)
-        converted += ConvertOldChamberRecord(
-            contents.mid(i * kOldChamberRecordLength, kOldChamberRecordLength));
-
-    // Written beside the study and renamed over it: the study is never
-    // without its data, not even for a moment.
-    QSaveFile out(studyPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write beside %1").arg(studyPath));
-    if (out.write(converted) != converted.size()) {
-        out.cancelWriting();
-        return fail(QStringLiteral("cannot write beside %1").arg(studyPath));
-    }
-    if (!out.commit())
-        return fail(QStringLiteral("cannot replace %1").arg(studyPath));
-    QFile done(studyPath);
-    if (done.open(QIODevice::ReadWrite))
-        done.setFileTime(modified, QFileDevice::FileModificationTime);
-    return true;
+    const Result<QByteArray> contents = ReadFileBytes(studyPath);
+    IoStatus status = contents.status;
+    if (contents)
+        if (const std::optional<QByteArray> converted = ConvertedStudy(*contents))
+            status = ReplaceConverted(studyPath, *converted);
+    if (!status && error)
+        *error = status.message;
+    return status.ok();
 }
 
 QByteArray DefaultAirTempsRecord(int chamber)
@@ -217,105 +231,130 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
 {
     OpenedStudy res;
     res.lastPath = studyPath;
-    const QString chamberFile = ProgramFile(QStringLiteral("DATARES.TMP"));
+    const QString chamberFile = ProgramFile(kChamberFileName);
+    const QString linksFile = ProgramFile(kSimilarityFileName);
+    const QString packagingFile = ProgramFile(kPackagingFileName);
+    const QString airFile = ProgramFile(kAirTempsFileName);
     auto fail = [&](const QString &why) {
-        QFile::remove(chamberFile);
+        for (const QString &f : {chamberFile, linksFile, packagingFile, airFile})
+            QFile::remove(f);
         res.ok = false;
         res.error = why;
+        res.badValues.clear();
         return res;
     };
 
-    if (!QFileInfo(studyPath).isFile())
-        return fail(QStringLiteral("study file missing: %1").arg(studyPath));
-    QString err;
-    if (!ConvertOldStudyFile(studyPath, &err))
-        return fail(err);
+    // A save that was interrupted is finished or undone before anything is read.
+    if (IoStatus s = RecoverStudySet(studyPath); !s)
+        return fail(s.message);
+    Result<QByteArray> study = ReadFileBytes(studyPath);
+    if (!study)
+        return fail(study.message());
+    QByteArray chambers = std::move(*study.value);
+    if (const std::optional<QByteArray> converted = ConvertedStudy(chambers)) {
+        if (IoStatus s = ReplaceConverted(studyPath, *converted); !s)
+            return fail(s.message);
+        chambers = *converted;
+    }
 
-    QFile::remove(chamberFile);
-    if (!copyOver(studyPath, chamberFile))
-        return fail(QStringLiteral("cannot copy %1").arg(studyPath));
-    {
-        const RecordFile f(chamberFile, kChamberRecordLength);
-        res.chamberCount = f.count();
-        for (int n = 1; n <= res.chamberCount; ++n) {
-            QByteArray rec = f.read(n);
-            const float t = getAt<float>(rec, kSpaceTempOffset);
-            const float c = t > kHighestChamberTemp  ? kHighestChamberTemp
-                            : t < kLowestChamberTemp ? kLowestChamberTemp
-                                                     : t;
-            if (c != t) {
-                putAt<float>(rec, kSpaceTempOffset, c);
-                if (!f.write(n, rec))
-                    return fail(QStringLiteral("cannot write the chamber working file"));
-                res.chamberTempsClamped = true;
-            }
+    // Corrections are made on the record bytes, so the rest of a record stays
+    // byte for byte.
+    res.chamberCount = static_cast<int>(chambers.size() / kChamberRecordLength);
+    ForEachRecord(chambers, kChamberRecordLength, [&](QByteArray &rec, int n) {
+        MendRecord(rec, n, ChamberFloatingFields(), res.badValues,
+                   [](const FloatingField &f, double v) {
+                       if (f.offset != co::SpaceTemp || std::isnan(v))
+                           return 0.0;
+                       return static_cast<double>(v > 0 ? kHighestChamberTemp : kLowestChamberTemp);
+                   });
+        const float t = getAt<float>(rec, co::SpaceTemp);
+        const float c = std::clamp(t, kLowestChamberTemp, kHighestChamberTemp);
+        if (c != t) {
+            putAt<float>(rec, co::SpaceTemp, c);
+            res.chamberTempsClamped = true;
         }
-    }
+    });
+    if (IoStatus s = ReplaceFile(chamberFile, chambers); !s)
+        return fail(s.message);
 
+    // A companion that is missing is no failure; one that is there but cannot
+    // be read is.
     const QString base = StudyBase(studyPath);
-    const QString links = FindFileNoCase(base + kSimilarityExtension);
-    if (!links.isEmpty()) {
-        res.lastPath = links;
-        if (!copyOver(links, ProgramFile(QStringLiteral("SAMES.TMP"))))
-            return fail(QStringLiteral("cannot copy %1").arg(links));
+    auto readCompanion = [&](const QString &ext) -> std::optional<Result<QByteArray>> {
+        const QString found = FindFileNoCase(base + ext);
+        if (found.isEmpty())
+            return std::nullopt;
+        res.lastPath = found;
+        return ReadFileBytes(found);
+    };
+
+    if (const auto links = readCompanion(kSimilarityExtension)) {
+        if (!*links)
+            return fail(links->message());
+        if (IoStatus s = ReplaceFile(linksFile, **links); !s)
+            return fail(s.message);
     }
-    const QString packaging = FindFileNoCase(base + kPackagingExtension);
-    if (!packaging.isEmpty()) {
-        res.lastPath = packaging;
-        if (!copyOver(packaging, ProgramFile(QStringLiteral("PROSYSK.TMP"))))
-            return fail(QStringLiteral("cannot copy %1").arg(packaging));
+    if (const auto stored = readCompanion(kPackagingExtension)) {
+        if (!*stored)
+            return fail(stored->message());
+        QByteArray packaging = **stored;
+        ForEachRecord(packaging, kPackagingRecordLength, [&](QByteArray &rec, int n) {
+            MendRecord(rec, n, PackagingFloatingFields(), res.badValues);
+        });
+        if (IoStatus s = ReplaceFile(packagingFile, packaging); !s)
+            return fail(s.message);
         res.hasPackaging = true;
     }
 
-    const QString airFile = ProgramFile(QStringLiteral("AIRTEMPS.TMP"));
-    const RecordFile air(airFile, kAirTempsRecordLength);
-    const QString airStored = FindFileNoCase(base + kAirTempsExtension);
-    if (!airStored.isEmpty()) {
-        res.lastPath = airStored;
-        if (!copyOver(airStored, airFile))
-            return fail(QStringLiteral("cannot copy %1").arg(airStored));
-        const int m = air.count();
-        for (int n = 1; n <= m; ++n) {
-            QByteArray rec = air.read(n);
-            const int16_t t = getAt<int16_t>(rec, kEnteringAirOffset);
-            const int16_t c = t < kLowestAirTemp    ? kLowestAirTemp
-                              : t > kHighestAirTemp ? kHighestAirTemp
-                                                    : t;
+    QByteArray air;
+    if (const auto stored = readCompanion(kAirTempsExtension)) {
+        if (!*stored)
+            return fail(stored->message());
+        air = **stored;
+        ForEachRecord(air, kAirTempsRecordLength, [&](QByteArray &rec, int n) {
+            MendRecord(rec, n, AirTempsFloatingFields(), res.badValues);
+            const int16_t t = getAt<int16_t>(rec, ao::EnteringAirTemp);
+            const int16_t c = std::clamp(t, kLowestEnteringAirTemp, kHighestEnteringAirTemp);
             if (c != t) {
-                putAt<int16_t>(rec, kEnteringAirOffset, c);
-                if (!air.write(n, rec))
-                    return fail(QStringLiteral("cannot write the air temperatures"));
+                putAt<int16_t>(rec, ao::EnteringAirTemp, c);
                 res.airTempsClamped = true;
             }
-        }
+        });
     } else {
-        QByteArray all;
         for (int n = 1; n <= res.chamberCount; ++n)
-            all += DefaultAirTempsRecord(n);
-        if (!ReplaceFileContents(airFile, all))
-            return fail(QStringLiteral("cannot write the air temperatures"));
+            air += DefaultAirTempsRecord(n);
         res.airTempsDefaulted = true;
     }
-
     // Records beyond the chambers: those marked 0 are dropped, the rest renumbered.
-    const int m = air.count();
+    const int m = static_cast<int>(air.size() / kAirTempsRecordLength);
     if (m > res.chamberCount) {
         QByteArray kept;
         int16_t next = 0;
-        for (int n = 1; n <= m; ++n) {
-            QByteArray rec = air.read(n);
-            if (getAt<int16_t>(rec, 2) == 0)
+        for (int n = 0; n < m; ++n) {
+            QByteArray rec = air.mid(qsizetype(n) * kAirTempsRecordLength, kAirTempsRecordLength);
+            if (getAt<int16_t>(rec, ao::ChamberNo2) == 0)
                 continue;
             ++next;
-            putAt<int16_t>(rec, 0, next);
-            putAt<int16_t>(rec, 2, next);
+            putAt<int16_t>(rec, ao::ChamberNo, next);
+            putAt<int16_t>(rec, ao::ChamberNo2, next);
             kept += rec;
         }
-        if (!ReplaceFileContents(airFile, kept))
-            return fail(QStringLiteral("cannot write the air temperatures"));
+        air = kept;
     }
+    if (IoStatus s = ReplaceFile(airFile, air); !s)
+        return fail(s.message);
     res.ok = true;
     return res;
+}
+
+QString BadStoredValuesText(const QList<BadStoredValue> &bad)
+{
+    QStringList lines;
+    for (const BadStoredValue &b : bad)
+        lines << QStringLiteral("Chamber %1 : %2 is not a number, taken as %3")
+                     .arg(b.chamber)
+                     .arg(b.field, GeneralNumberText(b.taken, 7));
+    return lines.join(QLatin1Char('\r'));
 }
 
 QString StudyFileForSave(const QString &studyPath)
@@ -334,62 +373,43 @@ bool SaveWorkFilesToStudy(const QString &studyPath, QString *error)
     };
     const QString studyFile = StudyFileForSave(studyPath);
     const QString base = StudyBase(studyFile);
-    struct Part
-    {
-        QString work;
-        QString target;
-        bool present;
-    };
-    std::vector<Part> parts = {
-        {ProgramFile(QStringLiteral("DATARES.TMP")), studyFile, false},
-        {ProgramFile(QStringLiteral("SAMES.TMP")), base + kSimilarityExtension, false},
-        {ProgramFile(QStringLiteral("PROSYSK.TMP")), base + kPackagingExtension, false},
-        {ProgramFile(QStringLiteral("AIRTEMPS.TMP")), base + kAirTempsExtension, false},
-    };
-    for (Part &p : parts)
-        p.present = QFileInfo(p.work).isFile();
-    if (!parts[0].present)
-        return fail(QStringLiteral("there is no chamber data to save"));
     if (!QFileInfo(QFileInfo(studyFile).absolutePath()).isDir())
         return fail(QStringLiteral("the folder %1 does not exist")
                         .arg(QFileInfo(studyFile).absolutePath()));
+    if (IoStatus s = RecoverStudySet(studyFile); !s)
+        return fail(s.message);
+    const Result<QByteArray> chambers = ReadFileBytes(ProgramFile(kChamberFileName));
+    if (chambers.error() == IoError::Missing)
+        return fail(QStringLiteral("there is no chamber data to save"));
+    if (!chambers)
+        return fail(chambers.message());
 
-    // First every new file beside its target; the old study stays as it is
-    // until all of them are complete.
-    const QString staging = QStringLiteral(".kvsave~");
-    auto dropStaged = [&] {
-        for (const Part &p : parts)
-            QFile::remove(p.target + staging);
-    };
-    for (const Part &p : parts) {
-        if (!p.present)
-            continue;
-        QFile::remove(p.target + staging);
-        if (!copyOver(p.work, p.target + staging)) {
-            dropStaged();
-            return fail(QStringLiteral("cannot write %1").arg(p.target));
-        }
+    FileSet set(StudyJournalPath(studyFile));
+    // The study file is always written in the current layout.
+    set.replace(studyFile, *chambers);
+    const struct
+    {
+        const QString &work;
+        const QString &ext;
+    } companions[] = {{kSimilarityFileName, kSimilarityExtension},
+                      {kPackagingFileName, kPackagingExtension},
+                      {kAirTempsFileName, kAirTempsExtension}};
+    for (const auto &c : companions) {
+        const QString target = base + c.ext;
+        const Result<QByteArray> work = ReadFileBytes(ProgramFile(c.work));
+        if (!work && work.error() != IoError::Missing)
+            return fail(work.message());
+        // A companion without its working file is stale (the next open would
+        // apply it to the wrong chambers); one spelt in other letters would be
+        // found by the next open.
+        for (const QString &v : caseVariants(target))
+            if (!work || QFileInfo(v).fileName() != QFileInfo(target).fileName())
+                set.remove(v);
+        if (work)
+            set.replace(target, *work);
     }
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const Part &p = parts[i];
-        if (!p.present)
-            continue;
-        if (!renameOver(p.target + staging, p.target)) {
-            dropStaged();
-            return fail(QStringLiteral("cannot replace %1").arg(p.target));
-        }
-        // A companion spelt in other letters would be found by the next open.
-        if (i > 0)
-            for (const QString &v : caseVariants(p.target))
-                if (QFileInfo(v).fileName() != QFileInfo(p.target).fileName())
-                    QFile::remove(v);
-    }
-    // A stored companion without its working file is stale: the next open
-    // would apply it to the wrong chambers.
-    for (size_t i = 1; i < parts.size(); ++i)
-        if (!parts[i].present)
-            for (const QString &v : caseVariants(parts[i].target))
-                QFile::remove(v);
+    if (IoStatus s = set.commit(); !s)
+        return fail(s.message);
     return true;
 }
 

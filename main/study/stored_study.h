@@ -1,6 +1,9 @@
 #pragma once
 
+#include "main/records/chamber_record.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +18,6 @@ inline const QString kSimilarityExtension = QStringLiteral(".mdt");
 inline const QString kPackagingExtension = QStringLiteral(".psk");
 inline const QString kAirTempsExtension = QStringLiteral(".ait");
 
-inline constexpr int kOldChamberRecordLength = 560;
-
 QString StudyBase(const QString &studyPath);
 // True when `path` ends in `ext` without regard to case.
 bool HasExtension(const QString &path, const QString &ext);
@@ -27,13 +28,14 @@ QString FindFileNoCase(const QString &path);
 
 // Every working file of the program folder, in the order they are deleted.
 const QStringList &WorkFileNames();
-// Deletes them; missing or undeletable files are passed over.
+// Deletes them, and the staging files and rewritten copies an interrupted
+// write of them left behind; missing or undeletable files are passed over.
 void DeleteWorkFiles();
 
-// The older chamber record lacks the two per-person heats after `People`
-// and the reserved tail. The conversion keeps every byte of the old fields,
-// gives both heats 100.0 and zeroes the tail.
-QByteArray ConvertOldChamberRecord(const QByteArray &old560);
+// The journal of a study's file set, beside the study (one per base name): a
+// save writes the set through it, and an open or a save first finishes or
+// undoes what an interrupted save left in it.
+QString StudyJournalPath(const QString &studyPath);
 
 enum class StudyLayout { Current, Old };
 // Tells the layout of a chamber file from its length and, where the length
@@ -41,10 +43,19 @@ enum class StudyLayout { Current, Old };
 StudyLayout DetectStudyLayout(const QByteArray &contents);
 
 // Converts an older study file in place: the converted file is written beside
-// it and renamed over it, keeping its modification time. A current file is
-// left alone. False with `error` set when the file cannot be read or replaced
-// (the study file is then unchanged).
+// it (created new) and renamed over it, keeping its modification time. A
+// current file is left alone. False with `error` set when the file is missing,
+// cannot be read or cannot be replaced (the study file is then unchanged).
 bool ConvertOldStudyFile(const QString &studyPath, QString *error = nullptr);
+
+// A stored value that is no finite number (NaN or infinite), and the value
+// the open went on with.
+struct BadStoredValue
+{
+    int chamber = 0;  // the record's position: chamber n
+    QString field;    // the record field's name
+    double taken = 0; // what the working file holds instead
+};
 
 // What opening a study into the working files did.
 struct OpenedStudy
@@ -56,22 +67,35 @@ struct OpenedStudy
     bool airTempsClamped = false;     // an EnteringAirTemp outside 5..40 was corrected
     bool airTempsDefaulted = false;   // no ".ait": default records were written
     bool hasPackaging = false;        // a ".psk" was copied
+    QList<BadStoredValue> badValues;  // in chamber, packaging, air-temperature order
     QString lastPath;                 // last file of the set that was copied
 };
 
 // Copies the study set at `studyPath` into the working files (which the caller
-// has deleted), correcting as it goes. Converts an older study file first.
-// On failure "DATARES.TMP" is removed again.
+// has deleted), correcting as it goes. First finishes or undoes a save of the
+// set that was interrupted, and converts an older study file. A study or
+// companion file that is there but cannot be read fails the open (a missing
+// companion is no failure). A Single or Double that is no finite number is
+// bad input: a SpaceTemp is clamped into -40..15 (NaN taken as 0), any other
+// value taken as 0, and each is listed in `badValues`. On failure the working
+// files the open wrote are removed again.
 OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath);
+
+// The lines that tell the user about `bad`, one a value: the chamber, the
+// field and the value taken instead.
+QString BadStoredValuesText(const QList<BadStoredValue> &bad);
 
 // The study file a save writes: `studyPath` itself when it ends in the study
 // extension (any case), else its base with ".KVT".
 QString StudyFileForSave(const QString &studyPath);
 
-// Writes the working files to the study set of `studyPath`. Every file is
-// first written beside its target and only then renamed over it; a stored
-// companion whose working file is absent is removed. On failure nothing of
-// the old study is lost and `error` tells what failed.
+// Writes the working files to the study set of `studyPath` as one file set
+// (common/file_io.h, journal at StudyJournalPath): after a failure, or a kill
+// at any moment followed by the next open or save, the stored study is the
+// old one or the new one, whole. A stored companion whose working file is
+// absent, and a companion spelt in other letters, go with the set. A working
+// file that cannot be read, or a folder in the place of a file of the set,
+// fails the save before anything changes; `error` tells what failed.
 bool SaveWorkFilesToStudy(const QString &studyPath, QString *error = nullptr);
 
 // Default air temperatures of chamber n (no ".ait" in the study).

@@ -19,16 +19,55 @@ QString DefaultStudiesFolder()
     return SlashPath(ProgramFolder()) + kStudiesSubfolder + QLatin1Char('/');
 }
 
+namespace {
+
+// The setting's folder ("" when the file holds none), or why the file cannot
+// be read.
+Result<QString> ReadSetting()
+{
+    QuotedTextReader r;
+    if (IoStatus s = r.load(StudiesSettingPath()); !s)
+        return Result<QString>::Fail(s);
+    const QString v = r.atEnd() ? QString() : r.readText().trimmed();
+    return Result<QString>::Of(v.isEmpty() ? QString() : SlashPath(v));
+}
+
+// `folder` with every name on its way that does not exist as spelt replaced
+// by the existing folder whose name differs only in letter case.
+QString SpeltAsFound(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    QStringList parts = clean.split(QLatin1Char('/'));
+    QString at = clean.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (QString &p : parts) {
+        if (p.isEmpty())
+            continue;
+        if (!QFileInfo(at + p).isDir()) {
+            const QStringList subs = QDir(at.isEmpty() ? QStringLiteral(".") : at)
+                                         .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString &s : subs)
+                if (s.compare(p, Qt::CaseInsensitive) == 0) {
+                    p = s;
+                    break;
+                }
+        }
+        at += p + QLatin1Char('/');
+    }
+    return folder.endsWith(QLatin1Char('/')) ? at : at.chopped(1);
+}
+
+} // namespace
+
 QString ReadStudiesFolderSetting()
 {
-    const QString v = ReadFirstQuotedValue(StudiesSettingPath()).trimmed();
-    return v.isEmpty() ? QString() : SlashPath(v);
+    const Result<QString> v = ReadSetting();
+    return v ? *v : QString();
 }
 
 bool WriteStudiesFolderSetting(const QString &folder)
 {
     QuotedTextWriter w;
-    w.text(folder);
+    w.text(SpeltAsFound(folder));
     w.endRecord();
     return w.save(StudiesSettingPath());
 }
@@ -42,19 +81,26 @@ static bool usable(const QString &folder)
 StudiesFolder UsableStudiesFolder()
 {
     StudiesFolder r;
-    const QString set = ReadStudiesFolderSetting();
+    const Result<QString> setting = ReadSetting();
+    const QString set = setting ? *setting : QString();
     if (usable(set)) {
         r.folder = set;
         return r;
     }
     r.fellBack = true;
     r.rejected = set;
-    const QString def = DefaultStudiesFolder();
+    // The default folder is found again in any letter case.
+    const QString def = SpeltAsFound(DefaultStudiesFolder());
     if (!QFileInfo(def).isDir())
         QDir().mkpath(def);
     if (!usable(def))
         return r;
-    WriteStudiesFolderSetting(def);
+    // A setting that is there but cannot be read is not replaced: it may
+    // name the user's folder. The default serves meanwhile.
+    if (setting || setting.error() == IoError::Missing)
+        WriteStudiesFolderSetting(def);
+    else
+        r.rejected = StudiesSettingPath();
     r.folder = def;
     return r;
 }

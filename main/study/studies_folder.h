@@ -15,13 +15,17 @@ QString DefaultStudiesFolder(); // the program folder followed by "KVFiles/"
 // The folder as the setting names it (with "/" appended), "" without setting.
 QString ReadStudiesFolderSetting();
 // Rewrites the setting (companion file, then rename): the old setting stays
-// when the new one cannot be written.
+// when the new one cannot be written. Every folder on the way is named as it
+// is spelt on disk when it exists in other letters (a "kvfiles" made on
+// Windows is written as "kvfiles/", not "KVFiles/").
 bool WriteStudiesFolderSetting(const QString &folder);
 
 // The folder the program may write studies to. When the setting is missing or
 // names no existing, writable folder, the default folder is made (when
-// missing) and written as the setting; `fellBack` then tells the caller, who
-// says so. "" when not even the default folder can be used.
+// missing, found in any letter case) and written as the setting; `fellBack`
+// then tells the caller, who says so. A setting file that is there but cannot
+// be read is not replaced (`rejected` then names that file). "" when not even
+// the default folder can be used.
 struct StudiesFolder
 {
     QString folder;

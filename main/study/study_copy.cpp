@@ -1,13 +1,12 @@
 #include "main/study/study_copy.h"
 
+#include "common/file_io.h"
 #include "common/paths.h"
 #include "main/study/stored_study.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
 
 namespace kv {
 
@@ -24,6 +23,9 @@ QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &st
         const QString study = dir + name;
         if (!QFileInfo(study).isFile())
             continue;
+        // A save of the study that was interrupted is finished or undone
+        // first, so that a whole study is copied.
+        RecoverFileSet(StudyJournalPath(study));
         out.append({study, name, QFileInfo(study).size()});
         if (!HasExtension(study, kStudyExtension))
             continue;
@@ -46,20 +48,11 @@ bool CopyStudyFile(const CopyItem &item, const QString &destFolder, QString *err
     };
     if (!QDir().mkpath(destFolder))
         return fail(QStringLiteral("cannot make the folder %1").arg(destFolder));
-    const QString target = SlashPath(destFolder) + item.targetName;
-    const QString staged = target + QStringLiteral(".kvcopy~");
-    std::error_code ec;
-    std::filesystem::copy_file(item.source.toStdString(), staged.toStdString(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        QFile::remove(staged);
-        return fail(QString::fromStdString(ec.message()));
-    }
-    std::filesystem::rename(staged.toStdString(), target.toStdString(), ec);
-    if (ec) {
-        QFile::remove(staged);
-        return fail(QString::fromStdString(ec.message()));
-    }
+    const Result<QByteArray> bytes = ReadFileBytes(item.source);
+    if (!bytes)
+        return fail(bytes.message());
+    if (IoStatus s = ReplaceFile(SlashPath(destFolder) + item.targetName, *bytes); !s)
+        return fail(s.message);
     return true;
 }
 

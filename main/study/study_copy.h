@@ -20,10 +20,12 @@ QString CopyDestinationFolder(const QString &chosen);
 // The files of the chosen studies of `sourceFolder`, in order: each study
 // file followed by its similarity, packaging and air-temperature companions
 // when they exist (found without regard to case, named as the open expects).
+// An interrupted save of a chosen study is finished or undone first.
 QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &studyNames);
 
 // Copies one file into `destFolder` (made when missing), replacing a file of
-// that name; false with `error` set on failure.
+// that name whole (ReplaceFile); false with `error` set on failure, the file
+// there is then as it was.
 bool CopyStudyFile(const CopyItem &item, const QString &destFolder, QString *error = nullptr);
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "main/study/study_list.h"
 
+#include "common/file_io.h"
 #include "common/file_times.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -97,16 +98,18 @@ bool MakeCurrentStudiesFile(const QString &folder)
         FileDateTimeText(dir + names[i], rec.FileDate, rec.FileTime);
         all += EncodeStudyListRecord(rec);
     }
-    return ReplaceFileContents(StudiesIndexPath(), all);
+    return ReplaceFile(StudiesIndexPath(), all).ok();
 }
 
 QList<StudyListRecord> ReadStudiesFile()
 {
     QList<StudyListRecord> out;
-    const RecordFile f(StudiesIndexPath(), kStudyListRecordLength);
-    const int n = f.count();
-    for (int i = 1; i <= n; ++i)
-        out << DecodeStudyListRecord(f.read(i));
+    const Result<QByteArray> bytes = ReadFileBytes(StudiesIndexPath());
+    if (!bytes)
+        return out;
+    for (qsizetype at = 0; at + kStudyListRecordLength <= bytes->size();
+         at += kStudyListRecordLength)
+        out << DecodeStudyListRecord(bytes->mid(at, kStudyListRecordLength));
     return out;
 }
 

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <random>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +73,38 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
                     .contains(QStringLiteral("folder")));
 }
 
+TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
+{
+    auto native = [&](const char *name) {
+        return QFile::encodeName(at(QString::fromLatin1(name)));
+    };
+    ASSERT_EQ(::symlink(native("nowhere").constData(), native("DANGLING.TMP").constData()), 0);
+    ASSERT_EQ(::mkfifo(native("PIPE.TMP").constData(), 0600), 0);
+    put(QStringLiteral("LOCKED.TMP"), "secret");
+    ASSERT_EQ(::chmod(native("LOCKED.TMP").constData(), 0), 0);
+    QDir(m_dir.path()).mkpath(QStringLiteral("SHUT/IN"));
+    put(QStringLiteral("SHUT/IN.TMP"), "x");
+    ASSERT_EQ(::chmod(native("SHUT").constData(), 0), 0);
+    const bool root = ::geteuid() == 0; // permissions do not stop root
+    struct Case
+    {
+        const char *name;
+        IoError error;
+    };
+    const Case cases[] = {
+        {"DANGLING.TMP", IoError::Missing},
+        {"PIPE.TMP", IoError::Unreadable}, // would block a plain read
+        {"LOCKED.TMP", root ? IoError::None : IoError::Unreadable},
+        {"SHUT/IN.TMP", root ? IoError::None : IoError::Unreadable},
+        {"NONE.TMP/X", IoError::Missing},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadFileBytes(at(QString::fromLatin1(c.name))).error(), c.error);
+    }
+    ::chmod(native("SHUT").constData(), 0700);
+}
+
 TEST_F(FileIoTest, RecordReadTellsWhyThereIsNoRecord)
 {
     put(QStringLiteral("R.TMP"), QByteArray(10, 'a') + QByteArray(4, 'b'));
@@ -127,6 +161,92 @@ TEST_F(FileIoTest, SetReplacesRemovesAndRefusesAFolderTarget)
     EXPECT_EQ(get(QStringLiteral("A")), "a-new");
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("F"),
                                       QStringLiteral("N")}));
+}
+
+TEST_F(FileIoTest, StagingNeverWritesThroughALinkToAFolderAndLeavesNothingOnFailure)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("elsewhere"));
+    ASSERT_EQ(::symlink(QFile::encodeName(at(QStringLiteral("elsewhere"))).constData(),
+                        QFile::encodeName(at(QStringLiteral("T.TMP.kvnew~"))).constData()),
+              0);
+    ASSERT_TRUE(ReplaceFile(at(QStringLiteral("T.TMP")), "new"));
+    EXPECT_EQ(get(QStringLiteral("T.TMP")), "new");
+    EXPECT_TRUE(QDir(at(QStringLiteral("elsewhere"))).isEmpty());
+
+    // A real folder in the staging file's place: refused, the target as it was.
+    QDir(m_dir.path()).mkdir(QStringLiteral("T.TMP.kvnew~"));
+    EXPECT_FALSE(ReplaceFile(at(QStringLiteral("T.TMP")), "newer"));
+    EXPECT_EQ(get(QStringLiteral("T.TMP")), "new");
+    EXPECT_FALSE(WriteNewFile(at(QStringLiteral("NOFOLDER/X")), "x"));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("NOFOLDER/X"))));
+}
+
+// A set interrupted after its commit, in the state a kill leaves: the
+// recovery finishes it, or puts the old files back when a rename cannot be
+// done; the files are of one generation and the set leaves nothing behind.
+TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
+{
+    const QByteArray enc[] = {QUrl::toPercentEncoding(at(QStringLiteral("A"))),
+                              QUrl::toPercentEncoding(at(QStringLiteral("B"))),
+                              QUrl::toPercentEncoding(at(QStringLiteral("C")))};
+    auto line = [&](int i, const char *backup, bool staged) {
+        QByteArray l = QByteArray(staged ? "R " : "D ") + backup + " " + enc[i];
+        if (staged)
+            l += " " + QUrl::toPercentEncoding(
+                           at(QString(QLatin1Char('A' + i)) + QStringLiteral(".kvnew~")));
+        return l + "\n";
+    };
+    struct Case
+    {
+        const char *what;
+        const char *phase;
+        bool cIsFolder;       // C's rename cannot be done
+        bool bRenamed;        // B was renamed in before the kill
+        bool aRestored;       // an undo had put A back before the kill
+        const char *expected; // generation of A and B afterwards
+    };
+    const Case cases[] = {
+        {"committed, nothing renamed", "commit", false, false, false, "new"},
+        {"committed, B renamed", "commit", false, true, false, "new"},
+        {"committed, C cannot be renamed", "commit", true, true, false, "old"},
+        {"undo begun, A put back", "undo", false, true, true, "old"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &e : entries())
+            QDir(at(e)).exists() ? void(QDir(at(e)).removeRecursively())
+                                 : void(QFile::remove(at(e)));
+        put(QStringLiteral("A"), "old");
+        if (!c.aRestored) {
+            put(QStringLiteral("A.kvold~"), "old");
+            put(QStringLiteral("A.kvnew~"), "new");
+        }
+        put(c.bRenamed ? QStringLiteral("B") : QStringLiteral("B.kvnew~"), "new");
+        put(QStringLiteral("B.kvold~"), "old");
+        if (!c.bRenamed)
+            put(QStringLiteral("B"), "old");
+        if (c.cIsFolder) {
+            QDir(m_dir.path()).mkdir(QStringLiteral("C"));
+            put(QStringLiteral("C.kvnew~"), "new");
+        }
+        QByteArray j =
+            QByteArray("KVSET 1\n") + c.phase + "\n" + line(0, "B", true) + line(1, "B", true);
+        if (c.cIsFolder)
+            j += line(2, "-", true);
+        put(QStringLiteral("J"), j);
+
+        ASSERT_TRUE(RecoverFileSet(at(QStringLiteral("J"))));
+        EXPECT_EQ(get(QStringLiteral("A")), c.expected);
+        EXPECT_EQ(get(QStringLiteral("B")), c.expected);
+        QStringList left = entries();
+        left.removeAll(QStringLiteral("C"));
+        EXPECT_EQ(left, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    }
+
+    // A journal that is not ours is left alone, and so is every file it names.
+    put(QStringLiteral("J"), "KVSET 1\ncommit\nR B relative other\n");
+    EXPECT_EQ(RecoverFileSet(at(QStringLiteral("J"))).error, IoError::Unreadable);
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("J"))));
 }
 
 // Saves two generations of a three-file set in a child process killed at a

@@ -1,6 +1,8 @@
 #include "common/quoted_text.h"
 #include "tests/support/test_folder.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace kv {
@@ -64,6 +66,11 @@ TEST(QuotedText, WhatTheWriterSavesReadsBack)
     QuotedTextReader missing;
     EXPECT_FALSE(missing.open(home.file(QStringLiteral("none.txt"))));
     EXPECT_TRUE(missing.atEnd());
+    EXPECT_EQ(missing.load(home.file(QStringLiteral("none.txt"))).error, IoError::Missing);
+    // A folder of that name is told apart from no file, and never appended to.
+    ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("dir.txt"))));
+    EXPECT_EQ(missing.load(home.file(QStringLiteral("dir.txt"))).error, IoError::Unreadable);
+    EXPECT_FALSE(more.append(home.file(QStringLiteral("dir.txt"))));
     EXPECT_EQ(ReadFirstQuotedValue(home.file(QStringLiteral("none.txt"))), QString());
     EXPECT_EQ(ReadFirstQuotedValue(path), QStringLiteral("Θάλαμος 1"));
 }

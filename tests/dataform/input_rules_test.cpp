@@ -102,48 +102,6 @@ TEST(InputRules, EnteringAirFollowsTheChamber)
     EXPECT_EQ(EnteringAirText(true).split(QChar(13)).size(), 4);
 }
 
-class InputStudyWide : public ::testing::Test
-{
-protected:
-    void SetUp() override { ResetState(); }
-    test::TestProgramFolder folder;
-};
-
-TEST_F(InputStudyWide, MissingFileIsCreatedEmpty)
-{
-    State().ChamberCount = 7;
-    EXPECT_TRUE(ChangeEveryChamber([](ChamberRecord &r) { r.OutAirRH = 55; }));
-    EXPECT_TRUE(QFile::exists(folder.file("DATARES.TMP")));
-    EXPECT_EQ(folder.readFile("DATARES.TMP").size(), 0);
-    EXPECT_EQ(State().ChamberCount, 0);
-}
-
-TEST_F(InputStudyWide, EveryChamberChangesAndNothingElse)
-{
-    ChamberRecord a;
-    a.RecordNumber = a.SpaceNumber = 1;
-    a.SpaceName = "Apples";
-    a.OutAirRH = 40;
-    ChamberRecord b = a;
-    b.RecordNumber = b.SpaceNumber = 2;
-    b.SpaceName = "Pears";
-    b.SpaceTemp = -2;
-    const QByteArray tail("xyz"); // a broken last record stays as it was
-    folder.writeFile("DATARES.TMP", EncodeChamberRecord(a) + EncodeChamberRecord(b) + tail);
-
-    ASSERT_TRUE(ChangeEveryChamber([](ChamberRecord &r) { r.OutAirRH = 65; }));
-    EXPECT_EQ(State().ChamberCount, 2);
-    const QByteArray bytes = folder.readFile("DATARES.TMP");
-    ASSERT_EQ(bytes.size(), 2 * kChamberRecordLength + 3);
-    a.OutAirRH = 65;
-    b.OutAirRH = 65;
-    EXPECT_EQ(bytes.left(kChamberRecordLength), EncodeChamberRecord(a));
-    EXPECT_EQ(bytes.mid(kChamberRecordLength, kChamberRecordLength), EncodeChamberRecord(b));
-    EXPECT_EQ(bytes.right(3), tail);
-    // No companion file is left behind.
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"DATARES.TMP"}));
-}
-
 TEST(InputRules, HotKeyTable)
 {
     const struct

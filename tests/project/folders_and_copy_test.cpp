@@ -89,7 +89,7 @@ TEST_F(FolderTest, CopyFailuresAreReportedOneByOne)
     writeStudy(QStringLiteral("ONE"), chambers(1), EncodeSimilarityRecord({1, 1, 1}));
     QTemporaryDir disk;
     const QString dest = CopyDestinationFolder(disk.path());
-    QDir().mkpath(dest + QStringLiteral("ONE.mdt.kvcopy~/blocker"));
+    QDir().mkpath(dest + QStringLiteral("ONE.mdt/blocker")); // a folder in the file's place
     const QList<CopyItem> items = BuildCopyList(studies, {QStringLiteral("ONE.KVT")});
     ASSERT_EQ(items.size(), 2);
     FrmCopy dlg;
@@ -241,14 +241,33 @@ TEST_F(FolderTest, FolderUpStopsAtTheRoot)
 namespace kv::test {
 namespace {
 
+// Folders made on Windows come back in other letters: they are used again,
+// and the setting names them as they are spelt.
 TEST_F(FolderTest, ExistingSubfoldersInOtherLettersAreUsedAgain)
 {
     QTemporaryDir root;
-    ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/F/KVFiles/Ascii")));
-    ASSERT_TRUE(MakeStudiesFolders(root.path() + QStringLiteral("/F/")));
-    EXPECT_EQ(QDir(root.path() + QStringLiteral("/F/KVFiles"))
+    ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/F/kvfiles/Ascii")));
+    FrmFF dlg;
+    dlg.Check1->click();
+    dlg.Txt_NewFolder->setText(root.path() + QStringLiteral("/F"));
+    ScriptedMsgBox boxes;
+    dlg.Cmd_Go_Click();
+    boxes.verifyDone();
+    EXPECT_EQ(QDir(root.path() + QStringLiteral("/F")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("kvfiles")});
+    EXPECT_EQ(QDir(root.path() + QStringLiteral("/F/kvfiles"))
                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Ascii")});
+    EXPECT_EQ(ReadStudiesFolderSetting(), root.path() + QStringLiteral("/F/kvfiles/"));
+    EXPECT_TRUE(UsableStudiesFolder().folder.endsWith(QStringLiteral("/F/kvfiles/")));
+
+    // The default folder too, when the setting has to fall back to it.
+    QFile::remove(StudiesSettingPath());
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("KvFiles")));
+    const StudiesFolder f = UsableStudiesFolder();
+    EXPECT_EQ(f.folder, home.path() + QStringLiteral("/KvFiles/"));
+    EXPECT_EQ(ReadStudiesFolderSetting(), f.folder);
+    EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/KVFiles")));
 }
 
 } // namespace

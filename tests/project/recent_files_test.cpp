@@ -6,6 +6,10 @@
 
 #include <QFileInfo>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kv::test {
 namespace {
 
@@ -241,6 +245,59 @@ TEST_F(RecentTest, AListOfEmptyValuesIsNoList)
     State().StudyPath = QStringLiteral("/c.KVT");
     AddToRecentFiles();
     EXPECT_EQ(ReadRecentFiles(), QStringList{QStringLiteral("/c.KVT")});
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A list that is there but cannot be read may hold every study the user
+// worked on: adding a study leaves it as it is.
+TEST_F(RecentTest, AListThatCannotBeReadIsNeverReplaced)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<bool()> make; // false: the case cannot be made here
+    } cases[] = {
+        {"a pipe in the list's place",
+         [] { return ::mkfifo(QFile::encodeName(RecentFilesPath()).constData(), 0600) == 0; }},
+        {"a list without read permission",
+         [this] {
+             home.writeFile(QStringLiteral("RecentFiles.txt"), "\"/kept/A.KVT\"\r\n");
+             QFile::setPermissions(RecentFilesPath(), QFileDevice::WriteOwner);
+             return ::geteuid() != 0; // permissions do not stop root
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(RecentFilesPath());
+        if (!c.make())
+            continue;
+        // Taken now: a QFileInfo asks the disk only when first asked.
+        const QFileInfo info(RecentFilesPath());
+        const struct
+        {
+            qint64 size;
+            QFileDevice::Permissions permissions;
+            bool isFile;
+        } before{info.size(), info.permissions(), info.isFile()};
+        bool damaged = false;
+        EXPECT_TRUE(ReadRecentFiles(&damaged).isEmpty());
+        EXPECT_TRUE(damaged);
+        State().StudyPath = QStringLiteral("/new/B.KVT");
+        AddToRecentFiles();
+        const QFileInfo after(RecentFilesPath());
+        EXPECT_EQ(after.size(), before.size);
+        EXPECT_EQ(after.permissions(), before.permissions);
+        EXPECT_EQ(after.isFile(), before.isFile);
+        QFile::setPermissions(RecentFilesPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (before.isFile) {
+            EXPECT_EQ(ReadRecentFiles(), QStringList{QStringLiteral("/kept/A.KVT")});
+        }
+    }
 }
 
 } // namespace

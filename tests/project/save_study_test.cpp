@@ -153,19 +153,24 @@ TEST_F(SaveTest, StaleCompanionsGoAndAFailedSaveKeepsTheOldStudy)
     EXPECT_FALSE(QFileInfo::exists(studies + QStringLiteral("PREV.psk")));
     EXPECT_EQ(readBytes(studies + QStringLiteral("PREV.KVT")), chambers(2));
 
-    // A companion that cannot be written: nothing of the stored study changes.
+    // A folder in the place of a companion: the save fails with a message
+    // that names it, and nothing of the stored study changes.
     home.writeFile(QStringLiteral("AIRTEMPS.TMP"), EncodeAirTempsRecord(airTemps(1)));
+    home.writeFile(QStringLiteral("SAMES.TMP"), EncodeSimilarityRecord({1, 2, 1}));
     home.writeFile(QStringLiteral("DATARES.TMP"), chambers(4));
-    ASSERT_TRUE(QDir().mkpath(studies + QStringLiteral("PREV.ait.kvsave~/blocker")));
+    ASSERT_TRUE(QDir().mkpath(studies + QStringLiteral("PREV.ait/blocker")));
+    const QStringList before = QDir(studies).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     State().DataChanged = kTrue;
     ScriptedMsgBox boxes;
     boxes.expect(QStringLiteral("!! The Study has NOT been Saved !!"));
     SaveProjectFiles();
     boxes.verifyDone();
+    EXPECT_TRUE(boxes.shown().at(0).prompt.contains(QStringLiteral("PREV.ait")));
     EXPECT_EQ(Common().AbortFlag, -1);
     EXPECT_EQ(State().DataChanged, kTrue);
     EXPECT_EQ(readBytes(studies + QStringLiteral("PREV.KVT")), chambers(2));
-    EXPECT_FALSE(QFileInfo::exists(studies + QStringLiteral("PREV.KVT.kvsave~")));
+    EXPECT_FALSE(QFileInfo::exists(studies + QStringLiteral("PREV.mdt")));
+    EXPECT_EQ(QDir(studies).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 TEST_F(SaveTest, SaveQuestionAnswers)

@@ -1,5 +1,6 @@
 #include "common/record_bytes.h"
 #include "main/project/project_services.h"
+#include "main/records/working_files.h"
 #include "main/study/stored_study.h"
 #include "tests/project/study_fixture.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <limits>
 
 namespace kv::test {
 namespace {
@@ -306,12 +308,54 @@ TEST_F(StudyTest, KillWorkFilesDeletesEveryWorkingFileAndNothingElse)
         home.writeFile(n, "x");
     home.writeFile(QStringLiteral("PRODUCTS.PRD"), "keep");
     home.writeFile(QStringLiteral("RecentFiles.txt"), "keep");
+    // What an interrupted rewrite of a working file leaves behind goes too.
+    const QStringList leftovers = {QStringLiteral("DATARES.TMP.kvnew~"),
+                                   QStringLiteral("AIRTEMPS.TMP.kvnew~"), QStringLiteral("NEW.TMP"),
+                                   QStringLiteral("PROSYSK.NEW"), QStringLiteral("NEWAIR.TMP")};
+    for (const QString &n : leftovers)
+        home.writeFile(n, "x");
     KillWorkFiles();
+    for (const QString &n : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(work(n))) << n.toStdString();
     EXPECT_EQ(WorkFileNames().size(), 30);
     for (const QString &n : WorkFileNames())
         EXPECT_FALSE(QFileInfo::exists(work(n))) << n.toStdString();
     EXPECT_TRUE(QFileInfo::exists(work(QStringLiteral("PRODUCTS.PRD"))));
     EXPECT_TRUE(QFileInfo::exists(work(QStringLiteral("RecentFiles.txt"))));
+}
+
+TEST_F(StudyTest, NonFiniteValuesAreNamedAndTheStudyCountsAsChanged)
+{
+    QByteArray kvt = chambers(3);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(kvt.data() + kChamberRecordLength + chamber_offset::SpaceTemp, &nan, sizeof nan);
+    QByteArray ait;
+    for (int n = 1; n <= 3; ++n)
+        ait += EncodeAirTempsRecord(airTemps(n));
+    writeStudy(QStringLiteral("NAN"), kvt, {}, {}, ait);
+    State().StudyPath = studies + QStringLiteral("NAN.KVT");
+    ScriptedMsgBox boxes;
+    // Not the clamp's message: the value was no temperature at all.
+    boxes.expect(QStringLiteral("Chamber 2 : SpaceTemp is not a number, taken as 0"));
+    OpenProjectFiles();
+    boxes.verifyDone();
+    EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("VELTRA-KRYALIS S.A."));
+    EXPECT_EQ(Common().AbortFlag, 0);
+    EXPECT_EQ(State().DataChanged, kTrue);
+    EXPECT_EQ(ReadChamber(2).SpaceTemp, 0.0f);
+}
+
+TEST_F(StudyTest, StudyThatCannotBeReadIsReportedWithTheReason)
+{
+    ASSERT_TRUE(QDir().mkpath(studies + QStringLiteral("DIR.KVT")));
+    State().StudyPath = studies + QStringLiteral("DIR.KVT");
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("... Missing Project Files ...\r"));
+    OpenProjectFiles();
+    boxes.verifyDone();
+    EXPECT_TRUE(boxes.shown().at(0).prompt.contains(QStringLiteral("DIR.KVT is a folder")));
+    EXPECT_EQ(Common().AbortFlag, -1);
+    EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("DATARES.TMP"))));
 }
 
 TEST_F(StudyTest, CompanionsWrittenInOtherLettersAreFound)

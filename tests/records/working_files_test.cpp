@@ -1,10 +1,13 @@
 #include "main/records/working_files.h"
 #include "tests/support/test_folder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -176,6 +179,85 @@ TEST_F(WorkingFiles, PackagingRenumberedToPositions)
         EXPECT_EQ(all[k].Material, QStringLiteral("PVC"));
     }
     EXPECT_TRUE(RenumberPackagingFile()); // a missing or renumbered file is fine
+}
+
+TEST_F(WorkingFiles, StudyWideChangeOfAMissingFileCreatesItEmpty)
+{
+    const Result<int> n = ChangeEveryChamber([](ChamberRecord &r) { r.OutAirRH = 55; });
+    ASSERT_TRUE(n);
+    EXPECT_EQ(*n, 0);
+    EXPECT_TRUE(QFile::exists(folder.file("DATARES.TMP")));
+    EXPECT_EQ(folder.readFile("DATARES.TMP").size(), 0);
+}
+
+TEST_F(WorkingFiles, StudyWideChangeTouchesEveryChamberAndNothingElse)
+{
+    ChamberRecord a = Chamber(1, "Apples");
+    a.OutAirRH = 40;
+    ChamberRecord b = a;
+    b.RecordNumber = b.SpaceNumber = 2;
+    b.SpaceName = "Pears";
+    b.SpaceTemp = -2;
+    const QByteArray tail("xyz"); // a broken last record stays as it was
+    folder.writeFile("DATARES.TMP", EncodeChamberRecord(a) + EncodeChamberRecord(b) + tail);
+
+    const Result<int> n = ChangeEveryChamber([](ChamberRecord &r) { r.OutAirRH = 65; });
+    ASSERT_TRUE(n);
+    EXPECT_EQ(*n, 2);
+    const QByteArray bytes = folder.readFile("DATARES.TMP");
+    ASSERT_EQ(bytes.size(), 2 * kChamberRecordLength + 3);
+    a.OutAirRH = 65;
+    b.OutAirRH = 65;
+    EXPECT_EQ(bytes.left(kChamberRecordLength), EncodeChamberRecord(a));
+    EXPECT_EQ(bytes.mid(kChamberRecordLength, kChamberRecordLength), EncodeChamberRecord(b));
+    EXPECT_EQ(bytes.right(3), tail);
+    // No companion file is left behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({"DATARES.TMP"}));
+}
+
+// A working file that is there but cannot be read is never taken for an
+// empty one and overwritten.
+TEST_F(WorkingFiles, UnreadableWorkingFileIsLeftAsItIs)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("DATARES.TMP"));
+    const Result<int> n = ChangeEveryChamber([](ChamberRecord &r) { r.OutAirRH = 65; });
+    EXPECT_EQ(n.error(), IoError::Unreadable);
+    EXPECT_TRUE(n.message().contains("DATARES.TMP"));
+    EXPECT_EQ((RewriteKeeping<ChamberRecord>(
+                  ChamberWorkFile(), kChamberCopyName, [](const ChamberRecord &) { return true; },
+                  &RenumberChamber)),
+              -1);
+    EXPECT_TRUE(QFileInfo(folder.file("DATARES.TMP")).isDir());
+
+    if (::geteuid() == 0)
+        return; // permissions do not stop root
+    folder.writeFile("PROSYSK.TMP", EncodePackagingRecord(BlankPackagingRecord(7)));
+    QFile::setPermissions(folder.file("PROSYSK.TMP"), QFileDevice::WriteOwner);
+    EXPECT_FALSE(RenumberPackagingFile());
+    EXPECT_EQ((RewriteKeeping<PackagingRecord>(
+                  PackagingWorkFile(), kPackagingCopyName,
+                  [](const PackagingRecord &) { return false; }, &RenumberPackaging)),
+              -1);
+    QFile::setPermissions(folder.file("PROSYSK.TMP"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(PackagingWorkFile().read(1).ChamberNo, 7);
+}
+
+// The rewritten copy is created new: a link planted under its name is
+// replaced, not written through.
+TEST_F(WorkingFiles, RewrittenCopyNeverWritesThroughALink)
+{
+    folder.writeFile("victim", "keep");
+    ASSERT_EQ(::symlink(QFile::encodeName(folder.file("victim")).constData(),
+                        QFile::encodeName(folder.file("NEW.TMP")).constData()),
+              0);
+    ASSERT_TRUE(WriteChamber(1, Chamber(1, "ONE")));
+    ASSERT_TRUE(ReplaceWithRewrittenCopy<ChamberRecord>(ChamberWorkFile(), kChamberCopyName,
+                                                        {Chamber(4, "FOUR")}, &RenumberChamber));
+    EXPECT_EQ(folder.readFile("victim"), "keep");
+    EXPECT_EQ(ReadChamber(1).SpaceName, QStringLiteral("FOUR"));
+    EXPECT_EQ(ReadChamber(1).SpaceNumber, 1);
+    EXPECT_FALSE(QFileInfo::exists(folder.file("NEW.TMP")));
 }
 
 TEST_F(WorkingFiles, CompanionFilesReadPastTheEndAsZeros)

@@ -1,0 +1,445 @@
+#include "common/file_io.h"
+#include "common/program_folder.h"
+#include "main/records/chamber_record.h"
+#include "main/records/companion_records.h"
+#include "main/records/working_files.h"
+#include "main/study/stored_study.h"
+#include "tests/support/test_folder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kv {
+namespace {
+
+// The four working files of one study, by name; a null array: no such file.
+using WorkSet = QMap<QString, QByteArray>;
+
+class StudySetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_study = m_folder.filePath(QStringLiteral("S.KVT")); }
+
+    static QByteArray chambers(int count, const char *title, float temp = -18.0f)
+    {
+        QByteArray b;
+        for (int n = 1; n <= count; ++n) {
+            ChamberRecord r;
+            r.RecordNumber = r.SpaceNumber = static_cast<int16_t>(n);
+            r.Thema = QString::fromLatin1(title);
+            r.SpaceName = QStringLiteral("ROOM %1").arg(n);
+            r.SpaceTemp = temp;
+            r.Light = 10.0f * n;
+            b += EncodeChamberRecord(r);
+        }
+        return b;
+    }
+    static QByteArray packaging(int count, double weight = 2.5)
+    {
+        QByteArray b;
+        for (int n = 1; n <= count; ++n)
+            b += EncodePackagingRecord(
+                {static_cast<int16_t>(n), QStringLiteral("Wood"), 0.6, weight * n, 0});
+        return b;
+    }
+    static QByteArray airTemps(int count)
+    {
+        QByteArray b;
+        for (int n = 1; n <= count; ++n) {
+            AirTempsRecord a;
+            a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(n);
+            a.EnteringAirTemp = static_cast<int16_t>(10 + n);
+            a.MeanTemp = 25.5f;
+            b += EncodeAirTempsRecord(a);
+        }
+        return b;
+    }
+    // Two states of one study: the second has more chambers and neither
+    // links nor packaging, so that a save of it also removes companions.
+    static WorkSet generation(int g)
+    {
+        if (g == 0)
+            return {{kChamberFileName, chambers(3, "OLD")},
+                    {kSimilarityFileName, EncodeSimilarityRecord({1, 2, 1})},
+                    {kPackagingFileName, packaging(3)},
+                    {kAirTempsFileName, airTemps(3)}};
+        return {{kChamberFileName, chambers(5, "NEW")},
+                {kSimilarityFileName, QByteArray()},
+                {kPackagingFileName, QByteArray()},
+                {kAirTempsFileName, airTemps(5)}};
+    }
+    static void putWorkSet(const WorkSet &set)
+    {
+        for (auto it = set.begin(); it != set.end(); ++it) {
+            if (it->isNull())
+                QFile::remove(ProgramFile(it.key()));
+            else
+                ASSERT_TRUE(ReplaceFile(ProgramFile(it.key()), it.value()));
+        }
+    }
+    static WorkSet workSet()
+    {
+        WorkSet out;
+        for (const QString &n :
+             {kChamberFileName, kSimilarityFileName, kPackagingFileName, kAirTempsFileName}) {
+            const Result<QByteArray> b = ReadFileBytes(ProgramFile(n));
+            out[n] = b ? *b : QByteArray();
+        }
+        return out;
+    }
+    QStringList studyFolder() const
+    {
+        return QDir(m_folder.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDir::Name);
+    }
+    QString stored(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    test::TestProgramFolder m_home;
+    QTemporaryDir m_folder;
+    QString m_study;
+};
+
+TEST_F(StudySetTest, SaveWritesTheSetAndRemovesStaleCompanions)
+{
+    putWorkSet(generation(0));
+    QString error;
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study, &error)) << error.toStdString();
+    EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait"),
+                                          QStringLiteral("S.mdt"), QStringLiteral("S.psk")}));
+    // A companion spelt in other letters goes with the next save.
+    ASSERT_TRUE(QFile::rename(stored("S.psk"), stored("S.PSK")));
+    putWorkSet(generation(1));
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study, &error)) << error.toStdString();
+    EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
+
+    DeleteWorkFiles();
+    const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(workSet(), generation(1));
+}
+
+// A folder in the place of any file of the set fails the save before
+// anything changes, with a message that names it; nothing of the save's own
+// is left behind.
+TEST_F(StudySetTest, FolderInTheSetsPlaceFailsTheSaveWithNothingChanged)
+{
+    for (const char *blocked : {"S.KVT", "S.mdt", "S.psk", "S.ait"}) {
+        SCOPED_TRACE(blocked);
+        for (const QString &e : studyFolder())
+            QFileInfo(stored(e.toLatin1())).isDir()
+                ? void(QDir(stored(e.toLatin1())).removeRecursively())
+                : void(QFile::remove(stored(e.toLatin1())));
+        putWorkSet(generation(0));
+        ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+        QFile::remove(stored(blocked));
+        ASSERT_TRUE(QDir().mkpath(stored(blocked) + QStringLiteral("/inside")));
+        QMap<QString, QByteArray> before;
+        for (const QString &e : studyFolder())
+            if (!QFileInfo(stored(e.toLatin1())).isDir())
+                before[e] = *ReadFileBytes(stored(e.toLatin1()));
+        const QStringList entries = studyFolder();
+
+        WorkSet next = generation(0);
+        next[kChamberFileName] = chambers(4, "NEXT");
+        next[kSimilarityFileName] = EncodeSimilarityRecord({1, 4, 2});
+        next[kAirTempsFileName] = airTemps(4);
+        putWorkSet(next);
+        QString error;
+        EXPECT_FALSE(SaveWorkFilesToStudy(m_study, &error));
+        EXPECT_TRUE(error.contains(QString::fromLatin1(blocked))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
+        EXPECT_EQ(studyFolder(), entries);
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(*ReadFileBytes(stored(it.key().toLatin1())), it.value())
+                << it.key().toStdString();
+    }
+}
+
+// A working file that is there but cannot be read fails the save; it is
+// never saved as missing (which would remove its stored companion).
+TEST_F(StudySetTest, UnreadableWorkingFileFailsTheSave)
+{
+    putWorkSet(generation(0));
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+    const QByteArray psk = *ReadFileBytes(stored("S.psk"));
+    QFile::remove(ProgramFile(kPackagingFileName));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ProgramFile(kPackagingFileName)).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(SaveWorkFilesToStudy(m_study, &error));
+    EXPECT_TRUE(error.contains(kPackagingFileName)) << error.toStdString();
+    EXPECT_EQ(*ReadFileBytes(stored("S.psk")), psk);
+}
+
+// The staging files of a save are created new: a link planted under a
+// staging name is replaced, never written through.
+TEST_F(StudySetTest, SaveNeverWritesThroughAPlantedLink)
+{
+    const QString victim = m_home.file(QStringLiteral("victim"));
+    write(victim, "keep");
+    for (const char *name : {"S.KVT.kvnew~", "S.ait.kvnew~", "S.kvset~.kvnew~"})
+        ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                            QFile::encodeName(stored(name)).constData()),
+                  0);
+    putWorkSet(generation(1));
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+    EXPECT_EQ(*ReadFileBytes(victim), "keep");
+    EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
+}
+
+// Saves of two generations, one after the other, in a child process killed
+// at a random moment, many times: the next open finds the old study or the
+// new one, whole, and neither the study folder nor the program folder keeps
+// a staging file, a journal or a backup.
+TEST_F(StudySetTest, KilledSaveLeavesTheOldOrTheNewStudyWhole)
+{
+    putWorkSet(generation(0));
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+    // The child saves from two program folders in turn, one a generation, so
+    // that its time goes to the saves.
+    QTemporaryDir homes[2];
+    for (int g = 0; g < 2; ++g) {
+        const WorkSet set = generation(g);
+        for (auto it = set.cbegin(); it != set.cend(); ++it)
+            if (!it->isNull())
+                write(homes[g].filePath(it.key()), *it);
+    }
+    std::mt19937 rng(20240612);
+    int interrupted = 0;
+    int seen[2] = {0, 0};
+    qint64 saveNs = 5'000'000; // how long one save takes here, learnt as it goes
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(done[0]);
+            for (int g = 1;; g = 1 - g) {
+                qputenv("KELVARA_HOME", QFile::encodeName(homes[g].path()));
+                ResetProgramFolder();
+                if (!SaveWorkFilesToStudy(m_study))
+                    ::_exit(3);
+                if (::write(done[1], "s", 1) != 1)
+                    ::_exit(4);
+            }
+        }
+        ::close(done[1]);
+        // Kill after 0 to 2 whole saves, at a random moment of the next one,
+        // whatever the load of the machine makes a save take.
+        const int whole = std::uniform_int_distribution<int>(0, 2)(rng);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < whole; ++i) {
+            char c;
+            ASSERT_EQ(::read(done[0], &c, 1), 1);
+            if (i > 0)
+                saveNs = (saveNs + clock.nsecsElapsed()) / 2;
+            clock.restart();
+        }
+        const qint64 waitNs = std::uniform_int_distribution<qint64>(0, saveNs)(rng);
+        while (clock.nsecsElapsed() < waitNs)
+            ::usleep(50);
+        ::kill(child, SIGKILL);
+        ::close(done[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "the saving child stopped by itself: " << WEXITSTATUS(status);
+        interrupted += QFileInfo::exists(StudyJournalPath(m_study));
+
+        DeleteWorkFiles();
+        const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const WorkSet found = workSet();
+        const int g = found.value(kChamberFileName) == generation(1)[kChamberFileName] ? 1 : 0;
+        ++seen[g];
+        EXPECT_EQ(found, generation(g));
+        EXPECT_EQ(studyFolder(),
+                  g == 0 ? (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait"),
+                                        QStringLiteral("S.mdt"), QStringLiteral("S.psk")})
+                         : (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
+        QStringList program = QDir(m_home.path()).entryList(QDir::Files | QDir::System);
+        for (const QString &n : workSet().keys())
+            program.removeAll(n);
+        EXPECT_TRUE(program.isEmpty()) << program.join(QLatin1Char(' ')).toStdString();
+    }
+    // Both generations were found, and kills did land inside saves.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(interrupted, 0);
+    RecordProperty("InterruptedSets", interrupted);
+}
+
+// An open first finishes or undoes a save that was interrupted: here one
+// killed after its commit, with the study renamed in and the companions not.
+TEST_F(StudySetTest, OpenFinishesAnInterruptedSave)
+{
+    putWorkSet(generation(0));
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+    const QByteArray newer = chambers(2, "NEWER");
+    write(stored("S.KVT.kvold~"), *ReadFileBytes(m_study));
+    write(m_study, newer); // renamed in before the kill
+    write(stored("S.ait.kvold~"), *ReadFileBytes(stored("S.ait")));
+    write(stored("S.ait.kvnew~"), airTemps(2));
+    write(stored("S.psk.kvold~"), *ReadFileBytes(stored("S.psk")));
+    auto enc = [&](const char *n) { return QUrl::toPercentEncoding(stored(n)); };
+    write(StudyJournalPath(m_study), "KVSET 1\ncommit\nR B " + enc("S.KVT") + ' ' +
+                                         enc("S.KVT.kvnew~") + "\nR B " + enc("S.ait") + ' ' +
+                                         enc("S.ait.kvnew~") + "\nD B " + enc("S.psk") + '\n');
+    // A replace that was killed before this set began left its staging file.
+    write(stored("S.mdt.kvnew~"), "stray");
+    DeleteWorkFiles();
+    const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(workSet()[kChamberFileName], newer);
+    EXPECT_EQ(workSet()[kAirTempsFileName], airTemps(2));
+    EXPECT_TRUE(workSet()[kPackagingFileName].isNull());
+    EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait"),
+                                          QStringLiteral("S.mdt")}));
+}
+
+// A study file that is there but cannot be read is no empty study, and a
+// damaged journal keeps the study from being opened half-saved.
+TEST_F(StudySetTest, UnreadableStudyOrJournalFailsTheOpen)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> make;
+        const char *named; // in the error
+    };
+    const Case cases[] = {
+        {"a folder in the study's place", [&] { ASSERT_TRUE(QDir().mkpath(m_study)); }, "S.KVT"},
+        {"a pipe in the study's place",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(m_study).constData(), 0600), 0); }, "S.KVT"},
+        {"a pipe in a companion's place",
+         [&] {
+             write(m_study, chambers(2, "T"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(stored("S.psk")).constData(), 0600), 0);
+         },
+         "S.psk"},
+        {"a damaged journal",
+         [&] {
+             write(m_study, chambers(2, "T"));
+             write(StudyJournalPath(m_study), "KVSET 1\ncommit\nR B garbage\n");
+         },
+         "S.kvset~"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &e : studyFolder())
+            QFileInfo(stored(e.toLatin1())).isDir()
+                ? void(QDir(stored(e.toLatin1())).removeRecursively())
+                : void(QFile::remove(stored(e.toLatin1())));
+        c.make();
+        DeleteWorkFiles();
+        const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.named))) << r.error.toStdString();
+        EXPECT_TRUE(workSet()[kChamberFileName].isNull());
+        EXPECT_TRUE(workSet()[kPackagingFileName].isNull());
+    }
+}
+
+// A Single or Double that is no finite number is bad input: the open names
+// the chamber and the field, and goes on with the value the clamps give
+// (SpaceTemp) or 0; every other byte of the record stays as it was.
+TEST_F(StudySetTest, NonFiniteStoredValuesAreNamedAndReplaced)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    QByteArray kvt = chambers(4, "BAD", -10.0f);
+    auto putF32 = [](QByteArray &b, qsizetype at, float v) {
+        std::memcpy(b.data() + at, &v, sizeof v);
+    };
+    auto putF64 = [](QByteArray &b, qsizetype at, double v) {
+        std::memcpy(b.data() + at, &v, sizeof v);
+    };
+    namespace co = chamber_offset;
+    putF32(kvt, 0 * kChamberRecordLength + co::Light, -inf);
+    putF32(kvt, 1 * kChamberRecordLength + co::SpaceTemp, nan);
+    putF32(kvt, 2 * kChamberRecordLength + co::SpaceTemp, inf);
+    putF32(kvt, 3 * kChamberRecordLength + co::SpaceTemp, -inf);
+    putF64(kvt, 3 * kChamberRecordLength + co::HourlyLoad, std::nan(""));
+    QByteArray psk = packaging(4);
+    putF64(psk, kPackagingRecordLength + packaging_offset::Weight,
+           std::numeric_limits<double>::infinity());
+    QByteArray ait = airTemps(4);
+    putF32(ait, 2 * kAirTempsRecordLength + air_temps_offset::MeanTemp, nan);
+    write(m_study, kvt);
+    write(stored("S.psk"), psk);
+    write(stored("S.ait"), ait);
+
+    const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    struct Bad
+    {
+        int chamber;
+        const char *field;
+        double taken;
+    };
+    const Bad expected[] = {
+        {1, "Light", 0},      {2, "SpaceTemp", 0}, {3, "SpaceTemp", 15}, {4, "SpaceTemp", -40},
+        {4, "HourlyLoad", 0}, {2, "Weight", 0},    {3, "MeanTemp", 0},
+    };
+    ASSERT_EQ(r.badValues.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.badValues[i].chamber, expected[i].chamber);
+        EXPECT_EQ(r.badValues[i].field, QString::fromLatin1(expected[i].field));
+        EXPECT_EQ(r.badValues[i].taken, expected[i].taken);
+    }
+    // Values that were numbers, out of range or not, are the clamps' business only.
+    EXPECT_FALSE(r.chamberTempsClamped);
+
+    const WorkSet w = workSet();
+    const QByteArray &dat = w[kChamberFileName];
+    ASSERT_EQ(dat.size(), kvt.size());
+    for (int n = 0; n < 4; ++n) {
+        const ChamberRecord c = DecodeChamberRecord(dat.mid(n * kChamberRecordLength));
+        EXPECT_TRUE(std::isfinite(c.SpaceTemp) && std::isfinite(c.Light) &&
+                    std::isfinite(c.HourlyLoad));
+    }
+    EXPECT_EQ(DecodeChamberRecord(dat.mid(2 * kChamberRecordLength)).SpaceTemp, 15.0f);
+    // Only the bad field's bytes changed.
+    EXPECT_EQ(dat.left(co::Light), kvt.left(co::Light));
+    EXPECT_EQ(dat.mid(co::Light + 4, kChamberRecordLength - co::Light - 4),
+              kvt.mid(co::Light + 4, kChamberRecordLength - co::Light - 4));
+    EXPECT_EQ(DecodePackagingRecord(w[kPackagingFileName].mid(kPackagingRecordLength)).Weight, 0.0);
+    EXPECT_EQ(DecodeAirTempsRecord(w[kAirTempsFileName].mid(2 * kAirTempsRecordLength)).MeanTemp,
+              0.0f);
+    // The stored study keeps its bytes until it is saved.
+    EXPECT_EQ(*ReadFileBytes(m_study), kvt);
+
+    const QString text = BadStoredValuesText(r.badValues);
+    EXPECT_EQ(text.split(QLatin1Char('\r')).size(), 7);
+    EXPECT_TRUE(text.contains(QStringLiteral("Chamber 3 : SpaceTemp is not a number, taken as 15")))
+        << text.toStdString();
+}
+
+} // namespace
+} // namespace kv
