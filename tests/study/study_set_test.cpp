@@ -149,17 +149,17 @@ TEST_F(StudySetTest, FolderInTheSetsPlaceFailsTheSaveWithNothingChanged)
     for (const char *blocked : {"S.KVT", "S.mdt", "S.psk", "S.ait"}) {
         SCOPED_TRACE(blocked);
         for (const QString &e : studyFolder())
-            QFileInfo(stored(e.toLatin1())).isDir()
-                ? void(QDir(stored(e.toLatin1())).removeRecursively())
-                : void(QFile::remove(stored(e.toLatin1())));
+            QFileInfo(stored(e.toLatin1().constData())).isDir()
+                ? void(QDir(stored(e.toLatin1().constData())).removeRecursively())
+                : void(QFile::remove(stored(e.toLatin1().constData())));
         putWorkSet(generation(0));
         ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
         QFile::remove(stored(blocked));
         ASSERT_TRUE(QDir().mkpath(stored(blocked) + QStringLiteral("/inside")));
         QMap<QString, QByteArray> before;
         for (const QString &e : studyFolder())
-            if (!QFileInfo(stored(e.toLatin1())).isDir())
-                before[e] = *ReadFileBytes(stored(e.toLatin1()));
+            if (!QFileInfo(stored(e.toLatin1().constData())).isDir())
+                before[e] = *ReadFileBytes(stored(e.toLatin1().constData()));
         const QStringList entries = studyFolder();
 
         WorkSet next = generation(0);
@@ -173,7 +173,7 @@ TEST_F(StudySetTest, FolderInTheSetsPlaceFailsTheSaveWithNothingChanged)
         EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
         EXPECT_EQ(studyFolder(), entries);
         for (auto it = before.begin(); it != before.end(); ++it)
-            EXPECT_EQ(*ReadFileBytes(stored(it.key().toLatin1())), it.value())
+            EXPECT_EQ(*ReadFileBytes(stored(it.key().toLatin1().constData())), it.value())
                 << it.key().toStdString();
     }
 }
@@ -352,9 +352,9 @@ TEST_F(StudySetTest, UnreadableStudyOrJournalFailsTheOpen)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString &e : studyFolder())
-            QFileInfo(stored(e.toLatin1())).isDir()
-                ? void(QDir(stored(e.toLatin1())).removeRecursively())
-                : void(QFile::remove(stored(e.toLatin1())));
+            QFileInfo(stored(e.toLatin1().constData())).isDir()
+                ? void(QDir(stored(e.toLatin1().constData())).removeRecursively())
+                : void(QFile::remove(stored(e.toLatin1().constData())));
         c.make();
         DeleteWorkFiles();
         const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
