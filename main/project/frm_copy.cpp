@@ -3,6 +3,7 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "main/project/dialog_fit.h"
 #include "main/project/project_services.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
@@ -158,7 +159,7 @@ FrmCopy::FrmCopy(QWidget *parent) : QDialog(parent)
     top->addWidget(BLKpbar1);
     top->addLayout(progress);
     top->addLayout(buttons);
-    resize(900, 540);
+    FitDialogToScreen(*this, QSize(900, 540));
 
     connect(DirList1, &FolderList::pathChanged, this, &FrmCopy::DirList1_Change);
     connect(DirList2, &FolderList::pathChanged, this, &FrmCopy::DirList2_Change);
