@@ -4,10 +4,8 @@
 #include "platform/msgbox.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSoundEffect>
-#include <QThread>
 #include <QUrl>
 
 #include <memory>
@@ -59,29 +57,14 @@ void PlayAlertSound()
 {
     AlertSound &a = Alert();
     ++a.plays;
-    if (!a.effect)
+    if (!a.effect || a.effect->status() == QSoundEffect::Error)
         return;
-    QSoundEffect &e = *a.effect;
-    if (e.status() == QSoundEffect::Error)
-        return;
-    // Still loading: give it a moment.
-    QElapsedTimer clock;
-    clock.start();
-    while (e.status() == QSoundEffect::Loading && clock.elapsed() < 500) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    if (e.status() != QSoundEffect::Ready)
-        return;
-    e.play();
-    // Wait for the click to end (a short sound; never more than 3 s).
-    clock.restart();
-    while (clock.elapsed() < 3000) {
-        QCoreApplication::processEvents();
-        if (!e.isPlaying() && clock.elapsed() > 50)
-            break;
-        QThread::msleep(5);
-    }
+    // The click plays on its own (one still loading plays once loaded). The
+    // caller goes on at once: waiting here ran the event loop inside its
+    // handler, so the form showed its old values while the click lasted
+    // (seconds without an audio device) and a second click ran inside the
+    // first.
+    a.effect->play();
 }
 
 int AlertSoundPlayCount()

@@ -9,8 +9,7 @@ namespace kv {
 bool OpenAlertSound();
 // Releases the click sound (done at quit by itself; tests call it before teardown).
 void CloseAlertSound();
-// Plays the click and waits (at most a few seconds) for it to end, keeping
-// the event loop running. Callers test SoundsOn first.
+// Starts the click and returns at once. Callers test SoundsOn first.
 void PlayAlertSound();
 // Test hook: counts the plays (the sound itself may be silent).
 int AlertSoundPlayCount();

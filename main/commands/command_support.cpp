@@ -51,7 +51,10 @@ bool AskSaveBeforeDiscarding()
     ProgramState &s = State();
     if (!s.DataChanged)
         return true;
+    // Only a save started by this question may stop the command: an earlier
+    // cancelled Save As leaves AbortFlag set.
     s.DialogAnswer.clear();
+    Common().AbortFlag = 0;
     AskSaveData();
     if (s.DialogAnswer == QLatin1String("CANCEL")) {
         s.DialogAnswer.clear();

@@ -18,15 +18,22 @@ enum class LeaveCheck {
     Failed,        // reported; the command ends
     Passed,        // every check passed
     IncompleteNew, // a new chamber with required fields missing, not reported
+                   // (nor its surrounding temperatures asked for)
 };
 
 // AbortFlag := -1 when the current chamber has no surrounding temperatures
 // ("AIRTEMPS.TMP" missing or shorter than CurrentChamber records), 0 otherwise.
 void CheckMeanTempSet();
+// The surrounding-temperature check of a leave: true when the chamber has its
+// temperatures, after the message and the dialog when it had none.
+bool MeanTempSetOrAsked(FrmData &form, LeaveCommand command);
 // Repeated decimal signs, surrounding temperatures, required fields.
 LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command);
 // The prompt of the surrounding-temperature message of a command.
 QString MeanTempPrompt(LeaveCommand command);
+// The question about an incomplete new chamber that First, Previous or Go-to
+// leaves (`count` chambers stored so far).
+QString IncompleteNewChamberQuestion(LeaveCommand command, int count);
 
 void CalculateAllChambers();
 void NewProject();

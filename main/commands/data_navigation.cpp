@@ -2,6 +2,7 @@
 #include "main/commands/commands.h"
 
 #include "common/common_state.h"
+#include "common/number_text.h"
 #include "common/record_file.h"
 #include "main/commands/command_support.h"
 #include "main/dataform/chamber_defaults.h"
@@ -14,11 +15,15 @@
 #include "main/dialogs/similar_chambers.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
+#include "platform/msgbox.h"
 #include "platform/sound.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace kv {
 
@@ -53,10 +58,88 @@ void refillWithDefaults(FrmData &form)
     State().EventLock = kFalse;
 }
 
+// True when the user put anything into the new chamber on the form: a box or
+// list that differs from the snapshot taken when it was shown with the
+// defaults, or surrounding temperatures or packaging entered for it.
+bool newChamberTouched(FrmData &form)
+{
+    ProgramState &s = State();
+    const int n = s.CurrentChamber;
+    if (AirTempsWorkFile().count() >= n)
+        return true;
+    if (const auto p = PackagingWorkFile().readExisting(n); p && !p->Material.trimmed().isEmpty())
+        return true;
+    const QStringList &snap = s.OriginalFieldValues;
+    if (snap.size() <= kSnapshotFields) {
+        // No snapshot: what the defaults leave empty.
+        for (const QLineEdit *box : {form.Txt11, form.Txt31, form.Txt32, form.Txt33, form.Txt61})
+            if (!box->text().trimmed().isEmpty())
+                return true;
+        return false;
+    }
+    auto textDiffers = [&snap](int i, const QString &t) { return t.trimmed() != snap.at(i); };
+    // Numbers by value: "0.6" on the form is ".6" in the snapshot.
+    auto valueDiffers = [&snap](int i, const QString &t) {
+        return static_cast<float>(CeeDbl(RemoveThousandsSep(t))) !=
+               static_cast<float>(CeeDbl(snap.at(i)));
+    };
+    if (textDiffers(2, form.Txt11->text()) || textDiffers(9, form.Cmb41->currentText()) ||
+        textDiffers(10, form.Cmb42->currentText()))
+        return true;
+    if (const QComboBox *list = form.visibleProductList();
+        list && textDiffers(20, list->currentText()))
+        return true;
+    const std::pair<int, QString> values[] = {
+        {3, form.Txt21->text()},         {4, form.Txt22->text()},
+        {5, form.Cmb21->currentText()},  {6, form.Txt31->text()},
+        {7, form.Txt32->text()},         {8, form.Txt33->text()},
+        {11, form.Cmb43->currentText()}, {12, form.Cmb44->currentText()},
+        {13, form.Txt51->text()},        {14, form.Txt52->text()},
+        {15, form.Txt53->text()},        {16, form.Txt54->text()},
+        {17, form.Txt55->text()},        {18, form.Txt56->text()},
+        {21, form.Txt61->text()},        {22, form.Txt62->text()},
+        {23, form.Txt71->text()},        {24, form.LblRH->text()},
+        {25, form.Txt81->text()}};
+    for (const auto &[i, text] : values)
+        if (valueDiffers(i, text))
+            return true;
+    const float use = static_cast<float>(CeeDbl(snap.at(19)));
+    return (form.Opt91->isChecked() && use != 2.0f) || (form.Opt92->isChecked() && use != 1.3f) ||
+           (form.Opt93->isChecked() && use != 0.6f);
+}
+
+// The answer to the question about the new chamber, "YES", "NO" or "CANCEL".
+QString askAboutNewChamber(LeaveCommand command)
+{
+    ProgramState &s = State();
+    if (command == LeaveCommand::Last) {
+        AskSaveCurrentRecord(1);
+    } else {
+        Beeps(4);
+        const int a = MsgBox(IncompleteNewChamberQuestion(command, s.ChamberCount),
+                             vbYesNoCancel | vbQuestion | vbDefaultButton3,
+                             QStringLiteral("  ! !   ATTENTION   ! ! "));
+        s.DialogAnswer = a == vbYes  ? QStringLiteral("YES")
+                         : a == vbNo ? QStringLiteral("NO")
+                                     : QStringLiteral("CANCEL");
+    }
+    const QString answer = s.DialogAnswer;
+    s.DialogAnswer.clear();
+    return answer;
+}
+
+// Appends the new chamber on the form; its snapshot is then the stored record.
+void appendNewChamber(FrmData &form)
+{
+    SaveCurrentChamber(form);
+    SnapshotChamberFields();
+    State().DataChanged = kTrue;
+}
+
 // Stores the chamber on the form before it is left. A stored chamber is
-// written in place. A new chamber is never stored unasked: except for Next,
-// which moves on to the chamber after it, the commands ask as Last does, and
-// a new chamber left with required fields missing is discarded.
+// written in place; a complete new chamber is appended, except that Last
+// asks first. A new chamber left incomplete is asked about when the user put
+// anything into it, and discarded when not.
 Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
 {
     ProgramState &s = State();
@@ -65,21 +148,19 @@ Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
         SaveCurrentChamber(form);
         return Stored::Yes;
     }
-    if (check == LeaveCheck::Passed && command == LeaveCommand::Next) {
-        SaveCurrentChamber(form);
-        return Stored::Yes;
-    }
-    if (check == LeaveCheck::Passed) {
-        AskSaveCurrentRecord(1);
-        const QString answer = s.DialogAnswer;
-        s.DialogAnswer.clear();
+    bool store = check == LeaveCheck::Passed && command != LeaveCommand::Last;
+    if (!store && (check == LeaveCheck::Passed || newChamberTouched(form))) {
+        const QString answer = askAboutNewChamber(command);
         if (answer == QLatin1String("CANCEL"))
             return Stored::Cancelled;
-        if (answer == QLatin1String("YES")) {
-            SaveCurrentChamber(form);
-            SnapshotChamberFields();
-            return Stored::Yes;
-        }
+        store = answer == QLatin1String("YES");
+        // Stored incomplete, it still needs its surrounding temperatures.
+        if (store && check == LeaveCheck::IncompleteNew && !MeanTempSetOrAsked(form, command))
+            return Stored::Cancelled;
+    }
+    if (store) {
+        appendNewChamber(form);
+        return Stored::Yes;
     }
     // Not stored: any packaging made for it goes with it.
     TrimPackagingFile();
@@ -182,6 +263,28 @@ void navigate(LeaveCommand command)
 }
 
 } // namespace
+
+QString IncompleteNewChamberQuestion(LeaveCommand command, int count)
+{
+    QString then;
+    switch (command) {
+    case LeaveCommand::First:
+        then = QStringLiteral(", and then the FIRST Chamber is shown ...");
+        break;
+    case LeaveCommand::Prev:
+        then = QStringLiteral(", and then its PREVIOUS Chamber is shown ...");
+        break;
+    default:
+        then = QStringLiteral(", before you Go To another Chamber ...");
+        break;
+    }
+    return QStringLiteral("... Upto NOW The number of Chambers, is : ") + TrimStr(count) +
+           QStringLiteral(" ...\r        \r") +
+           QStringLiteral("... The Data of Current Record are NOT complete : Do you want them to "
+                          "be Saved ?? ...\r") +
+           QStringLiteral("... If < Yes >, then Current Record, will be Chamber No ") +
+           TrimStr(count + 1) + then + QStringLiteral("\r... If < No >, they are discarded ...\r");
+}
 
 void FirstChamberData()
 {

@@ -2,6 +2,9 @@
 
 #include "main/commands/commands.h"
 #include "main/state/hooks.h"
+#include "main/window/mdi_form1.h"
+
+#include <QToolBar>
 
 namespace kv {
 
@@ -24,6 +27,12 @@ void InstallCommands()
     h.NewProject = NewProject;
     h.SelectMachinery = SelectMachinery;
     h.ExitApplication = ExitApplication;
+    // The copy dialog hides the data toolbar while it is open.
+    if (!h.SetDataToolbarVisible)
+        h.SetDataToolbarVisible = [](bool visible) {
+            if (MDIForm1 *main = MainWindow())
+                main->Toolbar1->setVisible(visible);
+        };
     // Printing is not there yet: PrintChamberData and PrintChamberResults stay
     // empty, so their buttons and menu entries are disabled.
 }

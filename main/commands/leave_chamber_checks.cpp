@@ -5,7 +5,6 @@
 #include "common/number_text.h"
 #include "main/dataform/entry_validation.h"
 #include "main/dataform/frm_data.h"
-#include "main/dialogs/packaging.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/msgbox.h"
@@ -89,6 +88,28 @@ void CheckMeanTempSet()
     c.AbortFlag = State().CurrentChamber > file.count() ? -1 : 0;
 }
 
+bool MeanTempSetOrAsked(FrmData &form, LeaveCommand command)
+{
+    CommonState &c = Common();
+    CheckMeanTempSet();
+    if (c.AbortFlag != -1) {
+        c.AbortFlag = 0;
+        return true;
+    }
+    c.AbortFlag = 0;
+    MsgBox(MeanTempPrompt(command), vbCritical, QStringLiteral("...!! ATTENTION !!..."));
+    form.CmdMean->setFocus();
+    form.CmdMean->click();
+    if (!checksAgainAfterDialog(command)) {
+        c.AbortFlag = 0;
+        return false;
+    }
+    CheckMeanTempSet();
+    const bool set = c.AbortFlag == 0;
+    c.AbortFlag = 0;
+    return set;
+}
+
 LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command)
 {
     CommonState &c = Common();
@@ -111,35 +132,20 @@ LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command)
     const bool isNew = s.CurrentChamber > s.ChamberCount;
     const bool reportsAlways = command == LeaveCommand::Calculate ||
                                command == LeaveCommand::PrintData || command == LeaveCommand::Next;
-    // A new chamber left incomplete is not reported and will not be stored,
-    // so its surrounding temperatures are not asked for either.
+    // A new chamber left incomplete is not reported: the command asks what
+    // becomes of it, and its surrounding temperatures are asked for only
+    // when it is to be stored.
     if (!reportsAlways && isNew) {
         c.AbortFlag = 0;
         CheckMissingData(form);
         if (c.AbortFlag != 0) {
             c.AbortFlag = 0;
-            if (command != LeaveCommand::Last)
-                TrimPackagingFile();
             return LeaveCheck::IncompleteNew;
         }
     }
 
-    CheckMeanTempSet();
-    if (c.AbortFlag == -1) {
-        c.AbortFlag = 0;
-        MsgBox(MeanTempPrompt(command), vbCritical, QStringLiteral("...!! ATTENTION !!..."));
-        form.CmdMean->setFocus();
-        form.CmdMean->click();
-        if (!checksAgainAfterDialog(command)) {
-            c.AbortFlag = 0;
-            return LeaveCheck::Failed;
-        }
-        CheckMeanTempSet();
-        if (c.AbortFlag != 0) {
-            c.AbortFlag = 0;
-            return LeaveCheck::Failed;
-        }
-    }
+    if (!MeanTempSetOrAsked(form, command))
+        return LeaveCheck::Failed;
 
     c.AbortFlag = 0;
     CheckMissingData(form);

@@ -3,9 +3,11 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "main/project/dialog_fit.h"
 #include "main/project/project_services.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
+#include "main/study/stored_study.h"
 #include "main/study/study_copy.h"
 #include "main/study/study_list.h"
 #include "platform/disks.h"
@@ -20,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -38,6 +41,31 @@ QString grouped(qint64 n)
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
         digits.insert(i, QChar(Common().ThousandsSign));
     return n < 0 ? QStringLiteral("-") + digits : digits;
+}
+
+// "#,##0.00" with the locale's signs; halves away from zero.
+QString groupedTwoDecimals(double value)
+{
+    const qint64 cents = std::llround(value * 100.0);
+    const QString frac = QStringLiteral("%1").arg(std::llabs(cents) % 100, 2, 10, QLatin1Char('0'));
+    QString whole = grouped(std::llabs(cents) / 100);
+    if (cents < 0)
+        whole.prepend(QLatin1Char('-'));
+    return whole + QChar(Common().DecimalSign) + frac;
+}
+
+// A file of the copy list by what it is: the study itself, its packaging,
+// its similarity or its air-temperature companion. The study comes first,
+// then the packaging, then the rest.
+int companionRank(const CopyItem &item)
+{
+    if (HasExtension(item.targetName, kStudyExtension))
+        return 0;
+    if (HasExtension(item.targetName, kPackagingExtension))
+        return 1;
+    if (HasExtension(item.targetName, kSimilarityExtension))
+        return 2;
+    return 3;
 }
 
 // The nearest existing folder at or above `path` (the volume is asked there).
@@ -78,7 +106,6 @@ FrmCopy::FrmCopy(QWidget *parent) : QDialog(parent)
     DirList2 = named(new FolderList(Frame2), "DirList2");
     Label2 = named(new QLabel(QStringLiteral("Copy To : "), Frame2), "Label2");
     TxtTo = named(new QLineEdit(Frame2), "TxtTo");
-    TxtTo->setReadOnly(true);
     LblSpace = named(new QLabel(Frame2), "LblSpace");
 
     CmdGo = named(new QPushButton(QStringLiteral(" Go - Copy "), this), "CmdGo");
@@ -132,7 +159,7 @@ FrmCopy::FrmCopy(QWidget *parent) : QDialog(parent)
     top->addWidget(BLKpbar1);
     top->addLayout(progress);
     top->addLayout(buttons);
-    resize(900, 540);
+    FitDialogToScreen(*this, QSize(900, 540));
 
     connect(DirList1, &FolderList::pathChanged, this, &FrmCopy::DirList1_Change);
     connect(DirList2, &FolderList::pathChanged, this, &FrmCopy::DirList2_Change);
@@ -148,6 +175,9 @@ FrmCopy::FrmCopy(QWidget *parent) : QDialog(parent)
             MsgBox(QStringLiteral("... Drive is EMPTY !!"));
         }
     });
+    // A destination typed into the box is the one used.
+    connect(TxtTo, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_dest = text.trimmed(); });
     connect(FileList, &QListWidget::itemSelectionChanged, this, &FrmCopy::FileList_Click);
     connect(CmdGo, &QPushButton::clicked, this, &FrmCopy::CmdGo_Click);
     connect(CmdCANCEL, &QPushButton::clicked, this, &FrmCopy::reject);
@@ -235,6 +265,21 @@ void FrmCopy::CopyMessages(int kind)
     }
 }
 
+CopyStepTexts CopyProgressTexts(const CopyItem &item, double done, double max)
+{
+    const int rank = companionRank(item);
+    CopyStepTexts t;
+    // The study and its packaging count " από < ", the others " from < ".
+    t.barValue = grouped(static_cast<qint64>(done)) +
+                 (rank <= 1 ? QStringLiteral(" από < ") : QStringLiteral(" from < ")) +
+                 grouped(static_cast<qint64>(max)) + QStringLiteral(" >");
+    if (max > 0)
+        t.perCent = groupedTwoDecimals(done / max * 100.0).trimmed() + QStringLiteral(" %");
+    t.copyWhat = (rank == 0 ? QStringLiteral("Αντιγραφή του : ") : QStringLiteral("Copy of : ")) +
+                 item.targetName;
+    return t;
+}
+
 void FrmCopy::CmdGo_Click()
 {
     ProgramState &s = State();
@@ -243,9 +288,25 @@ void FrmCopy::CmdGo_Click()
         CopyMessages(5);
         return;
     }
+    // A destination typed by hand must name a folder from the root.
+    if (m_dest.isEmpty() || QDir::isRelativePath(m_dest)) {
+        pathNotMade();
+        return;
+    }
     LblWait->setText(QStringLiteral("... Please Wait ..."));
     LblWait->show();
-    const QList<CopyItem> items = BuildCopyList(FileList->folder(), names);
+    QList<CopyItem> items = BuildCopyList(FileList->folder(), names);
+    // Each study file, then its packaging and its other companions.
+    for (qsizetype first = 0; first < items.size();) {
+        qsizetype next = first + 1;
+        while (next < items.size() && companionRank(items[next]) != 0)
+            ++next;
+        std::stable_sort(items.begin() + first + 1, items.begin() + next,
+                         [](const CopyItem &a, const CopyItem &b) {
+                             return companionRank(a) < companionRank(b);
+                         });
+        first = next;
+    }
     double total = 0;
     for (const CopyItem &i : items)
         total += static_cast<double>(i.size);
@@ -291,13 +352,19 @@ void FrmCopy::CmdGo_Click()
     for (const CopyItem &item : items) {
         done += static_cast<double>(item.size);
         BLKpbar1->setValue(done);
-        LblBarValue->setText(grouped(static_cast<qint64>(done)) + QStringLiteral(" from < ") +
-                             grouped(BLKpbar1->Max()) + QStringLiteral(" >"));
-        const double pc = BLKpbar1->Max() > 0 ? done / BLKpbar1->Max() * 100.0 : 100.0;
-        LblPerCent->setText(TrimStr(std::round(pc * 100.0) / 100.0) + QStringLiteral(" %"));
-        LblCopyWhat->setText(QStringLiteral("Copy of : ") + item.targetName);
+        const CopyStepTexts texts = CopyProgressTexts(item, done, BLKpbar1->Max());
+        LblBarValue->setText(texts.barValue);
+        if (!texts.perCent.isEmpty())
+            LblPerCent->setText(texts.perCent);
+        LblCopyWhat->setText(texts.copyWhat);
         QApplication::processEvents();
         Delay(0.1f);
+        if (!QDir().mkpath(m_dest)) {
+            // Without the folder nothing more can be copied; the bar stays.
+            m_busy = false;
+            pathNotMade();
+            return;
+        }
         QString error;
         if (CopyStudyFile(item, m_dest, &error))
             ++copied;
@@ -322,6 +389,14 @@ void FrmCopy::CmdGo_Click()
         summary += QStringLiteral("\r\r!! NOT Copied !!\r") + failures.join(QLatin1Char('\r'));
     MsgBox(summary, failures.isEmpty() ? vbInformation : vbCritical,
            QStringLiteral("  ! !   ATTENTION : COPY of FILES ! ! "));
+}
+
+void FrmCopy::pathNotMade()
+{
+    MsgBox(QStringLiteral("!!... Η Δημιουργία του Path, δεν κατέστη δυνατή ...!!"), vbOKOnly);
+    LblWait->hide();
+    CmdCANCEL->setEnabled(true);
+    CmdGo->setEnabled(true);
 }
 
 void FrmCopy::closeEvent(QCloseEvent *event)

@@ -12,6 +12,19 @@
 
 namespace kv {
 
+struct CopyItem;
+
+// What the progress labels of the copy dialog say for one file, the bytes
+// `done` counting that file: LblBarValue, LblPerCent ("#,##0.00 %"; empty
+// without a total) and LblCopyWhat.
+struct CopyStepTexts
+{
+    QString barValue;
+    QString perCent;
+    QString copyWhat;
+};
+CopyStepTexts CopyProgressTexts(const CopyItem &item, double done, double max);
+
 // Copies chosen stored studies with their companions from a source folder to
 // a destination folder (another disk), below "VELTRA-KRYALIS/KVFiles/".
 class FrmCopy : public QDialog
@@ -60,6 +73,8 @@ private:
     void DirList1_Change(const QString &path);
     void DirList2_Change(const QString &path);
     void showProgress(bool on);
+    // The destination folder cannot be made: says so and gives the buttons back.
+    void pathNotMade();
     bool m_busy = false;
     QString m_dest;
 };

@@ -2,6 +2,7 @@
 
 #include "common/common_state.h"
 #include "common/paths.h"
+#include "main/project/dialog_fit.h"
 #include "main/state/program_state.h"
 #include "main/study/stored_study.h"
 #include "main/study/study_list.h"
@@ -105,7 +106,7 @@ FrmFileOS::FrmFileOS(FileDialogMode mode, QWidget *parent) : QDialog(parent), m_
     top->addWidget(Frame3D1, 1);
     top->addLayout(name);
     top->addLayout(buttons);
-    resize(720, 480);
+    FitDialogToScreen(*this, QSize(720, 480));
 
     // The folder: the open study's folder, else the studies folder.
     QString folder = StudiesFolderForDialogs(this);

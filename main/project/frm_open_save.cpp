@@ -2,6 +2,7 @@
 
 #include "common/common_state.h"
 #include "common/paths.h"
+#include "main/project/dialog_fit.h"
 #include "main/project/project_services.h"
 #include "main/state/program_state.h"
 #include "main/study/study_list.h"
@@ -91,7 +92,7 @@ FrmOpenSave::FrmOpenSave(QWidget *parent) : QDialog(parent)
     top->addWidget(LstStudies, 1);
     top->addLayout(details);
     top->addLayout(buttons);
-    resize(760, 500);
+    FitDialogToScreen(*this, QSize(760, 500));
 
     connect(LstStudies, &QListWidget::currentRowChanged, this, [this] { LstStudies_Click(); });
     connect(LstStudies, &QListWidget::itemDoubleClicked, this, [this] { CmdOpenSave_Click(); });

@@ -1,5 +1,6 @@
 #include "main/project/frm_rec_files_s.h"
 
+#include "main/project/dialog_fit.h"
 #include "main/project/project_services.h"
 #include "main/state/program_state.h"
 #include "main/study/recent_files.h"
@@ -68,7 +69,7 @@ FrmRecFiles_S::FrmRecFiles_S(QWidget *parent) : QDialog(parent)
     top->addWidget(fpSpread1, 1);
     top->addWidget(LblThema);
     top->addLayout(buttons);
-    resize(760, 520);
+    FitDialogToScreen(*this, QSize(760, 520));
 
     connect(fpSpread1, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { ShowTitle(row + 1); });

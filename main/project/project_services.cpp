@@ -19,6 +19,7 @@
 #include "platform/sound.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -363,10 +364,12 @@ QString StudiesFolderForDialogs(QWidget *parent)
 {
     Q_UNUSED(parent);
     const StudiesFolder f = UsableStudiesFolder();
-    if (f.fellBack && !f.rejected.isEmpty()) {
+    // Told only when another folder takes the setting's place: a set folder
+    // that is made on first use (the default one) is simply used.
+    if (f.fellBack && !f.rejected.isEmpty() && !f.folder.isEmpty() &&
+        QDir::cleanPath(f.rejected) != QDir::cleanPath(f.folder)) {
         MsgBox(QStringLiteral("... The Folder for Saving Projects Files < ") + f.rejected +
-                   QStringLiteral(" > is not available ...\r... Using the Folder < ") +
-                   (f.folder.isEmpty() ? DefaultStudiesFolder() : f.folder) +
+                   QStringLiteral(" > is not available ...\r... Using the Folder < ") + f.folder +
                    QStringLiteral(" > ..."),
                vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
     }

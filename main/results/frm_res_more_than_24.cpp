@@ -5,6 +5,7 @@
 #include "common/record_bytes.h"
 #include "common/widgets/form_helpers.h"
 #include "main/calc/chamber_totals.h"
+#include "main/project/dialog_fit.h"
 #include "main/records/working_files.h"
 #include "main/results/results_totals.h"
 #include "main/state/hooks.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -151,6 +153,7 @@ FrmResMoreThan24::FrmResMoreThan24(QWidget *parent) : QDialog(parent)
     if (MDIForm1 *main = MainWindow())
         toolbarTwips = main->Toolbar2->height() * kTwipsPerPixel;
     CenterForm(this, toolbarTwips);
+    KeepDialogOnScreen(*this);
     s.ChamberCount = CountChambers();
     CmbGoTo->clear();
     for (int i = 1; i <= s.ChamberCount; ++i)
@@ -285,13 +288,22 @@ void FrmResMoreThan24::buildControls()
     lower->addLayout(energy, 3);
     lower->addWidget(powerBox, 2);
 
-    auto *outer = new QVBoxLayout(this);
+    // A small screen scrolls the form instead of cutting it off.
+    auto *content = new QWidget;
+    auto *outer = new QVBoxLayout(content);
     outer->addWidget(Txt100);
     outer->addWidget(Frame1);
     outer->addWidget(fpSpread1, 1);
     outer->addLayout(lower);
     outer->addWidget(TxtAUXI);
     outer->addLayout(nav);
+    auto *scroll = named(new QScrollArea, "FormScroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto *whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroll);
 
     connect(Cmd_FirstD, &QPushButton::clicked, this, [this] { Cmd_FirstD_Click(); });
     connect(Cmd_PrevD, &QPushButton::clicked, this, [this] { Cmd_PrevD_Click(); });
@@ -304,7 +316,7 @@ void FrmResMoreThan24::buildControls()
     connect(TxtPerCnt, &QLineEdit::textChanged, this, [this] { TxtPerCnt_Change(); });
     TxtHours->installEventFilter(this);
     TxtPerCnt->installEventFilter(this);
-    resize(980, 640);
+    FitDialogToScreen(*this, QSize(980, 640));
 }
 
 void FrmResMoreThan24::SetSpreadHeaders()

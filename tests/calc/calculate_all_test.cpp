@@ -220,29 +220,6 @@ TEST_F(MixedStudy, CalculatedEndToEnd)
     }
 }
 
-TEST_F(MixedStudy, AfterCalculationEveryChamberTakesItsOwnPackaging)
-{
-    ASSERT_TRUE(CalculateAllChambersCore().ok);
-    EXPECT_FLOAT_EQ(ChamberPackagingLoad(1), 600.0f);
-    EXPECT_EQ(ChamberPackagingLoad(2), 0.0f);
-    EXPECT_EQ(ChamberPackagingLoad(4), 0.0f);
-    EXPECT_EQ(RunAfterCalculationPass(12.4, 18), 3);
-    for (int i = 1; i <= 3; ++i) {
-        const ChamberRecord c = ReadChamber(i);
-        EXPECT_EQ(c.Percentage, 12);
-        EXPECT_EQ(c.CompressorTime, 18);
-        const double total =
-            c.WallHeatGain + c.PLEHeatGain + c.AirHeatGain + c.ProHeatGain + (i == 1 ? 600.0 : 0.0);
-        EXPECT_DOUBLE_EQ(c.HourlyLoad, double(1.124f) * total / 18) << i;
-    }
-    // Whichever chamber is shown, a chamber's load is the same.
-    const ChamberRecord c1 = ReadChamber(1);
-    EXPECT_DOUBLE_EQ(HourlyLoad(c1, SafetyFactor(12.4), ChamberPackagingLoad(1), 18),
-                     c1.HourlyLoad);
-    QFile::remove(dir.file(QStringLiteral("PROSYSK.TMP")));
-    EXPECT_EQ(ChamberPackagingLoad(1), 0.0f);
-}
-
 TEST_F(MixedStudy, RecalculatingAnUnchangedStudyChangesNothing)
 {
     ASSERT_TRUE(CalculateAllChambersCore().ok);

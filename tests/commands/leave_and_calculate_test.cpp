@@ -88,12 +88,11 @@ TEST_F(LeaveChecks, PreviousGoesOnOnlyWhenTheDialogStoredTheTemperatures)
     EXPECT_EQ(State().CurrentChamber, 3);
     EXPECT_EQ(CountChambers(), 2);
 
-    // Storing them: Previous asks about the new chamber and goes on.
+    // Storing them: Previous stores the complete new chamber and goes on.
     modal = nullptr;
     {
         test::ScriptedMsgBox &boxes = script();
-        boxes.expect(QStringLiteral("Pls. Set the"))
-            .expect(QStringLiteral("Do yoy want the Data of Current Record to be Saved"), vbYes);
+        boxes.expect(QStringLiteral("Pls. Set the"));
         PrevChamberData();
         boxes.verifyDone();
     }

@@ -1,6 +1,7 @@
 #include "main/calc/chamber_totals.h"
 #include "main/calc/results_file.h"
 #include "main/dialogs/frm_goto.h"
+#include "main/dialogs/frm_sysk.h"
 #include "main/results/results_totals.h"
 #include "tests/commands/commands_fixture.h"
 
@@ -36,31 +37,164 @@ TEST_F(DataNavigation, NextAfterTheLastStartsANewChamberWithTheDefaults)
     EXPECT_EQ(State().EventLock, kFalse);
 }
 
-TEST_F(DataNavigation, AnUntouchedOrIncompleteNewChamberIsDiscarded)
+TEST_F(DataNavigation, AnUntouchedNewChamberIsDiscardedWithoutAWord)
 {
     const struct
     {
         void (*command)();
         const char *shown;
-    } cases[] = {{FirstChamberData, "ONE"}, {PrevChamberData, "TWO"}, {LastChamberData, "TWO"}};
+    } cases[] = {{FirstChamberData, "ONE"},
+                 {PrevChamberData, "TWO"},
+                 {LastChamberData, "TWO"},
+                 {GoToChamberData, "ONE"}};
     twoStored();
+    modal = [](QDialog &d) {
+        if (auto *go = qobject_cast<FrmGoTo *>(&d)) {
+            go->LstSpaces->setCurrentRow(0);
+            go->Cmd_OK->click();
+        }
+    };
     for (const auto &c : cases) {
-        // A name only, and a packaging record made for it.
-        type(form->Txt11, QStringLiteral("HALF TYPED"));
-        PackagingRecord p = BlankPackagingRecord(3);
-        ASSERT_TRUE(PackagingWorkFile().write(3, p));
+        SCOPED_TRACE(c.shown);
         script(); // no message at all
         c.command();
-        EXPECT_EQ(CountChambers(), 2) << c.shown;
+        m_boxes->verifyDone();
+        EXPECT_EQ(CountChambers(), 2);
         EXPECT_EQ(form->Txt11->text(), QLatin1String(c.shown));
-        EXPECT_LE(PackagingWorkFile().count(), 2) << c.shown;
+        EXPECT_EQ(PackagingWorkFile().count(), 2);
+        EXPECT_EQ(AirTempsWorkFile().count(), 2);
         LastChamberData(); // to the new chamber again
         NextChamberData();
         ASSERT_EQ(State().CurrentChamber, 3);
     }
 }
 
-TEST_F(DataNavigation, ACompleteNewChamberIsStoredOnlyWhenTheUserSaysSo)
+TEST_F(DataNavigation, AnIncompleteNewChamberIsAskedAboutInTheWordsOfItsCommand)
+{
+    const struct
+    {
+        const char *what;
+        void (*command)();
+        int answer;
+        const char *words; // of the question
+        bool temperaturesSet;
+        int count;
+        int current;
+        const char *shown;
+    } cases[] = {
+        {"First, cancel", FirstChamberData, vbCancel, "and then the FIRST Chamber is shown", true,
+         2, 3, "HALF"},
+        {"First, no", FirstChamberData, vbNo, "and then the FIRST Chamber is shown", true, 2, 1,
+         "ONE"},
+        {"First, yes", FirstChamberData, vbYes, "will be Chamber No 3", true, 3, 1, "ONE"},
+        {"Previous, yes", PrevChamberData, vbYes, "and then its PREVIOUS Chamber is shown", true, 3,
+         2, "TWO"},
+        {"Go-to, no", GoToChamberData, vbNo, "before you Go To another Chamber", true, 2, 1, "ONE"},
+        {"Go-to, yes", GoToChamberData, vbYes, "before you Go To another Chamber", true, 3, 1,
+         "ONE"},
+        {"Last, yes", LastChamberData, vbYes, "will be the Last one", true, 3, 3, "HALF"},
+        {"Last, no", LastChamberData, vbNo, "will be the Last one", true, 2, 2, "TWO"},
+        // Stored incomplete, it still gets its surrounding temperatures first.
+        {"Previous, yes, no temperatures", PrevChamberData, vbYes, "its PREVIOUS Chamber", false, 3,
+         2, "TWO"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        modal = [](QDialog &d) {
+            if (auto *mean = qobject_cast<FrmMeanT *>(&d)) {
+                mean->CmdOK->click();
+            } else if (auto *sysk = qobject_cast<FrmSysk *>(&d)) {
+                const int wood =
+                    sysk->Cbo_SyskMaterial->findText(QStringLiteral("WOOD"), Qt::MatchContains);
+                sysk->Cbo_SyskMaterial->setCurrentIndex(wood >= 0 ? wood : 0);
+                sysk->Cbo_SyskMaterial_Click();
+                sysk->Txt_cp->setText(QStringLiteral("0.6"));
+                sysk->Txt_Weight->setText(QStringLiteral("800"));
+                sysk->Cmd_OK->click();
+            } else if (auto *go = qobject_cast<FrmGoTo *>(&d)) {
+                go->LstSpaces->setCurrentRow(0);
+                go->Cmd_OK->click();
+            }
+        };
+        State().DataChanged = kFalse;
+        script();
+        NewProject();
+        twoStored();
+        // Name and size, no daily loading; packaging made for it.
+        TypedChamber half = fruitStore(QStringLiteral("HALF"));
+        half.dailyKg.clear();
+        typeChamber(half);
+        if (c.temperaturesSet)
+            form->CmdMean->click();
+        form->Cmd_Sysk->click();
+        const QString material = PackagingWorkFile().read(3).Material;
+        ASSERT_FALSE(material.isEmpty());
+
+        test::ScriptedMsgBox &boxes = script();
+        boxes.expect(QLatin1String(c.words), c.answer);
+        if (!c.temperaturesSet)
+            boxes.expect(QStringLiteral("Pls. Set the  < Mean Outdoor Temperature >"));
+        c.command();
+        boxes.verifyDone();
+        EXPECT_EQ(boxes.shown().at(0).style, vbYesNoCancel | vbQuestion | vbDefaultButton3);
+        EXPECT_TRUE(boxes.shown().at(0).prompt.startsWith(
+            QStringLiteral("... Upto NOW The number of Chambers, is : 2 ...")));
+        EXPECT_EQ(CountChambers(), c.count);
+        EXPECT_EQ(State().CurrentChamber, c.current);
+        EXPECT_EQ(form->Txt11->text(), QLatin1String(c.shown));
+        if (c.count == 3) {
+            // Stored with what it has, its packaging and temperatures included.
+            EXPECT_EQ(ReadChamber(3).SpaceName, QStringLiteral("HALF"));
+            EXPECT_EQ(PackagingWorkFile().read(3).Material, material);
+            EXPECT_EQ(AirTempsWorkFile().count(), 3);
+        } else if (c.answer == vbNo) {
+            EXPECT_EQ(PackagingWorkFile().count(), 2);
+            EXPECT_EQ(AirTempsWorkFile().count(), 2);
+        }
+    }
+}
+
+TEST_F(DataNavigation, ACompleteNewChamberIsStoredWithoutAsking)
+{
+    const struct
+    {
+        const char *what;
+        void (*command)();
+        int current;
+        const char *shown;
+    } cases[] = {
+        {"First", FirstChamberData, 1, "ONE"},
+        {"Previous", PrevChamberData, 2, "TWO"},
+        {"Next", NextChamberData, 4, ""},
+        {"Go-to, cancelled", GoToChamberData, 3, "THREE"},
+    };
+    modal = [](QDialog &d) {
+        if (auto *mean = qobject_cast<FrmMeanT *>(&d))
+            mean->CmdOK->click();
+        else
+            d.reject(); // the go-to list is cancelled
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        State().DataChanged = kFalse;
+        script();
+        NewProject();
+        twoStored();
+        typeChamber(fruitStore(QStringLiteral("THREE")));
+        form->CmdMean->click();
+        State().DataChanged = kFalse;
+        script(); // no question
+        c.command();
+        m_boxes->verifyDone();
+        EXPECT_EQ(CountChambers(), 3);
+        EXPECT_EQ(ReadChamber(3).SpaceName, QStringLiteral("THREE"));
+        EXPECT_EQ(State().DataChanged, kTrue);
+        EXPECT_EQ(State().CurrentChamber, c.current);
+        EXPECT_EQ(form->Txt11->text(), QLatin1String(c.shown));
+    }
+}
+
+TEST_F(DataNavigation, LastAsksAboutACompleteNewChamber)
 {
     twoStored();
     const struct
@@ -71,8 +205,8 @@ TEST_F(DataNavigation, ACompleteNewChamberIsStoredOnlyWhenTheUserSaysSo)
         const char *shown;
     } cases[] = {
         {vbCancel, 2, 3, "THREE"}, // stays, nothing stored
-        {vbNo, 2, 1, "ONE"},
-        {vbYes, 3, 1, "ONE"},
+        {vbNo, 2, 2, "TWO"},
+        {vbYes, 3, 3, "THREE"},
     };
     for (const auto &c : cases) {
         if (State().CurrentChamber != 3) {
@@ -82,9 +216,10 @@ TEST_F(DataNavigation, ACompleteNewChamberIsStoredOnlyWhenTheUserSaysSo)
         }
         typeChamber(fruitStore(QStringLiteral("THREE")));
         form->CmdMean->click();
-        script().expect(QStringLiteral("Do yoy want the Data of Current Record to be Saved"),
+        script().expect(QStringLiteral("... If < Yes >, then Current Record, will be the Last one, "
+                                       "and NOT its PREVIOUS Record ..."),
                         c.answer);
-        FirstChamberData();
+        LastChamberData();
         m_boxes->verifyDone();
         EXPECT_EQ(CountChambers(), c.count) << c.answer;
         EXPECT_EQ(State().CurrentChamber, c.current) << c.answer;
@@ -93,40 +228,13 @@ TEST_F(DataNavigation, ACompleteNewChamberIsStoredOnlyWhenTheUserSaysSo)
     EXPECT_EQ(ReadChamber(3).SpaceName, QStringLiteral("THREE"));
 }
 
-TEST_F(DataNavigation, PreviousAndGoToAskAboutACompleteNewChamberToo)
-{
-    twoStored();
-    modal = [](QDialog &d) {
-        if (auto *mean = qobject_cast<FrmMeanT *>(&d))
-            mean->CmdOK->click();
-        else
-            d.reject(); // the go-to list is cancelled
-    };
-    typeChamber(fruitStore(QStringLiteral("THREE")));
-    form->CmdMean->click();
-    script().expect(QStringLiteral("Do yoy want"), vbNo);
-    PrevChamberData();
-    m_boxes->verifyDone();
-    EXPECT_EQ(CountChambers(), 2);
-    EXPECT_EQ(State().CurrentChamber, 2);
-
-    script();
-    NextChamberData();
-    typeChamber(fruitStore(QStringLiteral("THREE")));
-    form->CmdMean->click();
-    script().expect(QStringLiteral("Do yoy want"), vbYes);
-    GoToChamberData();
-    m_boxes->verifyDone();
-    EXPECT_EQ(CountChambers(), 3);
-    EXPECT_EQ(ReadChamber(3).SpaceName, QStringLiteral("THREE"));
-}
-
 TEST_F(DataNavigation, FirstOnTheNewChamberOfAnEmptyStudyKeepsWhatIsStored)
 {
     typeChamber(fruitStore(QStringLiteral("ONLY")));
     form->CmdMean->click();
-    script().expect(QStringLiteral("Do yoy want"), vbYes);
+    script(); // stored without a question
     FirstChamberData();
+    m_boxes->verifyDone();
     EXPECT_EQ(CountChambers(), 1);
     EXPECT_EQ(form->Txt11->text(), QStringLiteral("ONLY")); // not refilled with the defaults
     // Going on stores it in place, never over it with the defaults.

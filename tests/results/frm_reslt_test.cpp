@@ -3,13 +3,17 @@
 #include "main/results/results_totals.h"
 #include "main/window/startup.h"
 #include "platform/modal.h"
+#include "platform/sound.h"
 #include "tests/results/results_fixture.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 using namespace kv;
 using namespace kv::resultstest;
@@ -214,6 +218,72 @@ TEST_F(ResultsForm, UnitMenuFocusesItsButton)
     form.PresentR_KW->trigger();
     EXPECT_EQ(State().UnitKw, kTrue);
     EXPECT_EQ(QApplication::focusWidget(), form.Command10);
+}
+
+// What the screen shows once the event loop runs again after a unit click:
+// the new unit, with nothing handled while the boxes still held the old one.
+TEST_F(ResultsForm, UnitButtonsAndMenusShowTheNewUnitAtOnce)
+{
+    unitFile("\"Watts\"\r\n");
+    // The click sound as the program has it: loaded and switched on.
+    folder.seed({QStringLiteral("echo.wav")});
+    OpenAlertSound();
+    State().SoundsOn = kTrue;
+    FrmReslt form;
+    form.resize(1100, 700);
+    form.Form_Load();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const ChamberRecord rec = ReadChamber(1);
+    const double hourly = rec.HourlyLoad;
+
+    const struct
+    {
+        QPushButton *button; // clicked with the mouse, or
+        QAction *menu;       // the menu entry triggered
+        LoadUnit unit;
+    } cases[] = {
+        {form.Command12, nullptr, LoadUnit::KcalH},  {form.Command10, nullptr, LoadUnit::Kw},
+        {form.Command13, nullptr, LoadUnit::RT},     {form.Command14, nullptr, LoadUnit::BtuH},
+        {form.Command11, nullptr, LoadUnit::Watts},  {nullptr, form.PresentR_KC, LoadUnit::KcalH},
+        {nullptr, form.PresentR_BT, LoadUnit::BtuH}, {nullptr, form.PresentR_KW, LoadUnit::Kw},
+        {nullptr, form.PresentR_RT, LoadUnit::RT},   {nullptr, form.PresentR_W, LoadUnit::Watts},
+    };
+    for (const auto &c : cases) {
+        const QString what = c.button ? c.button->text() : c.menu->text();
+        SCOPED_TRACE(what.toStdString());
+        auto shown = [&form] {
+            return (form.Txt91->text() + u'|' + form.Txt103->text()).toStdString();
+        };
+        const std::string want = (FormatNumberGrouped(ToUnitExact(rec.WallHeatGain, c.unit), 2, 2) +
+                                  u'|' + FormatNumberGrouped(ToUnitExact(hourly, c.unit), 2, 2))
+                                     .toStdString();
+        // The first event handled after the click sees the boxes as painted next.
+        std::string seenByNextEvent;
+        QTimer::singleShot(0, &form, [&] { seenByNextEvent = shown(); });
+        if (c.button)
+            QTest::mouseClick(c.button, Qt::LeftButton);
+        else
+            c.menu->trigger();
+        EXPECT_EQ(shown(), want);
+        EXPECT_EQ(DisplayUnit(CurrentUnitFlags()), c.unit);
+        QTest::qWait(30);
+        EXPECT_EQ(seenByNextEvent, want);
+
+        // And the screen shows them: the box as painted equals the box drawn afresh.
+        const QRect inner = QRect(QPoint(0, 0), form.Txt91->size()).adjusted(3, 3, -3, -3);
+        const QPoint at = form.Txt91->mapTo(&form, inner.topLeft());
+        const QImage painted =
+            form.windowHandle()
+                ->screen()
+                ->grabWindow(form.winId(), at.x(), at.y(), inner.width(), inner.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh =
+            form.Txt91->grab(inner).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(painted, fresh);
+    }
+    CloseAlertSound();
 }
 
 TEST_F(ResultsForm, ClosingByTheProgramAsksNothing)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace kv;
@@ -166,6 +167,24 @@ TEST_F(MoreThan24, ClosingPutsBackTheResultsFormsChamberAndUnit)
     EXPECT_EQ(State().CurrentChamber, 2);
     EXPECT_EQ(State().ChamberRec, ReadChamber(2));
     EXPECT_EQ(DisplayUnit(CurrentUnitFlags()), LoadUnit::BtuH);
+}
+
+TEST_F(MoreThan24, FitsTheSmallestScreenAndScrollsWhatDoesNotFit)
+{
+    // 800 x 600 less the window frame.
+    const QSize room = QSize(800, 600) - QSize(16, 48);
+    FrmResMoreThan24 f;
+    f.show();
+    // The test screen is 800 wide (and taller than 600): the width is fitted
+    // to it; the height can shrink as far as a 600-high screen needs.
+    EXPECT_LE(f.width(), room.width());
+    EXPECT_LE(f.minimumSizeHint().width(), room.width());
+    EXPECT_LE(f.minimumSizeHint().height(), room.height());
+    // Every control stays reachable inside the scrolled area.
+    auto *scroll = f.findChild<QScrollArea *>(QStringLiteral("FormScroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(f.CmdClose));
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(f.fpSpread1));
 }
 
 } // namespace

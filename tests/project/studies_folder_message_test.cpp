@@ -1,0 +1,79 @@
+// What the dialogs say about the studies folder before they use it.
+#include "main/project/frm_file_os.h"
+#include "main/project/project_services.h"
+#include "main/study/studies_folder.h"
+#include "tests/project/study_fixture.h"
+
+#include <QFileInfo>
+
+namespace kv::test {
+namespace {
+
+class StudiesFolderMessage : public StudyTest
+{
+};
+
+TEST_F(StudiesFolderMessage, SaidOnlyWhenAnotherFolderIsUsed)
+{
+    const QString def = DefaultStudiesFolder();
+    const QString gone = studies + QStringLiteral("GONE/KVFiles/");
+    const struct
+    {
+        const char *what;
+        const QString *setting; // nullptr: no setting file
+        bool blockDefault;      // a file where the default folder would go
+        QStringList boxes;      // parts of the boxes shown, in order
+        QString used;
+    } cases[] = {
+        // The setting start-up writes, before its folder exists.
+        {"default not made yet", &def, false, {}, def},
+        {"no setting", nullptr, false, {}, def},
+        {"another folder gone",
+         &gone,
+         false,
+         {QStringLiteral("< ") + gone +
+          QStringLiteral(" > is not available ...\r... Using the "
+                         "Folder < ") +
+          def + QStringLiteral(" >")},
+         def},
+        {"nothing usable", &def, true, {QStringLiteral("cannot be used : ") + def}, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(def).removeRecursively();
+        QFile::remove(QDir::cleanPath(def));
+        QFile::remove(StudiesSettingPath());
+        if (c.setting) {
+            ASSERT_TRUE(WriteStudiesFolderSetting(*c.setting));
+        }
+        if (c.blockDefault)
+            writeBytes(QDir::cleanPath(def), "not a folder");
+        ScriptedMsgBox boxes;
+        for (const QString &part : c.boxes)
+            boxes.expect(part);
+        EXPECT_EQ(StudiesFolderForDialogs(nullptr), c.used);
+        boxes.verifyDone();
+        EXPECT_EQ(boxes.shown().size(), static_cast<size_t>(c.boxes.size()));
+    }
+}
+
+TEST_F(StudiesFolderMessage, FirstSaveAsGoesIntoTheNewDefaultFolderWithoutAWord)
+{
+    // As start-up leaves it: the setting names "KVFiles/", not made yet.
+    ASSERT_TRUE(WriteStudiesFolderSetting(DefaultStudiesFolder()));
+    ASSERT_FALSE(QFileInfo::exists(DefaultStudiesFolder()));
+    home.writeFile(QStringLiteral("DATARES.TMP"), chambers(1));
+    SetModalHandler([](QDialog &d) {
+        auto *f = qobject_cast<FrmFileOS *>(&d);
+        ASSERT_NE(f, nullptr);
+        f->TxtFileName->setText(QStringLiteral("FIRST"));
+        f->CmdOK_Click();
+    });
+    ScriptedMsgBox boxes; // any box fails
+    SaveProjectAs();
+    boxes.verifyDone();
+    EXPECT_TRUE(QFileInfo::exists(DefaultStudiesFolder() + QStringLiteral("FIRST.KVT")));
+}
+
+} // namespace
+} // namespace kv::test
