@@ -143,6 +143,15 @@ QString RemoveThousandsSep(const QString &text)
     return out;
 }
 
+QString ShownNumberText(const QString &fileText)
+{
+    const QChar sign(static_cast<char16_t>(Common().DecimalSign));
+    QString t = fileText;
+    t.replace(u'.', sign);
+    t.replace(u',', sign);
+    return t;
+}
+
 double CeeDbl(const QString &text)
 {
     const Signs check = CurrentSigns();

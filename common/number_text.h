@@ -22,6 +22,10 @@ QString RemoveThousandsSep(const QString &text);
 // Reads a text as a number; never fails (0 for anything it cannot read).
 double CeeDbl(const QString &text);
 
+// A number text as a file holds it ("." or "," as decimal sign) with the
+// decimal sign of Common() in their place, as a box shows it and CeeDbl reads it.
+QString ShownNumberText(const QString &fileText);
+
 // A number as text: general form, no 0 before the point of a value between
 // -1 and 1, the decimal sign of Common() in place of the point.
 QString TrimStr(double value);

@@ -2,6 +2,7 @@
 
 #include "common/file_io.h"
 #include "main/records/chamber_record.h"
+#include "main/records/working_files.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,8 +38,8 @@ ResultsRecord DecodeResultsRecord(const QByteArray &bytes);
 QString ResultsFilePath();
 
 // The calculation replaces "DATARES.TMP", "PROSYSK.TMP" and "RESULTS.@@@"
-// as one set (kv::FileSet) with this journal beside them.
-inline const QString kCalculationSetFileName = QStringLiteral("CALCSET.TMP");
+// as one set (kv::FileSet) with the journal kCalculationSetFileName
+// (working_files.h) beside them.
 QString CalculationSetPath();
 
 // Finishes or undoes a calculation whose outputs were being put in place

@@ -20,6 +20,8 @@ inline const QString kChamberSnapshotFileName = QStringLiteral("DATAONE.ARX");
 inline const QString kPackagingFileName = QStringLiteral("PROSYSK.TMP");
 inline const QString kAirTempsFileName = QStringLiteral("AIRTEMPS.TMP");
 inline const QString kSimilarityFileName = QStringLiteral("SAMES.TMP");
+// The journal of the calculation's outputs, written as one set.
+inline const QString kCalculationSetFileName = QStringLiteral("CALCSET.TMP");
 // Rewritten copies that replace them.
 inline const QString kChamberCopyName = QStringLiteral("NEW.TMP");
 inline const QString kPackagingCopyName = QStringLiteral("PROSYSK.NEW");

@@ -5,6 +5,7 @@
 #include "common/record_bytes.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/load_units.h"
+#include "main/calc/results_file.h"
 #include "main/dataform/frm_data.h"
 #include "main/dialogs/frm_vers.h"
 #include "main/project/project_services.h"
@@ -149,6 +150,8 @@ void FrmReslt::wireHandlers()
 
 void FrmReslt::Form_Load()
 {
+    // A calculation cut short leaves its outputs old or new, never mixed.
+    RecoverCalculationOutputs();
     ProgramState &s = State();
     // Always opens on the first chamber.
     s.ChamberCount = CountChambers();

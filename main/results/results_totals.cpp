@@ -100,7 +100,7 @@ ShownSettings SettingsFor(const ChamberRecord &rec, const std::optional<QStringL
 {
     ShownSettings s;
     if (rec.Percentage == 0) {
-        s.percentText = defaultsItem(defaults, 18);
+        s.percentText = ShownNumberText(defaultsItem(defaults, 18));
         s.percentage = ToInteger(CeeDbl(s.percentText));
     } else {
         s.percentText = TrimStr(rec.Percentage);

@@ -166,9 +166,13 @@ const QStringList &WorkFileNames()
 
 void DeleteWorkFiles()
 {
+    // The calculation's journal goes first: a set it names must never be
+    // finished over the working files of another study.
+    QFile::remove(ProgramFile(kCalculationSetFileName));
     for (const QString &n : WorkFileNames()) {
         QFile::remove(ProgramFile(n));
         QFile::remove(StagingPath(ProgramFile(n)));
+        QFile::remove(ProgramFile(n) + QStringLiteral(".kvold~"));
     }
     for (const QString &copy : {kChamberCopyName, kPackagingCopyName, kAirTempsCopyName})
         QFile::remove(ProgramFile(copy));

@@ -81,6 +81,21 @@ TEST(CeeDbl, ReadsTextsInACommaLocaleWithPointThousands)
                 "comma locale");
 }
 
+// Files carry "."; a comma machine must still read "12.5" from one as 12.5.
+TEST(ShownNumberText, FileTextsReadTheSameInEitherLocale)
+{
+    for (bool comma : {false, true}) {
+        SCOPED_TRACE(comma ? "comma locale" : "point locale");
+        if (comma)
+            CommaLocale();
+        else
+            SetSignsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_DOUBLE_EQ(CeeDbl(ShownNumberText(QStringLiteral("12.5"))), 12.5);
+        EXPECT_DOUBLE_EQ(CeeDbl(ShownNumberText(QStringLiteral("12,5"))), 12.5);
+        EXPECT_DOUBLE_EQ(CeeDbl(ShownNumberText(QStringLiteral("35"))), 35);
+    }
+}
+
 TEST(CeeDbl, ABlankGroupSignCountsAsANumberCharacter)
 {
     ResetCommon();
