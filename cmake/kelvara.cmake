@@ -1,8 +1,16 @@
 # Shared settings of every Kelvara target.
 add_library(kv_flags INTERFACE)
-target_compile_options(kv_flags INTERFACE -Wall -Wextra)
+target_compile_options(kv_flags INTERFACE -Wall -Wextra -Wpedantic -Wold-style-cast
+    -Woverloaded-virtual -Wnon-virtual-dtor)
+# Qt 6.4 reads QT_DISABLE_DEPRECATED_BEFORE (the _UP_TO spelling came later).
 target_compile_definitions(kv_flags INTERFACE
-    QT_DISABLE_DEPRECATED_UP_TO=0x050F00)
+    QT_DISABLE_DEPRECATED_BEFORE=0x060400
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_CAST_TO_ASCII
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+# The libraries also spell out every text's encoding; the tests compare with
+# plain literals.
+set(KV_LIBRARY_DEFINES QT_NO_CAST_FROM_ASCII)
 target_include_directories(kv_flags INTERFACE ${PROJECT_SOURCE_DIR})
 
 # kv_library(NAME DIR [LIBS ...]): one static library from every source of DIR
@@ -17,6 +25,7 @@ function(kv_library name)
             ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
         add_library(${name} STATIC ${srcs})
         target_link_libraries(${name} PUBLIC kv_flags ${KV_LIBS})
+        target_compile_definitions(${name} PRIVATE ${KV_LIBRARY_DEFINES})
     else()
         # Nothing compiled here yet: a header-only stand-in keeps the links valid.
         add_library(${name} INTERFACE)
@@ -30,6 +39,7 @@ function(kv_app name)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE kv_flags ${KV_LIBS})
+    target_compile_definitions(${name} PRIVATE ${KV_LIBRARY_DEFINES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
     install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
