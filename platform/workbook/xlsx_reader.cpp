@@ -157,8 +157,15 @@ double Number(QStringView v, const QString &where, double fallback = 0)
         return fallback;
     bool ok = false;
     const double d = v.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok) {
+        // A number too large for a double does not convert either.
+        static const QRegularExpression number(
+            QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+        if (number.match(v.trimmed()).hasMatch())
+            throw ReadError{
+                QStringLiteral("%1: %2 is not a finite number").arg(where, v.toString())};
         throw ReadError{QStringLiteral("%1: \"%2\" is not a number").arg(where, v.toString())};
+    }
     if (!std::isfinite(d))
         throw ReadError{QStringLiteral("%1: %2 is not a finite number").arg(where, v.toString())};
     return d;

@@ -1,0 +1,264 @@
+#include "platform/workbook/sheet_painter.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kv::xl {
+namespace {
+
+constexpr double Dpi = 144;
+constexpr double Dpp = Dpi / 72; // pixels a point
+
+// A small sheet on A4 with half-inch margins: columns of 10 characters
+// (56.25 points) and rows of 15 points.
+class PainterTest : public ::testing::Test
+{
+protected:
+    PainterTest()
+    {
+        CellStyle base;
+        base.fontName = QStringLiteral("Arial");
+        base.fontSize = 10;
+        m_book = Workbook(base);
+        m_book.addSheet(QStringLiteral("Sheet1"));
+        PageSetup &p = sheet().pageSetup();
+        p.marginLeft = p.marginRight = p.marginTop = p.marginBottom = 0.5;
+        sheet().setDefaultColumnWidth(10);
+    }
+    Sheet &sheet() { return m_book.sheet(0); }
+    int style(const std::function<void(CellStyle &)> &change)
+    {
+        CellStyle s = m_book.style(0);
+        change(s);
+        return m_book.addStyle(s);
+    }
+    // The pixels of a cell of page 1 (rows and columns from 1, no scale).
+    QRect cellRect(int row, int col, int rows = 1, int cols = 1) const
+    {
+        double x = 36, y = 36;
+        for (int c = 1; c < col; ++c)
+            x += ColumnWidthPoints(m_book.sheet(0).columnWidth(c));
+        for (int r = 1; r < row; ++r)
+            y += m_book.sheet(0).rowHeight(r);
+        double w = 0, h = 0;
+        for (int c = col; c < col + cols; ++c)
+            w += ColumnWidthPoints(m_book.sheet(0).columnWidth(c));
+        for (int r = row; r < row + rows; ++r)
+            h += m_book.sheet(0).rowHeight(r);
+        return QRectF(x * Dpp, y * Dpp, w * Dpp, h * Dpp).toRect();
+    }
+    QImage render(int page = 0, const PaintOptions &options = {}) const
+    {
+        return RenderSheetPage(m_book, 0, page, Dpi, options);
+    }
+
+    Workbook m_book;
+};
+
+int Dark(const QImage &img, const QRect &r)
+{
+    int n = 0;
+    const QRect area = r.intersected(img.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 140)
+                ++n;
+    return n;
+}
+
+TEST_F(PainterTest, BorderedCellPaintsItsEdgesAndFillsItsBackground)
+{
+    sheet().setStyle(2, 2, style([](CellStyle &s) {
+        s.left.style = s.right.style = s.top.style = s.bottom.style = BorderStyle::Thin;
+    }));
+    sheet().setStyle(4, 3, style([](CellStyle &s) { s.fill = Rgb(255, 0, 0); }));
+    sheet().setStyle(6, 4, style([](CellStyle &s) { s.bold = true; })); // no border
+    sheet().setStyle(8, 2, style([](CellStyle &s) { s.bottom.style = BorderStyle::Double; }));
+    const QImage img = render();
+    ASSERT_FALSE(img.isNull());
+
+    const QRect b2 = cellRect(2, 2);
+    const auto line = [&](QRect r) { return Dark(img, r); };
+    EXPECT_GT(line(QRect(b2.left() + 4, b2.top() - 1, b2.width() - 8, 3)), b2.width() / 2) << "top";
+    EXPECT_GT(line(QRect(b2.left() + 4, b2.bottom() - 1, b2.width() - 8, 3)), b2.width() / 2);
+    EXPECT_GT(line(QRect(b2.left() - 1, b2.top() + 4, 3, b2.height() - 8)), b2.height() / 2);
+    EXPECT_GT(line(QRect(b2.right() - 1, b2.top() + 4, 3, b2.height() - 8)), b2.height() / 2);
+    EXPECT_EQ(Dark(img, b2.adjusted(4, 4, -4, -4)), 0) << "nothing inside";
+
+    const QRect d6 = cellRect(6, 4);
+    EXPECT_EQ(Dark(img, d6.adjusted(-2, -2, 2, 2)), 0) << "a cell without borders";
+
+    const QRect c4 = cellRect(4, 3);
+    EXPECT_EQ(img.pixel(c4.center()), qRgb(255, 0, 0));
+
+    // A double edge draws two lines with white between them.
+    const QRect b8 = cellRect(8, 2);
+    int lines = 0;
+    bool inLine = false;
+    for (int y = b8.bottom() - 6; y <= b8.bottom() + 6; ++y) {
+        const bool dark = qGray(img.pixel(b8.center().x(), y)) < 140;
+        if (dark && !inLine)
+            ++lines;
+        inLine = dark;
+    }
+    EXPECT_EQ(lines, 2);
+}
+
+TEST_F(PainterTest, TextRunsIntoEmptyNeighboursAndStopsAtAValue)
+{
+    const QString longText = QStringLiteral("a long text that runs on and on and on");
+    sheet().setValue(8, 1, longText);
+    sheet().setValue(9, 1, longText);
+    sheet().setValue(9, 2, 1.0);
+    const int right = style([](CellStyle &s) { s.hAlign = HAlign::Right; });
+    sheet().setCell(11, 3, {longText, right});
+    const int wrap = style([](CellStyle &s) {
+        s.wrap = true;
+        s.vAlign = VAlign::Top;
+    });
+    sheet().setCell(13, 1, {longText, wrap});
+    sheet().setRowHeight(13, 60);
+    sheet().setValue(15, 2, 123456789.0); // a number never runs on
+    const QImage img = render();
+
+    EXPECT_GT(Dark(img, cellRect(8, 2)), 20) << "runs into the empty B8";
+    EXPECT_GT(Dark(img, cellRect(8, 3)), 20) << "and on into C8";
+    const QRect b9 = cellRect(9, 2);
+    EXPECT_EQ(Dark(img, QRect(b9.left() + 2, b9.top(), b9.width() / 2, b9.height())), 0)
+        << "cut at B9, which holds a value";
+    EXPECT_GT(Dark(img, QRect(b9.right() - b9.width() / 4, b9.top(), b9.width() / 4, b9.height())), 5)
+        << "B9's own number";
+    EXPECT_GT(Dark(img, cellRect(11, 2)), 20) << "right-aligned text runs to the left";
+    EXPECT_EQ(Dark(img, cellRect(11, 4)), 0) << "and not to the right";
+
+    EXPECT_EQ(Dark(img, cellRect(13, 2)), 0) << "wrapped text stays in its cell";
+    const QRect a13 = cellRect(13, 1);
+    int inkRows = 0;
+    int gaps = 0;
+    bool ink = false;
+    for (int y = a13.top() + 2; y < a13.bottom() - 2; ++y) {
+        const bool now = Dark(img, QRect(a13.left(), y, a13.width(), 1)) > 0;
+        if (now && !ink)
+            ++inkRows;
+        if (!now && ink)
+            ++gaps;
+        ink = now;
+    }
+    EXPECT_GE(inkRows, 3) << "the text wraps onto several lines";
+
+    EXPECT_EQ(Dark(img, cellRect(15, 1)), 0);
+    EXPECT_EQ(Dark(img, cellRect(15, 3)), 0);
+}
+
+TEST_F(PainterTest, MergedCellsShowOneTextWithinOuterBorders)
+{
+    const int boxed = style([](CellStyle &s) {
+        s.left.style = s.right.style = s.top.style = s.bottom.style = BorderStyle::Medium;
+        s.hAlign = HAlign::Center;
+    });
+    for (int r = 15; r <= 16; ++r)
+        for (int c = 1; c <= 3; ++c)
+            sheet().setStyle(r, c, boxed);
+    sheet().setValue(15, 1, QStringLiteral("MERGED"));
+    sheet().setValue(15, 2, QStringLiteral("hidden under the merge"));
+    sheet().addMerge({15, 1, 16, 3});
+    const QImage img = render();
+
+    const QRect all = cellRect(15, 1, 2, 3);
+    const QRect b = cellRect(15, 2, 2, 1);
+    EXPECT_GT(Dark(img, b.adjusted(4, 4, -4, -4)), 20) << "the text stands in the middle";
+    const QRect a = cellRect(15, 1, 2, 1);
+    EXPECT_EQ(Dark(img, a.adjusted(4, 4, -4, -4)), 0) << "no text of B15 in A, no inner edges";
+    EXPECT_EQ(Dark(img, QRect(a.right() - 1, all.top() + 4, 3, all.height() / 3)), 0)
+        << "no edge between A and B inside the merge";
+    EXPECT_GT(Dark(img, QRect(all.left() + 4, all.top() - 1, all.width() - 8, 3)), all.width() / 2);
+}
+
+TEST_F(PainterTest, PageBreakSplitsThePages)
+{
+    for (int r = 1; r <= 10; ++r)
+        sheet().setValue(r, 1, QStringLiteral("row %1").arg(r));
+    sheet().addRowBreak(6);
+    const SheetLayout layout(sheet());
+    ASSERT_EQ(layout.pageCount(), 2);
+    const QImage one = render(0);
+    const QImage two = render(1);
+    ASSERT_FALSE(two.isNull());
+    EXPECT_TRUE(render(2).isNull());
+    // Row 6 prints where row 1 printed, on the second page.
+    EXPECT_GT(Dark(two, cellRect(1, 1)), 10);
+    EXPECT_GT(Dark(two, cellRect(5, 1)), 10);
+    EXPECT_EQ(Dark(two, cellRect(6, 1)), 0);
+    EXPECT_GT(Dark(one, cellRect(5, 1)), 10);
+    EXPECT_EQ(Dark(one, cellRect(6, 1)), 0);
+}
+
+TEST_F(PainterTest, FitToWidthScalesTheWholeSheet)
+{
+    const int edge = style([](CellStyle &s) { s.right.style = BorderStyle::Thick; });
+    for (int c = 1; c <= 12; ++c)
+        sheet().setColumnWidth(c, 20);
+    sheet().setCell(1, 12, {QStringLiteral("last"), edge});
+    sheet().setValue(1, 1, QStringLiteral("first"));
+    ASSERT_EQ(SheetLayout(sheet()).pageCount(), 3) << "four columns a page at 100 %";
+
+    sheet().pageSetup().fitToPage = true;
+    sheet().pageSetup().fitWidth = 1;
+    sheet().pageSetup().fitHeight = 0;
+    const SheetLayout layout(sheet());
+    ASSERT_EQ(layout.pageCount(), 1);
+    const double s = layout.scale();
+    EXPECT_DOUBLE_EQ(s, 0.40); // 523.3 of 1305 points, in whole percents
+    const QImage img = render();
+    const int x = int((36 + 12 * ColumnWidthPoints(20) * s) * Dpp);
+    const int rowH = int(15 * s * Dpp);
+    EXPECT_GT(Dark(img, QRect(x - 3, int(36 * Dpp) + 2, 6, rowH - 4)), rowH / 2)
+        << "the last column's edge is on the paper";
+    EXPECT_GT(Dark(img, QRect(int(36 * Dpp), int(36 * Dpp), int(30 * Dpp), rowH)), 5) << "A1";
+}
+
+TEST_F(PainterTest, NumbersShowTheLocaleSigns)
+{
+    const int money = style([](CellStyle &s) { s.numberFormat = QStringLiteral("#,##0.00"); });
+    sheet().setCell(1, 1, {1234.5, money});
+    sheet().setValue(2, 1, 0.25);
+    const NumberSigns comma{QLatin1Char(','), QLatin1Char('.')};
+    EXPECT_EQ(DisplayText(m_book, sheet(), 1, 1, comma), QStringLiteral("1.234,50"));
+    EXPECT_EQ(DisplayText(m_book, sheet(), 2, 1, comma), QStringLiteral("0,25"));
+    EXPECT_EQ(DisplayText(m_book, sheet(), 1, 1, NumberSigns()), QStringLiteral("1,234.50"));
+    EXPECT_EQ(DisplayText(m_book, sheet(), 3, 1, comma), QString());
+
+    PaintOptions greek;
+    greek.signs = comma;
+    PaintOptions english;
+    english.signs = NumberSigns();
+    EXPECT_NE(render(0, greek), render(0, english)) << "the signs reach the paper";
+}
+
+TEST_F(PainterTest, HeaderAndFooterCarryPageNumbers)
+{
+    const HeaderTexts t = ExpandHeader(
+        QStringLiteral("&L&\"Arial,Bold Italic\"&14&A&CPage &P of &N&R&F &&"), 2, 5,
+        QStringLiteral("Sheet1"), QStringLiteral("report.xlsx"));
+    EXPECT_EQ(t.left.text, QStringLiteral("Sheet1"));
+    EXPECT_EQ(t.left.font, QStringLiteral("Arial"));
+    EXPECT_TRUE(t.left.bold);
+    EXPECT_TRUE(t.left.italic);
+    EXPECT_EQ(t.left.size, 14);
+    EXPECT_EQ(t.center.text, QStringLiteral("Page 2 of 5"));
+    EXPECT_EQ(t.right.text, QStringLiteral("report.xlsx &"));
+    EXPECT_EQ(ExpandHeader(QStringLiteral("no codes"), 1, 1, {}, {}).center.text,
+              QStringLiteral("no codes"));
+
+    sheet().setValue(1, 1, QStringLiteral("body"));
+    sheet().pageSetup().footer = QStringLiteral("&CPage &P of &N");
+    const QImage img = render();
+    const int footerTop = img.height() - int(0.3 * 72 * Dpp) - int(20 * Dpp);
+    EXPECT_GT(Dark(img, QRect(img.width() / 3, footerTop, img.width() / 3, int(20 * Dpp))), 20);
+}
+
+} // namespace
+} // namespace kv::xl
