@@ -103,7 +103,9 @@ FrmPRINTMore24::FrmPRINTMore24(FrmResMoreThan24 *source, QWidget *parent)
     Frame2 = named(new QGroupBox(QStringLiteral("< DIRECTION > OF PRINTING")), "Frame2");
     Label6 = named(new QLabel(QStringLiteral("Printer : ")), "Label6");
     Cbo_Printers = named(new QComboBox, "Cbo_Printers");
+    // It shows the printer; the printer is chosen in the printer dialog.
     Cbo_Printers->setEditable(true);
+    Cbo_Printers->lineEdit()->setReadOnly(true);
     Cbo_Printers->setMinimumWidth(240);
     Chk_XL = named(new QCheckBox(QStringLiteral("Δημιουργία Αρχείου του < Microsoft Excel >")),
                    "Chk_XL");
@@ -193,6 +195,8 @@ FrmPRINTMore24::FrmPRINTMore24(FrmResMoreThan24 *source, QWidget *parent)
             std::nearbyint(CeeDbl(m_source->LblSpaceNo->text())))));
     Platform().ChosenPrinterName = DefaultPrinterName().section(QLatin1Char(','), 0, 0);
     Cbo_Printers->setEditText(Platform().ChosenPrinterName);
+    // Until the project-manager list exists, the name printed is the one
+    // stored with the study.
     s.ManagerName = StudyManagerName();
 }
 

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -141,7 +142,9 @@ FrmPRNR::FrmPRNR(QWidget *parent) : SunkenEdgeDialog(parent)
     Frame2 = named(new QGroupBox(QStringLiteral(" SELECT PRINTER  ")), "Frame2");
     Label6 = named(new QLabel(QStringLiteral("Printer : ")), "Label6");
     Cbo_Printers = named(new QComboBox, "Cbo_Printers");
+    // It shows the printer; the printer is chosen in the printer dialog.
     Cbo_Printers->setEditable(true);
+    Cbo_Printers->lineEdit()->setReadOnly(true);
     Cbo_Printers->setEnabled(false);
     Cbo_Printers->setMinimumWidth(200);
     auto *printer = new QHBoxLayout(Frame2);
@@ -225,6 +228,8 @@ FrmPRNR::FrmPRNR(QWidget *parent) : SunkenEdgeDialog(parent)
         s.ChamberRec2 = chambers.read(i);
         LstSpc->addItem(ChamberListItem(s.ChamberRec2.SpaceNumber, s.ChamberRec2.SpaceName));
     }
+    // Until the project-manager list exists, the name printed is the one
+    // stored with the study.
     s.ManagerName = StudyManagerName();
 
     s.PrevStudyPath = s.StudyPath;
