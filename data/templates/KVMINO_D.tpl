@@ -29,7 +29,7 @@ columns A:B=12 C=10 D=8 E=3 F=8 G=12 H=6 I=10 J=8
 rows 1=16.5 2=22 3=11 5=6 8:11=8 13=5 18=8 20=5 24=8 26=5 31=8 33=5 37=8 39=5 44=6
 page portrait paper=A4 margins=0.6,0.5,0.5,0.5 fit=1,0 center=h
 
-A1 manager "Project Manager : "
+A1 manager
 A2:J2 title
 A2 title "CHAMBER DATA SHEET"
 merge A2:J2
@@ -107,7 +107,7 @@ J36 unit "h/day"
 
 A38:J38 section
 A38 section "PRODUCT AND PACKAGING"
-A40 label "Name of Product to be Cooled Down : "
+A40 label
 A41 label "Daily Loading of Product"
 A42 label "Entering Temperature of Product"
 A43 label "Time Available for Product's Cooling Down"

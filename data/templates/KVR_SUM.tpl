@@ -24,7 +24,7 @@ columns A=62 B=16 C=14
 rows 1=15.75 2=22 3=11 4=15 5=6 7=6 9=4 42=8 44=5 50=8 55=20
 page portrait paper=A4 margins=0.6,0.5,0.5,0.5 fit=1,0 center=h
 
-A1 manager "Project Manager : "
+A1 manager
 A2:C2 title
 A2 title "GROUP SUMS OF COOLING LOADS"
 merge A2:C2

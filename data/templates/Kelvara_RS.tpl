@@ -32,7 +32,7 @@ columns A=66 B=16 C=14
 rows 1=15.75 2=6 3=22 4=11 6=6 10:13=9 15=5 20=9 25=9 31=6 35=9 37=5 43=9 47=6 48=20 49:52=10
 page portrait paper=A4 margins=0.6,0.5,0.5,0.5 fit=1,0 center=h
 
-A1 manager "Project Manager : "
+A1 manager
 A3:C3 title
 A3 title "COOLING LOAD CALCULATION  -  RESULTS"
 merge A3:C3
@@ -70,7 +70,7 @@ C24 unit "[ per 24h ]"
 
 A26:C26 section
 A26 section "PRODUCT AND PACKAGING"
-A27 label "Name of Product to be Cooled : "
+A27 label
 A28 label "Daily Loading of Product"
 A29 label "Entering Temperature of Product"
 A30 label "Cooling Down Time of Product"

@@ -22,11 +22,11 @@ style footnote  from=base size=7 italic colour=#7F7F7F
 
 sheet Sheet1 active
 default-row 12.75
-columns A=8 B:C=9 D=22 E=10 F=8 G:J=13 K:L=7 M=14
+columns A=8 B:C=8 D=22 E=10 F=8 G:J=12 K:L=7 M=13
 rows 1=16.5 2=20 3=11 4=15 5=6 6=13 7:10=10.5 11=13 41:42=6.75 43=11
 page landscape paper=A4 margins=0.4,0.4,0.35,0.35 fit=1,0 center=h
 
-A1 manager "Μελετητής : "
+A1 manager
 A2:M2 title
 A2 title "COOLING LOAD CALCULATION  -  RESULTS SUMMARY"
 merge A2:M2

@@ -27,10 +27,10 @@ rows 1=15 5=13.5 8=6 9=15 24=15 30=15 37:39=6 40=15 42:43=6 44=15 45:46=36 47:48
 page portrait paper=A4 margins=0.6,0.5,0.6,0.5 header-margin=0.3 fit=1,1 center=h
 page header="&C&\"Arial,Bold\"&11CALCULATION SHEET  -  COOLING DOWN OF THE PRODUCT IN MORE THAN 24 HOURS"
 
-A1 manager "Project Manager : "
-A2 head "SUBJECT : "
-A3 head "PRODUCT : "
-A4 head "CHAMBER : "
+A1 manager
+A2 head
+A3 head
+A4 head
 A5 label "Chamber's Length"
 A6 label "Chamber's Width"
 A7 label "Chamber's Height"

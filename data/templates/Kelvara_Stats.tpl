@@ -30,11 +30,11 @@ columns A=5 B=24 C=9 D=7 E=9 F=8 G=22 H=10 I=9 J=8 K=12 L=7 M=11 N:O=10
 rows 1=18 2=15 3=22 4=6 5=36 6=13
 page landscape paper=A4 margins=0.4,0.4,0.5,0.5 fit=1,0 center=h repeat=5:6 footer="&C&\"Arial,Regular\"&8Page &P of &N"
 
-A1 project "Project : "
+A1 project
 A2 label "Daily Operating Hours of the Machinery :"
 D2 hours
 E2 label "h"
-G2 labelr "Project Manager : "
+G2 labelr "Project Manager :"
 H2 manager
 A3:O3 title
 A3 title "LOAD STATISTICS OF THE CHAMBERS PER SQUARE AND CUBIC METRE"

@@ -36,7 +36,7 @@ Colour NamedColour(const QString &name)
         const char *name;
         Colour colour;
     } names[] = {
-        {"black", Rgb(0, 0, 0)},       {"blue", Rgb(0, 0, 255)},    {"cyan", Rgb(0, 255, 255)},
+        {"black", Rgb(0, 0, 0)},       {"blue", Rgb(0, 0, 255)},      {"cyan", Rgb(0, 255, 255)},
         {"green", Rgb(0, 255, 0)},     {"magenta", Rgb(255, 0, 255)}, {"red", Rgb(255, 0, 0)},
         {"white", Rgb(255, 255, 255)}, {"yellow", Rgb(255, 255, 0)},
     };
@@ -312,7 +312,8 @@ QString Scientific(const Section &s, double a, const NumberSigns &signs)
     QString expText = QString::number(std::abs(exp));
     if (expText.size() < expPh)
         expText.prepend(QString(expPh - expText.size(), u'0'));
-    const QString sign = exp < 0 ? QStringLiteral("-") : (s.exponentPlus ? QStringLiteral("+") : QString());
+    const QString sign =
+        exp < 0 ? QStringLiteral("-") : (s.exponentPlus ? QStringLiteral("+") : QString());
     QString out;
     bool numberDone = false;
     for (const Token &t : s.tokens) {
@@ -435,8 +436,7 @@ NumberSigns SignsFromLocale(const QLocale &locale)
     return s;
 }
 
-QString FormatNumber(double value, const QString &format, const NumberSigns &signs,
-                     Colour *colour)
+QString FormatNumber(double value, const QString &format, const NumberSigns &signs, Colour *colour)
 {
     if (colour)
         *colour = AutoColour;

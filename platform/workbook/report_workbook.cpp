@@ -155,7 +155,8 @@ bool ReportWorkbook::copyRows(int firstRow, int lastRow)
     if (!ready())
         return false;
     if (firstRow < 1 || lastRow < firstRow || lastRow > MaxRows)
-        return fail(QStringLiteral("rows %1 to %2 are no rows of a sheet").arg(firstRow).arg(lastRow));
+        return fail(
+            QStringLiteral("rows %1 to %2 are no rows of a sheet").arg(firstRow).arg(lastRow));
     if (!copy(active().name(), {firstRow, 1, lastRow, MaxColumns}))
         return false;
     m_clip->wholeRows = true;
@@ -173,8 +174,8 @@ bool ReportWorkbook::paste(int row, int col)
         return fail(QStringLiteral("whole rows paste at column A only"));
     const CellRange target{row, col, row + clip.rows - 1, col + clip.cols - 1};
     if (!target.isValid())
-        return fail(QStringLiteral("the block does not fit on the sheet at %1")
-                        .arg(CellName(row, col)));
+        return fail(
+            QStringLiteral("the block does not fit on the sheet at %1").arg(CellName(row, col)));
     Sheet &to = active();
     for (int r = target.top; r <= target.bottom; ++r) {
         const auto lo = to.cells().lower_bound({r, target.left});

@@ -150,7 +150,7 @@ SheetLayout::SheetLayout(const Sheet &sheet) : m_sheet(&sheet)
 QPageLayout::Orientation SheetLayout::orientation() const
 {
     return m_sheet->pageSetup().orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                       : QPageLayout::Portrait;
+                                                                      : QPageLayout::Portrait;
 }
 
 int SheetLayout::pageOf(int row, int col) const

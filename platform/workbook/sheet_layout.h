@@ -44,7 +44,7 @@ public:
     const Sheet &sheet() const { return *m_sheet; }
     QPageSize pageSize() const { return m_pageSize; }
     QPageLayout::Orientation orientation() const;
-    QSizeF paperSize() const { return m_paper; } // points, turned for the orientation
+    QSizeF paperSize() const { return m_paper; }     // points, turned for the orientation
     QRectF printable() const { return m_printable; } // inside the margins, points
     double scale() const { return m_scale; }
     std::optional<CellRange> area() const { return m_area; }

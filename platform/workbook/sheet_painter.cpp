@@ -148,8 +148,8 @@ QPen BorderPen(const BorderEdge &e, double dpp)
 class PagePainter
 {
 public:
-    PagePainter(QPainter &p, const Workbook &book, const SheetLayout &layout, int page,
-                double dpp, const PaintOptions &options)
+    PagePainter(QPainter &p, const Workbook &book, const SheetLayout &layout, int page, double dpp,
+                const PaintOptions &options)
         : m_p(p), m_book(book), m_sheet(layout.sheet()), m_layout(layout),
           m_page(layout.pages()[size_t(page)]), m_pageNumber(page + 1), m_dpp(dpp),
           m_options(options), m_grid(GridOf(layout, m_page))
@@ -266,11 +266,13 @@ private:
         m_p.setPen(pen);
         const QRectF a = dev(m_grid.area);
         for (size_t j = 0; j <= m_grid.cols.size(); ++j) {
-            const double x = (j < m_grid.cols.size() ? m_grid.colLeft[j] : m_grid.area.right()) * m_dpp;
+            const double x =
+                (j < m_grid.cols.size() ? m_grid.colLeft[j] : m_grid.area.right()) * m_dpp;
             m_p.drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
         }
         for (size_t i = 0; i <= m_grid.rows.size(); ++i) {
-            const double y = (i < m_grid.rows.size() ? m_grid.rowTop[i] : m_grid.area.bottom()) * m_dpp;
+            const double y =
+                (i < m_grid.rows.size() ? m_grid.rowTop[i] : m_grid.area.bottom()) * m_dpp;
             m_p.drawLine(QPointF(a.left(), y), QPointF(a.right(), y));
         }
     }
@@ -509,8 +511,8 @@ private:
                 const QFont font = FontOf(look, m_layout.scale());
                 m_p.setFont(font);
                 const double lineH = QFontMetricsF(font, m_p.device()).height() / m_dpp;
-                const double top = footer ? paper.height() - p.marginFooter * 72 - lineH
-                                          : p.marginHeader * 72;
+                const double top =
+                    footer ? paper.height() - p.marginFooter * 72 - lineH : p.marginHeader * 72;
                 m_p.drawText(dev(QRectF(pr.left(), top, pr.width(), lineH * 1.5)),
                              align | Qt::AlignTop, part->text);
             }

@@ -43,7 +43,7 @@ inline bool IsNumber(const CellValue &v)
 {
     return std::holds_alternative<double>(v);
 }
-QString TextOf(const CellValue &v);           // "" unless a text
+QString TextOf(const CellValue &v); // "" unless a text
 std::optional<double> NumberOf(const CellValue &v);
 
 // Colours are 0xFFRRGGBB; 0 is "automatic" (black text, no fill, black border).
@@ -80,7 +80,16 @@ struct BorderEdge
     bool operator==(const BorderEdge &) const = default;
 };
 
-enum class HAlign : quint8 { General, Left, Center, Right, Fill, Justify, CenterAcross, Distributed };
+enum class HAlign : quint8 {
+    General,
+    Left,
+    Center,
+    Right,
+    Fill,
+    Justify,
+    CenterAcross,
+    Distributed
+};
 enum class VAlign : quint8 { Bottom, Top, Center, Justify, Distributed };
 
 struct CellStyle
@@ -112,7 +121,7 @@ public:
     StyleTable();
     explicit StyleTable(const CellStyle &defaultStyle);
 
-    int add(const CellStyle &style); // the number of an equal style, added when new
+    int add(const CellStyle &style);   // the number of an equal style, added when new
     const CellStyle &at(int id) const; // an unknown number gives the default style
     int count() const { return int(m_styles.size()); }
 
@@ -266,7 +275,7 @@ public:
     void setRowStyle(int row, int style);
     const std::map<int, RowInfo> &rows() const { return m_rows; }
 
-    double columnWidth(int col) const; // characters (0 when hidden)
+    double columnWidth(int col) const;          // characters (0 when hidden)
     void setColumnWidth(int col, double chars); // <= 0: back to the default
     void setColumnHidden(int col, bool hidden);
     void setColumnStyle(int col, int style);

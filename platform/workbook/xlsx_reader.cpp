@@ -35,8 +35,8 @@ public:
     {
         zip_error_t err;
         zip_error_init(&err);
-        zip_source_t *src = zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()),
-                                                     0, &err);
+        zip_source_t *src =
+            zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &err);
         if (src) {
             m_zip = zip_open_from_source(src, ZIP_RDONLY, &err);
             if (!m_zip)
@@ -70,8 +70,8 @@ public:
             throw ReadError{QStringLiteral("the part %1 is missing").arg(name)};
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 &&
-            (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(MaxPartSize))
+        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+            st.size > zip_uint64_t(MaxPartSize))
             throw ReadError{QStringLiteral("the part %1 is too large").arg(name)};
         zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!f)
@@ -286,10 +286,10 @@ struct Theme
 {
     // In the order the cells count them: light 1, dark 1, light 2, dark 2,
     // six accents, hyperlink, followed hyperlink.
-    std::vector<Colour> colours{Rgb(255, 255, 255), Rgb(0, 0, 0),       Rgb(231, 230, 230),
-                                Rgb(68, 84, 106),   Rgb(68, 114, 196),  Rgb(237, 125, 49),
-                                Rgb(165, 165, 165), Rgb(255, 192, 0),   Rgb(91, 155, 213),
-                                Rgb(112, 173, 71),  Rgb(5, 99, 193),    Rgb(149, 79, 114)};
+    std::vector<Colour> colours{Rgb(255, 255, 255), Rgb(0, 0, 0),      Rgb(231, 230, 230),
+                                Rgb(68, 84, 106),   Rgb(68, 114, 196), Rgb(237, 125, 49),
+                                Rgb(165, 165, 165), Rgb(255, 192, 0),  Rgb(91, 155, 213),
+                                Rgb(112, 173, 71),  Rgb(5, 99, 193),   Rgb(149, 79, 114)};
 };
 
 Colour Tinted(Colour c, double tint)
@@ -390,10 +390,20 @@ struct Borders
 
 BorderStyle BorderNamed(QStringView name)
 {
-    static const char *names[] = {"none",         "thin",          "medium",     "dashed",
-                                  "dotted",       "thick",         "double",     "hair",
-                                  "mediumDashed", "dashDot",       "mediumDashDot", "dashDotDot",
-                                  "mediumDashDotDot", "slantDashDot"};
+    static const char *names[] = {"none",
+                                  "thin",
+                                  "medium",
+                                  "dashed",
+                                  "dotted",
+                                  "thick",
+                                  "double",
+                                  "hair",
+                                  "mediumDashed",
+                                  "dashDot",
+                                  "mediumDashDot",
+                                  "dashDotDot",
+                                  "mediumDashDotDot",
+                                  "slantDashDot"};
     for (int i = 0; i < 14; ++i)
         if (name == QLatin1String(names[i]))
             return BorderStyle(i);
@@ -511,7 +521,7 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
                     edge = nullptr;
                 } else if (border && (n == u"left" || n == u"start" || n == u"right" ||
                                       n == u"end" || n == u"top" || n == u"bottom")) {
-                    edge = (n == u"left" || n == u"start") ? &border->left
+                    edge = (n == u"left" || n == u"start")  ? &border->left
                            : (n == u"right" || n == u"end") ? &border->right
                            : n == u"top"                    ? &border->top
                                                             : &border->bottom;
@@ -693,7 +703,8 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
             } else {
                 ++col;
                 if (col > MaxColumns)
-                    throw ReadError{QStringLiteral("%1: row %2 has too many cells").arg(where).arg(row)};
+                    throw ReadError{
+                        QStringLiteral("%1: row %2 has too many cells").arg(where).arg(row)};
             }
             if (++ctx.cells > MaxCells)
                 throw ReadError{QStringLiteral("the workbook has too many cells")};
@@ -739,7 +750,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                 value = Unescape(raw);
             } else if (type == QLatin1String("b")) {
                 value = raw.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                             : QStringLiteral("FALSE");
+                                                            : QStringLiteral("FALSE");
             } else {
                 value = Number(raw, cellWhere);
             }

@@ -1,8 +1,8 @@
 #include "platform/workbook/xlsx_writer.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 
@@ -193,9 +193,9 @@ private:
             lxw_row_col_options opt{};
             opt.hidden = info.hidden ? 1 : 0;
             const double width = info.width > 0 ? info.width : sheet.defaultColumnWidth();
-            const lxw_error err = worksheet_set_column_opt(
-                ws, lxw_col_t(first - 1), lxw_col_t(last - 1), width,
-                info.style ? format(info.style) : nullptr, &opt);
+            const lxw_error err =
+                worksheet_set_column_opt(ws, lxw_col_t(first - 1), lxw_col_t(last - 1), width,
+                                         info.style ? format(info.style) : nullptr, &opt);
             if (err != LXW_NO_ERROR)
                 return Failed(sheet, QStringLiteral("column %1").arg(ColumnName(first)), err);
             it = next;
@@ -271,14 +271,15 @@ private:
         if (p.paperSize > 0 && p.paperSize < 256)
             worksheet_set_paper(ws, uint8_t(p.paperSize));
         worksheet_set_margins(ws, p.marginLeft, p.marginRight, p.marginTop, p.marginBottom);
-        for (const auto &[text, margin, isHeader] :
-             {std::tuple{p.header, p.marginHeader, true}, std::tuple{p.footer, p.marginFooter, false}}) {
+        for (const auto &[text, margin, isHeader] : {std::tuple{p.header, p.marginHeader, true},
+                                                     std::tuple{p.footer, p.marginFooter, false}}) {
             // An empty header only carries its margin.
             if (text.isEmpty() && std::fabs(margin - 0.3) < 1e-9)
                 continue;
             if (text.size() > MaxHeaderLength)
                 return QStringLiteral("sheet \"%1\": the %2 is longer than %3 characters")
-                    .arg(sheet.name(), isHeader ? QStringLiteral("header") : QStringLiteral("footer"))
+                    .arg(sheet.name(),
+                         isHeader ? QStringLiteral("header") : QStringLiteral("footer"))
                     .arg(MaxHeaderLength);
             lxw_header_footer_options opt{};
             opt.margin = margin > 0 ? margin : 0.3;
@@ -360,9 +361,9 @@ Result<QByteArray> XlsxBytes(const Workbook &workbook)
         return R::Fail(IoError::WriteFailed, QStringLiteral("a workbook needs at least one sheet"));
     QTemporaryDir dir;
     if (!dir.isValid())
-        return R::Fail(IoError::WriteFailed,
-                       QStringLiteral("no temporary folder for the workbook: %1")
-                           .arg(dir.errorString()));
+        return R::Fail(
+            IoError::WriteFailed,
+            QStringLiteral("no temporary folder for the workbook: %1").arg(dir.errorString()));
     const QString file = dir.filePath(QStringLiteral("book.xlsx"));
     QString why;
     {
@@ -370,8 +371,8 @@ Result<QByteArray> XlsxBytes(const Workbook &workbook)
         why = w.write();
     }
     if (!why.isEmpty())
-        return R::Fail(IoError::WriteFailed, QStringLiteral("The workbook cannot be written: %1")
-                                                 .arg(why));
+        return R::Fail(IoError::WriteFailed,
+                       QStringLiteral("The workbook cannot be written: %1").arg(why));
     auto bytes = ReadFileBytes(file, 1);
     if (!bytes)
         return R::Fail(IoError::WriteFailed, bytes.message());

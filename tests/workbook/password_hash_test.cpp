@@ -10,10 +10,13 @@ namespace {
 
 TEST(PasswordHash, LegacyHashIsTheOneLibxlsxwriterWrites)
 {
-    for (const char *pw : {"a", "password", "(*47380629*)", "0123456789abcdef", "Kv-Stat#7 2,ok!"}) {
+    for (const char *pw :
+         {"a", "password", "(*47380629*)", "0123456789abcdef", "Kv-Stat#7 2,ok!"}) {
         SCOPED_TRACE(pw);
         const QString ours = LegacyPasswordHash(QString::fromLatin1(pw));
-        EXPECT_EQ(ours, QStringLiteral("%1").arg(lxw_hash_password(pw), 4, 16, QLatin1Char('0')).toUpper());
+        EXPECT_EQ(
+            ours,
+            QStringLiteral("%1").arg(lxw_hash_password(pw), 4, 16, QLatin1Char('0')).toUpper());
     }
     EXPECT_EQ(LegacyPasswordHash(QStringLiteral("password")), QStringLiteral("83AF"));
     EXPECT_EQ(LegacyPasswordHash(QString()), QString());
@@ -29,7 +32,8 @@ TEST(PasswordHash, ProtectionOpensWithItsPasswordOnly)
     sha.enabled = true;
     sha.algorithm = QStringLiteral("SHA-512");
     sha.saltValue = QStringLiteral("AAECAwQFBgcICQoLDA0ODw==");
-    sha.hashValue = QStringLiteral("uXDUg1fThjl5fuF+Mm678pK0uxYuDYaDjeWM8/6tQq95G/nZYnxNAVVziTdzUVw48bUZBQiMqlB8ji88aZP3LQ==");
+    sha.hashValue = QStringLiteral(
+        "uXDUg1fThjl5fuF+Mm678pK0uxYuDYaDjeWM8/6tQq95G/nZYnxNAVVziTdzUVw48bUZBQiMqlB8ji88aZP3LQ==");
     sha.spinCount = 1000;
 
     SheetProtection none;

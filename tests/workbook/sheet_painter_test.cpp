@@ -72,8 +72,9 @@ int Dark(const QImage &img, const QRect &r)
 TEST_F(PainterTest, BorderedCellPaintsItsEdgesAndFillsItsBackground)
 {
     sheet().setStyle(2, 2, style([](CellStyle &s) {
-        s.left.style = s.right.style = s.top.style = s.bottom.style = BorderStyle::Thin;
-    }));
+                         s.left.style = s.right.style = s.top.style = s.bottom.style =
+                             BorderStyle::Thin;
+                     }));
     sheet().setStyle(4, 3, style([](CellStyle &s) { s.fill = Rgb(255, 0, 0); }));
     sheet().setStyle(6, 4, style([](CellStyle &s) { s.bold = true; })); // no border
     sheet().setStyle(8, 2, style([](CellStyle &s) { s.bottom.style = BorderStyle::Double; }));
@@ -129,7 +130,8 @@ TEST_F(PainterTest, TextRunsIntoEmptyNeighboursAndStopsAtAValue)
     const QRect b9 = cellRect(9, 2);
     EXPECT_EQ(Dark(img, QRect(b9.left() + 2, b9.top(), b9.width() / 2, b9.height())), 0)
         << "cut at B9, which holds a value";
-    EXPECT_GT(Dark(img, QRect(b9.right() - b9.width() / 4, b9.top(), b9.width() / 4, b9.height())), 5)
+    EXPECT_GT(Dark(img, QRect(b9.right() - b9.width() / 4, b9.top(), b9.width() / 4, b9.height())),
+              5)
         << "B9's own number";
     EXPECT_GT(Dark(img, cellRect(11, 2)), 20) << "right-aligned text runs to the left";
     EXPECT_EQ(Dark(img, cellRect(11, 4)), 0) << "and not to the right";
@@ -240,9 +242,9 @@ TEST_F(PainterTest, NumbersShowTheLocaleSigns)
 
 TEST_F(PainterTest, HeaderAndFooterCarryPageNumbers)
 {
-    const HeaderTexts t = ExpandHeader(
-        QStringLiteral("&L&\"Arial,Bold Italic\"&14&A&CPage &P of &N&R&F &&"), 2, 5,
-        QStringLiteral("Sheet1"), QStringLiteral("report.xlsx"));
+    const HeaderTexts t =
+        ExpandHeader(QStringLiteral("&L&\"Arial,Bold Italic\"&14&A&CPage &P of &N&R&F &&"), 2, 5,
+                     QStringLiteral("Sheet1"), QStringLiteral("report.xlsx"));
     EXPECT_EQ(t.left.text, QStringLiteral("Sheet1"));
     EXPECT_EQ(t.left.font, QStringLiteral("Arial"));
     EXPECT_TRUE(t.left.bold);

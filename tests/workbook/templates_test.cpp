@@ -4,6 +4,7 @@
 #include "platform/workbook/sheet_layout.h"
 #include "platform/workbook/sheet_painter.h"
 #include "platform/workbook/xlsx_reader.h"
+#include "platform/workbook/xlsx_writer.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -220,9 +221,192 @@ const std::vector<Fill> &SampleFill(const QString &name)
     return it == fills.end() ? none : it->second;
 }
 
-const char *const TemplateNames[] = {"Kelvara_RS.xlsx",    "Kelvara_SM.xlsx",
-                                     "KVMINO_D.xlsx",      "Kelvara_Sheet.xlsx",
-                                     "Kelvara_Stats.xlsx", "KVR_SUM.xlsx"};
+struct TemplateCase
+{
+    const char *name;
+    QStringList sheets;
+    int blockRows; // 0: no page block
+    int blockCols;
+    // The cells the reports always fill: empty in the template.
+    std::vector<const char *> filled;
+};
+
+const std::vector<TemplateCase> &Cases()
+{
+    static const std::vector<TemplateCase> cases{
+        {"Kelvara_RS.xlsx",
+         {QStringLiteral("Sheet1"), QStringLiteral("Sheet2")},
+         52,
+         3,
+         {"A1",  "A5",  "A8",  "A9",  "B16", "B17", "B18", "B19", "B22", "B23",
+          "B24", "A27", "B28", "B29", "B30", "B33", "B34", "B38", "B39", "B40",
+          "B41", "B42", "C38", "C42", "B45", "B46", "B48", "C48"}},
+        {"Kelvara_SM.xlsx",
+         {QStringLiteral("Sheet1"), QStringLiteral("Sheet2")},
+         43,
+         13,
+         {"A1", "A4", "G11", "H11", "I11", "J11", "M11", "A12", "M12", "D25", "A40", "M40"}},
+        {"KVMINO_D.xlsx",
+         {QStringLiteral("Sheet1"), QStringLiteral("Sheet2")},
+         48,
+         10,
+         {"A1",  "A4",  "A6",  "A7",  "I14", "I15", "I16", "I17", "I21", "I22",
+          "I23", "C27", "I27", "C28", "I28", "C29", "I29", "E30", "C34", "I34",
+          "C35", "I35", "C36", "I36", "A40", "I41", "I42", "I43", "D46", "I46"}},
+        {"Kelvara_Sheet.xlsx",
+         {QStringLiteral("Sheet1")},
+         0,
+         0,
+         {"A1",  "A2",  "A3",  "A4",  "C5",  "C6",  "C7",  "C10", "C11", "C12",
+          "C13", "C14", "C15", "C16", "C17", "C18", "C19", "C20", "C21", "C22",
+          "C23", "C25", "C26", "C27", "C28", "C29", "C31", "C32", "C33", "C34",
+          "C35", "C36", "C41", "C46", "C49", "C51", "A58", "A59", "A60"}},
+        {"Kelvara_Stats.xlsx",
+         {QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")},
+         0,
+         0,
+         {"A1", "D2", "H2", "K6", "M6", "N6", "O6"}},
+        {"KVR_SUM.xlsx",
+         {QStringLiteral("Sheet1")},
+         57,
+         3,
+         {"A1", "A4", "A8", "A10", "A41", "B45", "B49", "C45", "C49", "B52", "B53", "B54", "B55",
+          "C55"}},
+    };
+    return cases;
+}
+
+TEST(Templates, EachHasItsSheetsProtectedByTheTemplatePassword)
+{
+    const QString hash = LegacyPasswordHash(TemplatePassword());
+    ASSERT_EQ(TemplatePassword(), QString::fromLatin1(DefaultTemplatePassword));
+    for (const TemplateCase &c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const auto wb = ReadXlsx(TemplatePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(wb) << wb.message().toStdString();
+        QStringList names;
+        for (int i = 0; i < wb->sheetCount(); ++i) {
+            names << wb->sheet(i).name();
+            EXPECT_TRUE(wb->sheet(i).protection().enabled);
+            EXPECT_EQ(wb->sheet(i).protection().legacyHash, hash);
+        }
+        EXPECT_EQ(names, c.sheets);
+        EXPECT_EQ(wb->activeSheet(), 0) << "opens with Sheet1 active";
+        for (const char *cell : c.filled) {
+            const auto at = ParseCellName(QString::fromLatin1(cell));
+            EXPECT_TRUE(IsEmpty(wb->sheet(0).value(at->row, at->col))) << cell;
+        }
+
+        ReportWorkbook wrong;
+        EXPECT_FALSE(wrong.openTemplate(TemplatePath(QString::fromLatin1(c.name)),
+                                        QStringLiteral("(*00000000*)")));
+        ReportWorkbook right;
+        EXPECT_TRUE(
+            right.openTemplate(TemplatePath(QString::fromLatin1(c.name)), TemplatePassword()))
+            << right.error().toStdString();
+    }
+}
+
+TEST(Templates, SecondSheetIsTheFirstBlockAgain)
+{
+    for (const TemplateCase &c : Cases()) {
+        if (c.sheets.size() != 2)
+            continue;
+        SCOPED_TRACE(c.name);
+        const auto wb = ReadXlsx(TemplatePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(wb);
+        const Sheet &one = wb->sheet(0);
+        const Sheet &two = wb->sheet(1);
+        ASSERT_EQ(one.cells().size(), two.cells().size());
+        for (const auto &[key, cell] : one.cells()) {
+            const Cell *other = two.cell(key.first, key.second);
+            ASSERT_NE(other, nullptr) << CellName(key.first, key.second).toStdString();
+            EXPECT_TRUE(other->value == cell.value);
+            EXPECT_EQ(other->style, cell.style);
+            EXPECT_LE(key.first, c.blockRows) << "nothing below the block";
+            EXPECT_LE(key.second, c.blockCols) << "nothing right of the block";
+        }
+        for (int r = 1; r <= c.blockRows; ++r)
+            EXPECT_DOUBLE_EQ(one.rowHeight(r), two.rowHeight(r)) << "row " << r;
+        EXPECT_TRUE(one.merges() == two.merges());
+        EXPECT_TRUE(one.pageSetup() == two.pageSetup());
+    }
+}
+
+// Every page block prints on a page of its own: three blocks, as the
+// reports paste them, give three pages starting at the blocks' first rows.
+TEST(Templates, PageBlocksFitOnePageEach)
+{
+    for (const TemplateCase &c : Cases()) {
+        if (c.blockRows == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        ReportWorkbook r;
+        ASSERT_TRUE(r.openTemplate(TemplatePath(QString::fromLatin1(c.name)), TemplatePassword()));
+        EXPECT_EQ(SheetLayout(r.workbook().sheet(0)).pageCount(), 1);
+        const bool rows = c.sheets.size() == 1; // the group sums copy whole rows
+        for (int p = 2; p <= 3; ++p) {
+            const int first = (p - 1) * c.blockRows + 1;
+            if (rows)
+                ASSERT_TRUE(r.copyRows(1, c.blockRows));
+            else
+                ASSERT_TRUE(r.copy(QStringLiteral("Sheet2"), {1, 1, c.blockRows, c.blockCols}));
+            ASSERT_TRUE(r.paste(first, 1));
+            ASSERT_TRUE(r.addPageBreak(first));
+            ASSERT_TRUE(r.setRowHeight(first, 16.5));
+            // Something at the foot of the block, so it counts as printed.
+            ASSERT_TRUE(r.setValue(p * c.blockRows, 1, QStringLiteral("end")));
+        }
+        const SheetLayout layout(r.workbook().sheet(0));
+        ASSERT_EQ(layout.pageCount(), 3);
+        for (int p = 0; p < 3; ++p) {
+            EXPECT_EQ(layout.pages()[size_t(p)].firstRow, p * c.blockRows + 1);
+            EXPECT_EQ(layout.pages()[size_t(p)].lastCol, c.blockCols);
+        }
+        EXPECT_DOUBLE_EQ(layout.scale(), 1) << "the block fits the paper's width";
+    }
+}
+
+TEST(Templates, SheetAndStatisticsPrintTheirPages)
+{
+    {
+        ReportWorkbook r;
+        ASSERT_TRUE(
+            r.openTemplate(TemplatePath(QStringLiteral("Kelvara_Sheet.xlsx")), TemplatePassword()));
+        ASSERT_TRUE(r.setRowHeight(45, 36));
+        ASSERT_TRUE(r.setRowHeight(46, 36));
+        ASSERT_TRUE(r.setValue(58, 1, QStringLiteral("File Name : Plant.KVT")));
+        const SheetLayout layout(r.workbook().sheet(0));
+        EXPECT_EQ(layout.pageCount(), 1) << "the sheet is one page";
+        EXPECT_GE(layout.scale(), 0.9);
+    }
+    {
+        // Forty chambers take two pages, the column captions on top of both.
+        ReportWorkbook r;
+        ASSERT_TRUE(
+            r.openTemplate(TemplatePath(QStringLiteral("Kelvara_Stats.xlsx")), TemplatePassword()));
+        for (int i = 1; i <= 40; ++i) {
+            ASSERT_TRUE(r.copy(QStringLiteral("Sheet2"), {1, 1, 1, 15}));
+            ASSERT_TRUE(r.paste(6 + i, 1));
+            ASSERT_TRUE(r.setValue(6 + i, 1, QString::number(i)));
+        }
+        ASSERT_TRUE(r.copy(QStringLiteral("Sheet2"), {3, 1, 3, 15}));
+        ASSERT_TRUE(r.paste(47, 1));
+        ASSERT_TRUE(r.addPageBreak(48));
+        ASSERT_TRUE(
+            r.renameSheet(QStringLiteral("Sheet1"), QStringLiteral("ΣΤΑΤΙΣΤΙΚΗ ΨΥΚΤΙΚΩΝ ΦΟΡΤΙΩΝ")));
+        ASSERT_TRUE(r.deleteSheet(QStringLiteral("Sheet2")));
+        ASSERT_TRUE(r.deleteSheet(QStringLiteral("Sheet3")));
+        const SheetLayout layout(r.workbook().sheet(0));
+        ASSERT_EQ(layout.pageCount(), 2);
+        EXPECT_TRUE(layout.pages()[1].withTitles);
+        EXPECT_EQ(layout.pages()[1].lastRow, 47);
+        EXPECT_EQ(layout.pages()[0].lastCol, 15);
+    }
+}
+
+const char *const TemplateNames[] = {"Kelvara_RS.xlsx",    "Kelvara_SM.xlsx",    "KVMINO_D.xlsx",
+                                     "Kelvara_Sheet.xlsx", "Kelvara_Stats.xlsx", "KVR_SUM.xlsx"};
 
 TEST(Templates, RenderEachPage)
 {
@@ -236,8 +420,9 @@ TEST(Templates, RenderEachPage)
         for (int s = 0; s < wb.sheetCount(); ++s) {
             const SheetLayout layout(wb.sheet(s));
             for (int p = 0; p < layout.pageCount(); ++p)
-                KeepForLooking(RenderSheetPage(wb, s, p, 110),
-                               QStringLiteral("%1-%2-p%3").arg(base, wb.sheet(s).name()).arg(p + 1));
+                KeepForLooking(
+                    RenderSheetPage(wb, s, p, 110),
+                    QStringLiteral("%1-%2-p%3").arg(base, wb.sheet(s).name()).arg(p + 1));
         }
         Sheet &first = wb.sheet(0);
         for (const Fill &f : SampleFill(QString::fromLatin1(name))) {

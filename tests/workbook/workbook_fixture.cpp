@@ -91,8 +91,8 @@ QMap<QString, QByteArray> ZipParts(const QByteArray &bytes)
     QMap<QString, QByteArray> out;
     zip_error_t err;
     zip_error_init(&err);
-    zip_source_t *src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0,
-                                                 &err);
+    zip_source_t *src =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
     zip_t *z = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
     zip_error_fini(&err);
     if (!z) {
@@ -128,8 +128,8 @@ QByteArray MakeZip(const QMap<QString, QByteArray> &parts)
     std::vector<QByteArray> keep; // the sources read from these until zip_close
     for (auto it = parts.begin(); it != parts.end(); ++it) {
         keep.push_back(it.value());
-        zip_source_t *s = zip_source_buffer(z, keep.back().constData(),
-                                            zip_uint64_t(keep.back().size()), 0);
+        zip_source_t *s =
+            zip_source_buffer(z, keep.back().constData(), zip_uint64_t(keep.back().size()), 0);
         zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_OVERWRITE);
     }
     zip_close(z);

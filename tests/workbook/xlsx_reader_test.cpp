@@ -71,7 +71,8 @@ TEST(XlsxReader, ReadsStylesColoursAndLayout)
 {
     const QByteArray styles =
         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-        "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"0.0 &quot;°C&quot;\"/></numFmts>"
+        "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"0.0 "
+        "&quot;°C&quot;\"/></numFmts>"
         "<fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
         "<font><b/><i val=\"0\"/><sz val=\"9\"/><color indexed=\"10\"/><name val=\"Arial\"/></font>"
         "<font><u/><sz val=\"12\"/><color theme=\"4\" tint=\"-0.5\"/><name val=\"Arial\"/></font>"
@@ -80,7 +81,8 @@ TEST(XlsxReader, ReadsStylesColoursAndLayout)
         "patternType=\"gray125\"/></fill><fill><patternFill patternType=\"solid\"><fgColor "
         "rgb=\"FFFFFF00\"/></patternFill></fill></fills>"
         "<borders><border/><border><left style=\"thin\"/><right style=\"thick\"><color "
-        "rgb=\"FF00FF00\"/></right><top style=\"double\"/><bottom style=\"hair\"/></border></borders>"
+        "rgb=\"FF00FF00\"/></right><top style=\"double\"/><bottom "
+        "style=\"hair\"/></border></borders>"
         "<cellStyleXfs><xf fontId=\"1\"/></cellStyleXfs>"
         "<cellXfs><xf/>"
         "<xf numFmtId=\"170\" fontId=\"1\" fillId=\"2\" borderId=\"1\"><alignment "
@@ -179,7 +181,8 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
     QMap<QString, QByteArray> docx;
     docx[QStringLiteral("[Content_Types].xml")] = "<Types/>";
     docx[QStringLiteral("word/document.xml")] = "<document/>";
-    const QByteArray good = HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
+    const QByteArray good =
+        HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>");
     QByteArray truncated = good.left(good.size() / 2);
     QByteArray flipped = good;
     flipped[flipped.size() / 3] = char(flipped[flipped.size() / 3] ^ 0x5A);
@@ -203,7 +206,8 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
         {"infinite number",
          HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>1E+999</v></c></row></sheetData>"),
          "not a finite number"},
-        {"nan", HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"B1\"><v>NaN</v></c></row></sheetData>"),
+        {"nan",
+         HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"B1\"><v>NaN</v></c></row></sheetData>"),
          "B1"},
         {"not a number",
          HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>twelve</v></c></row></sheetData>"),
@@ -214,8 +218,8 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
         {"cell of another row",
          HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A2\"><v>1</v></c></row></sheetData>"),
          "not a cell of row 1"},
-        {"rows out of order",
-         HandMadeXlsx("<sheetData><row r=\"5\"/><row r=\"3\"/></sheetData>"), "out of order"},
+        {"rows out of order", HandMadeXlsx("<sheetData><row r=\"5\"/><row r=\"3\"/></sheetData>"),
+         "out of order"},
         {"cell beyond the sheet",
          HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData>"),
          "XFE1"},

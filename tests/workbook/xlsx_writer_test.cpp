@@ -59,8 +59,10 @@ TEST(XlsxWriter, RoundTripKeepsWhatTheModelHolds)
             const Cell *got = b.cell(key.first, key.second);
             ASSERT_NE(got, nullptr);
             EXPECT_TRUE(got->value == cell.value);
-            if (cell.style != 0) // style 0 is the file's default font, not ours
+            // Style 0 is the file's default font, not ours.
+            if (cell.style != 0) {
                 EXPECT_TRUE(out.style(got->style) == in.style(cell.style));
+            }
         }
         for (const auto &[row, info] : a.rows())
             EXPECT_DOUBLE_EQ(b.rowHeight(row), a.rowHeight(row)) << "row " << row;
@@ -99,7 +101,8 @@ TEST(XlsxWriter, SheetXmlCarriesBreaksProtectionAndPageSetup)
               QStringLiteral("<printOptions horizontalCentered=\"1\"/>"));
     EXPECT_TRUE(sheet.contains("<mergeCell ref=\"A3:C3\"/>"));
     // 40 characters as the user sees them, 5 pixels of padding on top.
-    EXPECT_TRUE(sheet.contains("<col min=\"1\" max=\"1\" width=\"40.7109375\" customWidth=\"1\"/>"));
+    EXPECT_TRUE(
+        sheet.contains("<col min=\"1\" max=\"1\" width=\"40.7109375\" customWidth=\"1\"/>"));
     EXPECT_TRUE(sheet.contains("<row r=\"3\" spans=\"1:3\" ht=\"24\" customHeight=\"1\">"));
     EXPECT_TRUE(sheet.contains("<c r=\"B5\" s=\"3\"><v>1234.5</v></c>"));
     EXPECT_TRUE(sheet.contains("<c r=\"B7\" s=\"3\"/>")) << "a styled cell without a value";
@@ -131,7 +134,8 @@ TEST(XlsxWriter, SecondSheetIsNotActiveAndKeepsItsDefaultHeight)
     const QByteArray sheet2 = parts.value(QStringLiteral("xl/worksheets/sheet2.xml"));
     EXPECT_TRUE(sheet2.contains("<sheetFormatPr defaultRowHeight=\"12.75\""));
     EXPECT_FALSE(sheet2.contains("tabSelected"));
-    EXPECT_TRUE(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")).contains("tabSelected=\"1\""));
+    EXPECT_TRUE(
+        parts.value(QStringLiteral("xl/worksheets/sheet1.xml")).contains("tabSelected=\"1\""));
 }
 
 TEST(XlsxWriter, RefusesWhatAFileCannotHold)
@@ -149,9 +153,14 @@ TEST(XlsxWriter, RefusesWhatAFileCannotHold)
          },
          "D4"},
         {"not a number",
-         [](Workbook &wb) { wb.sheet(0).setCell(2, 2, {std::nan(""), 0}); }, "not a finite number"},
+         [](Workbook &wb) {
+             wb.sheet(0).setCell(2, 2, {std::nan(""), 0});
+         },
+         "not a finite number"},
         {"long text",
-         [](Workbook &wb) { wb.sheet(1).setCell(1, 2, {QString(32768, QLatin1Char('x')), 0}); },
+         [](Workbook &wb) {
+             wb.sheet(1).setCell(1, 2, {QString(32768, QLatin1Char('x')), 0});
+         },
          "longer than 32767"},
         {"too many breaks",
          [](Workbook &wb) {

@@ -40,8 +40,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(parsed.error));
             return 1;
         }
-        const QString target =
-            outDir + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QStringLiteral(".xlsx");
+        const QString target = outDir + QLatin1Char('/') + QFileInfo(source).completeBaseName() +
+                               QStringLiteral(".xlsx");
         const kv::IoStatus s = kv::xl::WriteXlsx(*parsed.workbook, target);
         if (!s) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(s.message));

@@ -6,9 +6,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace kv::xl {
 
@@ -96,7 +100,8 @@ Outcome PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int 
     const bool ended = painter.end();
     if (!pagesOk || !ended || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted)
-        return Outcome::Fail(QStringLiteral("%1 did not print the pages").arg(PrinterLabel(printer)));
+        return Outcome::Fail(
+            QStringLiteral("%1 did not print the pages").arg(PrinterLabel(printer)));
     return {};
 }
 
@@ -136,6 +141,10 @@ Outcome PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, cons
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("SheetPreview"));
     dialog.setWindowTitle(title.isEmpty() ? book.sheet(sheetIndex).name() : title);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableSize();
+        dialog.resize(std::min(1000, room.width() * 9 / 10), std::min(820, room.height() * 9 / 10));
+    }
     bool failed = false;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *p) {
         QPainter painter;
@@ -154,8 +163,8 @@ Outcome PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, cons
     return {};
 }
 
-Outcome PrintActiveSheet(const ReportWorkbook &report, QPrinter &printer, int copies,
-                         bool collate, const PaintOptions &options)
+Outcome PrintActiveSheet(const ReportWorkbook &report, QPrinter &printer, int copies, bool collate,
+                         const PaintOptions &options)
 {
     if (!report.isOpen())
         return Outcome::Fail(QStringLiteral("no workbook is open"));

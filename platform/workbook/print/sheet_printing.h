@@ -29,8 +29,8 @@ Outcome PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent,
                      const QString &title = QString(), const PaintOptions &options = {});
 
 // The same for the active sheet of a report's workbook ("the selected sheets").
-Outcome PrintActiveSheet(const ReportWorkbook &report, QPrinter &printer, int copies,
-                         bool collate, const PaintOptions &options = {});
+Outcome PrintActiveSheet(const ReportWorkbook &report, QPrinter &printer, int copies, bool collate,
+                         const PaintOptions &options = {});
 Outcome PreviewActiveSheet(const ReportWorkbook &report, QWidget *parent,
                            const QString &title = QString(), const PaintOptions &options = {});
 

@@ -1,0 +1,141 @@
+#include "platform/modal.h"
+#include "platform/workbook/print/sheet_printing.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kv::xl {
+namespace {
+
+// A sheet of ten rows with a manual break before row 6: two pages.
+Workbook TwoPages()
+{
+    Workbook wb;
+    wb.addSheet(QStringLiteral("Sheet1"));
+    for (int r = 1; r <= 10; ++r)
+        wb.sheet(0).setValue(r, 1, QStringLiteral("row %1").arg(r));
+    wb.sheet(0).addRowBreak(6);
+    return wb;
+}
+
+int PdfPages(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QString pdf = QString::fromLatin1(f.readAll());
+    return int(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+TEST(SheetPrinting, EveryPrintedPageIsAPageOfThePdf)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const Outcome o = PrintSheetToPdf(TwoPages(), 0, pdf);
+    ASSERT_TRUE(o.ok()) << o.error.toStdString();
+    EXPECT_EQ(PdfPages(pdf), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
+}
+
+TEST(SheetPrinting, CopiesAndCollationOnAPrinterThatCannotCopy)
+{
+    QTemporaryDir dir;
+    for (bool collate : {true, false}) {
+        SCOPED_TRACE(collate);
+        const QString pdf = dir.filePath(QStringLiteral("copies.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            ASSERT_FALSE(printer.supportsMultipleCopies());
+            const Outcome o = PrintSheet(TwoPages(), 0, printer, 3, collate);
+            ASSERT_TRUE(o.ok()) << o.error.toStdString();
+        }
+        EXPECT_EQ(PdfPages(pdf), 6);
+    }
+    const QString one = dir.filePath(QStringLiteral("one.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(one);
+        ASSERT_TRUE(PrintSheet(TwoPages(), 0, printer, 0, true).ok()) << "0 copies print once";
+    }
+    EXPECT_EQ(PdfPages(one), 2);
+}
+
+TEST(SheetPrinting, FailuresAreNeverReportedAsPrinted)
+{
+    QTemporaryDir dir;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
+        const Outcome o = PrintSheet(TwoPages(), 0, printer, 1, true);
+        EXPECT_FALSE(o.ok());
+        EXPECT_TRUE(o.error.contains(QLatin1String("x.pdf"))) << o.error.toStdString();
+    }
+    Workbook empty;
+    empty.addSheet(QStringLiteral("Sheet1"));
+    const QString pdf = dir.filePath(QStringLiteral("keep.pdf"));
+    ASSERT_TRUE(PrintSheetToPdf(TwoPages(), 0, pdf).ok());
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    const Outcome o = PrintSheetToPdf(empty, 0, pdf);
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(o.error.contains(QLatin1String("nothing to print")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before) << "the older PDF stays";
+    EXPECT_FALSE(PrintSheetToPdf(TwoPages(), 3, pdf).ok()) << "no such sheet";
+
+    ReportWorkbook closed;
+    QPrinter printer;
+    EXPECT_FALSE(PrintActiveSheet(closed, printer, 1, true).ok());
+    EXPECT_FALSE(PreviewActiveSheet(closed, nullptr).ok());
+}
+
+TEST(SheetPrinting, PreviewShowsThePagesOfTheActiveSheet)
+{
+    ReportWorkbook report;
+    Workbook wb = TwoPages();
+    wb.addSheet(QStringLiteral("Sheet2"));
+    wb.sheet(1).setValue(1, 1, QStringLiteral("one page"));
+    report.adopt(wb);
+    int shown = 0;
+    int pages = -1;
+    QString title;
+    SetModalHandler([&](QDialog &d) {
+        ++shown;
+        title = d.windowTitle();
+        if (auto *preview = d.findChild<QPrintPreviewWidget *>())
+            pages = preview->pageCount();
+        // For a person to look at the preview: $KELVARA_RENDER_DIR/preview-*.png.
+        const QString dir = qEnvironmentVariable("KELVARA_RENDER_DIR");
+        if (!dir.isEmpty())
+            d.grab().save(QStringLiteral("%1/preview-%2.png").arg(dir).arg(shown));
+        d.reject();
+    });
+    const Outcome o = PreviewActiveSheet(report, nullptr, QStringLiteral("Results"));
+    ASSERT_TRUE(o.ok()) << o.error.toStdString();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(title, QStringLiteral("Results"));
+
+    ASSERT_TRUE(report.activate(QStringLiteral("Sheet2")));
+    ASSERT_TRUE(PreviewActiveSheet(report, nullptr).ok());
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(title, QStringLiteral("Sheet2"));
+    SetModalHandler({});
+}
+
+} // namespace
+} // namespace kv::xl
