@@ -31,8 +31,8 @@ public:
     {
         qputenv("KELVARA_HOME", m_dir.path().toLocal8Bit());
         kv::ResetProgramFolder();
-        for (const char *t : {"Kelvara_RS.xlsx", "Kelvara_SM.xlsx", "KVMINO_D.xlsx",
-                              "Kelvara_Sheet.xlsx"})
+        for (const char *t :
+             {"Kelvara_RS.xlsx", "Kelvara_SM.xlsx", "KVMINO_D.xlsx", "Kelvara_Sheet.xlsx"})
             if (!QFile::copy(QStringLiteral(KV_BIN_DIR "/") + QLatin1String(t),
                              m_dir.filePath(QLatin1String(t))))
                 std::abort();

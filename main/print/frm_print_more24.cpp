@@ -142,9 +142,9 @@ FrmPRINTMore24::FrmPRINTMore24(FrmResMoreThan24 *source, QWidget *parent)
         b->setAutoDefault(false);
         return b;
     };
-    Cmd_Client = button("Cmd_Client",
-                        QStringLiteral(" Select the Name of the \"Project Manager\" "),
-                        QStyle::SP_FileDialogDetailedView);
+    Cmd_Client =
+        button("Cmd_Client", QStringLiteral(" Select the Name of the \"Project Manager\" "),
+               QStyle::SP_FileDialogDetailedView);
     // The project-manager list comes with its own dialog; until then the
     // name is the one stored with the study.
     Cmd_Client->setEnabled(false);
@@ -191,8 +191,8 @@ FrmPRINTMore24::FrmPRINTMore24(FrmResMoreThan24 *source, QWidget *parent)
     Txt21->setText(s.StudyPath.isEmpty() ? QString() : ReportsFolder() + s.BareStudyName);
     Cbo_Printers->clear();
     if (m_source)
-        LblWhich2->setText(TrimStr(static_cast<long long>(
-            std::nearbyint(CeeDbl(m_source->LblSpaceNo->text())))));
+        LblWhich2->setText(
+            TrimStr(static_cast<long long>(std::nearbyint(CeeDbl(m_source->LblSpaceNo->text())))));
     Platform().ChosenPrinterName = DefaultPrinterName().section(QLatin1Char(','), 0, 0);
     Cbo_Printers->setEditText(Platform().ChosenPrinterName);
     // Until the project-manager list exists, the name printed is the one
@@ -342,7 +342,8 @@ void FrmPRINTMore24::CmdOK_Click()
     LblWait->repaint();
     if (toFile) {
         s.PrintMode = -2;
-        LblWait->setText(QStringLiteral("... Please, Wait ... Creation of < Microsoft Excel > File ..."));
+        LblWait->setText(
+            QStringLiteral("... Please, Wait ... Creation of < Microsoft Excel > File ..."));
     } else {
         s.PrintMode = -1;
     }
@@ -392,8 +393,8 @@ void FrmPRINTMore24::CmdPreview_Click()
     setBusy(false);
 }
 
-void FrmPRINTMore24::PrintSheet_By_Excel(int printMode, QPrinter *printer, int copies,
-                                         bool collate, const QString &outputPath)
+void FrmPRINTMore24::PrintSheet_By_Excel(int printMode, QPrinter *printer, int copies, bool collate,
+                                         const QString &outputPath)
 {
     PrintJob job;
     job.mode = printMode;

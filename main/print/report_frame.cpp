@@ -68,11 +68,9 @@ ReportOutcome OpenTemplate(ReportKind kind, xl::ReportWorkbook &book, const Repo
 ReportOutcome Finish(ReportKind kind, xl::ReportWorkbook &book, PrintJob &job,
                      const ReportView &view)
 {
-    xl::PaintOptions paint;
     switch (job.mode) {
     case -1:
-        if (const xl::Outcome o = xl::PreviewActiveSheet(book, view.dialog, PreviewTitle(kind));
-            !o)
+        if (const xl::Outcome o = xl::PreviewActiveSheet(book, view.dialog, PreviewTitle(kind)); !o)
             return Fail(book, view, QStringLiteral("... The Print Preview could NOT be Shown ..."),
                         o.error);
         break;

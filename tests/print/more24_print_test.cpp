@@ -27,12 +27,12 @@ protected:
         WriteStudy(3);
         study = studies + QStringLiteral("Plant 3.KVT");
         State().StudyPath = study;
-        FrmPRINTMore24::SetSaveDialogHookForTests([this](const QString &folder,
-                                                         const QString &name) {
-            ++saveDialogs;
-            proposed = folder + name;
-            return saveAnswer;
-        });
+        FrmPRINTMore24::SetSaveDialogHookForTests(
+            [this](const QString &folder, const QString &name) {
+                ++saveDialogs;
+                proposed = folder + name;
+                return saveAnswer;
+            });
         form = std::make_unique<FrmResMoreThan24>();
         form->show();
         onOther = [this](QDialog &d) {
@@ -86,9 +86,9 @@ TEST_F(More24Print, OpensForTheChamberTheFormShows)
     expectNote();
     form->Cmd_NextD->click();
     printFromForm([&](FrmPRINTMore24 &d) {
-        EXPECT_EQ(d.windowTitle(),
-                  QStringLiteral(
-                      "PRINTING RESULTS - Time for Cooling the Product : MORE than 24 Hours"));
+        EXPECT_EQ(
+            d.windowTitle(),
+            QStringLiteral("PRINTING RESULTS - Time for Cooling the Product : MORE than 24 Hours"));
         EXPECT_EQ(d.LblWhich2->text(), QStringLiteral("2"));
         EXPECT_EQ(d.Txt21->text(), studies + QStringLiteral("ASCII/Plant 3"));
         EXPECT_FALSE(d.Txt21->isEnabled());
@@ -199,7 +199,8 @@ TEST_F(More24Print, SavesUnderTheStudysNameAndAsksBeforeReplacing)
 {
     saveAnswer = studies + QStringLiteral("ASCII/Plant 3.xlsx");
     const QString target = studies + QStringLiteral("ASCII/Plant 3_BSheet.xlsx");
-    expectNote().expect(QStringLiteral("will be created"), vbYes)
+    expectNote()
+        .expect(QStringLiteral("will be created"), vbYes)
         .expect(QStringLiteral("will be created"), vbYes)
         .expect(QStringLiteral("already exists"), vbNo);
     QByteArray first;
@@ -243,7 +244,8 @@ TEST_F(More24Print, AFailedSaveIsToldAndTheDialogStays)
 {
     folder.writeFile(QStringLiteral("KVFiles/ASCII"), "in the way");
     saveAnswer = studies + QStringLiteral("ASCII/Plant 3.xlsx");
-    expectNote().expect(QStringLiteral("will be created"), vbYes)
+    expectNote()
+        .expect(QStringLiteral("will be created"), vbYes)
         .expect(QStringLiteral("has NOT been Saved"));
     printFromForm([&](FrmPRINTMore24 &d) {
         d.Chk_XL->show();

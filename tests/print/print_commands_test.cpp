@@ -168,9 +168,9 @@ TEST_F(PrintCommands, TheMoreThan24HoursSheetIsPrintedFromItsForm)
         f.Cmd_Print->click();
     };
     ResultsForm()->CmdCompoundCalc->click();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("FrmResMoreThan24"),
-                                  QStringLiteral("FrmPRINTMore24"),
-                                  QStringLiteral("SheetPreview")}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("FrmResMoreThan24"), QStringLiteral("FrmPRINTMore24"),
+                           QStringLiteral("SheetPreview")}));
     EXPECT_EQ(sheetChamber, QStringLiteral("2"));
 }
 

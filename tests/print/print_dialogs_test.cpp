@@ -103,7 +103,8 @@ TEST_F(PrintDialog, ListsTheChambersAndTheDefaultPrinter)
     ASSERT_EQ(d.LstSpc->count(), 3);
     EXPECT_EQ(d.LstSpc->item(0)->text(), QStringLiteral("  Chamber Νο < 1 > : CHAMBER 1"));
     EXPECT_EQ(d.LstSpc->item(1)->text(), QStringLiteral("  Chamber Νο < 2 >"));
-    EXPECT_TRUE(d.LstSpc->item(2)->text().startsWith(QStringLiteral("  Chamber Νο <-3 > : A VERY")));
+    EXPECT_TRUE(
+        d.LstSpc->item(2)->text().startsWith(QStringLiteral("  Chamber Νο <-3 > : A VERY")));
     EXPECT_TRUE(d.LstSpc->selectedItems().isEmpty());
     EXPECT_EQ(State().ChamberCount, 3);
     // The default printer, up to its first comma, in a box that is not a choice.
@@ -237,7 +238,8 @@ TEST_F(PrintDialog, ZeroCopiesPrintOnce)
     if (Tool("pdfinfo").isEmpty())
         GTEST_SKIP() << "pdfinfo is not installed: scripts/test installs poppler-utils";
     WriteStudy(2);
-    ASSERT_TRUE(ReplaceFileContents(PrintFilePath(), folder.readFile(QStringLiteral("DATARES.TMP"))));
+    ASSERT_TRUE(
+        ReplaceFileContents(PrintFilePath(), folder.readFile(QStringLiteral("DATARES.TMP"))));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);

@@ -28,10 +28,9 @@
 
 namespace kv::printtest {
 
-inline const QStringList kTemplates = {QStringLiteral("Kelvara_RS.xlsx"),
-                                       QStringLiteral("Kelvara_SM.xlsx"),
-                                       QStringLiteral("KVMINO_D.xlsx"),
-                                       QStringLiteral("Kelvara_Sheet.xlsx")};
+inline const QStringList kTemplates = {
+    QStringLiteral("Kelvara_RS.xlsx"), QStringLiteral("Kelvara_SM.xlsx"),
+    QStringLiteral("KVMINO_D.xlsx"), QStringLiteral("Kelvara_Sheet.xlsx")};
 
 inline const QString kProjectTitle = QStringLiteral("COLD STORES OF THE COOPERATIVE");
 inline const QString kManager = QStringLiteral("G. PAPADOPOULOS");
@@ -243,7 +242,8 @@ protected:
     {
         xl::ReportWorkbook book;
         EXPECT_EQ(OpenReportTemplate(kind, TemplatePassword(), book), TemplateProblem::None);
-        EXPECT_TRUE(FillReport(kind, book, ReadStudyInput(manager, units), {})) << book.error().toStdString();
+        EXPECT_TRUE(FillReport(kind, book, ReadStudyInput(manager, units), {}))
+            << book.error().toStdString();
         return book;
     }
 

@@ -52,11 +52,9 @@ TEST_F(ReportCells, ResultsFillOnePageAChamber)
     // A product chamber with packaging.
     EXPECT_EQ(Text(b.value(8, 1)), QStringLiteral("Chamber No : 1"));
     EXPECT_EQ(Text(b.value(9, 1)), QStringLiteral("CHAMBER 1"));
-    const std::pair<int, double> numbers[] = {{16, 35},  {17, 40},      {18, 0.5},
-                                              {19, 90},  {22, 99.63},   {23, 448.335},
-                                              {24, 3.7}, {28, 5000},    {29, 20.5},
-                                              {30, 24},  {33, 0.6},     {34, 251},
-                                              {45, 10},  {46, 16}};
+    const std::pair<int, double> numbers[] = {
+        {16, 35},   {17, 40},   {18, 0.5}, {19, 90},  {22, 99.63}, {23, 448.335}, {24, 3.7},
+        {28, 5000}, {29, 20.5}, {30, 24},  {33, 0.6}, {34, 251},   {45, 10},      {46, 16}};
     for (const auto &[row, v] : numbers)
         EXPECT_EQ(Num(b.value(row, 2)), v) << "row " << row;
     EXPECT_EQ(Text(b.value(27, 1)), QStringLiteral("Name of Product to be Cooled : APPLES"));
@@ -285,11 +283,11 @@ TEST_F(ReportCells, DataSheetFillsOnePageAChamber)
     {
         int row, col;
         double v;
-    } numbers[] = {{14, 9, 35},   {15, 9, 40},    {16, 9, 0.5},   {17, 9, 90},   {21, 9, 99.63},
-                   {22, 9, 448.335}, {23, 9, 3.7}, {27, 3, 12.3},  {27, 9, 8.1},  {28, 3, 4.5},
-                   {28, 9, 10},   {29, 9, 100},   {34, 3, 2},     {34, 9, 6},    {35, 3, 400},
-                   {35, 9, 8},    {36, 3, 150},   {36, 9, 5},     {41, 9, 5000}, {42, 9, 20.5},
-                   {43, 9, 24},   {46, 4, 0.6},   {46, 9, 251}};
+    } numbers[] = {{14, 9, 35},      {15, 9, 40},  {16, 9, 0.5},  {17, 9, 90},   {21, 9, 99.63},
+                   {22, 9, 448.335}, {23, 9, 3.7}, {27, 3, 12.3}, {27, 9, 8.1},  {28, 3, 4.5},
+                   {28, 9, 10},      {29, 9, 100}, {34, 3, 2},    {34, 9, 6},    {35, 3, 400},
+                   {35, 9, 8},       {36, 3, 150}, {36, 9, 5},    {41, 9, 5000}, {42, 9, 20.5},
+                   {43, 9, 24},      {46, 4, 0.6}, {46, 9, 251}};
     for (const auto &c : numbers)
         EXPECT_EQ(Num(b.value(c.row, c.col)), c.v) << xl::CellName(c.row, c.col).toStdString();
     EXPECT_EQ(Text(b.value(7, 1)), QStringLiteral("CHAMBER 1"));
@@ -318,8 +316,9 @@ TEST_F(ReportCells, DataSheetFillsOnePageAChamber)
     EXPECT_EQ(Text(b.value(p3 + 7, 1)).size(), 48);
     EXPECT_EQ(Text(b.value(p3 + 23, 9)), QStringLiteral("to be Calc'd"));
     EXPECT_EQ(Text(b.value(p3 + 30, 5)), QStringLiteral("Light Use"));
-    EXPECT_EQ(Text(b.value(p3 + 40, 1)),
-              QStringLiteral("Name of Product to be Cooled Down : LOW TEMPERATURE AC (No Project)"));
+    EXPECT_EQ(
+        Text(b.value(p3 + 40, 1)),
+        QStringLiteral("Name of Product to be Cooled Down : LOW TEMPERATURE AC (No Project)"));
     const QString room = Text(b.value(p3 + 43, 1));
     EXPECT_EQ(room.size(), 106);
     EXPECT_TRUE(room.startsWith(QStringLiteral("Time Available for Chamber's Cooling Down .")));
@@ -329,7 +328,8 @@ TEST_F(ReportCells, DataSheetFillsOnePageAChamber)
     const int p4 = 144;
     for (int row : {41, 42, 43})
         EXPECT_EQ(Text(b.value(p4 + row, 9)), QStringLiteral("XXXXXXX")) << row;
-    EXPECT_EQ(Text(b.value(p4 + 43, 1)), QStringLiteral("Time Available for Product's Cooling Down"));
+    EXPECT_EQ(Text(b.value(p4 + 43, 1)),
+              QStringLiteral("Time Available for Product's Cooling Down"));
     EXPECT_TRUE(xl::IsEmpty(b.value(p4 + 30, 5)));
 }
 
@@ -389,12 +389,11 @@ TEST_F(ReportCells, TheMoreThan24HoursSheet)
     EXPECT_EQ(Text(b.value(3, 1)), QStringLiteral("PRODUCT : APPLES"));
     EXPECT_EQ(Text(b.value(4, 1)), QStringLiteral("CHAMBER : CHAMBER 1"));
     const std::pair<int, double> numbers[] = {
-        {5, 12.3},   {6, 8.1},   {7, 4.5},      {10, 100},   {11, 0.215},   {12, 0.5},
-        {13, 35},    {14, 40},   {15, 28.5},    {16, 86001}, {17, 2},       {18, 6},
-        {19, 300},   {20, 400},  {21, 8},       {22, 150},   {23, 5},       {25, 5},
-        {26, 3.7},   {27, 6001}, {28, 5000},    {29, 0.23},  {31, 0.86},    {32, 0.45},
-        {33, 67.2},  {34, -2},   {35, 20.5},    {36, 24},    {41, 1234.5},  {46, 104003},
-        {49, 10},    {51, 44}};
+        {5, 12.3},    {6, 8.1},     {7, 4.5},    {10, 100},  {11, 0.215}, {12, 0.5},  {13, 35},
+        {14, 40},     {15, 28.5},   {16, 86001}, {17, 2},    {18, 6},     {19, 300},  {20, 400},
+        {21, 8},      {22, 150},    {23, 5},     {25, 5},    {26, 3.7},   {27, 6001}, {28, 5000},
+        {29, 0.23},   {31, 0.86},   {32, 0.45},  {33, 67.2}, {34, -2},    {35, 20.5}, {36, 24},
+        {41, 1234.5}, {46, 104003}, {49, 10},    {51, 44}};
     for (const auto &[row, v] : numbers)
         EXPECT_EQ(Num(b.value(row, 3)), v) << "row " << row;
     EXPECT_DOUBLE_EQ(Height(b, 45), 36);

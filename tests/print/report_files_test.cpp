@@ -156,7 +156,8 @@ TEST_F(ReportFiles, ASavedReportReadsBackTheSame)
 {
     for (const Made &m : kReports) {
         SCOPED_TRACE(NameOf(m.kind));
-        const QByteArray templateBefore = folder.readFile(QFileInfo(FindTemplate(m.kind)).fileName());
+        const QByteArray templateBefore =
+            folder.readFile(QFileInfo(FindTemplate(m.kind)).fileName());
         xl::ReportWorkbook book = Make(m);
         const QString path = ReportOutputPath(m.kind, QString(), QStringLiteral("/d/Plant 3.KVT"));
         ASSERT_TRUE(SaveReport(book, path)) << path.toStdString();
@@ -213,11 +214,13 @@ TEST_F(ReportFiles, LibreOfficeReadsTheSameValues)
     p.setWorkingDirectory(out.path());
     // Raw values, not as the cells show them; UTF-8; "," between fields.
     QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                        QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                        QStringLiteral("--headless"),
+                        QStringLiteral("--norestore"),
                         QStringLiteral("--convert-to"),
                         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,"
                                        "false,false"),
-                        QStringLiteral("--outdir"), out.path()};
+                        QStringLiteral("--outdir"),
+                        out.path()};
     args += files;
     p.start(soffice, args);
     ASSERT_TRUE(p.waitForFinished(240000)) << "soffice did not finish";
@@ -246,7 +249,8 @@ TEST_F(ReportFiles, LibreOfficeReadsTheSameValues)
             if (const std::optional<double> n = xl::NumberOf(cell.value)) {
                 bool ok = false;
                 const double v = got.toDouble(&ok);
-                ASSERT_TRUE(ok) << xl::CellName(row, col).toStdString() << ": " << got.toStdString();
+                ASSERT_TRUE(ok) << xl::CellName(row, col).toStdString() << ": "
+                                << got.toStdString();
                 EXPECT_NEAR(v, *n, std::max(1e-9, std::fabs(*n) * 1e-13))
                     << xl::CellName(row, col).toStdString();
             } else {
@@ -345,7 +349,8 @@ TEST_F(ReportFiles, TheReportToolMakesEachReport)
     const QString bad = out.filePath(QStringLiteral("x.xlsx"));
     EXPECT_FALSE(run({folder.path(), QStringLiteral("totals"), bad}, &code).isEmpty());
     EXPECT_EQ(code, 2);
-    run({folder.path(), QStringLiteral("data"), bad, QStringLiteral("--unit"), QStringLiteral("hp")},
+    run({folder.path(), QStringLiteral("data"), bad, QStringLiteral("--unit"),
+         QStringLiteral("hp")},
         &code);
     EXPECT_EQ(code, 2);
     EXPECT_TRUE(run({folder.file(QStringLiteral("none")), QStringLiteral("data"), bad}, &code)

@@ -37,8 +37,10 @@ using ReportStep = std::function<void(int done)>;
 // Fill the template opened in `book` ("Sheet1" active, "Sheet2" holding the
 // empty page block) with one report. False when a call on the workbook
 // failed; book.error() then says why.
-bool FillResultsReport(xl::ReportWorkbook &book, const ReportInput &in, const ReportStep &step = {});
-bool FillSummaryReport(xl::ReportWorkbook &book, const ReportInput &in, const ReportStep &step = {});
+bool FillResultsReport(xl::ReportWorkbook &book, const ReportInput &in,
+                       const ReportStep &step = {});
+bool FillSummaryReport(xl::ReportWorkbook &book, const ReportInput &in,
+                       const ReportStep &step = {});
 bool FillDataReport(xl::ReportWorkbook &book, const ReportInput &in, const ReportStep &step = {});
 bool FillChamberReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &in,
                        const ReportStep &step = {});

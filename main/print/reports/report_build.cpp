@@ -96,8 +96,8 @@ xl::Outcome SaveReport(xl::ReportWorkbook &book, const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!MakeReportsFolder(folder))
-        return xl::Outcome::Fail(
-            QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
+        return xl::Outcome::Fail(QStringLiteral("The folder %1 cannot be created.")
+                                     .arg(QDir::toNativeSeparators(folder)));
     if (!book.protect(QString()) || !book.saveAs(path))
         return xl::Outcome::Fail(book.error());
     return {};

@@ -11,16 +11,28 @@ namespace kv {
 
 const ReportKindInfo &InfoOf(ReportKind kind)
 {
-    static const ReportKindInfo results{QStringLiteral("Kelvara_RS"), 52, 3, 15.75,
+    static const ReportKindInfo results{QStringLiteral("Kelvara_RS"),
+                                        52,
+                                        3,
+                                        15.75,
                                         QStringLiteral("_R.xlsx"),
                                         QStringLiteral("... a Critical File is MISSING ...")};
-    static const ReportKindInfo summary{QStringLiteral("Kelvara_SM"), 43, 13, 16.5,
+    static const ReportKindInfo summary{QStringLiteral("Kelvara_SM"),
+                                        43,
+                                        13,
+                                        16.5,
                                         QStringLiteral("_RS.xlsx"),
                                         QStringLiteral("... A Critical File is MISSING ...")};
-    static const ReportKindInfo data{QStringLiteral("KVMINO_D"), 48, 10, 16.5,
+    static const ReportKindInfo data{QStringLiteral("KVMINO_D"),
+                                     48,
+                                     10,
+                                     16.5,
                                      QStringLiteral("_D.xlsx"),
                                      QStringLiteral("... A Critical File is MISSING ...")};
-    static const ReportKindInfo sheet24{QStringLiteral("Kelvara_Sheet"), 0, 0, 0,
+    static const ReportKindInfo sheet24{QStringLiteral("Kelvara_Sheet"),
+                                        0,
+                                        0,
+                                        0,
                                         QStringLiteral("_BSheet.xlsx"),
                                         QStringLiteral("... A critical file is MISSING ...")};
     switch (kind) {
