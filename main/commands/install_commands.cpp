@@ -1,6 +1,7 @@
 #include "main/commands/install_commands.h"
 
 #include "main/commands/commands.h"
+#include "main/print/print_commands.h"
 #include "main/state/hooks.h"
 #include "main/window/mdi_form1.h"
 
@@ -33,8 +34,9 @@ void InstallCommands()
             if (MDIForm1 *main = MainWindow())
                 main->Toolbar1->setVisible(visible);
         };
-    // Printing is not there yet: PrintChamberData and PrintChamberResults stay
-    // empty, so their buttons and menu entries are disabled.
+    InstallPrintHooks([](FrmData &f) {
+        return RunLeaveChamberChecks(f, LeaveCommand::PrintData) == LeaveCheck::Passed;
+    });
 }
 
 } // namespace kv

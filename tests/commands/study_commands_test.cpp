@@ -162,11 +162,11 @@ TEST_F(StudyCommands, TheMachineryMessageChangesNothing)
     EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), before);
 }
 
-TEST_F(StudyCommands, PrintingStaysDisabledUntilItExists)
+TEST_F(StudyCommands, PrintingIsInstalledWithTheCommands)
 {
-    EXPECT_FALSE(static_cast<bool>(AppHooks().PrintChamberData));
-    EXPECT_FALSE(static_cast<bool>(AppHooks().PrintChamberResults));
-    EXPECT_FALSE(main->Cmd_PrintD->isEnabled());
+    EXPECT_TRUE(static_cast<bool>(AppHooks().PrintChamberData));
+    EXPECT_TRUE(static_cast<bool>(AppHooks().PrintChamberResults));
+    EXPECT_TRUE(main->Cmd_PrintD->isEnabled());
     EXPECT_TRUE(main->Cmd_Calc->isEnabled());
 }
 

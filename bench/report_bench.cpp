@@ -1,0 +1,215 @@
+// Cost of the reports over studies of 10, 100 and 1,000 chambers: building a
+// report on its template, building and saving it as a workbook, and
+// rendering its printed pages (into a PDF, as printing does). Each reports
+// the time per chamber ("per_chamber").
+
+#include "common/number_text.h"
+#include "common/program_folder.h"
+#include "common/record_file.h"
+#include "main/print/reports/report_build.h"
+#include "main/records/working_files.h"
+#include "platform/settings.h"
+#include "platform/workbook/print/sheet_printing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// A program folder with the templates and a calculated study of `n` chambers.
+class Study
+{
+public:
+    explicit Study(int n)
+    {
+        qputenv("KELVARA_HOME", m_dir.path().toLocal8Bit());
+        kv::ResetProgramFolder();
+        for (const char *t :
+             {"Kelvara_RS.xlsx", "Kelvara_SM.xlsx", "KVMINO_D.xlsx", "Kelvara_Sheet.xlsx"})
+            if (!QFile::copy(QStringLiteral(KV_BIN_DIR "/") + QLatin1String(t),
+                             m_dir.filePath(QLatin1String(t))))
+                std::abort();
+        QByteArray chambers, air, packs;
+        for (int i = 1; i <= n; ++i) {
+            kv::ChamberRecord c;
+            c.RecordNumber = c.SpaceNumber = static_cast<int16_t>(i);
+            c.Client = QStringLiteral("PROJECT MANAGER");
+            c.Thema = QStringLiteral("COLD STORES");
+            c.SpaceName = QStringLiteral("CHAMBER %1").arg(i);
+            c.UsageCoef = 1.3f;
+            c.SpaceTemp = i % 3 ? 2.0f : -25.0f;
+            c.SpaceLength = 5.0f + static_cast<float>(i % 11);
+            c.SpaceWidth = 4.0f + static_cast<float>(i % 5);
+            c.SpaceHeight = 3.5f;
+            c.SpaceArea = c.SpaceLength * c.SpaceWidth;
+            c.SpaceVolume = c.SpaceArea * c.SpaceHeight;
+            c.WallKind = QStringLiteral("POLYURETHANE PANEL 10cm");
+            c.WallCM = 10;
+            c.InsulMM = 100;
+            c.People = 2;
+            c.PeopleTime = 4;
+            c.Light = 400;
+            c.LightTime = 6;
+            c.OutAirDBTemp = 35;
+            c.OutAirRH = 40;
+            c.AirChanges = 3.5f;
+            c.ProdName = i % 4 ? QStringLiteral("APPLES") : QStringLiteral("PRE-CHAMBER");
+            c.ProdInsertTemp = 15;
+            c.DailyKG = i % 4 ? 2000.0f : 0.0f;
+            c.CoolingTime = 16;
+            c.WallHeatGain = 20000.0 + i;
+            c.PLEHeatGain = 8000.0 + i;
+            c.AirHeatGain = 5000.0 + i;
+            c.ProHeatGain = 30000.0 + i;
+            c.Percentage = 10;
+            c.CompressorTime = 16;
+            c.HourlyLoad = 4500.0 + i;
+            chambers.append(kv::EncodeChamberRecord(c));
+            kv::AirTempsRecord a;
+            a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(i);
+            a.EnteringAirTemp = 30;
+            a.MeanTemp = 28;
+            air.append(kv::EncodeAirTempsRecord(a));
+            kv::PackagingRecord p{static_cast<int16_t>(i), QStringLiteral("Wood"), 0.6, 100, 0};
+            packs.append(kv::EncodePackagingRecord(p));
+        }
+        if (!kv::ReplaceFileContents(kv::ChamberWorkFile().path(), chambers) ||
+            !kv::ReplaceFileContents(kv::AirTempsWorkFile().path(), air) ||
+            !kv::ReplaceFileContents(kv::PackagingWorkFile().path(), packs))
+            std::abort();
+    }
+
+    QString file(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+Study &StudyOf(int n)
+{
+    static std::unique_ptr<Study> current;
+    static int size = -1;
+    if (size != n) {
+        current.reset();
+        current = std::make_unique<Study>(n);
+        size = n;
+    }
+    return *current;
+}
+
+void PerChamber(benchmark::State &state, int n)
+{
+    state.counters["per_chamber"] = benchmark::Counter(
+        n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+kv::ReportKind KindOf(const benchmark::State &state)
+{
+    return static_cast<kv::ReportKind>(state.range(0));
+}
+
+// The template opened and filled, as the print dialog's run does before it
+// shows, prints or saves.
+bool Build(kv::ReportKind kind, kv::xl::ReportWorkbook &book)
+{
+    kv::UnitFlags units;
+    units.Kw = -1;
+    if (kv::OpenReportTemplate(kind, kv::TemplatePassword(), book) != kv::TemplateProblem::None)
+        return false;
+    kv::Sheet24Input sheet;
+    if (kind == kv::ReportKind::Sheet24)
+        sheet = kv::Sheet24StartValues(kv::ReadChamber(1));
+    const kv::ReportInput in = kind == kv::ReportKind::Sheet24
+                                   ? kv::ReportInput{}
+                                   : kv::ReadStudyInput(QStringLiteral("PROJECT MANAGER"), units);
+    return kv::FillReport(kind, book, in, sheet);
+}
+
+void BM_BuildReport(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(1));
+    StudyOf(n);
+    for (auto _ : state) {
+        kv::xl::ReportWorkbook book;
+        if (!Build(KindOf(state), book))
+            state.SkipWithError(book.error().toStdString().c_str());
+        benchmark::DoNotOptimize(book.workbook().sheetCount());
+    }
+    PerChamber(state, n);
+}
+
+// Built and saved: what "save as a workbook" costs the user.
+void BM_BuildAndSaveReport(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(1));
+    const Study &study = StudyOf(n);
+    const QString path = study.file("KVFiles/ASCII/report.xlsx");
+    for (auto _ : state) {
+        kv::xl::ReportWorkbook book;
+        if (!Build(KindOf(state), book))
+            state.SkipWithError(book.error().toStdString().c_str());
+        if (const kv::xl::Outcome o = kv::SaveReport(book, path); !o)
+            state.SkipWithError(o.error.toStdString().c_str());
+    }
+    PerChamber(state, n);
+}
+
+// Every printed page painted into a PDF file.
+void BM_RenderPages(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(1));
+    const Study &study = StudyOf(n);
+    kv::xl::ReportWorkbook book;
+    if (!Build(KindOf(state), book)) {
+        state.SkipWithError(book.error().toStdString().c_str());
+        return;
+    }
+    const QString pdf = study.file("pages.pdf");
+    for (auto _ : state) {
+        const kv::xl::Outcome o =
+            kv::xl::PrintSheetToPdf(book.workbook(), book.activeSheetIndex(), pdf);
+        if (!o)
+            state.SkipWithError(o.error.toStdString().c_str());
+    }
+    PerChamber(state, n);
+}
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+    for (kv::ReportKind kind :
+         {kv::ReportKind::Results, kv::ReportKind::Summary, kv::ReportKind::Data})
+        for (int n : {10, 100, 1000})
+            b->Args({static_cast<int>(kind), n});
+    // The more-than-24-hours sheet is of one chamber, whatever the study.
+    b->Args({static_cast<int>(kv::ReportKind::Sheet24), 10});
+    b->ArgNames({"kind", "chambers"});
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_BuildReport)->Apply(Sizes);
+BENCHMARK(BM_BuildAndSaveReport)->Apply(Sizes);
+BENCHMARK(BM_RenderPages)->Apply(Sizes);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Rendering needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kv::SetSignsFromLocale();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
