@@ -45,8 +45,7 @@ QLabel *caption(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = named(new QLabel(text, parent), name);
     // The caption of the box in focus gets a frame; keep the room for it.
-    l->setFrameShape(QFrame::NoFrame);
-    l->setMargin(1);
+    FrameCaption(l, false);
     return l;
 }
 
@@ -99,6 +98,20 @@ FrmData *DataForm()
     return g_form;
 }
 
+void FrameCaption(QLabel *label, bool framed)
+{
+    if (IsCaptionFramed(label) == framed && label->margin() == (framed ? 0 : 1))
+        return;
+    label->setFrameStyle(framed ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    label->setLineWidth(1);
+    label->setMargin(framed ? 0 : 1);
+}
+
+bool IsCaptionFramed(const QLabel *label)
+{
+    return label->frameShape() != QFrame::NoFrame;
+}
+
 FrmData::FrmData(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("FrmData"));
@@ -122,6 +135,9 @@ FrmData::FrmData(QWidget *parent) : QFrame(parent)
 
 FrmData::~FrmData()
 {
+    for (const QPointer<QObject> &helper : std::as_const(m_helpers))
+        delete helper.data();
+    m_helpers.clear();
     if (g_form == this) {
         g_form = nullptr;
         Hooks &h = AppHooks();
@@ -489,21 +505,16 @@ bool FrmData::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
     if (t == QEvent::FocusOut) {
-        // A drop-down that opens takes the focus for a moment: no leaving.
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        // A drop-down that opens, a menu or a dialog takes the focus for a
+        // moment: no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             if (watched == Cmb21)
                 Cmb21_LostFocus();
             else if (watched == Cmb61)
                 Cmb61_LostFocus();
             else if (watched == Cmb61S)
                 Cmb61S_LostFocus();
-        }
-    } else if (t == QEvent::FocusIn) {
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-            if (watched == Cmb61)
-                Cmb61_GotFocus();
-            else if (watched == Cmb61S)
-                Cmb61S_GotFocus();
         }
     } else if (t == QEvent::KeyPress && (watched == Cmb61 || watched == Cmb61S)) {
         auto *k = static_cast<QKeyEvent *>(event);
@@ -560,16 +571,6 @@ void FrmData::Cmb61S_Change()
     ProductListTextChanged(*this, *Cmb61S);
 }
 
-void FrmData::Cmb61_GotFocus()
-{
-    ProductListGotFocus(*this);
-}
-
-void FrmData::Cmb61S_GotFocus()
-{
-    ProductListGotFocus(*this);
-}
-
 void FrmData::Cmb61_LostFocus()
 {
     ProductListLostFocus(*this, *Cmb61);
@@ -583,6 +584,11 @@ void FrmData::Cmb61S_LostFocus()
 void FrmData::Form_Activate()
 {
     Cmd_Sysk->setToolTip(State().PackagingDataExists ? kPackagingThereTip : kPackagingNoneTip);
+}
+
+void FrmData::AdoptHelper(QObject *helper)
+{
+    m_helpers.append(helper);
 }
 
 QComboBox *FrmData::visibleProductList() const

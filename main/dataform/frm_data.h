@@ -1,6 +1,10 @@
 #pragma once
 
+#include "main/records/companion_records.h"
+
 #include <QFrame>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -153,7 +157,10 @@ public:
     float HeightOnFocus = 0;
     float AmbientBeforeMean = 0;
     int16_t SkipNextAirClick = 0; // the next CboTin click only clears it
-    QString ProductKindMarker;    // "PROKLIMA" once a special kind was applied
+    QString ProductKindMarker;    // "PROKLIMA" while a special kind's warning is due
+    // The air-temperature record last read or stored for the chamber on the
+    // form; an entering air not above 0 counts as not set.
+    AirTempsRecord AirTempsRec;
 
     // Handlers of the list rules (raised by user choices and by code alike).
     void CboTin_Click();
@@ -164,8 +171,6 @@ public:
     void Cmb61S_Click();
     void Cmb61_Change();
     void Cmb61S_Change();
-    void Cmb61_GotFocus();
-    void Cmb61S_GotFocus();
     void Cmb61_LostFocus();
     void Cmb61S_LostFocus();
     void Form_Activate();
@@ -177,6 +182,11 @@ public:
     // the form would show it (the form itself may be hidden).
     static bool IsShown(const QWidget *w);
 
+    // The objects that watch the form's controls and the application's
+    // events (entry boxes, menus and keys) are deleted before the controls,
+    // so none of them sees a form half destroyed.
+    void AdoptHelper(QObject *helper);
+
 protected:
     void showEvent(QShowEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
@@ -186,7 +196,14 @@ protected:
 private:
     void buildControls();
     void wireHandlers();
+
+    QList<QPointer<QObject>> m_helpers;
 };
+
+// Frames a caption label, or takes the frame away, without moving it or its
+// neighbours: the frame takes the place of the label's margin.
+void FrameCaption(QLabel *label, bool framed);
+bool IsCaptionFramed(const QLabel *label);
 
 // The one data form of the program (nullptr while none exists).
 FrmData *DataForm();
