@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QThread>
 #include <QUrl>
@@ -64,11 +67,17 @@ void PlayAlertSound()
     QSoundEffect &e = *a.effect;
     if (e.status() == QSoundEffect::Error)
         return;
+    // Without an audio output the click never ends: nothing to wait for.
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return;
+    // The user's clicks and keys wait for the click to end: a dialog that
+    // plays it as it closes must not pass them to the window below.
+    const auto noInput = QEventLoop::ExcludeUserInputEvents;
     // Still loading: give it a moment.
     QElapsedTimer clock;
     clock.start();
     while (e.status() == QSoundEffect::Loading && clock.elapsed() < 500) {
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(noInput);
         QThread::msleep(5);
     }
     if (e.status() != QSoundEffect::Ready)
@@ -77,7 +86,7 @@ void PlayAlertSound()
     // Wait for the click to end (a short sound; never more than 3 s).
     clock.restart();
     while (clock.elapsed() < 3000) {
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(noInput);
         if (!e.isPlaying() && clock.elapsed() > 50)
             break;
         QThread::msleep(5);

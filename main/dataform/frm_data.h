@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace kv {
 
@@ -187,7 +189,13 @@ public:
     // so none of them sees a form half destroyed.
     void AdoptHelper(QObject *helper);
 
+    // Three columns of frames when `width` takes them, else two (a small
+    // screen). The form follows the width of the area that shows it.
+    void ArrangeFor(int width);
+    bool IsNarrow() const { return m_narrow; }
+
 protected:
+    bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -196,6 +204,12 @@ protected:
 private:
     void buildControls();
     void wireHandlers();
+    void placeFrames(bool narrow);
+
+    QGridLayout *m_frames = nullptr;
+    QVBoxLayout *m_conditions = nullptr;
+    bool m_narrow = false;
+    int m_wideWidth = 0;
 
     QList<QPointer<QObject>> m_helpers;
 };
