@@ -59,7 +59,8 @@ void FocusIn(QWidget *target)
 class FocusKeeper : public QObject
 {
 public:
-    FocusKeeper(QWidget *window, QWidget *target) : QObject(window), m_window(window), m_target(target)
+    FocusKeeper(QWidget *window, QWidget *target)
+        : QObject(window), m_window(window), m_target(target)
     {
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
             if (now || QApplication::activeWindow() || QApplication::activeModalWidget() ||

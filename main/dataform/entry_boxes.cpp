@@ -38,33 +38,49 @@ const QList<EntryBoxRule> &EntryBoxRules()
     using T = ChangeTracking;
     using F = FocusAction;
     using L = LeaveAction;
-    // clang-format off
     static const QList<EntryBoxRule> rules = {
-        {"Txt11", "Lbl1", K::Any, 48, E::MoveOn, 0, 2, T::Text, F::EnableNavigation, L::None, false},
-        {"Txt21", "Lbl2", K::DigitsMinusDecimal, 0, E::Check, 21, 3, T::Number, F::NoteAmbient, L::CheckAmbient, false},
-        {"Txt22", "Lbl3", K::DigitsDecimal, 0, E::Check, 22, 4, T::Number, F::None, L::CheckHumidity, false},
+        {"Txt11", "Lbl1", K::Any, 48, E::MoveOn, 0, 2, T::Text, F::EnableNavigation, L::None,
+         false},
+        {"Txt21", "Lbl2", K::DigitsMinusDecimal, 0, E::Check, 21, 3, T::Number, F::NoteAmbient,
+         L::CheckAmbient, false},
+        {"Txt22", "Lbl3", K::DigitsDecimal, 0, E::Check, 22, 4, T::Number, F::None,
+         L::CheckHumidity, false},
         {"Cmb21", "Lbl4", K::ListOnly, 0, E::MoveOn, 0, 5, T::Click, F::None, L::None, false},
-        {"Txt31", "Lbl5", K::DigitsDecimal, 0, E::MoveOn, 0, 6, T::Number, F::NoteLength, L::Dimension, true},
-        {"Txt32", "Lbl6", K::DigitsDecimal, 0, E::MoveOn, 0, 7, T::Number, F::NoteWidth, L::Dimension, true},
-        {"Txt33", "Lbl7", K::DigitsDecimal, 0, E::MoveOn, 0, 8, T::Number, F::NoteHeight, L::Dimension, false},
+        {"Txt31", "Lbl5", K::DigitsDecimal, 0, E::MoveOn, 0, 6, T::Number, F::NoteLength,
+         L::Dimension, true},
+        {"Txt32", "Lbl6", K::DigitsDecimal, 0, E::MoveOn, 0, 7, T::Number, F::NoteWidth,
+         L::Dimension, true},
+        {"Txt33", "Lbl7", K::DigitsDecimal, 0, E::MoveOn, 0, 8, T::Number, F::NoteHeight,
+         L::Dimension, false},
         {"Cmb41", "Lbl8", K::ListOnly, 0, E::MoveOn, 0, 9, T::None, F::None, L::None, false},
         {"Cmb42", "Lbl9", K::ListOnly, 0, E::MoveOn, 0, 10, T::None, F::None, L::None, false},
-        {"Cmb43", "Lbl10", K::DigitsDecimal, 0, E::MoveOn, 0, 11, T::Number, F::None, L::None, false},
-        {"Cmb44", "Lbl11", K::DigitsDecimal, 0, E::MoveOn, 0, 12, T::Number, F::None, L::None, false},
+        {"Cmb43", "Lbl10", K::DigitsDecimal, 0, E::MoveOn, 0, 11, T::Number, F::None, L::None,
+         false},
+        {"Cmb44", "Lbl11", K::DigitsDecimal, 0, E::MoveOn, 0, 12, T::Number, F::None, L::None,
+         false},
         {"Txt51", "Lbl12", K::Digits, 0, E::MoveOn, 0, 13, T::Number, F::None, L::None, false},
-        {"Txt54", "Lbl13", K::DigitsDecimal, 2, E::Check, 54, 16, T::Number, F::None, L::Check, false},
-        {"Txt52", "Lbl14", K::DigitsDecimal, 0, E::MoveOn, 0, 14, T::Number, F::None, L::None, false},
-        {"Txt55", "Lbl15", K::DigitsDecimal, 2, E::Check, 55, 17, T::Number, F::None, L::Check, false},
-        {"Txt53", "Lbl16", K::DigitsDecimal, 0, E::MoveOn, 0, 15, T::Number, F::None, L::None, false},
-        {"Txt56", "Lbl17", K::DigitsDecimal, 2, E::Check, 56, 18, T::Number, F::None, L::Check, false},
+        {"Txt54", "Lbl13", K::DigitsDecimal, 2, E::Check, 54, 16, T::Number, F::None, L::Check,
+         false},
+        {"Txt52", "Lbl14", K::DigitsDecimal, 0, E::MoveOn, 0, 14, T::Number, F::None, L::None,
+         false},
+        {"Txt55", "Lbl15", K::DigitsDecimal, 2, E::Check, 55, 17, T::Number, F::None, L::Check,
+         false},
+        {"Txt53", "Lbl16", K::DigitsDecimal, 0, E::MoveOn, 0, 15, T::Number, F::None, L::None,
+         false},
+        {"Txt56", "Lbl17", K::DigitsDecimal, 2, E::Check, 56, 18, T::Number, F::None, L::Check,
+         false},
         {"CboTin", nullptr, K::ListOnly, 0, E::MoveOn, 0, 0, T::None, F::None, L::None, false},
-        {"Txt61", "Lbl20", K::Digits, 0, E::MoveOn, 0, 21, T::Number, F::TrimText, L::FormatLoading, false},
-        {"Txt62", "Lbl21", K::DigitsMinusDecimal, 3, E::MoveOn, 0, 22, T::Number, F::None, L::None, false},
-        {"Txt71", "Lbl18", K::DigitsMinusDecimal, 0, E::Check, 71, 23, T::Number, F::None, L::ChamberTemp, false},
-        {"Txt81", "Lbl22", K::DigitsDecimal, 2, E::Check, 81, 25, T::Number, F::None, L::Check, false},
-        {"Txt100", nullptr, K::Title, 78, E::Ignored, 0, 0, T::Any, F::None, L::ProjectTitle, false},
+        {"Txt61", "Lbl20", K::Digits, 0, E::MoveOn, 0, 21, T::Number, F::TrimText, L::FormatLoading,
+         false},
+        {"Txt62", "Lbl21", K::DigitsMinusDecimal, 3, E::MoveOn, 0, 22, T::Number, F::None, L::None,
+         false},
+        {"Txt71", "Lbl18", K::DigitsMinusDecimal, 0, E::Check, 71, 23, T::Number, F::None,
+         L::ChamberTemp, false},
+        {"Txt81", "Lbl22", K::DigitsDecimal, 2, E::Check, 81, 25, T::Number, F::None, L::Check,
+         false},
+        {"Txt100", nullptr, K::Title, 78, E::Ignored, 0, 0, T::Any, F::None, L::ProjectTitle,
+         false},
     };
-    // clang-format on
     return rules;
 }
 
@@ -284,8 +300,9 @@ void EntryBoxes::updateFrames()
         focus = nullptr;
     QList<QLabel *> framed;
     for (const auto &[box, label] : m_captions)
-        if (box && label && focus && (focus == box || focus->focusProxy() == box ||
-                                      focus == EditOf(box) || box->isAncestorOf(focus)))
+        if (box && label && focus &&
+            (focus == box || focus->focusProxy() == box || focus == EditOf(box) ||
+             box->isAncestorOf(focus)))
             framed.append(label);
     for (const auto &[box, label] : m_captions)
         if (label)

@@ -44,13 +44,13 @@ enum class FocusAction {
 // The work done when the user leaves the control.
 enum class LeaveAction {
     None,
-    CheckAmbient,    // the field's check; before the first chamber the mean follows
-    CheckHumidity,   // the field's check; then every chamber takes the humidity
-    Dimension,       // a changed dimension recomputes the surrounding mean
-    Check,           // the field's check, message and focus back on failure
-    FormatLoading,   // grouped whole kilograms
-    ChamberTemp,     // range, check, and the entering-air rule
-    ProjectTitle,    // every chamber takes the title
+    CheckAmbient,  // the field's check; before the first chamber the mean follows
+    CheckHumidity, // the field's check; then every chamber takes the humidity
+    Dimension,     // a changed dimension recomputes the surrounding mean
+    Check,         // the field's check, message and focus back on failure
+    FormatLoading, // grouped whole kilograms
+    ChamberTemp,   // range, check, and the entering-air rule
+    ProjectTitle,  // every chamber takes the title
 };
 
 // How an edit is compared with the snapshot of the shown chamber.

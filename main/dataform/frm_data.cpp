@@ -103,6 +103,9 @@ void FrameCaption(QLabel *label, bool framed)
 {
     if (IsCaptionFramed(label) == framed && label->margin() == (framed ? 0 : 1))
         return;
+    // A framed label indents its text by default; the one-pixel margin
+    // stands for the line of the frame.
+    label->setIndent(0);
     label->setFrameStyle(framed ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     label->setLineWidth(1);
     label->setMargin(framed ? 0 : 1);

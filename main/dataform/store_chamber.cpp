@@ -212,11 +212,11 @@ void IsChamberChanged(FrmData &form)
         };
         differs(2, form.Txt11->text().trimmed(), false);
         const QString numbers[] = {
-            form.Txt21->text(),        form.Txt22->text(), form.Cmb21->currentText(),
-            form.Txt31->text(),        form.Txt32->text(), form.Txt33->text(),
+            form.Txt21->text(),        form.Txt22->text(),        form.Cmb21->currentText(),
+            form.Txt31->text(),        form.Txt32->text(),        form.Txt33->text(),
             form.Cmb41->currentText(), form.Cmb42->currentText(), form.Cmb43->currentText(),
-            form.Cmb44->currentText(), form.Txt51->text(), form.Txt52->text(),
-            form.Txt53->text(),        form.Txt54->text(), form.Txt55->text(),
+            form.Cmb44->currentText(), form.Txt51->text(),        form.Txt52->text(),
+            form.Txt53->text(),        form.Txt54->text(),        form.Txt55->text(),
             form.Txt56->text()};
         for (int i = 0; i < 16; ++i) {
             const int index = 3 + i;

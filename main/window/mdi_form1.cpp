@@ -288,6 +288,7 @@ void MDIForm1::fitToScreen()
     const QScreen *s = screen();
     if (!s)
         return;
+    m_fitted = true;
     const QRect room = s->availableGeometry();
     // The frame is known once the window is shown; before that it counts as
     // none and the fit is made again after the first show.
@@ -432,8 +433,8 @@ void MDIForm1::showEvent(QShowEvent *e)
     QMainWindow::showEvent(e);
     refreshCommandButtons();
     Timer1->start();
-    if (!m_fitted) {
-        m_fitted = true;
+    if (m_fitted && !m_refitted) {
+        m_refitted = true;
         // The window manager puts its frame around the window a moment after
         // it is shown.
         QTimer::singleShot(100, this, [this] { fitToScreen(); });

@@ -108,7 +108,8 @@ private:
     QStackedWidget *m_stack = nullptr;
     QHash<const QToolButton *, QAction *> m_actions;
     QHash<QWidget *, QWidget *> m_holders; // form -> its scroll holder
-    bool m_fitted = false;                 // fitted again once the frame is known
+    bool m_fitted = false;                 // fitToScreen was asked for
+    bool m_refitted = false;               // and made again once the frame is known
 };
 
 // Scrolls the holder of a child form so that the whole control is in sight.

@@ -126,6 +126,7 @@ TEST_F(SmallScreen, TheFocusTakesTheFormAlongToABoxOutOfSight)
     FillCatalogueLists(*form);
     ApplyDefaults(*form);
     window->showChild(form);
+    Settle();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QScrollArea *holder = window->holderOf(form);
