@@ -236,8 +236,8 @@ TEST_F(FormInUse, DialogClosedWithEscapeGivesTheKeysBackToTheForm)
 TEST_F(FormInUse, OnlyTheBoxWithTheFocusHasItsCaptionFramed)
 {
     const QList<QLabel *> captions = {form->Lbl1,  form->Lbl2,  form->Lbl4,  form->Lbl5,
-                                      form->Lbl8,  form->Lbl13, form->Lbl19, form->Lbl23,
-                                      form->Lbl20, form->Lbl22};
+                                      form->Lbl8,  form->Lbl13, form->Lbl14, form->Lbl19,
+                                      form->Lbl23, form->Lbl20, form->Lbl22};
     auto framed = [&captions] {
         QStringList on;
         for (QLabel *l : captions)
@@ -286,6 +286,21 @@ TEST_F(FormInUse, OnlyTheBoxWithTheFocusHasItsCaptionFramed)
     AppHooks().FirstChamberData();
     Settle();
     EXPECT_EQ(framed(), QStringList{"Lbl1"});
+
+    // The focus moved while another window had the keys (a message box of
+    // a check, a dialog): the box left never hears of it.
+    focus(form->Txt54);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->Txt52->setFocus(Qt::OtherFocusReason);
+    other.hide();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), form->Txt52);
+    EXPECT_EQ(framed(), QStringList{"Lbl14"});
 }
 
 TEST_F(FormInUse, FramingACaptionMovesNothing)
