@@ -99,7 +99,10 @@ void Command1_Click(FrmData &f)
 void Cmd_Sysk_Click(FrmData &f)
 {
     ProgramState &st = State();
-    const QString product = f.Cmb61->currentText();
+    // The product the user sees: the by-category list keeps its earlier
+    // choice while the A-to-Z list is shown.
+    const QComboBox *list = f.visibleProductList();
+    const QString product = list ? list->currentText() : f.Cmb61->currentText();
     if (product.contains(QLatin1String("LOW TEMPERATURE AC")) ||
         product.contains(QLatin1String("PRE-CHAMBER"))) {
         WritePackagingRecord(st.CurrentChamber,

@@ -374,43 +374,8 @@ bool DataFormMenus::isMenuShortcut(const QKeyEvent *k) const
 
 void DataFormMenus::runHotKey(const HotKey &hot)
 {
-    const Hooks &h = AppHooks();
-    const QString name = QLatin1String(hot.action);
-    if (Probed(name))
-        return;
-    auto call = [](const std::function<void()> &f) {
-        if (f)
-            f();
-    };
-    if (name == QLatin1String("SaveStudyAs"))
-        SaveProjectAs();
-    else if (name == QLatin1String("SetSelected"))
-        SetSelected();
-    else if (name == QLatin1String("RefreshActiveControlText"))
-        RefreshActiveControlText();
-    else if (name == QLatin1String("PrintChamberData"))
-        call(h.PrintChamberData);
-    else if (name == QLatin1String("CalculateAllChambers"))
-        call(h.CalculateAllChambers);
-    else if (name == QLatin1String("ExitApplication"))
-        call(h.ExitApplication);
-    else if (name == QLatin1String("PrevChamberData"))
-        call(h.PrevChamberData);
-    else if (name == QLatin1String("NextChamberData"))
-        call(h.NextChamberData);
-    else if (name == QLatin1String("FirstChamberData"))
-        call(h.FirstChamberData);
-    else if (name == QLatin1String("LastChamberData"))
-        call(h.LastChamberData);
-    else if (name == QLatin1String("GoToChamberData"))
-        call(h.GoToChamberData);
-    else if (name == QLatin1String("MessagesData")) {
-        int16_t kind = 1;
-        MessagesData(kind);
-    } else if (name == QLatin1String("ToggleFileButtons"))
-        ToggleFileButtons(m_form);
-    else if (name == QLatin1String("ShowRecentFiles"))
-        ShowRecentFiles();
+    if (!Probed(QLatin1String(hot.action)))
+        hot.run(m_form);
 }
 
 bool DataFormMenus::eventFilter(QObject *watched, QEvent *event)
@@ -485,23 +450,46 @@ bool DataFormMenus::eventFilter(QObject *watched, QEvent *event)
 
 } // namespace
 
+namespace {
+
+// Runs a hook of AppHooks() when it is installed.
+template <std::function<void()> Hooks::*hook> void RunHook(FrmData &)
+{
+    if (const auto &f = AppHooks().*hook)
+        f();
+}
+
+} // namespace
+
 const QList<HotKey> &DataFormHotKeys()
 {
+    const auto none = Qt::NoModifier;
     static const QList<HotKey> keys = {
-        {Qt::Key_F12, Qt::ShiftModifier, false, "SaveStudyAs"},
-        {Qt::Key_L, Qt::ControlModifier, false, "SetSelected"},
-        {Qt::Key_D, Qt::ControlModifier, false, "RefreshActiveControlText"},
-        {Qt::Key_P, Qt::ControlModifier, false, "PrintChamberData"},
-        {Qt::Key_C, Qt::ControlModifier, false, "CalculateAllChambers"},
-        {Qt::Key_X, Qt::ControlModifier, false, "ExitApplication"},
-        {Qt::Key_PageUp, Qt::NoModifier, false, "PrevChamberData"},
-        {Qt::Key_PageDown, Qt::NoModifier, false, "NextChamberData"},
-        {Qt::Key_Home, Qt::ControlModifier, false, "FirstChamberData"},
-        {Qt::Key_End, Qt::ControlModifier, false, "LastChamberData"},
-        {Qt::Key_F5, Qt::NoModifier, false, "GoToChamberData"},
-        {Qt::Key_F1, Qt::NoModifier, false, "MessagesData"},
-        {Qt::Key_Escape, Qt::ShiftModifier, false, "ToggleFileButtons"},
-        {Qt::Key_F2, Qt::AltModifier | Qt::ShiftModifier, true, "ShowRecentFiles"},
+        {Qt::Key_F12, Qt::ShiftModifier, false, "SaveStudyAs", [](FrmData &) { SaveProjectAs(); }},
+        {Qt::Key_L, Qt::ControlModifier, false, "SetSelected", [](FrmData &) { SetSelected(); }},
+        {Qt::Key_D, Qt::ControlModifier, false, "RefreshActiveControlText",
+         [](FrmData &) { RefreshActiveControlText(); }},
+        {Qt::Key_P, Qt::ControlModifier, false, "PrintChamberData",
+         RunHook<&Hooks::PrintChamberData>},
+        {Qt::Key_C, Qt::ControlModifier, false, "CalculateAllChambers",
+         RunHook<&Hooks::CalculateAllChambers>},
+        {Qt::Key_X, Qt::ControlModifier, false, "ExitApplication",
+         RunHook<&Hooks::ExitApplication>},
+        {Qt::Key_PageUp, none, false, "PrevChamberData", RunHook<&Hooks::PrevChamberData>},
+        {Qt::Key_PageDown, none, false, "NextChamberData", RunHook<&Hooks::NextChamberData>},
+        {Qt::Key_Home, Qt::ControlModifier, false, "FirstChamberData",
+         RunHook<&Hooks::FirstChamberData>},
+        {Qt::Key_End, Qt::ControlModifier, false, "LastChamberData",
+         RunHook<&Hooks::LastChamberData>},
+        {Qt::Key_F5, none, false, "GoToChamberData", RunHook<&Hooks::GoToChamberData>},
+        {Qt::Key_F1, none, false, "MessagesData",
+         [](FrmData &) {
+             int16_t kind = 1;
+             MessagesData(kind);
+         }},
+        {Qt::Key_Escape, Qt::ShiftModifier, false, "ToggleFileButtons", ToggleFileButtons},
+        {Qt::Key_F2, Qt::AltModifier | Qt::ShiftModifier, true, "ShowRecentFiles",
+         [](FrmData &) { ShowRecentFiles(); }},
     };
     return keys;
 }
@@ -635,7 +623,7 @@ void ChooseKindOfUse(FrmData &form, int option)
         const bool chosen = i + 1 == option;
         if (kinds[i].first->isChecked() != chosen)
             kinds[i].first->setChecked(chosen);
-        kinds[i].second->setFrameStyle(chosen ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+        FrameCaption(kinds[i].second, chosen);
     }
 }
 
@@ -643,6 +631,9 @@ void InstallDataFormMenus(FrmData &form)
 {
     auto *menus = new DataFormMenus(form);
     menus->setObjectName(QStringLiteral("DataFormMenus"));
+    // Gone before the form's controls: its filter sees every event of the
+    // program.
+    form.AdoptHelper(menus);
     menus->install();
 }
 

@@ -13,13 +13,15 @@ namespace kv {
 class FrmData;
 
 // One row of the data form's keyboard table: the key, the modifier that must
-// be held (others held as well do not matter; NoModifier = any).
+// be held (others held as well do not matter; NoModifier = any), and what
+// the key does.
 struct HotKey
 {
     Qt::Key key;
     Qt::KeyboardModifiers held; // each of these must be held; empty = any
     bool anyOf;                 // true: one of `held` is enough
     const char *action;         // name of the action, for tests and the table
+    void (*run)(FrmData &form);
 };
 const QList<HotKey> &DataFormHotKeys();
 // The row a key press matches; nullptr when none does.

@@ -8,6 +8,7 @@
 #include "main/dataform/entry_validation.h"
 #include "main/dataform/frm_data.h"
 #include "main/dataform/show_chamber.h"
+#include "main/dataform/store_chamber.h"
 #include "main/dialogs/frm_mean_t.h"
 #include "main/records/working_files.h"
 #include "main/state/hooks.h"
@@ -34,30 +35,51 @@ const QList<EntryBoxRule> &EntryBoxRules()
 {
     using K = KeyFilter;
     using E = EnterAction;
+    using T = ChangeTracking;
+    using F = FocusAction;
+    using L = LeaveAction;
     static const QList<EntryBoxRule> rules = {
-        {"Txt11", "Lbl1", K::Any, 48, E::MoveOn, 0, 2, false},
-        {"Txt21", "Lbl2", K::DigitsMinusDecimal, 0, E::Check, 21, 3, false},
-        {"Txt22", "Lbl3", K::DigitsDecimal, 0, E::Check, 22, 4, false},
-        {"Cmb21", "Lbl4", K::ListOnly, 0, E::MoveOn, 0, 5, false},
-        {"Txt31", "Lbl5", K::DigitsDecimal, 0, E::MoveOn, 0, 6, false},
-        {"Txt32", "Lbl6", K::DigitsDecimal, 0, E::MoveOn, 0, 7, false},
-        {"Txt33", "Lbl7", K::DigitsDecimal, 0, E::MoveOn, 0, 8, false},
-        {"Cmb41", "Lbl8", K::ListOnly, 0, E::MoveOn, 0, 9, false},
-        {"Cmb42", "Lbl9", K::ListOnly, 0, E::MoveOn, 0, 10, false},
-        {"Cmb43", "Lbl10", K::DigitsDecimal, 0, E::MoveOn, 0, 11, false},
-        {"Cmb44", "Lbl11", K::DigitsDecimal, 0, E::MoveOn, 0, 12, false},
-        {"Txt51", "Lbl12", K::Digits, 0, E::MoveOn, 0, 13, true},
-        {"Txt54", "Lbl13", K::DigitsDecimal, 2, E::Check, 54, 16, false},
-        {"Txt52", "Lbl14", K::DigitsDecimal, 0, E::MoveOn, 0, 14, true},
-        {"Txt55", "Lbl15", K::DigitsDecimal, 2, E::Check, 55, 17, false},
-        {"Txt53", "Lbl16", K::DigitsDecimal, 0, E::MoveOn, 0, 15, true},
-        {"Txt56", "Lbl17", K::DigitsDecimal, 2, E::Check, 56, 18, false},
-        {"CboTin", nullptr, K::ListOnly, 0, E::MoveOn, 0, 0, false},
-        {"Txt61", "Lbl20", K::Digits, 0, E::MoveOn, 0, 21, true},
-        {"Txt62", "Lbl21", K::DigitsMinusDecimal, 3, E::MoveOn, 0, 22, true},
-        {"Txt71", "Lbl18", K::DigitsMinusDecimal, 0, E::Check, 71, 23, false},
-        {"Txt81", "Lbl22", K::DigitsDecimal, 2, E::Check, 81, 25, false},
-        {"Txt100", nullptr, K::Title, 78, E::Ignored, 0, -1, false},
+        {"Txt11", "Lbl1", K::Any, 48, E::MoveOn, 0, 2, T::Text, F::EnableNavigation, L::None,
+         false},
+        {"Txt21", "Lbl2", K::DigitsMinusDecimal, 0, E::Check, 21, 3, T::Number, F::NoteAmbient,
+         L::CheckAmbient, false},
+        {"Txt22", "Lbl3", K::DigitsDecimal, 0, E::Check, 22, 4, T::Number, F::None,
+         L::CheckHumidity, false},
+        {"Cmb21", "Lbl4", K::ListOnly, 0, E::MoveOn, 0, 5, T::Click, F::None, L::None, false},
+        {"Txt31", "Lbl5", K::DigitsDecimal, 0, E::MoveOn, 0, 6, T::Number, F::NoteLength,
+         L::Dimension, true},
+        {"Txt32", "Lbl6", K::DigitsDecimal, 0, E::MoveOn, 0, 7, T::Number, F::NoteWidth,
+         L::Dimension, true},
+        {"Txt33", "Lbl7", K::DigitsDecimal, 0, E::MoveOn, 0, 8, T::Number, F::NoteHeight,
+         L::Dimension, false},
+        {"Cmb41", "Lbl8", K::ListOnly, 0, E::MoveOn, 0, 9, T::None, F::None, L::None, false},
+        {"Cmb42", "Lbl9", K::ListOnly, 0, E::MoveOn, 0, 10, T::None, F::None, L::None, false},
+        {"Cmb43", "Lbl10", K::DigitsDecimal, 0, E::MoveOn, 0, 11, T::Number, F::None, L::None,
+         false},
+        {"Cmb44", "Lbl11", K::DigitsDecimal, 0, E::MoveOn, 0, 12, T::Number, F::None, L::None,
+         false},
+        {"Txt51", "Lbl12", K::Digits, 0, E::MoveOn, 0, 13, T::Number, F::None, L::None, false},
+        {"Txt54", "Lbl13", K::DigitsDecimal, 2, E::Check, 54, 16, T::Number, F::None, L::Check,
+         false},
+        {"Txt52", "Lbl14", K::DigitsDecimal, 0, E::MoveOn, 0, 14, T::Number, F::None, L::None,
+         false},
+        {"Txt55", "Lbl15", K::DigitsDecimal, 2, E::Check, 55, 17, T::Number, F::None, L::Check,
+         false},
+        {"Txt53", "Lbl16", K::DigitsDecimal, 0, E::MoveOn, 0, 15, T::Number, F::None, L::None,
+         false},
+        {"Txt56", "Lbl17", K::DigitsDecimal, 2, E::Check, 56, 18, T::Number, F::None, L::Check,
+         false},
+        {"CboTin", nullptr, K::ListOnly, 0, E::MoveOn, 0, 0, T::None, F::None, L::None, false},
+        {"Txt61", "Lbl20", K::Digits, 0, E::MoveOn, 0, 21, T::Number, F::TrimText, L::FormatLoading,
+         false},
+        {"Txt62", "Lbl21", K::DigitsMinusDecimal, 3, E::MoveOn, 0, 22, T::Number, F::None, L::None,
+         false},
+        {"Txt71", "Lbl18", K::DigitsMinusDecimal, 0, E::Check, 71, 23, T::Number, F::None,
+         L::ChamberTemp, false},
+        {"Txt81", "Lbl22", K::DigitsDecimal, 2, E::Check, 81, 25, T::Number, F::None, L::Check,
+         false},
+        {"Txt100", nullptr, K::Title, 78, E::Ignored, 0, 0, T::Any, F::None, L::ProjectTitle,
+         false},
     };
     return rules;
 }
@@ -156,6 +178,13 @@ bool ChamberFileIsEmpty()
     return exists == 0 || length == 0;
 }
 
+// Focus that moves to a menu, a drop-down or another window comes back to
+// the same control: it is neither a leaving nor an arrival.
+bool PassingFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
 // The behaviour of the entry controls; one per form, owned by it.
 class EntryBoxes : public QObject
 {
@@ -177,9 +206,12 @@ private:
     // when it passed.
     bool check(QWidget *box, int fieldId);
     void refocus(QWidget *box);
-    void frameCaption(const EntryBoxRule &rule, bool framed);
+    // Frames the caption of the control that has the focus in the form's
+    // window, and only that one.
+    void updateFrames();
     void trackChange(const EntryBoxRule &rule, const QString &text);
     void floorArea();
+    void leaveDimension(QWidget *box, const EntryBoxRule &rule);
     void leaveChamberTemp(QWidget *box);
 
     FrmData &m_form;
@@ -189,22 +221,25 @@ private:
         QPointer<QWidget> box; // the box or list the rule is for
     };
     QHash<QObject *, Watched> m_rules;
-    QHash<const EntryBoxRule *, QPointer<QLabel>> m_captions;
+    QList<QPair<QPointer<QWidget>, QPointer<QLabel>>> m_captions; // box -> caption
+    // The control the user is in; focus that only passes through a menu or
+    // a dialog finds it still here when it comes back.
+    QPointer<QWidget> m_inside;
     // Set while a failed check puts the focus back: the control that had it
     // meanwhile is not "left" by the user.
     bool m_refocusing = false;
-    bool m_quietChange = false; // reformatting that is not an edit
 };
 
 void EntryBoxes::install()
 {
+    m_form.AdoptHelper(this);
     for (const EntryBoxRule &rule : EntryBoxRules()) {
         auto *box = m_form.findChild<QWidget *>(QLatin1String(rule.control));
         if (!box)
             continue;
         m_rules.insert(box, {&rule, box});
         if (rule.caption)
-            m_captions.insert(&rule, m_form.findChild<QLabel *>(QLatin1String(rule.caption)));
+            m_captions.append({box, m_form.findChild<QLabel *>(QLatin1String(rule.caption))});
         box->installEventFilter(this);
         if (QLineEdit *edit = EditOf(box); edit && edit != box) {
             m_rules.insert(edit, {&rule, box});
@@ -213,22 +248,45 @@ void EntryBoxes::install()
         const EntryBoxRule *r = &rule;
         if (auto *le = qobject_cast<QLineEdit *>(box)) {
             connect(le, &QLineEdit::textChanged, this, [this, r](const QString &text) {
-                if (r->changeSlot == 6 || r->changeSlot == 7)
+                if (r->floorArea)
                     floorArea();
-                if (!m_quietChange)
-                    trackChange(*r, text);
+                trackChange(*r, text);
             });
         } else if (auto *cb = qobject_cast<QComboBox *>(box)) {
-            if (QLatin1String(rule.control) == QLatin1String("Cmb21")) {
+            if (rule.tracking == ChangeTracking::Click) {
                 connect(cb, &QComboBox::currentIndexChanged, this,
                         [this, r, cb](int) { trackChange(*r, cb->currentText()); });
-            } else if (cb->lineEdit() && r->changeSlot > 0) {
+            } else if (cb->lineEdit() && rule.tracking != ChangeTracking::None) {
                 // Only typed text counts; a choice in the list is a click.
                 connect(cb->lineEdit(), &QLineEdit::textEdited, this,
                         [this, r](const QString &text) { trackChange(*r, text); });
             }
         }
     }
+    // The product lists mark the product name and the humidity it sets.
+    for (QComboBox *list : {m_form.Cmb61, m_form.Cmb61S})
+        for (QLabel *label : {m_form.Lbl19, m_form.Lbl23})
+            m_captions.append({list, label});
+    connect(qApp, &QApplication::focusChanged, this, [this] { updateFrames(); });
+    updateFrames();
+}
+
+void EntryBoxes::updateFrames()
+{
+    // The control that has the focus in the form's window: a menu, a
+    // drop-down or a dialog opened from it leaves that control's frame on.
+    QWidget *focus = m_form.window()->focusWidget();
+    if (focus && !m_form.isAncestorOf(focus))
+        focus = nullptr;
+    QList<QLabel *> framed;
+    for (const auto &[box, label] : m_captions)
+        if (box && label && focus &&
+            (focus == box || focus->focusProxy() == box || focus == EditOf(box) ||
+             box->isAncestorOf(focus)))
+            framed.append(label);
+    for (const auto &[box, label] : m_captions)
+        if (label)
+            FrameCaption(label, framed.contains(label));
 }
 
 bool EntryBoxes::eventFilter(QObject *watched, QEvent *event)
@@ -244,20 +302,23 @@ bool EntryBoxes::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         return keyPress(box, *rule, static_cast<QKeyEvent *>(event));
     case QEvent::FocusIn:
-        if (w == box)
-            focusIn(box, *rule);
+        if (w != box)
+            return false;
+        if (PassingFocus(static_cast<QFocusEvent *>(event)->reason()) && m_inside == box)
+            return false; // back from a menu or a dialog
+        m_inside = box;
+        focusIn(box, *rule);
         return false;
     case QEvent::FocusOut: {
         if (w != box)
             return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // A menu or another window taking the focus does not leave the box.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (PassingFocus(static_cast<QFocusEvent *>(event)->reason()))
             return false;
-        if (m_refocusing) {
-            frameCaption(*rule, false); // passed through, not left by the user
-            return false;
-        }
+        if (m_inside == box)
+            m_inside = nullptr;
+        if (m_refocusing)
+            return false; // passed through, not left by the user
         QPointer<QWidget> guard(box);
         // Checks that show a message run once the focus has settled.
         QTimer::singleShot(0, this, [this, guard, rule] {
@@ -300,38 +361,39 @@ bool EntryBoxes::keyPress(QWidget *box, const EntryBoxRule &rule, QKeyEvent *k)
 void EntryBoxes::focusIn(QWidget *box, const EntryBoxRule &rule)
 {
     ProgramState &s = State();
-    const QString name = QLatin1String(rule.control);
-    if (name == QLatin1String("Txt61")) {
-        const QString trimmed = m_form.Txt61->text().trimmed();
-        if (trimmed != m_form.Txt61->text())
-            m_form.Txt61->setText(trimmed);
+    QLineEdit *edit = EditOf(box);
+    const float value = edit ? static_cast<float>(CeeDbl(edit->text())) : 0.0f;
+    switch (rule.onFocus) {
+    case FocusAction::None:
+        break;
+    case FocusAction::EnableNavigation:
+        if (const auto &refresh = AppHooks().RefreshDataNavigation)
+            refresh();
+        break;
+    case FocusAction::NoteAmbient:
+        s.AmbientOnFocus = value;
+        break;
+    case FocusAction::NoteLength:
+        m_form.LengthOnFocus = value;
+        break;
+    case FocusAction::NoteWidth:
+        m_form.WidthOnFocus = value;
+        break;
+    case FocusAction::NoteHeight:
+        m_form.HeightOnFocus = value;
+        break;
+    case FocusAction::TrimText:
+        if (edit && edit->text().trimmed() != edit->text())
+            edit->setText(edit->text().trimmed());
+        break;
     }
-    frameCaption(rule, true);
-    if (EditOf(box)) {
+    if (edit) {
         QPointer<QWidget> guard(box);
         QTimer::singleShot(0, this, [guard] {
             if (guard && guard->hasFocus())
                 SetSelected();
         });
     }
-    if (name == QLatin1String("Txt11")) {
-        if (const auto &refresh = AppHooks().RefreshDataNavigation)
-            refresh();
-    } else if (name == QLatin1String("Txt21")) {
-        s.AmbientOnFocus = static_cast<float>(CeeDbl(m_form.Txt21->text()));
-    } else if (name == QLatin1String("Txt31")) {
-        m_form.LengthOnFocus = static_cast<float>(CeeDbl(m_form.Txt31->text()));
-    } else if (name == QLatin1String("Txt32")) {
-        m_form.WidthOnFocus = static_cast<float>(CeeDbl(m_form.Txt32->text()));
-    } else if (name == QLatin1String("Txt33")) {
-        m_form.HeightOnFocus = static_cast<float>(CeeDbl(m_form.Txt33->text()));
-    }
-}
-
-void EntryBoxes::frameCaption(const EntryBoxRule &rule, bool framed)
-{
-    if (QLabel *label = m_captions.value(&rule))
-        label->setFrameStyle(framed ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
 }
 
 void EntryBoxes::enter(QWidget *box, const EntryBoxRule &rule)
@@ -380,51 +442,42 @@ void EntryBoxes::refocus(QWidget *box)
 void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
 {
     ProgramState &s = State();
-    const QString name = QLatin1String(rule.control);
-    if (name == QLatin1String("Txt71")) {
-        leaveChamberTemp(box);
-        return;
-    }
-    frameCaption(rule, false);
-    if (name == QLatin1String("Txt21")) {
-        check(box, 21);
+    switch (rule.onLeave) {
+    case LeaveAction::None:
+        break;
+    case LeaveAction::CheckAmbient:
+        check(box, rule.checkId);
         // Before the first chamber is stored the mean follows the ambient.
         if (ChamberFileIsEmpty())
             m_form.TxtMean->setText(m_form.Txt21->text());
-    } else if (name == QLatin1String("Txt22")) {
-        check(box, 22);
+        break;
+    case LeaveAction::CheckHumidity: {
+        check(box, rule.checkId);
         // The humidity belongs to the whole study, checked or not.
         const float rh = static_cast<float>(CeeDbl(m_form.Txt22->text()));
         if (const Result<int> n = ChangeEveryChamber([rh](ChamberRecord &r) { r.OutAirRH = rh; }))
             s.ChamberCount = *n;
-    } else if (name == QLatin1String("Txt31") || name == QLatin1String("Txt32") ||
-               name == QLatin1String("Txt33")) {
-        const float l = static_cast<float>(CeeDbl(m_form.Txt31->text()));
-        const float w = static_cast<float>(CeeDbl(m_form.Txt32->text()));
-        const float h = static_cast<float>(CeeDbl(m_form.Txt33->text()));
-        const float now = name == QLatin1String("Txt31")   ? l
-                          : name == QLatin1String("Txt32") ? w
-                                                           : h;
-        const float onFocus = name == QLatin1String("Txt31")   ? m_form.LengthOnFocus
-                              : name == QLatin1String("Txt32") ? m_form.WidthOnFocus
-                                                               : m_form.HeightOnFocus;
-        if (now != onFocus && l != 0 && w != 0 && h != 0)
-            m_form.TxtMean->setText(MeanTempText(m_form.Txt31->text(), m_form.Txt32->text(),
-                                                 m_form.Txt33->text(), m_form.Txt21->text()));
-    } else if (rule.checkId == 54 || rule.checkId == 55 || rule.checkId == 56 ||
-               rule.checkId == 81) {
+        break;
+    }
+    case LeaveAction::Dimension:
+        leaveDimension(box, rule);
+        break;
+    case LeaveAction::Check:
         check(box, rule.checkId);
-    } else if (name == QLatin1String("Txt61")) {
+        break;
+    case LeaveAction::FormatLoading: {
+        // Showing the same number in its format is no edit: the change
+        // tracking compares values.
         const QString old = m_form.Txt61->text();
-        const double kg = CeeDbl(old);
-        const QString shown = LoadingText(kg);
-        if (shown != old) {
-            // Showing the same number in its format is no edit of the chamber.
-            m_quietChange = kg == 0.0 ? old.trimmed().isEmpty() : true;
+        const QString shown = LoadingText(CeeDbl(old));
+        if (shown != old)
             m_form.Txt61->setText(shown);
-            m_quietChange = false;
-        }
-    } else if (name == QLatin1String("Txt100")) {
+        break;
+    }
+    case LeaveAction::ChamberTemp:
+        leaveChamberTemp(box);
+        break;
+    case LeaveAction::ProjectTitle:
         s.ProjectTitle = m_form.Txt100->text().trimmed();
         if (!s.ProjectTitle.isEmpty()) {
             const QString thema =
@@ -433,7 +486,23 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
                     ChangeEveryChamber([&thema](ChamberRecord &r) { r.Thema = thema; }))
                 s.ChamberCount = *n;
         }
+        break;
     }
+}
+
+void EntryBoxes::leaveDimension(QWidget *box, const EntryBoxRule &rule)
+{
+    const float l = static_cast<float>(CeeDbl(m_form.Txt31->text()));
+    const float w = static_cast<float>(CeeDbl(m_form.Txt32->text()));
+    const float h = static_cast<float>(CeeDbl(m_form.Txt33->text()));
+    QLineEdit *edit = EditOf(box);
+    const float now = edit ? static_cast<float>(CeeDbl(edit->text())) : 0.0f;
+    const float onFocus = rule.onFocus == FocusAction::NoteLength  ? m_form.LengthOnFocus
+                          : rule.onFocus == FocusAction::NoteWidth ? m_form.WidthOnFocus
+                                                                   : m_form.HeightOnFocus;
+    if (now != onFocus && l != 0 && w != 0 && h != 0)
+        m_form.TxtMean->setText(MeanTempText(m_form.Txt31->text(), m_form.Txt32->text(),
+                                             m_form.Txt33->text(), m_form.Txt21->text()));
 }
 
 void EntryBoxes::leaveChamberTemp(QWidget *box)
@@ -443,10 +512,9 @@ void EntryBoxes::leaveChamberTemp(QWidget *box)
         MsgBox(ChamberTempRangeText(), vbOKOnly | vbCritical, kAttentionTitle);
         m_form.Txt71->clear();
         refocus(box);
-        return; // the caption stays framed
+        return; // the box keeps the focus, and so its caption's frame
     }
     check(box, 71);
-    frameCaption(*FindEntryBoxRule(QStringLiteral("Txt71")), false);
 
     // The entering air is never colder than the chamber: the list follows,
     // the air record is written when the chamber is stored.
@@ -467,17 +535,22 @@ void EntryBoxes::trackChange(const EntryBoxRule &rule, const QString &text)
         return;
     if (s.CurrentChamber > s.ChamberCount || (s.CurrentChamber == 0 && s.ChamberCount == 0))
         return; // a chamber not stored yet
-    if (rule.changeSlot == -1) {
+    switch (rule.tracking) {
+    case ChangeTracking::None:
+        return;
+    case ChangeTracking::Any:
         s.DataChanged = kTrue;
         return;
+    case ChangeTracking::Text:
+        if (SnapshotDiffers(rule.changeSlot, text.trimmed(), false))
+            s.DataChanged = kTrue;
+        return;
+    case ChangeTracking::Number:
+    case ChangeTracking::Click:
+        if (SnapshotDiffers(rule.changeSlot, text, true))
+            s.DataChanged = kTrue;
+        return;
     }
-    if (rule.changeSlot <= 0 || rule.changeSlot >= s.OriginalFieldValues.size())
-        return; // no snapshot to compare with
-    QString shown = text.trimmed();
-    if (rule.withoutSeparators)
-        shown = RemoveThousandsSep(shown);
-    if (shown != s.OriginalFieldValues.at(rule.changeSlot))
-        s.DataChanged = kTrue;
 }
 
 void EntryBoxes::floorArea()

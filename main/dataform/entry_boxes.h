@@ -29,6 +29,39 @@ enum class EnterAction {
     Ignored, // discarded, the focus stays
 };
 
+// What getting the focus does besides framing the caption and selecting the
+// text.
+enum class FocusAction {
+    None,
+    EnableNavigation, // the data toolbar's four navigation buttons
+    NoteAmbient,      // AmbientOnFocus
+    NoteLength,       // LengthOnFocus
+    NoteWidth,        // WidthOnFocus
+    NoteHeight,       // HeightOnFocus
+    TrimText,         // blanks on both sides go first
+};
+
+// The work done when the user leaves the control.
+enum class LeaveAction {
+    None,
+    CheckAmbient,  // the field's check; before the first chamber the mean follows
+    CheckHumidity, // the field's check; then every chamber takes the humidity
+    Dimension,     // a changed dimension recomputes the surrounding mean
+    Check,         // the field's check, message and focus back on failure
+    FormatLoading, // grouped whole kilograms
+    ChamberTemp,   // range, check, and the entering-air rule
+    ProjectTitle,  // every chamber takes the title
+};
+
+// How an edit is compared with the snapshot of the shown chamber.
+enum class ChangeTracking {
+    None,
+    Text,   // trimmed text against the snapshot's text
+    Number, // value against the snapshot's value (thousands signs ignored)
+    Click,  // a choice in the list, compared as a number
+    Any,    // every change marks the study
+};
+
 // One entry control of the data form, in the order Tab visits them.
 struct EntryBoxRule
 {
@@ -37,9 +70,12 @@ struct EntryBoxRule
     KeyFilter keys;
     int maxLength; // 0: no limit of its own
     EnterAction enter;
-    int checkId;            // field id of the check (Enter and leaving)
-    int changeSlot;         // entry of OriginalFieldValues compared; 0 none, -1 any change
-    bool withoutSeparators; // compared after the thousands signs are removed
+    int checkId;    // field id of the check (Enter and leaving)
+    int changeSlot; // entry of OriginalFieldValues compared; 0 none
+    ChangeTracking tracking;
+    FocusAction onFocus;
+    LeaveAction onLeave;
+    bool floorArea; // a change recomputes the floor area
 };
 
 const QList<EntryBoxRule> &EntryBoxRules();

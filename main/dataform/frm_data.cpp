@@ -27,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -45,8 +46,7 @@ QLabel *caption(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = named(new QLabel(text, parent), name);
     // The caption of the box in focus gets a frame; keep the room for it.
-    l->setFrameShape(QFrame::NoFrame);
-    l->setMargin(1);
+    FrameCaption(l, false);
     return l;
 }
 
@@ -99,6 +99,23 @@ FrmData *DataForm()
     return g_form;
 }
 
+void FrameCaption(QLabel *label, bool framed)
+{
+    if (IsCaptionFramed(label) == framed && label->margin() == (framed ? 0 : 1))
+        return;
+    // A framed label indents its text by default; the one-pixel margin
+    // stands for the line of the frame.
+    label->setIndent(0);
+    label->setFrameStyle(framed ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    label->setLineWidth(1);
+    label->setMargin(framed ? 0 : 1);
+}
+
+bool IsCaptionFramed(const QLabel *label)
+{
+    return label->frameShape() != QFrame::NoFrame;
+}
+
 FrmData::FrmData(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("FrmData"));
@@ -122,6 +139,9 @@ FrmData::FrmData(QWidget *parent) : QFrame(parent)
 
 FrmData::~FrmData()
 {
+    for (const QPointer<QObject> &helper : std::as_const(m_helpers))
+        delete helper.data();
+    m_helpers.clear();
     if (g_form == this) {
         g_form = nullptr;
         Hooks &h = AppHooks();
@@ -147,7 +167,7 @@ void FrmData::buildControls()
     {
         auto *g = new QGridLayout(Frame1);
         LblTitle = caption(Frame1, "LblTitle", QStringLiteral("Project Title : "));
-        Txt100 = box(Frame1, "Txt100", 30);
+        Txt100 = box(Frame1, "Txt100", 20);
         Txt100->setText(QStringLiteral("SUBJECT - TITLE OF CURRENT PROJECT"));
         Txt100->setAlignment(Qt::AlignCenter);
         QFont f = Txt100->font();
@@ -165,7 +185,7 @@ void FrmData::buildControls()
         Lbl_TOTD->setMinimumWidth(48);
         Lbl_TOTD->setAlignment(Qt::AlignCenter);
         Lbl1 = caption(Frame1, "Lbl1", QStringLiteral("Chamber's Name : "));
-        Txt11 = box(Frame1, "Txt11", 24);
+        Txt11 = box(Frame1, "Txt11", 14);
         ChkUpd =
             named(new QCheckBox(QStringLiteral("UPDATE Similar Chambers too"), Frame1), "ChkUpd");
         ChkUpd->setAutoFillBackground(true);
@@ -210,7 +230,8 @@ void FrmData::buildControls()
         row(g, 1, Lbl3, Txt22);
         row(g, 2, Lbl4, Cmb21);
         row(g, 3, LblTin, CboTin);
-        row(g, 4, LblMean, TxtMean, CmdMean);
+        row(g, 4, LblMean, TxtMean);
+        g->addWidget(CmdMean, 5, 0, 1, 2, Qt::AlignRight);
         g->setColumnStretch(1, 1);
     }
 
@@ -239,13 +260,13 @@ void FrmData::buildControls()
         auto *g = new QGridLayout(Frame4);
         Lbl8 = caption(Frame4, "Lbl8", QStringLiteral("Kind of Chamber's Walls : "));
         Cmb41 = list(Frame4, "Cmb41", false);
-        Cmb41->setMinimumContentsLength(24);
+        Cmb41->setMinimumContentsLength(14);
         Lbl10 = caption(Frame4, "Lbl10", QStringLiteral("Wall Thickness, [cm] :"));
         Cmb43 = list(Frame4, "Cmb43", true);
         Cmb43->setMinimumContentsLength(6);
         Lbl9 = caption(Frame4, "Lbl9", QStringLiteral("Insulation Kind : "));
         Cmb42 = list(Frame4, "Cmb42", false);
-        Cmb42->setMinimumContentsLength(24);
+        Cmb42->setMinimumContentsLength(14);
         Lbl11 = caption(Frame4, "Lbl11", QStringLiteral("Insulation Thickness, [mm] :"));
         Cmb44 = list(Frame4, "Cmb44", true);
         Cmb44->setMinimumContentsLength(6);
@@ -300,9 +321,9 @@ void FrmData::buildControls()
         auto *g = new QGridLayout(Frame6);
         Lbl19 = caption(Frame6, "Lbl19", QStringLiteral("Product Name : "));
         Cmb61 = list(Frame6, "Cmb61", false);
-        Cmb61->setMinimumContentsLength(18);
+        Cmb61->setMinimumContentsLength(12);
         Cmb61S = list(Frame6, "Cmb61S", true);
-        Cmb61S->setMinimumContentsLength(18);
+        Cmb61S->setMinimumContentsLength(12);
         Cmb61S->hide();
         CmdSORT = button(Frame6, "CmdSORT", QStringLiteral("A-Z"),
                          QStringLiteral(" <Click>, for A-Z Sorting "));
@@ -424,24 +445,14 @@ void FrmData::buildControls()
         h->addWidget(LblWait, 1);
     }
 
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    grid->addWidget(Frame1, 0, 0, 1, 3);
-    grid->addWidget(Frame2, 1, 0);
-    grid->addWidget(Frame4, 2, 0);
-    grid->addWidget(Frame3, 1, 1);
-    grid->addWidget(Frame5, 2, 1);
-    auto *right = new QVBoxLayout;
-    right->addWidget(Frame7);
-    right->addWidget(Frame8);
-    grid->addLayout(right, 1, 2);
-    grid->addWidget(Frame6, 2, 2);
-    grid->addWidget(Frame9, 3, 0, 1, 2);
-    grid->addWidget(Frame10, 3, 2);
-    grid->setColumnStretch(0, 4);
-    grid->setColumnStretch(1, 3);
-    grid->setColumnStretch(2, 4);
+    m_frames = new QGridLayout;
+    m_frames->setHorizontalSpacing(6);
+    m_frames->setVerticalSpacing(4);
+    m_conditions = new QVBoxLayout;
+    m_conditions->addWidget(Frame7);
+    m_conditions->addWidget(Frame8);
+    placeFrames(false);
+    auto *grid = m_frames;
     outer->addLayout(grid);
     outer->addStretch();
 
@@ -454,6 +465,76 @@ void FrmData::buildControls()
 
     // The entering-air list: 5 to 40 degrees.
     FillEnteringAirList(*this);
+}
+
+void FrmData::placeFrames(bool narrow)
+{
+    QGridLayout *g = m_frames;
+    for (QWidget *f : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame2),
+                       static_cast<QWidget *>(Frame3), static_cast<QWidget *>(Frame4),
+                       static_cast<QWidget *>(Frame5), static_cast<QWidget *>(Frame6),
+                       static_cast<QWidget *>(Frame9), static_cast<QWidget *>(Frame10)})
+        g->removeWidget(f);
+    g->removeItem(m_conditions);
+    for (int c = 0; c < 3; ++c)
+        g->setColumnStretch(c, 0);
+    if (narrow) {
+        // Two columns: the chamber conditions and the product under the
+        // walls and the people, so nothing lies beyond a small screen's edge.
+        g->addWidget(Frame1, 0, 0, 1, 2);
+        g->addWidget(Frame2, 1, 0);
+        g->addWidget(Frame3, 1, 1);
+        g->addWidget(Frame4, 2, 0);
+        g->addWidget(Frame5, 2, 1);
+        g->addLayout(m_conditions, 3, 0);
+        g->addWidget(Frame6, 3, 1);
+        g->addWidget(Frame9, 4, 0, 1, 2);
+        g->addWidget(Frame10, 5, 0, 1, 2);
+        g->setColumnStretch(0, 1);
+        g->setColumnStretch(1, 1);
+    } else {
+        g->addWidget(Frame1, 0, 0, 1, 3);
+        g->addWidget(Frame2, 1, 0);
+        g->addWidget(Frame4, 2, 0);
+        g->addWidget(Frame3, 1, 1);
+        g->addWidget(Frame5, 2, 1);
+        g->addLayout(m_conditions, 1, 2);
+        g->addWidget(Frame6, 2, 2);
+        g->addWidget(Frame9, 3, 0, 1, 2);
+        g->addWidget(Frame10, 3, 2);
+        g->setColumnStretch(0, 4);
+        g->setColumnStretch(1, 3);
+        g->setColumnStretch(2, 4);
+    }
+    m_narrow = narrow;
+    g->invalidate();
+}
+
+void FrmData::ArrangeFor(int width)
+{
+    if (m_wideWidth == 0) {
+        // The width the three columns need, taken once in that arrangement.
+        if (m_narrow)
+            placeFrames(false);
+        m_wideWidth = layout()->totalMinimumSize().width();
+    }
+    const bool narrow = width < m_wideWidth;
+    if (narrow != m_narrow)
+        placeFrames(narrow);
+}
+
+bool FrmData::event(QEvent *e)
+{
+    if (e->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    const bool done = QFrame::event(e);
+    if (e->type() == QEvent::ParentChange && parentWidget()) {
+        // Inside a scroll area the room shown is the viewport's, not the
+        // form's own width.
+        parentWidget()->installEventFilter(this);
+        ArrangeFor(parentWidget()->width());
+    }
+    return done;
 }
 
 void FrmData::wireHandlers()
@@ -488,22 +569,22 @@ void FrmData::wireHandlers()
 bool FrmData::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
+    if (watched == parentWidget() && watched != this) {
+        if (t == QEvent::Resize)
+            ArrangeFor(static_cast<QResizeEvent *>(event)->size().width());
+        return false;
+    }
     if (t == QEvent::FocusOut) {
-        // A drop-down that opens takes the focus for a moment: no leaving.
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        // A drop-down that opens, a menu or a dialog takes the focus for a
+        // moment: no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
             if (watched == Cmb21)
                 Cmb21_LostFocus();
             else if (watched == Cmb61)
                 Cmb61_LostFocus();
             else if (watched == Cmb61S)
                 Cmb61S_LostFocus();
-        }
-    } else if (t == QEvent::FocusIn) {
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-            if (watched == Cmb61)
-                Cmb61_GotFocus();
-            else if (watched == Cmb61S)
-                Cmb61S_GotFocus();
         }
     } else if (t == QEvent::KeyPress && (watched == Cmb61 || watched == Cmb61S)) {
         auto *k = static_cast<QKeyEvent *>(event);
@@ -560,16 +641,6 @@ void FrmData::Cmb61S_Change()
     ProductListTextChanged(*this, *Cmb61S);
 }
 
-void FrmData::Cmb61_GotFocus()
-{
-    ProductListGotFocus(*this);
-}
-
-void FrmData::Cmb61S_GotFocus()
-{
-    ProductListGotFocus(*this);
-}
-
 void FrmData::Cmb61_LostFocus()
 {
     ProductListLostFocus(*this, *Cmb61);
@@ -583,6 +654,11 @@ void FrmData::Cmb61S_LostFocus()
 void FrmData::Form_Activate()
 {
     Cmd_Sysk->setToolTip(State().PackagingDataExists ? kPackagingThereTip : kPackagingNoneTip);
+}
+
+void FrmData::AdoptHelper(QObject *helper)
+{
+    m_helpers.append(helper);
 }
 
 QComboBox *FrmData::visibleProductList() const

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "main/records/companion_records.h"
+
 #include <QFrame>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -14,6 +19,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace kv {
 
@@ -153,7 +159,10 @@ public:
     float HeightOnFocus = 0;
     float AmbientBeforeMean = 0;
     int16_t SkipNextAirClick = 0; // the next CboTin click only clears it
-    QString ProductKindMarker;    // "PROKLIMA" once a special kind was applied
+    QString ProductKindMarker;    // "PROKLIMA" while a special kind's warning is due
+    // The air-temperature record last read or stored for the chamber on the
+    // form; an entering air not above 0 counts as not set.
+    AirTempsRecord AirTempsRec;
 
     // Handlers of the list rules (raised by user choices and by code alike).
     void CboTin_Click();
@@ -164,8 +173,6 @@ public:
     void Cmb61S_Click();
     void Cmb61_Change();
     void Cmb61S_Change();
-    void Cmb61_GotFocus();
-    void Cmb61S_GotFocus();
     void Cmb61_LostFocus();
     void Cmb61S_LostFocus();
     void Form_Activate();
@@ -177,7 +184,18 @@ public:
     // the form would show it (the form itself may be hidden).
     static bool IsShown(const QWidget *w);
 
+    // The objects that watch the form's controls and the application's
+    // events (entry boxes, menus and keys) are deleted before the controls,
+    // so none of them sees a form half destroyed.
+    void AdoptHelper(QObject *helper);
+
+    // Three columns of frames when `width` takes them, else two (a small
+    // screen). The form follows the width of the area that shows it.
+    void ArrangeFor(int width);
+    bool IsNarrow() const { return m_narrow; }
+
 protected:
+    bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -186,7 +204,20 @@ protected:
 private:
     void buildControls();
     void wireHandlers();
+    void placeFrames(bool narrow);
+
+    QGridLayout *m_frames = nullptr;
+    QVBoxLayout *m_conditions = nullptr;
+    bool m_narrow = false;
+    int m_wideWidth = 0;
+
+    QList<QPointer<QObject>> m_helpers;
 };
+
+// Frames a caption label, or takes the frame away, without moving it or its
+// neighbours: the frame takes the place of the label's margin.
+void FrameCaption(QLabel *label, bool framed);
+bool IsCaptionFramed(const QLabel *label);
 
 // The one data form of the program (nullptr while none exists).
 FrmData *DataForm();

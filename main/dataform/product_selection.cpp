@@ -32,12 +32,6 @@ QString defaultCoolingTime()
     return items->at(15);
 }
 
-void markCaptions(FrmData &form, bool on)
-{
-    for (QLabel *l : {form.Lbl19, form.Lbl23})
-        l->setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-}
-
 } // namespace
 
 std::optional<ProductRecord> FindCatalogueProduct(const QString &listText)
@@ -112,7 +106,10 @@ void ProductChosen(FrmData &form, QComboBox &list)
         }
     }
 
+    // The warning belongs to the choice of a special kind: once shown, a later
+    // choice or another chamber does not bring it back.
     if (byCategory && form.ProductKindMarker == kProklima) {
+        form.ProductKindMarker.clear();
         const QString cr = QStringLiteral("\r");
         MsgBox(QStringLiteral("... Target Temperature and Time Available for Cooling Down, have "
                               "been Changed ...") +
@@ -135,18 +132,12 @@ void ProductListTextChanged(FrmData &, QComboBox &list)
         s.DataChanged = kTrue;
 }
 
-void ProductListGotFocus(FrmData &form)
-{
-    markCaptions(form, true);
-}
-
 void ProductListLostFocus(FrmData &form, QComboBox &list)
 {
     if (const auto product = FindCatalogueProduct(list.currentText())) {
         const float rh = IsGiven(product->FREStorageRH) ? product->FREStorageRH : kHumidityNotGiven;
         form.LblRH->setText(TrimStr(rh));
     }
-    markCaptions(form, false);
 }
 
 int ProductListPosition(const QComboBox &list, const QString &name)

@@ -1,5 +1,6 @@
 #include "main/dataform/show_chamber.h"
 
+#include "main/dataform/entry_boxes.h"
 #include "main/dataform/frm_data.h"
 #include "main/dataform/greek_products.h"
 #include "main/dataform/product_selection.h"
@@ -139,6 +140,8 @@ void ShowChamber(FrmData &form)
     form.Txt31->setText(TrimStr(rec.SpaceLength));
     form.Txt32->setText(TrimStr(rec.SpaceWidth));
     form.Txt33->setText(TrimStr(rec.SpaceHeight));
+    // Also when the texts were already there (a study opened again).
+    form.TxtArea->setText(FloorAreaText(rec.SpaceLength, rec.SpaceWidth));
     choose(form.Cmb41, rec.WallListIndex);
     choose(form.Cmb42, rec.InsulationListIndex);
     form.Cmb43->setEditText(TrimStr(rec.WallCM));
@@ -244,8 +247,9 @@ void ShowChamber(FrmData &form)
 
     // Entering air and surrounding temperature.
     const AirTempsFile air = AirTempsWorkFile();
+    AirTempsRecord &a = form.AirTempsRec;
     if (air.exists()) {
-        AirTempsRecord a = air.read(s.CurrentChamber);
+        a = air.read(s.CurrentChamber);
         if (a.EnteringAirTemp <= 0) {
             a.EnteringAirTemp = 5;
             s.DataChanged = kTrue;
@@ -258,8 +262,12 @@ void ShowChamber(FrmData &form)
         const int entering = k.EnteringAirTemp == 0 ? 5 : k.EnteringAirTemp;
         form.CboTin->setCurrentIndex(clampAirPosition(entering - 5));
     } else {
-        // No air record yet: the chamber's air counts as not set.
-        s.DataChanged = kTrue;
+        // Without the file the record buffer keeps what it last held: only
+        // an entering air never set marks the study.
+        if (a.EnteringAirTemp <= 0) {
+            a.EnteringAirTemp = 5;
+            s.DataChanged = kTrue;
+        }
         form.CboTin->setCurrentIndex(clampAirPosition(ToInteger(rec.OutAirDBTemp - 5)));
         form.TxtMean->setText(plainNumber(rec.OutAirDBTemp));
     }

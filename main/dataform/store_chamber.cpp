@@ -46,6 +46,7 @@ void storeAirTemps(FrmData &form)
     a.EnteringAirTemp = entering;
     a.MeanTemp = mean;
     air.write(s.CurrentChamber, a);
+    form.AirTempsRec = a;
 }
 
 } // namespace
@@ -186,6 +187,17 @@ void SnapshotChamberFields()
                                         TrimStr(r.CoolingTime)};
 }
 
+bool SnapshotDiffers(int slot, const QString &shown, bool asNumber)
+{
+    const QStringList &snap = State().OriginalFieldValues;
+    if (slot <= 0 || slot >= snap.size())
+        return false;
+    if (!asNumber)
+        return shown != snap.at(slot);
+    const float value = static_cast<float>(CeeDbl(RemoveThousandsSep(shown.trimmed())));
+    return value != static_cast<float>(CeeDbl(snap.at(slot)));
+}
+
 void IsChamberChanged(FrmData &form)
 {
     ProgramState &s = State();
@@ -194,21 +206,24 @@ void IsChamberChanged(FrmData &form)
                              !form.Txt62->text().trimmed().isEmpty();
     const QStringList &snap = s.OriginalFieldValues;
     if (boxesFilled && snap.size() > kSnapshotFields) {
-        auto differs = [&](int index, const QString &text) {
-            if (text != snap.at(index))
+        auto differs = [&](int index, const QString &text, bool asNumber) {
+            if (SnapshotDiffers(index, text, asNumber))
                 s.DataChanged = kTrue;
         };
-        auto plain = [](const QString &t) { return RemoveThousandsSep(t).trimmed(); };
-        differs(2, form.Txt11->text().trimmed());
-        const QString texts[] = {
+        differs(2, form.Txt11->text().trimmed(), false);
+        const QString numbers[] = {
             form.Txt21->text(),        form.Txt22->text(),        form.Cmb21->currentText(),
             form.Txt31->text(),        form.Txt32->text(),        form.Txt33->text(),
             form.Cmb41->currentText(), form.Cmb42->currentText(), form.Cmb43->currentText(),
             form.Cmb44->currentText(), form.Txt51->text(),        form.Txt52->text(),
             form.Txt53->text(),        form.Txt54->text(),        form.Txt55->text(),
             form.Txt56->text()};
-        for (int i = 0; i < 16; ++i)
-            differs(3 + i, plain(texts[i]));
+        for (int i = 0; i < 16; ++i) {
+            const int index = 3 + i;
+            // The wall and insulation kinds are names; the rest are numbers.
+            const bool name = index == 9 || index == 10;
+            differs(index, name ? RemoveThousandsSep(numbers[i]).trimmed() : numbers[i], !name);
+        }
         const double use = CeeDbl(snap.at(19));
         if (form.Opt91->isChecked()) {
             if (static_cast<float>(use) != 2.0f)
@@ -221,11 +236,11 @@ void IsChamberChanged(FrmData &form)
                 s.DataChanged = kTrue;
         }
         if (const QComboBox *list = form.visibleProductList())
-            differs(20, list->currentText().trimmed());
+            differs(20, list->currentText().trimmed(), false);
         const QString more[] = {form.Txt61->text(), form.Txt62->text(), form.Txt71->text(),
                                 form.LblRH->text(), form.Txt81->text()};
         for (int i = 0; i < 5; ++i)
-            differs(21 + i, plain(more[i]));
+            differs(21 + i, more[i], true);
     }
 
     s.ChamberCount = CountChambers();

@@ -69,7 +69,13 @@ FrmGoTo::FrmGoTo(QWidget *parent) : SunkenEdgeDialog(parent)
     st.EventLock = kFalse;
     CenterForm(this);
 
-    connect(LstSpaces, &QListWidget::itemDoubleClicked, this, [this] { LstSpaces_DblClick(); });
+    // The chamber double-clicked is the one opened, whatever was selected
+    // before.
+    connect(LstSpaces, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (item && !State().EventLock)
+            LstSpaces->setCurrentItem(item);
+        LstSpaces_DblClick();
+    });
     connect(Cmd_OK, &QPushButton::clicked, this, [this] { LstSpaces_DblClick(); });
     connect(Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -80,9 +86,10 @@ void FrmGoTo::LstSpaces_DblClick()
     if (st.EventLock)
         return;
     if (st.ChamberCount > 0) {
+        // The choice is taken before the click sound plays.
+        const int k = LstSpaces->currentRow() + 1;
         ClickSound();
         st.EventLock = kTrue;
-        const int k = LstSpaces->currentRow() + 1;
         const ChamberFile chambers = ChamberWorkFile();
         st.ChamberCount = chambers.count();
         if (k >= 1 && k <= st.ChamberCount) {

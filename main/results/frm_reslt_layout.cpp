@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -57,6 +58,59 @@ QPixmap bannerPixmap()
     p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("Kelvara"));
     return pm;
 }
+
+// Lets the long captions take two lines while the area that shows the form
+// is narrower than the form with every caption on one line (a small
+// screen), and keeps them on one line otherwise.
+class CaptionWrap : public QObject
+{
+public:
+    CaptionWrap(QWidget *form, QList<QLabel *> labels)
+        : QObject(form), m_form(form), m_labels(std::move(labels))
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_form) {
+            if (event->type() == QEvent::ParentAboutToChange && m_form->parentWidget())
+                m_form->parentWidget()->removeEventFilter(this);
+            else if (event->type() == QEvent::ParentChange && m_form->parentWidget()) {
+                m_form->parentWidget()->installEventFilter(this);
+                follow(m_form->parentWidget()->width());
+            }
+        } else if (watched == m_form->parentWidget() && event->type() == QEvent::Resize) {
+            follow(static_cast<QResizeEvent *>(event)->size().width());
+        }
+        return false;
+    }
+
+private:
+    void follow(int width)
+    {
+        if (m_oneLineWidth == 0) {
+            wrap(false);
+            m_oneLineWidth = m_form->layout()->totalMinimumSize().width();
+        }
+        wrap(width < m_oneLineWidth);
+    }
+    void wrap(bool on)
+    {
+        if (on == m_wrapped && m_oneLineWidth != 0)
+            return;
+        m_wrapped = on;
+        for (QLabel *l : std::as_const(m_labels))
+            l->setWordWrap(on);
+        m_form->layout()->invalidate();
+    }
+
+    QWidget *m_form;
+    QList<QLabel *> m_labels;
+    int m_oneLineWidth = 0;
+    bool m_wrapped = false;
+};
 
 } // namespace
 
@@ -114,7 +168,7 @@ void FrmReslt::buildControls()
 {
     setWindowTitle(QStringLiteral("COLD STORES/FREEZERS CALCULATIONS  -  RESULTS (Kelvara)"));
 
-    Txt100 = display("Txt100", 40);
+    Txt100 = display("Txt100", 28);
     Txt100->setAlignment(Qt::AlignCenter);
     QFont titleFont = Txt100->font();
     titleFont.setBold(true);
@@ -298,10 +352,13 @@ void FrmReslt::buildControls()
     auto *units = new QHBoxLayout;
     for (QPushButton *b : {Command10, Command11, Command12, Command13, Command14})
         units->addWidget(b);
-    units->addSpacing(20);
-    units->addWidget(Lbl01);
-    units->addWidget(Lbl_TOTR);
-    units->addWidget(Lbl02);
+    // The count of chambers on a line of its own: the unit buttons fill the
+    // width of a small screen.
+    auto *totals = new QHBoxLayout;
+    totals->addStretch(1);
+    totals->addWidget(Lbl01);
+    totals->addWidget(Lbl_TOTR);
+    totals->addWidget(Lbl02);
 
     auto *outer = new QVBoxLayout(this);
     outer->setMenuBar(menuBar);
@@ -312,7 +369,11 @@ void FrmReslt::buildControls()
     outer->addWidget(Frame4);
     outer->addWidget(Frame5);
     outer->addLayout(units);
+    outer->addLayout(totals);
     outer->addStretch(1);
+
+    new CaptionWrap(this, {Lbl18, Lbl23, Lbl5, Lbl6, Lbl22, Lbl2, Lbl3, Lbl4, Label3, Label4,
+                           Label5, Label6, Label12, Label9});
 }
 
 void FrmReslt::paintEvent(QPaintEvent *event)

@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace kv {
 
@@ -47,6 +49,17 @@ QLabel *clock(QWidget *parent, const char *name)
 }
 
 } // namespace
+
+void ScrollIntoSight(QScrollArea *holder, QWidget *control)
+{
+    QWidget *form = holder->widget();
+    if (!form || !form->isAncestorOf(control))
+        return;
+    // The whole control, with a little room around it (a line edit alone
+    // would only bring its cursor into sight).
+    const QRect r(control->mapTo(form, QPoint(0, 0)), control->size());
+    holder->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 8, r.height() / 2 + 8);
+}
 
 MDIForm1 *MainWindow()
 {
@@ -186,6 +199,19 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     refreshCommandButtons();
     Timer1_Timer();
 
+    // A control that gets the focus is scrolled into sight: on a small
+    // screen the form is larger than the window, and Tab or a check's
+    // message may take the focus to a box out of view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now)
+            return;
+        for (auto it = m_holders.cbegin(); it != m_holders.cend(); ++it)
+            if (it.key()->isAncestorOf(now)) {
+                ScrollIntoSight(static_cast<QScrollArea *>(it.value()), now);
+                return;
+            }
+    });
+
     Hooks &installed = AppHooks();
     installed.SetDataToolbarAtBottom = [this](bool bottom) { setDataToolbarAtBottom(bottom); };
     installed.RefreshDataNavigation = [this] {
@@ -250,6 +276,26 @@ void MDIForm1::removeChild(QWidget *form)
     form->setParent(nullptr);
     m_stack->removeWidget(scroll);
     delete scroll;
+}
+
+QScrollArea *MDIForm1::holderOf(const QWidget *form) const
+{
+    return static_cast<QScrollArea *>(m_holders.value(const_cast<QWidget *>(form)));
+}
+
+void MDIForm1::fitToScreen()
+{
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    m_fitted = true;
+    const QRect room = s->availableGeometry();
+    // The frame is known once the window is shown; before that it counts as
+    // none and the fit is made again after the first show.
+    QMargins frame;
+    if (const QWindow *w = windowHandle(); w && isVisible())
+        frame = w->frameMargins();
+    setGeometry(room.marginsRemoved(frame));
 }
 
 QWidget *MDIForm1::currentChild() const
@@ -387,6 +433,12 @@ void MDIForm1::showEvent(QShowEvent *e)
     QMainWindow::showEvent(e);
     refreshCommandButtons();
     Timer1->start();
+    if (m_fitted && !m_refitted) {
+        m_refitted = true;
+        // The window manager puts its frame around the window a moment after
+        // it is shown.
+        QTimer::singleShot(100, this, [this] { fitToScreen(); });
+    }
 }
 
 } // namespace kv

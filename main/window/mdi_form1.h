@@ -5,6 +5,7 @@
 
 class QAction;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QToolBar;
@@ -73,6 +74,12 @@ public:
     void setButtonShown(QToolButton *button, bool shown);
     bool isButtonShown(const QToolButton *button) const;
 
+    // The window with its frame fills the screen's available area (the
+    // screen less panels and docks).
+    void fitToScreen();
+    // The scroll area that holds a child form, or nullptr.
+    QScrollArea *holderOf(const QWidget *form) const;
+
     // Data toolbar at the top (false) or the bottom (true).
     void setDataToolbarAtBottom(bool bottom);
 
@@ -101,7 +108,12 @@ private:
     QStackedWidget *m_stack = nullptr;
     QHash<const QToolButton *, QAction *> m_actions;
     QHash<QWidget *, QWidget *> m_holders; // form -> its scroll holder
+    bool m_fitted = false;                 // fitToScreen was asked for
+    bool m_refitted = false;               // and made again once the frame is known
 };
+
+// Scrolls the holder of a child form so that the whole control is in sight.
+void ScrollIntoSight(QScrollArea *holder, QWidget *control);
 
 // The one main window of the program (nullptr while none exists).
 MDIForm1 *MainWindow();

@@ -5,6 +5,7 @@
 #include "main/dataform/catalogue_lists.h"
 #include "main/dataform/chamber_defaults.h"
 #include "main/dataform/data_form_input.h"
+#include "main/dataform/entry_boxes.h"
 #include "main/dataform/frm_data.h"
 #include "main/project/project_services.h"
 #include "main/records/working_files.h"
@@ -66,7 +67,7 @@ void mainWindowLoad(MDIForm1 &w)
 {
     ProgramState &s = State();
     w.Timer1->setInterval(100);
-    w.setGeometry(ScreenGeometry(&w));
+    w.fitToScreen();
     const ChamberFile file = ChamberWorkFile();
     if (file.exists()) {
         s.ChamberCount = file.count();
@@ -155,7 +156,13 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
         form.TxtMean->setText(form.Txt21->text());
         s.AmbientOnFocus = static_cast<float>(CeeDbl(form.Txt21->text()));
     }
-    form.TxtArea->clear();
+    // A continued study shows its first chamber's floor area, as every
+    // chamber shown does; a new one starts empty.
+    if (s.ContinueOldStudy)
+        form.TxtArea->setText(
+            FloorAreaText(CeeDbl(form.Txt31->text()), CeeDbl(form.Txt32->text())));
+    else
+        form.TxtArea->clear();
 }
 
 } // namespace
@@ -226,6 +233,10 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
         return nullptr;
     }
     w->refreshCommandButtons();
+    // The splash and the questions had the keyboard: the main window takes
+    // it, also where no window manager hands it over.
+    w->raise();
+    w->activateWindow();
     form->Txt11->setFocus();
     return w;
 }

@@ -411,28 +411,35 @@ TEST_F(DataFormLists, SpecialKindsSwitchTheProductInputsOff)
         EXPECT_EQ(form->Txt81->text(), QStringLiteral("1"));
         EXPECT_FALSE(form->Txt81->isEnabled());
         EXPECT_EQ(BoxBackground(form->Txt81), c.coolingColour);
-        EXPECT_EQ(form->ProductKindMarker, QStringLiteral("PROKLIMA"));
+        // Shown once, with the choice: nothing is due any more.
+        EXPECT_TRUE(form->ProductKindMarker.isEmpty());
         EXPECT_EQ(form->Cmb61->currentIndex(), c.product - 1);
     }
 }
 
-TEST_F(DataFormLists, OrdinaryProductAfterASpecialKindEnablesTheInputsAndStillWarns)
+TEST_F(DataFormLists, OrdinaryProductAfterASpecialKindEnablesTheInputsWithoutAWarning)
 {
     FillCatalogueLists(*form);
     {
         test::ScriptedMsgBox box;
-        box.answerAll(vbOK);
+        box.expect(QStringLiteral("Check Accordingly"));
         form->Cmb61->setCurrentIndex(kPreChamber - 1);
+        box.verifyDone();
     }
-    test::ScriptedMsgBox box;
-    box.expect(QStringLiteral("Check Accordingly"));
+    // Any box from here on fails the test: the warning came with its choice.
+    test::ScriptedMsgBox none;
     form->Cmb61->setCurrentIndex(kApples - 1);
-    box.verifyDone();
     for (QLineEdit *b : {form->Txt61, form->Txt62, form->Txt81}) {
         EXPECT_TRUE(b->isEnabled());
         EXPECT_NE(BoxBackground(b), kSpecialKindYellow);
     }
     EXPECT_EQ(form->Txt81->text(), QStringLiteral("20"));
+    // Nor does the by-category list bring it back when the sort button
+    // returns to it on another chamber.
+    form->Cmb61S->show();
+    form->Cmb61->hide();
+    form->Cmb61S->setCurrentIndex(ProductListPosition(*form->Cmb61S, QStringLiteral("BEEF")));
+    EXPECT_TRUE(none.shown().empty());
 }
 
 TEST_F(DataFormLists, SuppressedSelectionChangesNothing)

@@ -70,16 +70,17 @@ TEST_F(GoToAndPeople, PickingAChamberShowsIt)
     EXPECT_EQ(State().EventLock, kFalse);
 }
 
-TEST_F(GoToAndPeople, DoubleClickGoesToo)
+TEST_F(GoToAndPeople, DoubleClickGoesToTheChamberClicked)
 {
     seedChambers(3);
     State().CurrentChamber = 1;
     FrmGoTo dlg;
     dlg.show();
-    QListWidgetItem *item = dlg.LstSpaces->item(2);
-    dlg.LstSpaces->setCurrentItem(item);
-    emit dlg.LstSpaces->itemDoubleClicked(item);
+    // The item double-clicked, not the one selected before the click.
+    ASSERT_EQ(dlg.LstSpaces->currentRow(), 0);
+    emit dlg.LstSpaces->itemDoubleClicked(dlg.LstSpaces->item(2));
     EXPECT_EQ(State().CurrentChamber, 3);
+    EXPECT_EQ(shown, QList<int>{3});
     EXPECT_FALSE(dlg.isVisible());
 }
 

@@ -35,6 +35,9 @@ ChamberRecord EarlierChamber(int16_t no)
     r.SpaceName = QStringLiteral("EARLIER ROOM ") + QString::number(no);
     r.OutAirDBTemp = 33;
     r.OutAirRH = 50;
+    r.SpaceLength = 12.5f;
+    r.SpaceWidth = 8;
+    r.SpaceHeight = 4;
     r.SpaceTemp = 0;
     r.UsageCoef = 1.3f;
     r.ProdRecNo = kApples;
@@ -176,6 +179,8 @@ TEST_F(Startup, EarlierStudyIsContinuedOrGivenUpOnlyByAnAnswer)
             EXPECT_EQ(form->Txt11->text(), QStringLiteral("EARLIER ROOM 1")) << c.what;
             EXPECT_EQ(form->Txt100->text(), QStringLiteral("EARLIER STUDY")) << c.what;
             EXPECT_EQ(form->TxtMean->text(), TrimStr(27.5f)) << c.what;
+            // The floor area of the chamber shown, as after an edit.
+            EXPECT_EQ(form->TxtArea->text(), QStringLiteral("100")) << c.what;
             EXPECT_EQ(State().AmbientOnFocus, 27.5f) << c.what;
             EXPECT_TRUE(exists(QStringLiteral("AIRTEMPS.TMP"))) << c.what;
         } else {
