@@ -63,6 +63,7 @@ FrmCLPass::FrmCLPass(bool newPasswordMode, QWidget *parent)
     SSPanel1->setObjectName(QStringLiteral("SSPanel1"));
     SSPanel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     SSPanel1->setAlignment(Qt::AlignCenter);
+    SSPanel1->setMinimumHeight(24);
     LblOK = new QLabel(QStringLiteral("Repeat New Password :"), this);
     LblOK->setObjectName(QStringLiteral("LblOK"));
     TxtPassOK = new QLineEdit(this);

@@ -161,7 +161,7 @@ FrmCLient::FrmCLient(QWidget *parent) : QDialog(parent)
     layout->addWidget(SSFrame1, 1);
     SSFrame1->installEventFilter(this);
     SSFrame2->installEventFilter(this);
-    resize(620, 480);
+    resize(700, 480);
     setMinimumSize(560, 420);
 
     connect(Cmd_New, &QPushButton::clicked, this, [this] { Cmd_New_Click(); });
