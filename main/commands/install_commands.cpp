@@ -1,6 +1,7 @@
 #include "main/commands/install_commands.h"
 
 #include "main/commands/commands.h"
+#include "main/print/print_commands.h"
 #include "main/state/hooks.h"
 
 namespace kv {
@@ -24,8 +25,9 @@ void InstallCommands()
     h.NewProject = NewProject;
     h.SelectMachinery = SelectMachinery;
     h.ExitApplication = ExitApplication;
-    // Printing is not there yet: PrintChamberData and PrintChamberResults stay
-    // empty, so their buttons and menu entries are disabled.
+    InstallPrintHooks([](FrmData &f) {
+        return RunLeaveChamberChecks(f, LeaveCommand::PrintData) == LeaveCheck::Passed;
+    });
 }
 
 } // namespace kv

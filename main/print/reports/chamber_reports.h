@@ -1,0 +1,57 @@
+#pragma once
+
+#include "main/calc/load_units.h"
+#include "main/print/reports/report_kinds.h"
+#include "main/records/chamber_record.h"
+#include "main/records/companion_records.h"
+#include "platform/workbook/report_workbook.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kv {
+
+// What the three chamber reports are made from: the chambers chosen for
+// printing in print order (the records of "PRNFILE.TMP"), the packaging
+// records of the study (those of "PROSYSK.TMP", nullopt when it does not
+// exist), the project manager and the unit flags.
+struct ReportInput
+{
+    QList<ChamberRecord> chambers;
+    std::optional<QList<PackagingRecord>> packaging;
+    QString managerName;
+    UnitFlags units;
+
+    // The packaging of a chamber, by its record number in the study (a
+    // number past the end of the file reads as an empty record); nullopt
+    // without packaging file.
+    std::optional<PackagingRecord> packagingOf(int recordNumber) const;
+};
+
+// Called with the number of chambers filled so far, once per chamber.
+using ReportStep = std::function<void(int done)>;
+
+// Fill the template opened in `book` ("Sheet1" active, "Sheet2" holding the
+// empty page block) with one report. False when a call on the workbook
+// failed; book.error() then says why.
+bool FillResultsReport(xl::ReportWorkbook &book, const ReportInput &in, const ReportStep &step = {});
+bool FillSummaryReport(xl::ReportWorkbook &book, const ReportInput &in, const ReportStep &step = {});
+bool FillDataReport(xl::ReportWorkbook &book, const ReportInput &in, const ReportStep &step = {});
+bool FillChamberReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &in,
+                       const ReportStep &step = {});
+
+// The packaging load of a printed chamber, kcal per 24 h: weight x specific
+// heat x (entering - chamber temperature) / cool-down time x 24; 0 without
+// packaging or cool-down time.
+double PrintedPackagingLoad(const ChamberRecord &rec, const std::optional<PackagingRecord> &pack);
+
+// "Project Manager : " and the trimmed name, the first line of every page.
+QString ManagerLine(const QString &managerName);
+
+// The chamber lines of the summary on a page.
+inline constexpr int kSummaryLinesPerPage = 29;
+
+} // namespace kv

@@ -1,0 +1,106 @@
+#include "main/print/reports/report_build.h"
+
+#include "common/program_folder.h"
+#include "main/records/working_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kv {
+
+namespace {
+
+std::optional<QList<PackagingRecord>> PackagingRecords()
+{
+    const PackagingFile file = PackagingWorkFile();
+    if (!file.exists())
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+QString PrintFilePath()
+{
+    return ProgramFile(kPrintFileName);
+}
+
+void RemovePrintFile()
+{
+    QFile::remove(PrintFilePath());
+}
+
+ReportInput ReadPrintInput(const QString &managerName, const UnitFlags &units)
+{
+    ReportInput in;
+    in.chambers = ChamberFileAt(PrintFilePath()).readAll();
+    in.packaging = PackagingRecords();
+    in.managerName = managerName;
+    in.units = units;
+    return in;
+}
+
+ReportInput ReadStudyInput(const QString &managerName, const UnitFlags &units)
+{
+    ReportInput in;
+    in.chambers = ChamberWorkFile().readAll();
+    in.packaging = PackagingRecords();
+    in.managerName = managerName;
+    in.units = units;
+    return in;
+}
+
+Sheet24Input ReadSheet24Input(int n, const QString &managerName, const QString &studyPath)
+{
+    Sheet24Input in;
+    in.chamber = ChamberWorkFile().read(n);
+    in.air = AirTempsWorkFile().read(n);
+    const PackagingFile pack = PackagingWorkFile();
+    if (pack.exists() && QFileInfo(pack.path()).size() > 0)
+        in.packagingHeatGain = pack.read(n).PackagingHeatGain;
+    in.managerName = managerName;
+    in.studyPath = studyPath;
+    return in;
+}
+
+QString StudyManagerName()
+{
+    if (CountChambers() < 1)
+        return {};
+    return ReadChamber(1).Client.trimmed();
+}
+
+TemplateProblem OpenReportTemplate(ReportKind kind, const QString &password,
+                                   xl::ReportWorkbook &book)
+{
+    const QString path = FindTemplate(kind);
+    if (path.isEmpty())
+        return TemplateProblem::Missing;
+    if (!book.openTemplate(path, password))
+        return TemplateProblem::Unreadable;
+    return TemplateProblem::None;
+}
+
+bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &chambers,
+                const Sheet24Input &sheet, const ReportStep &step)
+{
+    if (kind == ReportKind::Sheet24) {
+        book.activate(QStringLiteral("Sheet1"));
+        return FillSheet24Report(book, sheet);
+    }
+    return FillChamberReport(kind, book, chambers, step);
+}
+
+xl::Outcome SaveReport(xl::ReportWorkbook &book, const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!MakeReportsFolder(folder))
+        return xl::Outcome::Fail(
+            QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder)));
+    if (!book.protect(QString()) || !book.saveAs(path))
+        return xl::Outcome::Fail(book.error());
+    return {};
+}
+
+} // namespace kv

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "main/print/reports/chamber_reports.h"
+#include "main/print/reports/report_kinds.h"
+#include "main/print/reports/sheet24_report.h"
+#include "platform/workbook/report_workbook.h"
+
+#include <QList>
+#include <QString>
+
+namespace kv {
+
+// The print working file: the chambers chosen in the print dialog, as
+// records of "DATARES.TMP", in print order.
+inline const QString kPrintFileName = QStringLiteral("PRNFILE.TMP");
+QString PrintFilePath();
+// Deletes it (a missing file is no error).
+void RemovePrintFile();
+
+// The chamber reports' input from the working files: the records of
+// "PRNFILE.TMP" (whole records only) and of "PROSYSK.TMP".
+ReportInput ReadPrintInput(const QString &managerName, const UnitFlags &units);
+// The same over every chamber of "DATARES.TMP", as if all were chosen.
+ReportInput ReadStudyInput(const QString &managerName, const UnitFlags &units);
+// The more-than-24-hours sheet's records of chamber n from the working
+// files; the three form values are left at 0.
+Sheet24Input ReadSheet24Input(int n, const QString &managerName, const QString &studyPath);
+
+// The manager name the reports print: the one stored with the study (the
+// first chamber's), "" for a study without chambers.
+QString StudyManagerName();
+
+enum class TemplateProblem { None, Missing, Unreadable };
+
+// Opens the report's template with the template password.
+TemplateProblem OpenReportTemplate(ReportKind kind, const QString &password,
+                                   xl::ReportWorkbook &book);
+
+// Fills an opened template; false with book.error() when a call failed.
+bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &chambers,
+                const Sheet24Input &sheet, const ReportStep &step = {});
+
+// Saves a report: its folder is made when missing, the active sheet is
+// protected without a password, and the file is replaced whole or not at
+// all (an older report survives a failed save).
+xl::Outcome SaveReport(xl::ReportWorkbook &book, const QString &path);
+
+} // namespace kv

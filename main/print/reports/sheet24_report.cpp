@@ -1,0 +1,85 @@
+#include "main/print/reports/sheet24_report.h"
+
+#include "main/print/reports/chamber_reports.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+// As the form shows an energy: two decimals, halves away from zero.
+double Shown(double kcal)
+{
+    return std::round(kcal * 100.0) / 100.0;
+}
+
+} // namespace
+
+Sheet24Input Sheet24StartValues(const ChamberRecord &chamber)
+{
+    Sheet24Input in;
+    in.chamber = chamber;
+    const double firstDay = chamber.WallHeatGain + chamber.PLEHeatGain + chamber.AirHeatGain;
+    in.restEnergy = Shown(2.0 * firstDay) - Shown(firstDay);
+    in.increment = 10;
+    in.hours = 44;
+    return in;
+}
+
+bool FillSheet24Report(xl::ReportWorkbook &book, const Sheet24Input &in)
+{
+    const ChamberRecord &c = in.chamber;
+    constexpr int C = 3;
+    book.setValue(1, 1, ManagerLine(in.managerName));
+    book.setValue(2, 1, QStringLiteral("SUBJECT : ") + c.Thema.trimmed());
+    book.setValue(3, 1, QStringLiteral("PRODUCT : ") + c.ProdName.trimmed());
+    book.setValue(4, 1, QStringLiteral("CHAMBER : ") + c.SpaceName.trimmed());
+    book.setSingle(5, C, c.SpaceLength);
+    book.setSingle(6, C, c.SpaceWidth);
+    book.setSingle(7, C, c.SpaceHeight);
+    book.setSingle(10, C, c.InsulMM);
+    book.setSingle(11, C, c.Kappa);
+    book.setSingle(12, C, c.SpaceTemp);
+    book.setSingle(13, C, c.OutAirDBTemp);
+    book.setSingle(14, C, c.OutAirRH);
+    book.setSingle(15, C, in.air.MeanTemp);
+    book.setValue(16, C, c.WallHeatGain);
+    book.setValue(17, C, int(c.People));
+    book.setSingle(18, C, c.PeopleTime);
+    book.setSingle(19, C, c.SensiblePerPerson + c.LatentPerPerson);
+    book.setSingle(20, C, c.Light);
+    book.setSingle(21, C, c.LightTime);
+    book.setSingle(22, C, c.Appliances);
+    book.setSingle(23, C, c.AppliTime);
+    book.setValue(25, C, int(in.air.EnteringAirTemp));
+    book.setSingle(26, C, c.AirChanges);
+    book.setValue(27, C, c.AirHeatGain);
+    book.setSingle(28, C, c.DailyKG);
+    book.setSingle(29, C, c.ProdSHRespiration);
+    book.setSingle(31, C, c.ProdSHAboveFP);
+    book.setSingle(32, C, c.ProdSHBelowFP);
+    book.setSingle(33, C, c.ProdLatentHeat);
+    book.setSingle(34, C, c.ProdFreezingPoint);
+    book.setSingle(35, C, c.ProdInsertTemp);
+    book.setSingle(36, C, c.CoolingTime);
+    if (in.packagingHeatGain != 0)
+        book.setValue(41, C, in.packagingHeatGain);
+    else
+        book.setValue(41, C, QString());
+    book.setRowHeight(45, 36);
+    book.setRowHeight(46, 36);
+    book.setValue(46, C, in.restEnergy);
+    book.setValue(49, C, in.increment);
+    book.setValue(51, C, in.hours);
+    if (!in.studyPath.isEmpty()) {
+        QString file = in.studyPath.mid(in.studyPath.lastIndexOf(u'/') + 1);
+        file.chop(4);
+        book.setValue(58, 1, QStringLiteral("File Name : ") + file + QStringLiteral(".KVT"));
+    }
+    book.setValue(59, 1, QString());
+    book.setValue(60, 1, QString());
+    return book.ok();
+}
+
+} // namespace kv

@@ -1,0 +1,366 @@
+// Saved reports: their names, what the layer's reader and LibreOffice read
+// back from them, their printed pages, and saves that fail.
+
+#include "tests/print/print_fixture.h"
+
+#include "common/file_io.h"
+#include "platform/workbook/print/sheet_printing.h"
+#include "platform/workbook/xlsx_reader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace kv::printtest {
+namespace {
+
+using ReportFiles = PrintTest;
+
+struct Made
+{
+    ReportKind kind;
+    int chambers;
+    int pages; // printed
+};
+
+const Made kReports[] = {
+    {ReportKind::Results, 5, 5},
+    {ReportKind::Summary, 59, 3},
+    {ReportKind::Data, 5, 5},
+    {ReportKind::Sheet24, 2, 1},
+};
+
+const char *NameOf(ReportKind kind)
+{
+    switch (kind) {
+    case ReportKind::Results:
+        return "results";
+    case ReportKind::Summary:
+        return "summary";
+    case ReportKind::Data:
+        return "data";
+    case ReportKind::Sheet24:
+        return "sheet24";
+    }
+    return "";
+}
+
+xl::ReportWorkbook Make(const Made &m)
+{
+    WriteStudy(m.chambers);
+    xl::ReportWorkbook book;
+    EXPECT_EQ(OpenReportTemplate(m.kind, TemplatePassword(), book), TemplateProblem::None);
+    Sheet24Input sheet = ReadSheet24Input(1, kManager, QStringLiteral("/s/Plant 3.KVT"));
+    sheet.restEnergy = 104003.25;
+    sheet.increment = 10;
+    sheet.hours = 44;
+    EXPECT_TRUE(
+        FillReport(m.kind, book, ReadStudyInput(kManager, UnitFlagsOf(LoadUnit::Watts)), sheet));
+    return book;
+}
+
+// The fields of one CSV line (quotes as LibreOffice writes them).
+QStringList CsvFields(const QString &line)
+{
+    QStringList out;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            out.append(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    out.append(field);
+    return out;
+}
+
+TEST_F(ReportFiles, TheNamesOfSavedReports)
+{
+    const QString ascii = studies + QStringLiteral("ASCII/");
+    struct Case
+    {
+        ReportKind kind;
+        QString output, study, expected;
+    };
+    const Case cases[] = {
+        {ReportKind::Results, QStringLiteral("/out/Cold"), QString(),
+         QStringLiteral("/out/Cold_R.xlsx")},
+        {ReportKind::Results, QStringLiteral("Cold"), QString(), ascii + "Cold_R.xlsx"},
+        {ReportKind::Results, QString(), QStringLiteral("/d/Studies/Plant 3.KVT"),
+         ascii + "Plant 3_R.xlsx"},
+        {ReportKind::Results, QString(), QString(), ascii + "_R.xlsx"},
+        {ReportKind::Summary, QString(), QStringLiteral("/d/Plant 3.mdt"),
+         ascii + "Plant 3_RS.xlsx"},
+        {ReportKind::Data, QString(), QStringLiteral("/d/Plant 3.KVT"), ascii + "Plant 3_D.xlsx"},
+        {ReportKind::Data, QStringLiteral("Report.XLS"), QString(), ascii + "Report.XLS_D.xlsx"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReportOutputPath(c.kind, c.output, c.study), c.expected)
+            << c.output.toStdString() << " " << c.study.toStdString();
+
+    EXPECT_EQ(Sheet24OutputPath(QString(), QStringLiteral("/d/Plant 3.KVT")),
+              ascii + "Plant 3_BSheet.xlsx");
+    EXPECT_EQ(Sheet24OutputPath(QString(), QString()), ascii + "_BSheet.xlsx");
+    EXPECT_EQ(Sheet24OutputPath(QStringLiteral("/out/Sheet"), QString()),
+              QStringLiteral("/out/Sheet_BSheet.xlsx"));
+    EXPECT_EQ(Sheet24OutputPath(QStringLiteral("Sheet"), QStringLiteral("/d/Plant 3.KVT")),
+              ascii + "Plant 3_BSheet.xlsx");
+
+    // A reports folder copied from Windows in another letter case is used.
+    QDir().mkpath(studies + QStringLiteral("Ascii"));
+    EXPECT_EQ(ReportsFolder(), studies + QStringLiteral("Ascii/"));
+    // Without a studies folder setting: the default studies folder.
+    QFile::remove(folder.file(QStringLiteral("~veltra.fst")));
+    EXPECT_EQ(ReportsFolder(), folder.path() + QStringLiteral("/KVFiles/Ascii/"));
+}
+
+TEST_F(ReportFiles, TemplatesAreFoundByTheirNameInAnyLetterCase)
+{
+    EXPECT_EQ(FindTemplate(ReportKind::Data), folder.file(QStringLiteral("KVMINO_D.xlsx")));
+    QFile::rename(folder.file(QStringLiteral("KVMINO_D.xlsx")),
+                  folder.file(QStringLiteral("KVMINO_D.XLS")));
+    EXPECT_EQ(FindTemplate(ReportKind::Data), folder.file(QStringLiteral("KVMINO_D.XLS")));
+    QFile::remove(folder.file(QStringLiteral("KVMINO_D.XLS")));
+    EXPECT_TRUE(FindTemplate(ReportKind::Data).isEmpty());
+    xl::ReportWorkbook book;
+    EXPECT_EQ(OpenReportTemplate(ReportKind::Data, TemplatePassword(), book),
+              TemplateProblem::Missing);
+
+    // A file of that name that is no workbook, or a password that does not
+    // open the template.
+    folder.writeFile(QStringLiteral("KVMINO_D.xlsx"), "not a workbook");
+    EXPECT_EQ(OpenReportTemplate(ReportKind::Data, TemplatePassword(), book),
+              TemplateProblem::Unreadable);
+    EXPECT_FALSE(book.error().isEmpty());
+    EXPECT_EQ(OpenReportTemplate(ReportKind::Results, QStringLiteral("(*00000000*)"), book),
+              TemplateProblem::Unreadable);
+}
+
+TEST_F(ReportFiles, ASavedReportReadsBackTheSame)
+{
+    for (const Made &m : kReports) {
+        SCOPED_TRACE(NameOf(m.kind));
+        const QByteArray templateBefore = folder.readFile(QFileInfo(FindTemplate(m.kind)).fileName());
+        xl::ReportWorkbook book = Make(m);
+        const QString path = ReportOutputPath(m.kind, QString(), QStringLiteral("/d/Plant 3.KVT"));
+        ASSERT_TRUE(SaveReport(book, path)) << path.toStdString();
+        // The template itself is never written.
+        EXPECT_EQ(folder.readFile(QFileInfo(FindTemplate(m.kind)).fileName()), templateBefore);
+
+        const Result<xl::Workbook> back = xl::ReadXlsx(path);
+        ASSERT_TRUE(back) << back.message().toStdString();
+        const xl::Sheet &made = book.workbook().sheet(0);
+        const xl::Sheet *read = back->sheet(QStringLiteral("Sheet1"));
+        ASSERT_TRUE(read);
+        int values = 0;
+        for (const auto &[at, cell] : made.cells()) {
+            if (xl::IsEmpty(cell.value))
+                continue;
+            ++values;
+            const xl::CellValue got = read->value(at.first, at.second);
+            const std::string where = xl::CellName(at.first, at.second).toStdString();
+            // The writer keeps 16 significant digits of a double; singles,
+            // written as their shortest decimal, come back exactly.
+            if (const std::optional<double> n = xl::NumberOf(cell.value))
+                EXPECT_NEAR(xl::NumberOf(got).value_or(NAN), *n, std::fabs(*n) * 1e-15) << where;
+            else
+                EXPECT_EQ(got, cell.value) << where;
+        }
+        EXPECT_GT(values, 20);
+        EXPECT_EQ(read->rowBreaks(), made.rowBreaks());
+        for (const auto &[row, info] : made.rows())
+            EXPECT_DOUBLE_EQ(read->rowHeight(row), made.rowHeight(row)) << row;
+        // Protected, without a password.
+        EXPECT_TRUE(read->protection().enabled);
+        EXPECT_FALSE(read->protection().hasPassword());
+    }
+}
+
+TEST_F(ReportFiles, LibreOfficeReadsTheSameValues)
+{
+    const QString soffice = Tool("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/test installs "
+                        "libreoffice-calc-nogui for this test";
+    QTemporaryDir out;
+    QTemporaryDir profile;
+    QStringList files;
+    std::vector<xl::Workbook> books;
+    for (const Made &m : kReports) {
+        xl::ReportWorkbook book = Make(m);
+        const QString path = out.filePath(QLatin1String(NameOf(m.kind)) + QStringLiteral(".xlsx"));
+        ASSERT_TRUE(SaveReport(book, path));
+        files.append(path);
+        books.push_back(book.workbook());
+    }
+    QProcess p;
+    p.setWorkingDirectory(out.path());
+    // Raw values, not as the cells show them; UTF-8; "," between fields.
+    QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                        QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                        QStringLiteral("--convert-to"),
+                        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,"
+                                       "false,false"),
+                        QStringLiteral("--outdir"), out.path()};
+    args += files;
+    p.start(soffice, args);
+    ASSERT_TRUE(p.waitForFinished(240000)) << "soffice did not finish";
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    for (size_t i = 0; i < books.size(); ++i) {
+        const char *name = NameOf(kReports[i].kind);
+        SCOPED_TRACE(name);
+        QFile csv(out.filePath(QLatin1String(name) + QStringLiteral(".csv")));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << "no CSV written";
+        const QStringList lines =
+            QString::fromUtf8(csv.readAll()).split(QStringLiteral("\n"), Qt::KeepEmptyParts);
+        const xl::Sheet &sheet = books[i].sheet(0);
+        int compared = 0;
+        for (const auto &[at, cell] : sheet.cells()) {
+            if (xl::IsEmpty(cell.value))
+                continue;
+            const int row = at.first;
+            const int col = at.second;
+            ASSERT_LT(row - 1, lines.size()) << "row " << row;
+            QString line = lines[row - 1];
+            line.remove(QLatin1Char('\r'));
+            const QStringList fields = CsvFields(line);
+            ASSERT_LT(col - 1, fields.size()) << xl::CellName(row, col).toStdString();
+            const QString got = fields[col - 1];
+            if (const std::optional<double> n = xl::NumberOf(cell.value)) {
+                bool ok = false;
+                const double v = got.toDouble(&ok);
+                ASSERT_TRUE(ok) << xl::CellName(row, col).toStdString() << ": " << got.toStdString();
+                EXPECT_NEAR(v, *n, std::max(1e-9, std::fabs(*n) * 1e-13))
+                    << xl::CellName(row, col).toStdString();
+            } else {
+                EXPECT_EQ(got, xl::TextOf(cell.value)) << xl::CellName(row, col).toStdString();
+            }
+            ++compared;
+        }
+        EXPECT_GT(compared, 20);
+    }
+}
+
+TEST_F(ReportFiles, EveryChamberPrintsOnItsOwnPageBlock)
+{
+    if (Tool("pdfinfo").isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed: scripts/test installs poppler-utils";
+    QTemporaryDir out;
+    for (const Made &m : kReports) {
+        SCOPED_TRACE(NameOf(m.kind));
+        xl::ReportWorkbook book = Make(m);
+        const QString pdf = out.filePath(QLatin1String(NameOf(m.kind)) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(xl::PrintSheetToPdf(book.workbook(), book.activeSheetIndex(), pdf));
+        EXPECT_EQ(PdfPages(pdf), m.pages);
+    }
+}
+
+TEST_F(ReportFiles, AFailedSaveLeavesTheOlderReport)
+{
+    xl::ReportWorkbook book = Make(kReports[0]);
+    const QString path = ReportOutputPath(ReportKind::Results, QString(), QString());
+    ASSERT_TRUE(SaveReport(book, path));
+    const QByteArray older = folder.readFile(QStringLiteral("KVFiles/ASCII/_R.xlsx"));
+    ASSERT_FALSE(older.isEmpty());
+
+    // A cell no .xlsx file can hold.
+    xl::ReportWorkbook again = Make(kReports[0]);
+    again.setValue(200, 1, QString(40000, QLatin1Char('x')));
+    const xl::Outcome o = SaveReport(again, path);
+    EXPECT_FALSE(o);
+    EXPECT_FALSE(o.error.isEmpty());
+    EXPECT_EQ(folder.readFile(QStringLiteral("KVFiles/ASCII/_R.xlsx")), older);
+    EXPECT_EQ(QDir(studies + QStringLiteral("ASCII")).entryList(QDir::Files),
+              QStringList{QStringLiteral("_R.xlsx")});
+
+    // A reports folder that cannot be made.
+    QDir(studies + QStringLiteral("ASCII")).removeRecursively();
+    folder.writeFile(QStringLiteral("KVFiles/ASCII"), "a file in the way");
+    xl::ReportWorkbook third = Make(kReports[0]);
+    EXPECT_FALSE(SaveReport(third, path));
+}
+
+TEST_F(ReportFiles, TheReportsFolderIsMadeWhenMissing)
+{
+    QDir(studies).removeRecursively();
+    xl::ReportWorkbook book = Make(kReports[2]);
+    const QString path = ReportOutputPath(ReportKind::Data, QString(), QStringLiteral("/x/P.KVT"));
+    ASSERT_TRUE(SaveReport(book, path));
+    EXPECT_TRUE(QFileInfo(studies + QStringLiteral("ASCII/P_D.xlsx")).isFile());
+}
+
+// kv-report: the same reports from the command line.
+TEST_F(ReportFiles, TheReportToolMakesEachReport)
+{
+    WriteStudy(3);
+    QTemporaryDir out;
+    const auto run = [&](const QStringList &args, int *code) {
+        QProcess p;
+        p.start(QStringLiteral(KV_REPORT_TOOL), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        *code = p.exitCode();
+        return QString::fromUtf8(p.readAllStandardError());
+    };
+    int code = 0;
+    for (const char *kind : {"results", "summary", "data", "sheet24"}) {
+        SCOPED_TRACE(kind);
+        const QString xlsx = out.filePath(QLatin1String(kind) + QStringLiteral(".xlsx"));
+        const QString pdf = out.filePath(QLatin1String(kind) + QStringLiteral(".pdf"));
+        const QString err = run({folder.path(), QLatin1String(kind), xlsx, QStringLiteral("--unit"),
+                                 QStringLiteral("btuh"), QStringLiteral("--pdf"), pdf},
+                                &code);
+        EXPECT_EQ(code, 0) << err.toStdString();
+        const Result<xl::Workbook> back = xl::ReadXlsx(xlsx);
+        ASSERT_TRUE(back) << back.message().toStdString();
+        EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+        if (!Tool("pdfinfo").isEmpty()) {
+            const bool perChamber = QByteArray(kind) == "results" || QByteArray(kind) == "data";
+            EXPECT_EQ(PdfPages(pdf), perChamber ? 3 : 1);
+        }
+        if (QByteArray(kind) == "results") {
+            EXPECT_EQ(back->sheet(0).value(38, 2), xl::CellValue(86001 * 4.0));
+            EXPECT_EQ(back->sheet(0).value(48, 3), xl::CellValue(QStringLiteral("[ Btu/h ]")));
+        }
+    }
+    // Nothing of the study was changed or left behind.
+    EXPECT_FALSE(QFile::exists(PrintFilePath()));
+
+    const QString bad = out.filePath(QStringLiteral("x.xlsx"));
+    EXPECT_FALSE(run({folder.path(), QStringLiteral("totals"), bad}, &code).isEmpty());
+    EXPECT_EQ(code, 2);
+    run({folder.path(), QStringLiteral("data"), bad, QStringLiteral("--unit"), QStringLiteral("hp")},
+        &code);
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(run({folder.file(QStringLiteral("none")), QStringLiteral("data"), bad}, &code)
+                    .contains(QStringLiteral("not a folder")));
+    EXPECT_EQ(code, 2);
+    ChamberWorkFile().remove();
+    run({folder.path(), QStringLiteral("data"), bad}, &code);
+    EXPECT_EQ(code, 3);
+    WriteStudy(1);
+    QFile::remove(folder.file(QStringLiteral("KVMINO_D.xlsx")));
+    EXPECT_TRUE(run({folder.path(), QStringLiteral("data"), bad}, &code)
+                    .contains(QStringLiteral("KVMINO_D")));
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(QFile::exists(bad));
+}
+
+} // namespace
+} // namespace kv::printtest

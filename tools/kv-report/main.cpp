@@ -1,0 +1,174 @@
+// Builds one report over every chamber of the study in a program folder, as
+// the print dialog does with all chambers chosen, and saves the workbook:
+//
+//   kv-report FOLDER KIND OUT.xlsx [--unit kw|watts|kcalh|rt|btuh] [--pdf OUT.pdf]
+//
+// KIND is results, summary, data or sheet24 (chamber 1's more-than-24-hours
+// sheet, with the values the more-than-24-hours form starts with). The unit
+// is that of "EXTRAS.DEF" unless --unit names one; --pdf also renders the
+// printed pages. The study's working files are only read. Exit status 0 on
+// success, otherwise non-zero with the reason on stderr.
+
+#include "common/number_text.h"
+#include "common/program_folder.h"
+#include "editors/defaults/files/defaults_files.h"
+#include "main/calc/load_units.h"
+#include "main/print/reports/report_build.h"
+#include "main/records/working_files.h"
+#include "platform/settings.h"
+#include "platform/workbook/print/sheet_printing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+int Fail(int code, const QString &why)
+{
+    std::fprintf(stderr, "kv-report: %s\n", why.toUtf8().constData());
+    return code;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: kv-report FOLDER results|summary|data|sheet24 OUT.xlsx "
+                         "[--unit kw|watts|kcalh|rt|btuh] [--pdf OUT.pdf]\n");
+    return 2;
+}
+
+std::optional<kv::ReportKind> KindOf(const QString &word)
+{
+    if (word == QLatin1String("results"))
+        return kv::ReportKind::Results;
+    if (word == QLatin1String("summary"))
+        return kv::ReportKind::Summary;
+    if (word == QLatin1String("data"))
+        return kv::ReportKind::Data;
+    if (word == QLatin1String("sheet24"))
+        return kv::ReportKind::Sheet24;
+    return std::nullopt;
+}
+
+std::optional<kv::LoadUnit> UnitOfOption(const QString &word)
+{
+    if (word == QLatin1String("kw"))
+        return kv::LoadUnit::Kw;
+    if (word == QLatin1String("watts"))
+        return kv::LoadUnit::Watts;
+    if (word == QLatin1String("kcalh"))
+        return kv::LoadUnit::KcalH;
+    if (word == QLatin1String("rt"))
+        return kv::LoadUnit::RT;
+    if (word == QLatin1String("btuh"))
+        return kv::LoadUnit::BtuH;
+    return std::nullopt;
+}
+
+kv::UnitFlags FlagsOf(kv::LoadUnit unit)
+{
+    kv::UnitFlags f;
+    switch (unit) {
+    case kv::LoadUnit::KcalH:
+        f.KcalH = -1;
+        break;
+    case kv::LoadUnit::Watts:
+        f.Watts = -1;
+        break;
+    case kv::LoadUnit::Kw:
+        f.Kw = -1;
+        break;
+    case kv::LoadUnit::RT:
+        f.RT = -1;
+        break;
+    case kv::LoadUnit::BtuH:
+        f.BtuH = -1;
+        break;
+    }
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Rendering needs no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4)
+        return Usage();
+    const QString folderArg = args[1];
+    const std::optional<kv::ReportKind> kind = KindOf(args[2]);
+    const QString out = QFileInfo(args[3]).absoluteFilePath();
+    if (!kind)
+        return Usage();
+    std::optional<kv::LoadUnit> unit;
+    QString pdf;
+    for (int i = 4; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--unit") && i + 1 < args.size()) {
+            unit = UnitOfOption(args[++i]);
+            if (!unit)
+                return Usage();
+        } else if (args[i] == QLatin1String("--pdf") && i + 1 < args.size()) {
+            pdf = QFileInfo(args[++i]).absoluteFilePath();
+        } else {
+            return Usage();
+        }
+    }
+
+    const QFileInfo folder(folderArg);
+    if (!folder.isDir())
+        return Fail(2, QStringLiteral("%1 is not a folder").arg(folderArg));
+    qputenv("KELVARA_HOME", QDir::toNativeSeparators(folder.absoluteFilePath()).toLocal8Bit());
+    kv::ResetProgramFolder();
+    kv::SetSignsFromLocale();
+
+    if (kv::CountChambers() < 1)
+        return Fail(3, QStringLiteral("no chamber in %1").arg(folderArg));
+    if (!unit) {
+        kv::LoadUnit stored = kv::LoadUnit::Kw;
+        kv::UnitFromWord(kv::ResultsUnit(kv::ReadUnitWord()), &stored);
+        unit = stored;
+    }
+
+    kv::xl::ReportWorkbook book;
+    switch (kv::OpenReportTemplate(*kind, kv::TemplatePassword(), book)) {
+    case kv::TemplateProblem::None:
+        break;
+    case kv::TemplateProblem::Missing:
+        return Fail(1, QStringLiteral("the template %1.xlsx is not in %2")
+                           .arg(kv::InfoOf(*kind).templateBase, folderArg));
+    case kv::TemplateProblem::Unreadable:
+        return Fail(1, book.error());
+    }
+
+    const QString manager = kv::StudyManagerName();
+    const kv::ReportInput chambers = *kind == kv::ReportKind::Sheet24
+                                         ? kv::ReportInput{}
+                                         : kv::ReadStudyInput(manager, FlagsOf(*unit));
+    kv::Sheet24Input sheet;
+    if (*kind == kv::ReportKind::Sheet24) {
+        const kv::Sheet24Input records = kv::ReadSheet24Input(1, manager, QString());
+        sheet = kv::Sheet24StartValues(records.chamber);
+        sheet.air = records.air;
+        sheet.packagingHeatGain = records.packagingHeatGain;
+        sheet.managerName = manager;
+    }
+    if (!kv::FillReport(*kind, book, chambers, sheet))
+        return Fail(1, book.error());
+    if (!pdf.isEmpty()) {
+        const kv::xl::Outcome o =
+            kv::xl::PrintSheetToPdf(book.workbook(), book.workbook().activeSheet(), pdf);
+        if (!o)
+            return Fail(1, o.error);
+    }
+    if (const kv::xl::Outcome o = kv::SaveReport(book, out); !o)
+        return Fail(1, o.error);
+    std::printf("%s written\n", qPrintable(QDir::toNativeSeparators(out)));
+    return 0;
+}
