@@ -5,6 +5,8 @@
 #include "common/paths.h"
 #include "common/widgets/blk_pbar.h"
 #include "common/widgets/form_helpers.h"
+#include "main/managers/forms/manager_guard.h"
+#include "main/managers/manager_list.h"
 #include "main/print/print_state.h"
 #include "main/print/report_frame.h"
 #include "main/records/chamber_record.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -142,12 +145,11 @@ FrmPRINTMore24::FrmPRINTMore24(FrmResMoreThan24 *source, QWidget *parent)
         b->setAutoDefault(false);
         return b;
     };
-    Cmd_Client =
-        button("Cmd_Client", QStringLiteral(" Select the Name of the \"Project Manager\" "),
-               QStyle::SP_FileDialogDetailedView);
-    // The project-manager list comes with its own dialog; until then the
-    // name is the one stored with the study.
-    Cmd_Client->setEnabled(false);
+    Cmd_Client = button("Cmd_Client",
+                        QStringLiteral(" Select the Name of the \"Project Manager\" "),
+                        QStyle::SP_FileDialogDetailedView);
+    // Without the list the button would do nothing.
+    Cmd_Client->setEnabled(QFileInfo::exists(ClientsListPath()));
     CmdOK = button("CmdOK", QStringLiteral("  Print  "), QStyle::SP_DialogOkButton);
     CmdPreview =
         button("CmdPreview", QStringLiteral("  Preview  "), QStyle::SP_FileDialogContentsView);
@@ -176,6 +178,7 @@ FrmPRINTMore24::FrmPRINTMore24(FrmResMoreThan24 *source, QWidget *parent)
     connect(Cmd3, &QPushButton::clicked, this, &FrmPRINTMore24::Cmd3_Click);
     connect(CmdOK, &QPushButton::clicked, this, &FrmPRINTMore24::CmdOK_Click);
     connect(CmdPreview, &QPushButton::clicked, this, &FrmPRINTMore24::CmdPreview_Click);
+    connect(Cmd_Client, &QPushButton::clicked, this, &FrmPRINTMore24::Cmd_Client_Click);
     connect(CmdCANCEL, &QPushButton::clicked, this, [this] {
         if (!m_busy)
             reject();
@@ -426,12 +429,30 @@ void FrmPRINTMore24::done(int result)
 void FrmPRINTMore24::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && (event->modifiers() & Qt::ShiftModifier)) {
-        // Kept for the Excel-file option, which comes with the
-        // project-manager list.
+        ShiftEscape();
         event->accept();
         return;
     }
     SunkenEdgeDialog::keyPressEvent(event);
+}
+
+void FrmPRINTMore24::ShiftEscape()
+{
+    if (m_busy || !State().PrintByExcel)
+        return;
+    if (Chk_XL->isHidden()) {
+        if (PassListPassword(this))
+            Chk_XL->show();
+    } else {
+        Chk_XL->hide(); // its tick stays, but counts only while shown
+    }
+}
+
+void FrmPRINTMore24::Cmd_Client_Click()
+{
+    if (m_busy)
+        return;
+    ShowProjectManagers(this);
 }
 
 void FrmPRINTMore24::closeEvent(QCloseEvent *event)

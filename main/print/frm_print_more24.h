@@ -34,13 +34,13 @@ public:
     QGroupBox *Frame2 = nullptr;
     QLabel *Label6 = nullptr;
     QComboBox *Cbo_Printers = nullptr;
-    QCheckBox *Chk_XL = nullptr; // the Excel-file option: hidden, revealed later
+    QCheckBox *Chk_XL = nullptr; // the Excel-file option: hidden until Shift+Esc
     QLabel *Label5 = nullptr;
     QLineEdit *Txt21 = nullptr;
     QPushButton *Cmd3 = nullptr;
     QLabel *LblWait = nullptr;
     BLKpbar *BLKpbar1 = nullptr;
-    QPushButton *Cmd_Client = nullptr; // the project-manager list: disabled
+    QPushButton *Cmd_Client = nullptr; // the project-manager list (enabled when there is one)
     QPushButton *CmdOK = nullptr;
     QPushButton *CmdPreview = nullptr;
     QPushButton *CmdCANCEL = nullptr;
@@ -49,6 +49,10 @@ public:
     void Cmd3_Click();
     void CmdOK_Click();
     void CmdPreview_Click();
+    void Cmd_Client_Click();
+    // Shift+Esc: reveals the Excel-file option behind the list password, or
+    // hides it again.
+    void ShiftEscape();
 
     // The Save dialog: the chosen full path, "" when cancelled; StudyPath is
     // left as it is either way. Tests replace the dialog.

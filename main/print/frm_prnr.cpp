@@ -5,8 +5,11 @@
 #include "common/paths.h"
 #include "common/widgets/blk_pbar.h"
 #include "common/widgets/form_helpers.h"
+#include "main/managers/forms/manager_guard.h"
+#include "main/managers/manager_list.h"
 #include "main/print/frm_pr_sel.h"
 #include "main/print/print_state.h"
+#include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
 #include "main/state/program_state.h"
@@ -21,6 +24,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,6 +77,12 @@ void PRNMessages(int kind)
 QString FirstPrinterPart(const QString &name)
 {
     return name.section(QLatin1Char(','), 0, 0);
+}
+
+FrmPRNR::SaveDialogHook &SaveHook()
+{
+    static FrmPRNR::SaveDialogHook hook;
+    return hook;
 }
 
 } // namespace
@@ -179,9 +190,8 @@ FrmPRNR::FrmPRNR(QWidget *parent) : SunkenEdgeDialog(parent)
     Cmd_Client = button("Cmd_Client", QStringLiteral("  Project Manager  "),
                         QStyle::SP_FileDialogDetailedView);
     Cmd_Client->setToolTip(QStringLiteral(" Select the Name of \"Project Manager\" "));
-    // The project-manager list comes with its own dialog; until then the
-    // name is the one stored with the study.
-    Cmd_Client->setEnabled(false);
+    // Without the list the button would do nothing.
+    Cmd_Client->setEnabled(QFileInfo::exists(ClientsListPath()));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(CmdOK);
@@ -209,6 +219,8 @@ FrmPRNR::FrmPRNR(QWidget *parent) : SunkenEdgeDialog(parent)
     connect(CmdOK, &QPushButton::clicked, this, &FrmPRNR::CmdOK_Click);
     connect(CmdPreview, &QPushButton::clicked, this, &FrmPRNR::CmdPreview_Click);
     connect(CmdCANCEL, &QPushButton::clicked, this, &FrmPRNR::CmdCANCEL_Click);
+    connect(Chk_XL, &QCheckBox::clicked, this, &FrmPRNR::Chk_XL_Click);
+    connect(Cmd_Client, &QPushButton::clicked, this, &FrmPRNR::Cmd_Client_Click);
 
     // Load.
     ProgramState &s = State();
@@ -295,6 +307,83 @@ void FrmPRNR::CmdCANCEL_Click()
     if (QFile::exists(PrintFilePath()))
         RemovePrintFile();
     reject();
+}
+
+void FrmPRNR::ShiftEscape()
+{
+    if (m_busy || !State().PrintByExcel)
+        return;
+    if (Chk_XL->isHidden()) {
+        if (PassListPassword(this))
+            Chk_XL->show();
+    } else {
+        Chk_XL->hide(); // its tick stays, but counts only while shown
+    }
+}
+
+void FrmPRNR::Chk_XL_Click()
+{
+    if (m_busy)
+        return;
+    if (Chk_XL->isChecked()) {
+        Label6->setEnabled(false);
+        Cbo_Printers->setEnabled(false);
+        WhichFile(2);
+        ProgramState &s = State();
+        if (s.DialogAnswer == QLatin1String("NoFileAtAll")) {
+            Chk_XL->setChecked(false);
+            Chk_XL_Click();
+            return;
+        }
+        // Only the name counts: the workbook goes to the reports folder.
+        QString drive, dir, file;
+        S_FileData(s.DialogAnswer, drive, dir, file);
+        PrintVars().OutputFileName = ReportsFolder() + file;
+    } else {
+        Label6->setEnabled(true);
+        Frame2->setEnabled(true);
+        // The printer box only shows the printer, as it did at load.
+    }
+}
+
+void FrmPRNR::SetSaveDialogHookForTests(SaveDialogHook hook)
+{
+    SaveHook() = std::move(hook);
+}
+
+void FrmPRNR::WhichFile(int16_t kind)
+{
+    Q_UNUSED(kind); // the print dialog asks for workbooks only
+    ProgramState &s = State();
+    s.PrevStudyPath = s.StudyPath;
+    OnlyTheFileName(s.StudyPath, s.BareStudyName);
+    s.StudyPath = s.PrevStudyPath;
+    const QString folder = ReportsFolder();
+    QString chosen;
+    if (SaveHook()) {
+        chosen = SaveHook()(folder, s.BareStudyName);
+    } else {
+        QFileDialog dialog(this, QStringLiteral("Save As"), folder);
+        dialog.setObjectName(QStringLiteral("Dlog1"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The replace question is asked for the report's own name.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setNameFilter(
+            QStringLiteral("Excel_Like Files (*.[xX][lL][sS] *.[xX][lL][sS][xX])"));
+        dialog.selectFile(s.BareStudyName);
+        if (ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().first();
+    }
+    // A failure of the dialog counts as a cancel.
+    s.DialogAnswer = chosen.isEmpty() ? QStringLiteral("NoFileAtAll") : chosen;
+}
+
+void FrmPRNR::Cmd_Client_Click()
+{
+    if (m_busy)
+        return;
+    ShowProjectManagers(this);
 }
 
 void FrmPRNR::NoPrintMessage()
@@ -435,9 +524,10 @@ void FrmPRNR::done(int result)
 void FrmPRNR::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        // Shift+Esc is kept for the Excel-file option, which comes with the
-        // project-manager list; Esc alone is Cancel.
-        if (!(event->modifiers() & Qt::ShiftModifier))
+        // Shift+Esc is the Excel-file option; Esc alone is Cancel.
+        if (event->modifiers() & Qt::ShiftModifier)
+            ShiftEscape();
+        else
             CmdCANCEL_Click();
         event->accept();
         return;

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -35,19 +37,31 @@ public:
     QGroupBox *Frame2 = nullptr;
     QLabel *Label6 = nullptr;
     QComboBox *Cbo_Printers = nullptr;
-    QCheckBox *Chk_XL = nullptr; // the Excel-file option: hidden, revealed later
+    QCheckBox *Chk_XL = nullptr; // the Excel-file option: hidden until Shift+Esc
     QLabel *LblWait = nullptr;
     BLKpbar *BLKpbar1 = nullptr;
     QPushButton *CmdOK = nullptr;
     QPushButton *CmdPreview = nullptr;
     QPushButton *CmdCANCEL = nullptr;
-    QPushButton *Cmd_Client = nullptr; // the project-manager list: disabled
+    QPushButton *Cmd_Client = nullptr; // the project-manager list (enabled when there is one)
 
     void CmdALL_Click();
     void CmdNONE_Click();
     void CmdOK_Click();
     void CmdPreview_Click();
     void CmdCANCEL_Click();
+    void Chk_XL_Click();
+    void Cmd_Client_Click();
+    // Shift+Esc: reveals the Excel-file option behind the list password, or
+    // hides it again.
+    void ShiftEscape();
+
+    // The Save As dialog of the workbook name (kind 2): DialogAnswer gets the
+    // chosen full path, or "NoFileAtAll"; StudyPath is left as it is. Tests
+    // replace the dialog.
+    void WhichFile(int16_t kind);
+    using SaveDialogHook = std::function<QString(const QString &folder, const QString &name)>;
+    static void SetSaveDialogHookForTests(SaveDialogHook hook);
 
     // The report the print flags name.
     static ReportKind ReportOfFlags();

@@ -1,0 +1,143 @@
+#include "main/managers/list_password.h"
+
+#include "common/code_page.h"
+#include "common/record_bytes.h"
+#include "main/managers/list_scrambler.h"
+#include "main/managers/manager_record.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+constexpr int kRoundsUnit = 1024;
+constexpr int kSaltOffset = 2;
+constexpr int kSaltLength = 8;
+constexpr int kDigestOffset = kSaltOffset + kSaltLength;
+constexpr int kDigestLength = manager_record::PasswordWidth - kDigestOffset;
+
+QByteArray Unscrambled(const QByteArray &field, const QByteArray &listKey)
+{
+    QByteArray plain;
+    DecryptClientText(PasswordFieldBytes(field), plain, listKey);
+    return plain;
+}
+
+QByteArray Digest(const QByteArray &password, const QByteArray &salt, int rounds)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, rounds,
+                                              kDigestLength);
+}
+
+// The trimmed text in the code page, blank-padded to the field; a text that
+// does not fit keeps its length, so it can match nothing.
+QByteArray PaddedText(const QString &text)
+{
+    QByteArray b = ToCodePage(text.trimmed());
+    if (b.size() < manager_record::PasswordWidth)
+        b.append(QByteArray(manager_record::PasswordWidth - b.size(), ' '));
+    return b;
+}
+
+} // namespace
+
+ListLock ListLockOf(const QByteArray &field, const QByteArray &listKey)
+{
+    QByteArray plain = Unscrambled(field, listKey);
+    ListLock lock = ListLock::Legacy;
+    if (plain.at(0) == kHashMark)
+        lock = ListLock::Hashed;
+    else if (TrimFixedText(plain).isEmpty())
+        lock = ListLock::None;
+    WipeBytes(plain);
+    return lock;
+}
+
+QByteArray OpenListPasswordField(const QByteArray &listKey)
+{
+    return ScrambleField(QString(), manager_record::PasswordWidth, listKey);
+}
+
+QByteArray HashedPasswordField(const QString &password, const QByteArray &listKey, int rounds)
+{
+    const QString trimmed = password.trimmed();
+    if (trimmed.isEmpty())
+        return OpenListPasswordField(listKey);
+    const int units = std::clamp((rounds + kRoundsUnit - 1) / kRoundsUnit, 1, 255);
+    QByteArray salt(kSaltLength, '\0');
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    QByteArray bytes = ToCodePage(trimmed);
+    QByteArray plain;
+    plain.append(kHashMark);
+    plain.append(static_cast<char>(units));
+    plain.append(salt);
+    plain.append(Digest(bytes, salt, units * kRoundsUnit));
+    WipeBytes(bytes);
+    QByteArray field;
+    EncryptClientText(plain, field, listKey);
+    WipeBytes(plain);
+    return field;
+}
+
+bool ListPasswordMatches(const QByteArray &field, const QString &typed, const QByteArray &listKey)
+{
+    QByteArray plain = Unscrambled(field, listKey);
+    bool right = false;
+    if (plain.at(0) == kHashMark) {
+        const int units = static_cast<unsigned char>(plain.at(1));
+        QByteArray bytes = ToCodePage(typed.trimmed());
+        // An empty text never opens a locked list; nor does a damaged field.
+        if (units > 0 && !bytes.isEmpty()) {
+            QByteArray digest =
+                Digest(bytes, plain.mid(kSaltOffset, kSaltLength), units * kRoundsUnit);
+            right = ConstantTimeEquals(digest, plain.mid(kDigestOffset, kDigestLength));
+            WipeBytes(digest);
+        }
+        WipeBytes(bytes);
+    } else {
+        // The older form: text, compared trimmed.
+        QString stored = TrimFixedText(plain);
+        QByteArray padded = PaddedText(typed);
+        QByteArray storedPadded = PaddedText(stored);
+        right = ConstantTimeEquals(padded, storedPadded);
+        WipeBytes(padded);
+        WipeBytes(storedPadded);
+        WipeText(stored);
+    }
+    WipeBytes(plain);
+    return right;
+}
+
+bool ConstantTimeEquals(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+void WipeText(QString &text)
+{
+    if (!text.isDetached()) {
+        text.clear();
+        return;
+    }
+    text.fill(QChar(u'\0'));
+    text.clear();
+}
+
+void WipeBytes(QByteArray &bytes)
+{
+    if (bytes.isDetached())
+        bytes.fill('\0');
+    bytes.clear();
+}
+
+} // namespace kv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kv {
+
+// The list password, as the 20-byte password field of every record holds it.
+// The field is scrambled as a whole like the names; unscrambled it is either
+//  - text, blank-padded: the older program's form. Blank means the list is
+//    not locked; any other text is a password kept in the clear, which is
+//    still accepted and replaced by a hash the first time it is entered
+//    right;
+//  - a hash: byte 0 is kHashMark (a control character no typed password
+//    holds), byte 1 the rounds in units of 1024, then an 8-byte salt drawn
+//    anew each time a password is set, then the first 10 bytes of
+//    PBKDF2-HMAC-SHA256 over the trimmed password in the code page.
+
+enum class ListLock {
+    None,   // no password: the list is open
+    Legacy, // a password in the older program's scrambled text
+    Hashed, // a salted hash
+};
+
+inline constexpr char kHashMark = '\x01';
+// About 50 ms on a desktop of today.
+inline constexpr int kDefaultHashRounds = 30 * 1024;
+
+ListLock ListLockOf(const QByteArray &field, const QByteArray &listKey);
+
+// The field of a list without a password (20 blanks, scrambled).
+QByteArray OpenListPasswordField(const QByteArray &listKey);
+// The field for `password` (trimmed): a fresh salt and the hash; an empty
+// password gives the open field.
+QByteArray HashedPasswordField(const QString &password, const QByteArray &listKey,
+                               int rounds = kDefaultHashRounds);
+
+// True when `typed` (trimmed) is the list's password; for an open list only
+// an empty text is. The comparison takes the same time whatever the texts.
+bool ListPasswordMatches(const QByteArray &field, const QString &typed, const QByteArray &listKey);
+
+// Equal lengths and bytes, in a time that depends on the lengths only.
+bool ConstantTimeEquals(const QByteArray &a, const QByteArray &b);
+
+// Overwrites a text that held a password, then empties it.
+void WipeText(QString &text);
+void WipeBytes(QByteArray &bytes);
+
+} // namespace kv
