@@ -173,7 +173,7 @@ void CalcChamberTotals(FrmReslt &form)
     form.Txt97->setText(load24(rec.ProHeatGain));
 
     const float packaging = ChamberPackagingLoad(s.CurrentChamber);
-    form.Txt99->setText(packaging != 0.0 ? load24(packaging) : QString());
+    form.Txt99->setText(load24(packaging));
     s.PackagingLoad = static_cast<float>(packaging);
 
     const QString caption24 = TotalsCaption24h(unit);

@@ -1,5 +1,6 @@
 #include "main/window/startup.h"
 
+#include "main/calc/results_file.h"
 #include "main/state/program_end.h"
 
 #include "main/dataform/catalogue_lists.h"
@@ -47,9 +48,10 @@ double g_splashSeconds = 1.5;
 
 // Files a new study starts without.
 const char *const kNewStudyDeletes[] = {
-    "DATARES.TMP", "DATAONE.ARX", "RESULTS.@@@",  "PRNFILE.@@@",  "SAMES.TMP",    "NEWSAMES.TMP",
-    "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP", "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",
-    "LD.KVX",      "TRDATA.KVH",  "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP",  "AIRTEMPS.TMP"};
+    "CALCSET.TMP",  "DATARES.TMP",  "DATAONE.ARX", "RESULTS.@@@", "PRNFILE.@@@",
+    "SAMES.TMP",    "NEWSAMES.TMP", "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP",
+    "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",      "LD.KVX",      "TRDATA.KVH",
+    "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP", "AIRTEMPS.TMP"};
 
 // Waits on a monotonic clock; the splash keeps painting, input waits.
 void splashWait(double seconds)
@@ -68,6 +70,9 @@ void mainWindowLoad(MDIForm1 &w)
     ProgramState &s = State();
     w.Timer1->setInterval(100);
     w.fitToScreen();
+    // A calculation killed while it put its outputs in place is finished or
+    // undone before anything reads the working files.
+    RecoverCalculationOutputs();
     const ChamberFile file = ChamberWorkFile();
     if (file.exists()) {
         s.ChamberCount = file.count();
