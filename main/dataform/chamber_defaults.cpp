@@ -69,29 +69,31 @@ void ApplyDefaults(FrmData &form)
     while (items.size() < kDefaultsItemCount)
         items.append(QString());
     auto item = [&](int n) { return items.at(n - 1); };
+    // The file's numbers carry "."; the boxes show the locale's sign.
+    auto number = [&](int n) { return ShownNumberText(item(n)); };
     if (const auto unit = ReadUnitWord())
         ApplyUnitWord(*unit);
 
     form.LblSpaceNo->setText(TrimStr(s.CurrentChamber));
     form.Txt11->clear();
-    form.Txt21->setText(item(1));
-    form.Txt22->setText(item(2));
+    form.Txt21->setText(number(1));
+    form.Txt22->setText(number(2));
     choose(form.Cmb21, static_cast<int>(std::nearbyint(CeeDbl(item(3)))));
     form.Txt31->clear();
     form.Txt32->clear();
     form.Txt33->clear();
     form.TxtArea->setText(QStringLiteral("0"));
-    form.Txt51->setText(item(4));
-    form.Txt52->setText(item(5));
-    form.Txt53->setText(item(6));
-    form.Txt54->setText(item(7));
-    form.Txt55->setText(item(8));
-    form.Txt56->setText(item(9));
+    form.Txt51->setText(number(4));
+    form.Txt52->setText(number(5));
+    form.Txt53->setText(number(6));
+    form.Txt54->setText(number(7));
+    form.Txt55->setText(number(8));
+    form.Txt56->setText(number(9));
     form.Opt92->setChecked(true);
     form.Txt61->clear();
     form.Txt62->clear();
-    form.Txt71->setText(item(17));
-    form.Txt81->setText(item(16));
+    form.Txt71->setText(number(17));
+    form.Txt81->setText(number(16));
     form.LblRH->clear();
     choose(form.Cmb41, DefaultsListPosition(item(10)));
     choose(form.Cmb42, DefaultsListPosition(item(13)));

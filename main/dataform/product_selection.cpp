@@ -29,7 +29,7 @@ QString defaultCoolingTime()
     const auto items = ReadDefaults();
     if (!items || items->size() < 16)
         return QString();
-    return items->at(15);
+    return ShownNumberText(items->at(15));
 }
 
 } // namespace

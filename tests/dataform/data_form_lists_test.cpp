@@ -1,5 +1,6 @@
 #include "tests/support/form_fixture.h"
 
+#include "common/number_text.h"
 #include "main/dataform/catalogue_lists.h"
 #include "main/dataform/chamber_defaults.h"
 #include "main/dataform/frm_data.h"
@@ -305,6 +306,24 @@ TEST_F(DataFormLists, BadDefaultPositionsLeaveTheListsUnselected)
     EXPECT_EQ(form->Cmb41->currentIndex(), -1);
     EXPECT_EQ(form->Cmb42->currentIndex(), -1);
     EXPECT_EQ(form->Cmb21->currentIndex(), 0);
+}
+
+// The defaults file carries "."; a comma machine shows and reads the same value.
+TEST_F(DataFormLists, DefaultDecimalsShowInTheLocaleSign)
+{
+    QStringList d = FixtureDefaults();
+    d[0] = QStringLiteral("35.5");
+    d[15] = QStringLiteral("20.5");
+    WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d);
+    Common().DecimalSign = ',';
+    Common().ThousandsSign = '.';
+    FillCatalogueLists(*form);
+    ApplyDefaults(*form);
+    EXPECT_EQ(form->Txt21->text(), QStringLiteral("35,5"));
+    EXPECT_DOUBLE_EQ(CeeDbl(form->Txt21->text()), 35.5);
+    EXPECT_EQ(form->Txt81->text(), QStringLiteral("20,5"));
+    Common().DecimalSign = '.';
+    Common().ThousandsSign = ',';
 }
 
 TEST(UnitWord, NamesExactlyOneUnit)
