@@ -11,6 +11,8 @@
 #include "tests/support/test_folder.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QList>
 #include <QRegularExpression>
 
@@ -116,6 +118,16 @@ inline void WriteManyChambers(int n)
     }
     WriteChambers(recs);
     WritePackaging(packaging);
+}
+
+// Types a full path into the name box of a save dialog and accepts it, as a
+// user would.
+inline void TypeFileName(QFileDialog &dialog, const QString &path)
+{
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(path);
+    static_cast<QDialog &>(dialog).accept();
 }
 
 inline int PdfPageCount(const QByteArray &pdf)
