@@ -193,8 +193,7 @@ GroupSums FindLoads(const QList<GroupSumLine> &lines, const QList<int> &numbers)
     return s;
 }
 
-std::optional<double> PowerNeeded(double percent, double hours, double concurrency,
-                                  double total24h)
+std::optional<double> PowerNeeded(double percent, double hours, double concurrency, double total24h)
 {
     const float f = static_cast<float>(1.0 + percent / 100.0);
     const float c = static_cast<float>(concurrency / 100.0);

@@ -111,23 +111,22 @@ struct SumReportLine
 
 struct SumReportData
 {
-    QString manager;     // A1
-    QString project;     // A4
+    QString manager; // A1
+    QString project; // A4
     int blocks = 1;
     QList<SumReportLine> lines;
-    GroupSums sums;      // in the report's unit
+    GroupSums sums; // in the report's unit
     SumReportUnit unit;
     bool unitKnown = false;
-    double percent = 0;     // B52
-    double hours = 0;       // B53
-    double concurrency = 0; // B54
+    double percent = 0;          // B52
+    double hours = 0;            // B53
+    double concurrency = 0;      // B54
     std::optional<double> power; // B55
 };
 
 // The report of the chosen record numbers (from 1, in list order), from the
 // working files. `concurrency` is the chosen entry's percentage.
-SumReportData CollectSumReport(const QList<int> &records, const UnitFlags &flags,
-                               double percent, double hours, double concurrency,
-                               const QString &managerName);
+SumReportData CollectSumReport(const QList<int> &records, const UnitFlags &flags, double percent,
+                               double hours, double concurrency, const QString &managerName);
 
 } // namespace kv

@@ -113,7 +113,8 @@ IoStatus ChangeToWatts()
     if (!s)
         return s;
 
-    const auto chamberCopy = ReadRecords(StatsFilePath(kStatsChamberCopyName), kChamberRecordLength);
+    const auto chamberCopy =
+        ReadRecords(StatsFilePath(kStatsChamberCopyName), kChamberRecordLength);
     if (!chamberCopy)
         return chamberCopy.status;
     QByteArray resultBytes;

@@ -38,11 +38,11 @@ inline const QString kStatsBtuH = QStringLiteral("Btu/h");
 // The program-wide state of the statistics, shared by the form and its report.
 struct StatsState
 {
-    QString g_StatsUnit = kStatsWatts;  // unit the form shows
-    int16_t g_StatsTotalsInUnit = 0;    // -1 while the report asks for totals in the unit
-    int32_t g_StatsChamberCount = 0;    // records of "ST_RESULTS.TMP" when the form opened
-    ChamberRecord StatsChamberRec;      // last chamber record read by the totals
-    PackagingRecord StatsPackagingRec;  // last packaging record read by the totals
+    QString g_StatsUnit = kStatsWatts; // unit the form shows
+    int16_t g_StatsTotalsInUnit = 0;   // -1 while the report asks for totals in the unit
+    int32_t g_StatsChamberCount = 0;   // records of "ST_RESULTS.TMP" when the form opened
+    ChamberRecord StatsChamberRec;     // last chamber record read by the totals
+    PackagingRecord StatsPackagingRec; // last packaging record read by the totals
 };
 
 StatsState &Stats();
@@ -71,7 +71,7 @@ IoStatus ChangeToWatts();
 struct StatsTotals
 {
     int chambers = 0;
-    double total24h = 0;              // Wh per 24 h, or the unit (report)
+    double total24h = 0;               // Wh per 24 h, or the unit (report)
     std::optional<double> hourlyTotal; // W, or the unit (report)
     double totalArea = 0;
     double totalVolume = 0;

@@ -16,18 +16,18 @@ namespace kv {
 // running hours, no floor area, no volume) is empty and its cell stays empty.
 struct StatsReportRow
 {
-    int number = 0;           // A, written as text
-    QString name;             // B
-    float area = 0;           // C
-    float height = 0;         // D
-    float volume = 0;         // E
-    float temperature = 0;    // F
-    QString product;          // G
-    float dailyKg = 0;        // H
-    float enteringTemp = 0;   // I
-    float coolingTime = 0;    // J
-    double load24h = 0;       // K: walls, people, product, air (no packaging)
-    double safetyFactor = 1;  // L: 1 + Percentage / 100
+    int number = 0;               // A, written as text
+    QString name;                 // B
+    float area = 0;               // C
+    float height = 0;             // D
+    float volume = 0;             // E
+    float temperature = 0;        // F
+    QString product;              // G
+    float dailyKg = 0;            // H
+    float enteringTemp = 0;       // I
+    float coolingTime = 0;        // J
+    double load24h = 0;           // K: walls, people, product, air (no packaging)
+    double safetyFactor = 1;      // L: 1 + Percentage / 100
     std::optional<double> hourly; // M
     std::optional<double> perM2;  // N
     std::optional<double> perM3;  // O
@@ -47,11 +47,11 @@ StatsUnitHeaders StatsReportUnitHeaders(const QString &unit);
 
 struct StatsReportData
 {
-    QString project;           // A1: "Project : " and the title of chamber 1
-    int16_t hours = 0;         // D2: running hours of chamber 1
-    StatsUnitHeaders headers;  // K6, M6, N6, O6
+    QString project;          // A1: "Project : " and the title of chamber 1
+    int16_t hours = 0;        // D2: running hours of chamber 1
+    StatsUnitHeaders headers; // K6, M6, N6, O6
     QList<StatsReportRow> rows;
-    StatsTotals totals;        // in the unit
+    StatsTotals totals; // in the unit
 };
 
 // Reads "ST_RESULTS.TMP" and the totals (with g_StatsTotalsInUnit set for

@@ -62,10 +62,9 @@ TEST_F(GroupSumsTest, TheLinesFileHoldsAirBeforeProduct)
 {
     writeThree();
     ASSERT_TRUE(MakeSumFile(1.0f));
-    EXPECT_EQ(folder.readFile(kGroupSumFileName),
-              QByteArray("1,200,50,80,400,10\r\n"
-                         "2,1000,0,0,0,0\r\n"
-                         "3,5,6,7,8,0\r\n"));
+    EXPECT_EQ(folder.readFile(kGroupSumFileName), QByteArray("1,200,50,80,400,10\r\n"
+                                                             "2,1000,0,0,0,0\r\n"
+                                                             "3,5,6,7,8,0\r\n"));
     // Watts: the kcal figure times the Single nearest to 1 / 0.859855496600078.
     ASSERT_TRUE(MakeSumFile(SumUnitOfCode(2).factor));
     const QList<GroupSumLine> lines = ReadSumLines();

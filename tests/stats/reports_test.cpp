@@ -10,8 +10,8 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -295,9 +295,9 @@ TEST_F(Reports, StatisticsRefuseTheNamesOfTheProgramsFiles)
     const QByteArray walls = folder.readFile(QStringLiteral("WALLS.CMB"));
     const QByteArray stats = folder.readFile(kStatsTemplateName);
     const QString elsewhere = folder.file(QStringLiteral("sub/KELVARA_STATS.XLSX"));
-    for (const QString &target :
-         {folder.file(QStringLiteral("kelvara_stats.xlsx")), folder.file(QStringLiteral("WALLS.CMB")),
-          folder.file(QStringLiteral("datares.tmp")), elsewhere}) {
+    for (const QString &target : {folder.file(QStringLiteral("kelvara_stats.xlsx")),
+                                  folder.file(QStringLiteral("WALLS.CMB")),
+                                  folder.file(QStringLiteral("datares.tmp")), elsewhere}) {
         SCOPED_TRACE(target.toStdString());
         FrmKelvaraStats f;
         chooseFile(target);
@@ -425,9 +425,9 @@ TEST_F(Reports, LibreOfficeReadsBothWorkbooks)
                           folder.file(QStringLiteral("pdf")), in});
         ASSERT_TRUE(p.waitForFinished(180000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        const QString out = folder.file(QStringLiteral("pdf/") +
-                                        QString::fromUtf8(name).section(u'.', 0, 0) +
-                                        QStringLiteral(".pdf"));
+        const QString out =
+            folder.file(QStringLiteral("pdf/") + QString::fromUtf8(name).section(u'.', 0, 0) +
+                        QStringLiteral(".pdf"));
         QFile f(out);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << out.toStdString();
         const int count = PdfPageCount(f.readAll());

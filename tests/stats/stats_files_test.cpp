@@ -145,8 +145,12 @@ TEST_F(StatsFiles, UnitFactorsAreSingles)
     {
         const char *unit;
         float factor;
-    } cases[] = {{"Kw", 0.001f},          {"Watts", 1.0f},       {"Kcal/h", 0.8598555f},
-                 {"RT", 0.000284535f},    {"Btu/h", 3.4144258f}, {"kw", 0.0f},
+    } cases[] = {{"Kw", 0.001f},
+                 {"Watts", 1.0f},
+                 {"Kcal/h", 0.8598555f},
+                 {"RT", 0.000284535f},
+                 {"Btu/h", 3.4144258f},
+                 {"kw", 0.0f},
                  {"", 0.0f}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.unit);
@@ -183,7 +187,9 @@ TEST_F(StatsFiles, FiguresWithoutAValueAreEmpty)
         {"no chamber", {}, false, false, false},
         {"last chamber without hours",
          {{"A", 1000, 0, 0, 0, 10, 20, 10, 3, 30, 0}, {"B", 1000, 0, 0, 0, 10, 0, 10, 3, 30, 0}},
-         false, false, false},
+         false,
+         false,
+         false},
         {"no floor area", {{"A", 1000, 0, 0, 0, 10, 20, 0, 3, 30, 0}}, true, false, true},
         {"no volume", {{"A", 1000, 0, 0, 0, 10, 20, 10, 3, 0, 0}}, true, true, false},
     };

@@ -266,10 +266,8 @@ TEST_F(StatsForm, ShiftEscShowsTheWorkbookButtonOnlyForTheAccessCode)
         const char *typed;
         bool ok, shown;
     } cases[] = {
-        {"Kv-Stat#7 2,ok!", true, true},
-        {"kv-stat#7 2,ok!", true, false}, // letter case counts
-        {"Kv-Stat#7 2,ok", true, false},
-        {"", true, false},
+        {"Kv-Stat#7 2,ok!", true, true},   {"kv-stat#7 2,ok!", true, false}, // letter case counts
+        {"Kv-Stat#7 2,ok", true, false},   {"", true, false},
         {"Kv-Stat#7 2,ok!", false, false}, // cancelled
     };
     for (const auto &c : cases) {

@@ -165,8 +165,8 @@ int main(int argc, char **argv)
             flags.BtuH = -1;
             break;
         }
-        const kv::SumReportData data = kv::CollectSumReport(all, flags, last.Percentage,
-                                                            last.CompressorTime, 100, QString());
+        const kv::SumReportData data =
+            kv::CollectSumReport(all, flags, last.Percentage, last.CompressorTime, 100, QString());
         chambers = int(data.lines.size());
         kv::FillGroupSumsWorkbook(book, data);
     }
@@ -174,6 +174,7 @@ int main(int argc, char **argv)
         return Fail(1, book.error());
 
     if (!pdf.isEmpty()) {
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
         const kv::xl::Outcome printed =
             kv::xl::PrintSheetToPdf(book.workbook(), book.activeSheetIndex(), pdf);
         if (!printed)

@@ -127,6 +127,7 @@ QLabel *valueLabel(const char *name, int chars)
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 10);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return l;
 }
 
@@ -171,6 +172,11 @@ void FrmKelvaraStats::buildControls()
     fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
     fpSpread1->setMaxCols(kColumns);
     fpSpread1->setWordWrap(false);
+    // Compact rows, and header lines small enough to fit their columns.
+    fpSpread1->verticalHeader()->setDefaultSectionSize(fpSpread1->fontMetrics().height() + 8);
+    QFont headerFont = fpSpread1->horizontalHeader()->font();
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 0.8);
+    fpSpread1->horizontalHeader()->setFont(headerFont);
     auto *loads = new LoadCellDelegate(fpSpread1);
     for (int c = 6; c <= kColumns; ++c)
         fpSpread1->setItemDelegateForColumn(c - 1, loads);
@@ -187,24 +193,24 @@ void FrmKelvaraStats::buildControls()
     LblLoaDUnits->setFont(bold);
 
     Label11 = named(new QLabel(QStringLiteral("TOTAL CHAMBERS' LOAD :")), "Label11");
-    Lbl_per_H = valueLabel("Lbl_per_H", 14);
+    Lbl_per_H = valueLabel("Lbl_per_H", 11);
     LblHOURLY = named(new QLabel(kStatsWatts), "LblHOURLY");
     Label8 = named(new QLabel(QStringLiteral("TOTAL CHAMBERS' ENERGY LOAD : ")), "Label8");
-    LblLoaD = valueLabel("LblLoaD", 14);
+    LblLoaD = valueLabel("LblLoaD", 11);
     LblUnitsLoaD = named(new QLabel(QStringLiteral("Watts_24h")), "LblUnitsLoaD");
     Label3 = named(new QLabel(QStringLiteral("COMPRESSOR's STATION DAILY OPERATION : ")), "Label3");
     LblHOURS = valueLabel("LblHOURS", 3);
     Label5 = named(new QLabel(QStringLiteral("HOURS")), "Label5");
     LblINCREMENT = named(new QLabel(QStringLiteral("Safety Increment :")), "LblINCREMENT");
     Label6 = named(new QLabel(QStringLiteral("TOTAL CHAMBERS' AREA, m² :")), "Label6");
-    LblTotalArea = valueLabel("LblTotalArea", 12);
+    LblTotalArea = valueLabel("LblTotalArea", 10);
     Label7 = named(new QLabel(QStringLiteral("TOTAL VOLUME, m³ :")), "Label7");
-    LblTotalVolume = valueLabel("LblTotalVolume", 12);
+    LblTotalVolume = valueLabel("LblTotalVolume", 10);
     Label1 = named(new QLabel(QStringLiteral("Total Chambers' Load per m² :")), "Label1");
-    LblperSQ = valueLabel("LblperSQ", 12);
+    LblperSQ = valueLabel("LblperSQ", 10);
     LblUnitsSQ = named(new QLabel(kStatsWatts), "LblUnitsSQ");
     Label2 = named(new QLabel(QStringLiteral("Total Chambers' Load per m³ :")), "Label2");
-    LblperCU = valueLabel("LblperCU", 12);
+    LblperCU = valueLabel("LblperCU", 10);
     LblUnitsCU = named(new QLabel(kStatsWatts), "LblUnitsCU");
     for (QLabel *unit : {LblHOURLY, LblUnitsLoaD, LblUnitsSQ, LblUnitsCU})
         unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("Watts_24h")));
@@ -236,11 +242,15 @@ void FrmKelvaraStats::buildControls()
     title->addWidget(LblLoaDUnits, 2, 3);
     title->setColumnStretch(1, 1);
 
-    // The totals, in two columns under the table.
+    // The totals, in two columns under the table; on a narrow screen the
+    // captions wrap.
+    for (QLabel *caption : {Label8, Label11, Label3, Label6, Label7, Label1, Label2})
+        caption->setWordWrap(true);
     auto *totals = new QGroupBox;
     totals->setObjectName(QStringLiteral("FrameTotals"));
     auto *g = new QGridLayout(totals);
     g->setVerticalSpacing(4);
+    g->setHorizontalSpacing(6);
     int row = 0;
     g->addWidget(Label8, row, 0);
     g->addWidget(LblLoaD, row, 1);
@@ -268,8 +278,9 @@ void FrmKelvaraStats::buildControls()
     g->addWidget(Label2, row, 4);
     g->addWidget(LblperCU, row, 5);
     g->addWidget(LblUnitsCU, row, 6);
-    g->setColumnMinimumWidth(3, 12);
-    g->setColumnStretch(3, 1);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(4, 1);
+    g->setColumnMinimumWidth(3, 16);
 
     auto *units = new QHBoxLayout;
     for (QPushButton *b : {CmdWATTS, CmdKW, CmdKCALH, CmdRT, CmdBTUH})
@@ -354,9 +365,9 @@ void FrmKelvaraStats::Form_Load()
 
 void FrmKelvaraStats::showTotalsInWatts(const StatsTotals &t)
 {
-    LblINCREMENT->setText(QStringLiteral("Safety Increment : ") +
-                          (t.percentage ? QString::number(*t.percentage) + QStringLiteral("%")
-                                        : QString()));
+    LblINCREMENT->setText(
+        QStringLiteral("Safety Increment : ") +
+        (t.percentage ? QString::number(*t.percentage) + QStringLiteral("%") : QString()));
     LblLoaD->setText(GroupedText(t.total24h, 1));
     Lbl_per_H->setText(t.hourlyTotal ? GroupedText(*t.hourlyTotal, 1) : QString());
     LblHOURS->setText(t.hours ? QString::number(*t.hours) : QString());
@@ -401,9 +412,6 @@ void FrmKelvaraStats::SetLocalHeaders()
         return;
     for (int c = 6; c <= kColumns; ++c)
         fpSpread1->setText(c, 0, (FixedHeader(c) + QStringList{line}).join(QLatin1Char('\r')));
-    QFont f = fpSpread1->horizontalHeader()->font();
-    f.setBold(true);
-    fpSpread1->horizontalHeader()->setFont(f);
 }
 
 void FrmKelvaraStats::PutValuesOnSpread()
@@ -478,8 +486,8 @@ void FrmKelvaraStats::unitClick(const UnitButton &b)
 
 void FrmKelvaraStats::CmdWATTS_Click()
 {
-    unitClick({kStatsWatts, QStringLiteral("Watts_24h"), 0.0f,
-               QStringLiteral("Φορτία, σε [Watts]")});
+    unitClick(
+        {kStatsWatts, QStringLiteral("Watts_24h"), 0.0f, QStringLiteral("Φορτία, σε [Watts]")});
 }
 
 void FrmKelvaraStats::CmdKW_Click()
@@ -495,13 +503,14 @@ void FrmKelvaraStats::CmdKCALH_Click()
 
 void FrmKelvaraStats::CmdRT_Click()
 {
-    unitClick({kStatsRT, QStringLiteral("RT_24h"), 0.000284535f, QStringLiteral("Φορτία, σε [RT]")});
+    unitClick(
+        {kStatsRT, QStringLiteral("RT_24h"), 0.000284535f, QStringLiteral("Φορτία, σε [RT]")});
 }
 
 void FrmKelvaraStats::CmdBTUH_Click()
 {
-    unitClick({kStatsBtuH, QStringLiteral("Btu/24h"), 3.4144258f,
-               QStringLiteral("Φορτία, σε [Btu/h]")});
+    unitClick(
+        {kStatsBtuH, QStringLiteral("Btu/24h"), 3.4144258f, QStringLiteral("Φορτία, σε [Btu/h]")});
 }
 
 void FrmKelvaraStats::CmdColsWidth_Click()
@@ -562,9 +571,8 @@ void FrmKelvaraStats::CmdXL_Click()
 
 QString FrmKelvaraStats::XLFileSave()
 {
-    const QString path =
-        SaveAsDialog(this, SlashPath(ProgramFolder()) + QStringLiteral("XLFiles/"),
-                     QStringLiteral("LoaD Statistics MSExcel Files (*.xlsx)"));
+    const QString path = SaveAsDialog(this, SlashPath(ProgramFolder()) + QStringLiteral("XLFiles/"),
+                                      QStringLiteral("LoaD Statistics MSExcel Files (*.xlsx)"));
     if (path.isEmpty())
         return QString();
     if (QFileInfo::exists(path) && !AskReplaceFile(path))

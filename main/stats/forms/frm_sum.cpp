@@ -187,9 +187,9 @@ void FrmSum::buildControls()
     Lbl_Wait->setFont(big);
     Lbl_Wait->setVisible(false);
 
-    Label4 = named(new QLabel(QStringLiteral(
-                       "ΠΡΟΓΡΑΜΜΑ ΥΠΟΛΟΓΙΣΜΟΥ ΦΟΡΤΙΩΝ ΨΥΚΤΙΚΩΝ ΘΑΛΑΜΩΝ - < Kelvara >")),
-                   "Label4");
+    Label4 = named(
+        new QLabel(QStringLiteral("ΠΡΟΓΡΑΜΜΑ ΥΠΟΛΟΓΙΣΜΟΥ ΦΟΡΤΙΩΝ ΨΥΚΤΙΚΩΝ ΘΑΛΑΜΩΝ - < Kelvara >")),
+        "Label4");
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setFrameShape(QFrame::StyledPanel);
     Label4->setFrameShadow(QFrame::Sunken);
@@ -259,36 +259,43 @@ void FrmSum::buildControls()
             Txt99, Txt99a);
     rows->setColumnStretch(0, 1);
 
-    auto *settings = new QHBoxLayout;
-    settings->addWidget(new QLabel(QStringLiteral("Load Increment, % : ")));
-    settings->addWidget(Txt101);
-    settings->addSpacing(16);
-    settings->addWidget(new QLabel(QStringLiteral("Compressor's Operation Hours per Day : ")));
-    settings->addWidget(Cmb102);
-    settings->addSpacing(16);
-    settings->addWidget(new QLabel(QStringLiteral("CONCURRENCY, % : ")));
-    settings->addWidget(CboTaft);
-    settings->addStretch(1);
+    // The increment, hours and concurrency on the left, the power on the right.
+    auto *settings = new QGridLayout;
+    settings->setVerticalSpacing(4);
+    settings->addWidget(new QLabel(QStringLiteral("Load Increment, % : ")), 0, 0);
+    settings->addWidget(Txt101, 0, 1, Qt::AlignLeft);
+    settings->addWidget(new QLabel(QStringLiteral("Compressor's Operation Hours per Day : ")), 1,
+                        0);
+    settings->addWidget(Cmb102, 1, 1, Qt::AlignLeft);
+    settings->addWidget(new QLabel(QStringLiteral("CONCURRENCY, % : ")), 2, 0);
+    settings->addWidget(CboTaft, 2, 1, Qt::AlignLeft);
 
-    auto *power = new QHBoxLayout;
     auto *powerCaption = new QLabel(QStringLiteral("POWER NEEDED, TO COVER CHAMBERS NEEDS : "));
     powerCaption->setFont(bold);
-    power->addStretch(1);
-    power->addWidget(powerCaption);
-    power->addWidget(Txt103);
-    power->addWidget(Txt104);
+    auto *power = new QGridLayout;
+    power->addWidget(powerCaption, 0, 0, 1, 2, Qt::AlignRight | Qt::AlignBottom);
+    power->addWidget(Txt103, 1, 0);
+    power->addWidget(Txt104, 1, 1);
+    power->setRowStretch(0, 1);
+
+    auto *lower = new QHBoxLayout;
+    lower->addLayout(settings);
+    lower->addStretch(1);
+    lower->addLayout(power);
 
     auto *frame = new QVBoxLayout(Frame1);
     frame->addLayout(listRow, 1);
     frame->addLayout(rows);
-    frame->addLayout(settings);
-    frame->addLayout(power);
+    frame->addLayout(lower);
+
+    // The name box of a saved workbook has a line of its own when it shows.
+    auto *name = new QHBoxLayout;
+    name->addWidget(Txt_FName, 1);
+    name->addWidget(Cmd_FName);
 
     auto *reports = new QHBoxLayout;
-    for (QWidget *w : {static_cast<QWidget *>(Cmd_PrevS), static_cast<QWidget *>(Cmd_PrintS),
-                       static_cast<QWidget *>(Cmd_XL), static_cast<QWidget *>(Txt_FName),
-                       static_cast<QWidget *>(Cmd_FName), static_cast<QWidget *>(Cmd_Client)})
-        reports->addWidget(w);
+    for (QPushButton *b : {Cmd_PrevS, Cmd_PrintS, Cmd_XL, Cmd_Client})
+        reports->addWidget(b);
     reports->addWidget(BLKpbar1, 1);
     reports->addStretch(1);
     reports->addWidget(Cmd_Stat);
@@ -297,6 +304,7 @@ void FrmSum::buildControls()
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 8, 10, 8);
     outer->addWidget(Frame1, 1);
+    outer->addLayout(name);
     outer->addLayout(reports);
     outer->addWidget(Label4);
 

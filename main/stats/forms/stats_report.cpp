@@ -3,8 +3,8 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/widgets/blk_pbar.h"
-#include "main/stats/forms/frm_kelvara_stats.h"
 #include "main/state/program_state.h"
+#include "main/stats/forms/frm_kelvara_stats.h"
 #include "main/stats/forms/stats_texts.h"
 #include "platform/msgbox.h"
 #include "platform/printers.h"
@@ -160,8 +160,7 @@ bool FillGroupSumsWorkbook(xl::ReportWorkbook &book, const SumReportData &d,
             book.setValue(base + r, 3, d.unit.label24h);
         book.setValue(base + 55, 3, d.unit.labelHourly);
     }
-    const double sums[] = {d.sums.wall, d.sums.ple, d.sums.air, d.sums.product,
-                           d.sums.packaging};
+    const double sums[] = {d.sums.wall, d.sums.ple, d.sums.air, d.sums.product, d.sums.packaging};
     for (int i = 0; i < 5; ++i)
         if (std::isfinite(sums[i]))
             book.setValue(base + 45 + i, 2, sums[i]);
