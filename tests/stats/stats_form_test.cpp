@@ -1,4 +1,5 @@
 #include "common/widgets/blk_pbar.h"
+#include "main/results/frm_reslt.h"
 #include "main/stats/forms/frm_access_code.h"
 #include "main/stats/forms/frm_kelvara_stats.h"
 #include "main/stats/forms/install_stats.h"
@@ -352,6 +353,30 @@ TEST_F(StatsForm, TheResultsToolbarIsHiddenWhileTheStatisticsAreOpen)
     EXPECT_TRUE(hiddenWhileOpen);
     EXPECT_TRUE(main->Toolbar2->isVisible());
     EXPECT_FALSE(exists(kStatsResultsName));
+}
+
+TEST_F(StatsForm, TheResultsFormsButtonsOpenBothForms)
+{
+    InstallStatsForms();
+    FrmReslt results;
+    ASSERT_TRUE(results.CmdStat->isEnabled());
+    ASSERT_TRUE(results.Cmd_Sums->isEnabled());
+    State().ChamberRec = ReadChamber(2);
+    State().CurrentChamber = 2;
+    const ChamberRecord shown = State().ChamberRec;
+    QStringList opened;
+    SetModalHandler([&](QDialog &d) {
+        opened.append(d.objectName());
+        d.reject();
+    });
+    QTest::mouseClick(results.CmdStat, Qt::LeftButton);
+    QTest::mouseClick(results.Cmd_Sums, Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("FrmKelvaraStats"), QStringLiteral("FrmSum")}));
+    // The results form goes on with its own chamber.
+    EXPECT_EQ(State().ChamberRec, shown);
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_FALSE(exists(kStatsResultsName));
+    EXPECT_FALSE(exists(QStringLiteral("KELSUM.TMP")));
 }
 
 } // namespace
