@@ -90,7 +90,7 @@ StatsTotals CalcStatsTotals();
 // Deletes the four copies and the study browser's index; errors are ignored.
 void DeleteStatsFiles();
 
-// A chamber file at the program folder's statistics copies.
+// A file of the program folder.
 QString StatsFilePath(const QString &name);
 
 } // namespace kv
