@@ -3,6 +3,7 @@
 #include "main/commands/install_commands.h"
 #include "main/project/project_services.h"
 #include "main/state/hooks.h"
+#include "main/stats/forms/install_stats.h"
 #include "main/window/mdi_form1.h"
 #include "main/window/startup.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
         kv::ShowWallsEditorDialog(QApplication::activeWindow());
     };
     kv::InstallDefaultsEditor();
+    kv::InstallStatsForms();
     const QStringList args = QApplication::arguments();
     std::unique_ptr<kv::MDIForm1> window(
         kv::StartKelvara(args.size() > 1 ? args.at(1) : QString()));

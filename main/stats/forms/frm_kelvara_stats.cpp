@@ -1,0 +1,683 @@
+#include "main/stats/forms/frm_kelvara_stats.h"
+
+#include "common/common_state.h"
+#include "common/number_text.h"
+#include "common/paths.h"
+#include "common/program_folder.h"
+#include "common/widgets/blk_pbar.h"
+#include "common/widgets/form_helpers.h"
+#include "common/widgets/sunken_edge.h"
+#include "main/dialogs/frm_vers.h"
+#include "main/records/working_files.h"
+#include "main/state/program_state.h"
+#include "main/stats/forms/frm_access_code.h"
+#include "main/stats/forms/stats_report.h"
+#include "main/stats/forms/stats_texts.h"
+#include "main/stats/stats_files.h"
+#include "main/window/mdi_form1.h"
+#include "platform/modal.h"
+#include "platform/msgbox.h"
+#include "platform/platform_state.h"
+#include "platform/printers.h"
+#include "platform/settings.h"
+#include "platform/spread_grid.h"
+#include "platform/windows_version.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+constexpr int kColumns = 10;
+constexpr double kHeaderHeight = 65;
+
+// Widths of the columns in characters, as the table starts.
+constexpr double kInitialWidths[kColumns] = {32, 5, 6, 6, 7, 10, 11, 11, 10, 10};
+
+const QStringList &FixedHeader(int col)
+{
+    static const QStringList headers[] = {
+        {QStringLiteral("CHAMBER's NAME"), QStringLiteral("PRODUCT in CHAMBER"),
+         QStringLiteral("PRODUCT DAILY LOADING"), QStringLiteral("PRODUCT ENTERING TEMPERATURE")},
+        {QStringLiteral("TEM-"), QStringLiteral("PE-"), QStringLiteral("RA-"),
+         QStringLiteral("TURE"), QStringLiteral("[°C]")},
+        {QStringLiteral("FLOOR"), QStringLiteral("AREA"), QStringLiteral("[m²]")},
+        {QStringLiteral("MEAN"), QStringLiteral("HEIGHT"), QStringLiteral("[m]")},
+        {QStringLiteral("VOLUME"), QStringLiteral("[m³]")},
+        {QStringLiteral("WALLS"), QStringLiteral("LOAD")},
+        {QStringLiteral("INFILTRA-"), QStringLiteral("TION"), QStringLiteral("LOAD")},
+        {QStringLiteral("PEOPLE"), QStringLiteral("LIGHTS"), QStringLiteral("APPLIANCES"),
+         QStringLiteral("LOAD")},
+        {QStringLiteral("PRODUCT"), QStringLiteral("LOAD")},
+        {QStringLiteral("PACKAGING"), QStringLiteral("LOAD")},
+    };
+    return headers[col - 1];
+}
+
+// The unit line of the load columns and the divisor of their kcal/24 h
+// values, each a Single; false for an unknown unit.
+bool LoadColumnUnit(const QString &unit, QString *line, float *divisor)
+{
+    if (unit == kStatsKcalH) {
+        *line = QStringLiteral("[Kcal/24h]");
+        *divisor = 1.0f;
+    } else if (unit == kStatsWatts) {
+        *line = QStringLiteral("[Watts_24h]");
+        *divisor = 0.8598555f;
+    } else if (unit == kStatsKw) {
+        *line = QStringLiteral("[KW_24h]");
+        *divisor = static_cast<float>(859.855496600078);
+    } else if (unit == kStatsRT) {
+        *line = QStringLiteral("[RT_24h]");
+        *divisor = static_cast<float>(12000.0 / 3.970929956);
+    } else if (unit == kStatsBtuH) {
+        *line = QStringLiteral("[Btu/24h]");
+        *divisor = static_cast<float>(1.0 / 3.970929956);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The load columns show their numbers grouped with two decimals; the cells
+// keep the values as written, and what the user types shows as typed.
+class LoadCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        QString text = value.toString();
+        text.replace(QChar(static_cast<char16_t>(Common().DecimalSign)), QLatin1Char('.'));
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (ok)
+            return GroupedText(v, 2);
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
+
+QLabel *named(QLabel *l, const char *name)
+{
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QLabel *valueLabel(const char *name, int chars)
+{
+    auto *l = named(new QLabel, name);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 10);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return l;
+}
+
+QPushButton *button(const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+struct FrmKelvaraStats::UnitButton
+{
+    QString unit;
+    QString unit24h;
+    float factor; // 0: the W values are shown
+    QString caption;
+};
+
+FrmKelvaraStats::FrmKelvaraStats(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmKelvaraStats"));
+    setWindowTitle(QStringLiteral("Cooling and Freezing Chambers Statistics  -  Columns Width can "
+                                  "be changed, using mouse, the same way with any Spreadsheet"));
+    buildControls();
+    // The form sees every key before the control that has the focus.
+    qApp->installEventFilter(this);
+    Form_Load();
+}
+
+FrmKelvaraStats::~FrmKelvaraStats()
+{
+    qApp->removeEventFilter(this);
+    unload();
+}
+
+void FrmKelvaraStats::buildControls()
+{
+    fpSpread1 = new SpreadGrid(this);
+    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1->setMaxCols(kColumns);
+    fpSpread1->setWordWrap(false);
+    // Compact rows, and header lines small enough to fit their columns.
+    fpSpread1->verticalHeader()->setDefaultSectionSize(fpSpread1->fontMetrics().height() + 8);
+    QFont headerFont = fpSpread1->horizontalHeader()->font();
+    headerFont.setPointSizeF(headerFont.pointSizeF() * 0.8);
+    fpSpread1->horizontalHeader()->setFont(headerFont);
+    auto *loads = new LoadCellDelegate(fpSpread1);
+    for (int c = 6; c <= kColumns; ++c)
+        fpSpread1->setItemDelegateForColumn(c - 1, loads);
+
+    LblThema = named(new QLabel, "LblThema");
+    QFont bold = LblThema->font();
+    bold.setBold(true);
+    LblThema->setFont(bold);
+    LblFile = named(new QLabel, "LblFile");
+    LblSpaces = named(new QLabel, "LblSpaces");
+    LblSpaces->setFont(bold);
+    Label4 = named(new QLabel(QStringLiteral("LOADS UNITS in : ")), "Label4");
+    LblLoaDUnits = named(new QLabel, "LblLoaDUnits");
+    LblLoaDUnits->setFont(bold);
+
+    Label11 = named(new QLabel(QStringLiteral("TOTAL CHAMBERS' LOAD :")), "Label11");
+    Lbl_per_H = valueLabel("Lbl_per_H", 11);
+    LblHOURLY = named(new QLabel(kStatsWatts), "LblHOURLY");
+    Label8 = named(new QLabel(QStringLiteral("TOTAL CHAMBERS' ENERGY LOAD : ")), "Label8");
+    LblLoaD = valueLabel("LblLoaD", 11);
+    LblUnitsLoaD = named(new QLabel(QStringLiteral("Watts_24h")), "LblUnitsLoaD");
+    Label3 = named(new QLabel(QStringLiteral("COMPRESSOR's STATION DAILY OPERATION : ")), "Label3");
+    LblHOURS = valueLabel("LblHOURS", 3);
+    Label5 = named(new QLabel(QStringLiteral("HOURS")), "Label5");
+    LblINCREMENT = named(new QLabel(QStringLiteral("Safety Increment :")), "LblINCREMENT");
+    Label6 = named(new QLabel(QStringLiteral("TOTAL CHAMBERS' AREA, m² :")), "Label6");
+    LblTotalArea = valueLabel("LblTotalArea", 10);
+    Label7 = named(new QLabel(QStringLiteral("TOTAL VOLUME, m³ :")), "Label7");
+    LblTotalVolume = valueLabel("LblTotalVolume", 10);
+    Label1 = named(new QLabel(QStringLiteral("Total Chambers' Load per m² :")), "Label1");
+    LblperSQ = valueLabel("LblperSQ", 10);
+    LblUnitsSQ = named(new QLabel(kStatsWatts), "LblUnitsSQ");
+    Label2 = named(new QLabel(QStringLiteral("Total Chambers' Load per m³ :")), "Label2");
+    LblperCU = valueLabel("LblperCU", 10);
+    LblUnitsCU = named(new QLabel(kStatsWatts), "LblUnitsCU");
+    for (QLabel *unit : {LblHOURLY, LblUnitsLoaD, LblUnitsSQ, LblUnitsCU})
+        unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("Watts_24h")));
+
+    CmdWATTS = button("CmdWATTS", QStringLiteral("Watts"));
+    CmdKW = button("CmdKW", QStringLiteral("KW"));
+    CmdKCALH = button("CmdKCALH", QStringLiteral("Kcal/h"));
+    CmdRT = button("CmdRT", QStringLiteral("RT"));
+    CmdBTUH = button("CmdBTUH", QStringLiteral("Btu/h"));
+    CmdColsWidth = button("CmdColsWidth", QStringLiteral("INITIAL COLUMNS WIDTH"));
+    CmdExit = button("CmdExit", QStringLiteral(" EXIT STATISTICS "));
+    CmdPreview = button("CmdPreview", QStringLiteral("PREVIEW"));
+    CmdPreview->setToolTip(QStringLiteral(" Print Preview of the Statistics "));
+    CmdPrint = button("CmdPrint", QStringLiteral("PRINT"));
+    CmdPrint->setToolTip(QStringLiteral(" Printing of the Statistics "));
+    CmdXL = button("CmdXL", QStringLiteral("SAVE As EXCEL FILE"));
+    CmdXL->setToolTip(QStringLiteral(" SAVE As < Microsoft Excel > FILE "));
+    CmdXL->setVisible(false);
+    BLKpbar1 = new BLKpbar(this);
+    BLKpbar1->setObjectName(QStringLiteral("BLKpbar1"));
+    BLKpbar1->setVisible(false);
+
+    // Title lines above the table.
+    auto *title = new QGridLayout;
+    title->addWidget(LblThema, 0, 0, 1, 4);
+    title->addWidget(LblFile, 1, 0, 1, 4);
+    title->addWidget(LblSpaces, 2, 0);
+    title->addWidget(Label4, 2, 2, Qt::AlignRight);
+    title->addWidget(LblLoaDUnits, 2, 3);
+    title->setColumnStretch(1, 1);
+
+    // The totals, in two columns under the table; on a narrow screen the
+    // captions wrap.
+    for (QLabel *caption : {Label8, Label11, Label3, Label6, Label7, Label1, Label2})
+        caption->setWordWrap(true);
+    auto *totals = new QGroupBox;
+    totals->setObjectName(QStringLiteral("FrameTotals"));
+    auto *g = new QGridLayout(totals);
+    g->setVerticalSpacing(4);
+    g->setHorizontalSpacing(6);
+    int row = 0;
+    g->addWidget(Label8, row, 0);
+    g->addWidget(LblLoaD, row, 1);
+    g->addWidget(LblUnitsLoaD, row, 2);
+    g->addWidget(Label6, row, 4);
+    g->addWidget(LblTotalArea, row, 5);
+    ++row;
+    g->addWidget(Label11, row, 0);
+    g->addWidget(Lbl_per_H, row, 1);
+    g->addWidget(LblHOURLY, row, 2);
+    g->addWidget(Label7, row, 4);
+    g->addWidget(LblTotalVolume, row, 5);
+    ++row;
+    auto *hours = new QHBoxLayout;
+    hours->addWidget(LblHOURS);
+    hours->addWidget(Label5);
+    hours->addSpacing(12);
+    hours->addWidget(LblINCREMENT, 1);
+    g->addWidget(Label3, row, 0);
+    g->addLayout(hours, row, 1, 1, 2);
+    g->addWidget(Label1, row, 4);
+    g->addWidget(LblperSQ, row, 5);
+    g->addWidget(LblUnitsSQ, row, 6);
+    ++row;
+    g->addWidget(Label2, row, 4);
+    g->addWidget(LblperCU, row, 5);
+    g->addWidget(LblUnitsCU, row, 6);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(4, 1);
+    g->setColumnMinimumWidth(3, 16);
+
+    auto *units = new QHBoxLayout;
+    for (QPushButton *b : {CmdWATTS, CmdKW, CmdKCALH, CmdRT, CmdBTUH})
+        units->addWidget(b);
+    units->addStretch(1);
+    units->addWidget(CmdColsWidth);
+
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(CmdPreview);
+    actions->addWidget(CmdPrint);
+    actions->addWidget(CmdXL);
+    actions->addWidget(BLKpbar1, 1);
+    actions->addStretch(1);
+    actions->addWidget(CmdExit);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 8);
+    outer->addLayout(title);
+    outer->addWidget(fpSpread1, 1);
+    outer->addLayout(units);
+    outer->addWidget(totals);
+    outer->addLayout(actions);
+
+    connect(CmdWATTS, &QPushButton::clicked, this, [this] { CmdWATTS_Click(); });
+    connect(CmdKW, &QPushButton::clicked, this, [this] { CmdKW_Click(); });
+    connect(CmdKCALH, &QPushButton::clicked, this, [this] { CmdKCALH_Click(); });
+    connect(CmdRT, &QPushButton::clicked, this, [this] { CmdRT_Click(); });
+    connect(CmdBTUH, &QPushButton::clicked, this, [this] { CmdBTUH_Click(); });
+    connect(CmdColsWidth, &QPushButton::clicked, this, [this] { CmdColsWidth_Click(); });
+    connect(CmdPreview, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
+    connect(CmdPrint, &QPushButton::clicked, this, [this] { CmdPrint_Click(); });
+    connect(CmdXL, &QPushButton::clicked, this, [this] { CmdXL_Click(); });
+    connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
+
+    // As large as the table wants, within the screen.
+    QSize want(1180, 700);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() - QSize(24, 48);
+        want = want.boundedTo(room);
+    }
+    resize(want.expandedTo(minimumSizeHint()));
+}
+
+void FrmKelvaraStats::Form_Load()
+{
+    CenterForm(this);
+    StatsState &st = Stats();
+
+    IoStatus copied = MakeStatsCopies();
+    if (copied)
+        copied = ChangeToWatts();
+    if (!copied)
+        m_loadProblem = copied.message;
+    st.g_StatsTotalsInUnit = 0;
+    const StatsTotals t = CalcStatsTotals();
+    showTotalsInWatts(t);
+    LblTotalArea->setText(GroupedText(t.totalArea, 2));
+    LblTotalVolume->setText(GroupedText(t.totalVolume, 2));
+    LblperSQ->setText(t.loadPerM2 ? GroupedText(*t.loadPerM2, 2) : QString());
+    LblperCU->setText(t.loadPerM3 ? GroupedText(*t.loadPerM3, 2) : QString());
+
+    const ChamberFile results = ChamberFileAt(StatsFilePath(kStatsResultsName));
+    st.g_StatsChamberCount = results.count();
+    LblThema->setText(results.read(1).Thema.trimmed());
+    const QString &study = State().StudyPath;
+    // A study never stored has no file name to show.
+    LblFile->setText(study.size() > 4 ? study.left(study.size() - 4) : QString());
+    LblLoaDUnits->setText(QStringLiteral("Φορτία, σε [Watts]"));
+    LblSpaces->setText(QStringLiteral("Ψυκτικοί Θάλαμοι : ") +
+                       QString::number(st.g_StatsChamberCount));
+
+    st.g_StatsUnit = kStatsWatts;
+    SetSpreadHeaders();
+    SetLocalHeaders();
+    PutValuesOnSpread();
+
+    if (!m_loadProblem.isEmpty())
+        MsgBox(QStringLiteral("... The Statistics cannot read the Study's Working Files ...\r") +
+                   m_loadProblem,
+               vbExclamation, QStringLiteral("A T T E N T I O N"));
+}
+
+void FrmKelvaraStats::showTotalsInWatts(const StatsTotals &t)
+{
+    LblINCREMENT->setText(
+        QStringLiteral("Safety Increment : ") +
+        (t.percentage ? QString::number(*t.percentage) + QStringLiteral("%") : QString()));
+    LblLoaD->setText(GroupedText(t.total24h, 1));
+    Lbl_per_H->setText(t.hourlyTotal ? GroupedText(*t.hourlyTotal, 1) : QString());
+    LblHOURS->setText(t.hours ? QString::number(*t.hours) : QString());
+}
+
+void FrmKelvaraStats::SetSpreadHeaders()
+{
+    fpSpread1->setRowHeightPoints(0, kHeaderHeight);
+    for (int c = 1; c <= kColumns; ++c) {
+        QStringList lines = FixedHeader(c);
+        if (c >= 6)
+            lines.append(QStringLiteral("[Kcal/24h]"));
+        fpSpread1->setText(c, 0, lines.join(QLatin1Char('\r')));
+        fpSpread1->setColWidth(c, kInitialWidths[c - 1]);
+    }
+    fpSpread1->setColWidth(7, 10);
+    fpSpread1->setColWidth(8, 10);
+    fpSpread1->setTabKeyNavigation(true);
+    if (fpSpread1->rowCount() > 0)
+        fpSpread1->scrollToTop();
+    fpSpread1->horizontalScrollBar()->setValue(0);
+    SetSignsFromLocale();
+    fpSpread1->setTypingAppends(false);
+    QString major;
+    QString minor;
+    GetWindowsVersion(major, minor);
+    // The printer list only needed rebuilding on one Windows version.
+    if (Platform().OsVersionLevel == -1)
+        BuildPrinterList();
+}
+
+void FrmKelvaraStats::SetLocalHeaders()
+{
+    fpSpread1->setRowHeightPoints(0, 40);
+    fpSpread1->setRowHeightPoints(0, kHeaderHeight);
+    const double widths[] = {10, 11, 11, 10, 10};
+    for (int c = 6; c <= kColumns; ++c)
+        fpSpread1->setColWidth(c, widths[c - 6]);
+    QString line;
+    float divisor = 1;
+    if (!LoadColumnUnit(Stats().g_StatsUnit, &line, &divisor))
+        return;
+    for (int c = 6; c <= kColumns; ++c)
+        fpSpread1->setText(c, 0, (FixedHeader(c) + QStringList{line}).join(QLatin1Char('\r')));
+}
+
+void FrmKelvaraStats::PutValuesOnSpread()
+{
+    if (!FileExists(SlashPath(ProgramFolder()) + kChamberFileName))
+        return;
+    QString line;
+    float divisor = 1;
+    LoadColumnUnit(Stats().g_StatsUnit, &line, &divisor);
+    const double d = divisor;
+    const ChamberFile chambers = ChamberFileAt(StatsFilePath(kStatsChamberCopyName));
+    const PackagingFile packaging = PackagingFileAt(StatsFilePath(kStatsPackagingCopyName));
+    const int n = chambers.count();
+    const int m = packaging.count();
+    // The table grows with the study.
+    if (fpSpread1->rowCount() < n)
+        fpSpread1->setMaxRows(n);
+    for (int k = 1; k <= n; ++k) {
+        const ChamberRecord r = chambers.read(k);
+        const QString text = r.SpaceName.trimmed() + QStringLiteral(" / ") + r.ProdName.trimmed() +
+                             QStringLiteral(" / ") + ShortText(r.DailyKG) +
+                             QStringLiteral(" Kg / ") + ShortText(r.ProdInsertTemp) +
+                             QStringLiteral(" °C");
+        fpSpread1->setText(1, k, text);
+        fpSpread1->setValue(2, k, SingleValue(r.SpaceTemp));
+        fpSpread1->setValue(3, k, SingleValue(r.SpaceArea));
+        fpSpread1->setValue(4, k, SingleValue(r.SpaceHeight));
+        fpSpread1->setValue(5, k, SingleValue(r.SpaceVolume));
+        const double packagingGain = k <= m ? packaging.read(k).PackagingHeatGain : 0.0;
+        const double gains[] = {r.WallHeatGain, r.AirHeatGain, r.PLEHeatGain, r.ProHeatGain,
+                                packagingGain};
+        for (int c = 6; c <= kColumns; ++c) {
+            const double v = gains[c - 6] / d;
+            if (std::isfinite(v))
+                fpSpread1->setValue(c, k, v);
+            else
+                fpSpread1->clearCell(c, k);
+        }
+    }
+}
+
+void FrmKelvaraStats::unitClick(const UnitButton &b)
+{
+    StatsState &st = Stats();
+    if (st.g_StatsChamberCount == 0 || st.g_StatsUnit == b.unit)
+        return;
+    LblUnitsLoaD->setText(b.unit24h);
+    LblUnitsSQ->setText(b.unit);
+    LblUnitsCU->setText(b.unit);
+    LblHOURLY->setText(b.unit);
+    st.g_StatsTotalsInUnit = 0;
+    const StatsTotals t = CalcStatsTotals();
+    showTotalsInWatts(t);
+    if (b.factor != 0) {
+        const double f = b.factor;
+        Lbl_per_H->setText(t.hourlyTotal ? GroupedText(*t.hourlyTotal * f, 1) : QString());
+        LblLoaD->setText(GroupedText(t.total24h * f, 1));
+    }
+    const auto perUnit = [&b](const std::optional<float> &v) {
+        if (!v)
+            return QString();
+        const float shown = b.factor != 0 ? static_cast<float>(*v * double(b.factor)) : *v;
+        return ShortText(shown);
+    };
+    LblperSQ->setText(perUnit(t.loadPerM2));
+    LblperCU->setText(perUnit(t.loadPerM3));
+    st.g_StatsUnit = b.unit;
+    LblLoaDUnits->setText(b.caption);
+    SetLocalHeaders();
+    PutValuesOnSpread();
+}
+
+void FrmKelvaraStats::CmdWATTS_Click()
+{
+    unitClick(
+        {kStatsWatts, QStringLiteral("Watts_24h"), 0.0f, QStringLiteral("Φορτία, σε [Watts]")});
+}
+
+void FrmKelvaraStats::CmdKW_Click()
+{
+    unitClick({kStatsKw, QStringLiteral("Kw_24h"), 0.001f, QStringLiteral("Φορτία, σε [Kw]")});
+}
+
+void FrmKelvaraStats::CmdKCALH_Click()
+{
+    unitClick({kStatsKcalH, QStringLiteral("Kcal/24h"), 0.8598555f,
+               QStringLiteral("Φορτία, σε [Kcal/h]")});
+}
+
+void FrmKelvaraStats::CmdRT_Click()
+{
+    unitClick(
+        {kStatsRT, QStringLiteral("RT_24h"), 0.000284535f, QStringLiteral("Φορτία, σε [RT]")});
+}
+
+void FrmKelvaraStats::CmdBTUH_Click()
+{
+    unitClick(
+        {kStatsBtuH, QStringLiteral("Btu/24h"), 3.4144258f, QStringLiteral("Φορτία, σε [Btu/h]")});
+}
+
+void FrmKelvaraStats::CmdColsWidth_Click()
+{
+    SetSpreadHeaders();
+    SetLocalHeaders();
+}
+
+void FrmKelvaraStats::report(int mode)
+{
+    if (Stats().g_StatsChamberCount == 0 || m_busy)
+        return;
+    QString printerName;
+    int16_t copies = 1;
+    if (mode != -2) {
+        Platform().ChosenPrinterName = DefaultPrinterName().section(QLatin1Char(','), 0, 0);
+        QString name;
+        SelectPrinterByName(this, name);
+        if (Common().AbortFlag == 327) {
+            Common().AbortFlag = 0;
+            return;
+        }
+        if (mode == 0) {
+            printerName = CurrentPrinterName();
+            const int count = CurrentPrinter().copyCount();
+            copies = static_cast<int16_t>(count < 1 ? 1 : count);
+        }
+    }
+    // The buttons wait while a report is built.
+    m_busy = true;
+    for (QPushButton *b : {CmdPreview, CmdPrint, CmdXL, CmdExit})
+        b->setEnabled(false);
+    ProgramState &s = State();
+    s.PrintMode = mode;
+    MakeStatsExcel(*this, s.PrintMode, printerName, copies);
+    s.PrintMode = 0;
+    for (QPushButton *b : {CmdPreview, CmdPrint, CmdXL, CmdExit})
+        b->setEnabled(true);
+    m_busy = false;
+    if (mode != -2)
+        ApplyChosenPrinter();
+}
+
+void FrmKelvaraStats::CmdPreview_Click()
+{
+    report(-1);
+}
+
+void FrmKelvaraStats::CmdPrint_Click()
+{
+    report(0);
+}
+
+void FrmKelvaraStats::CmdXL_Click()
+{
+    report(-2);
+}
+
+QString FrmKelvaraStats::XLFileSave()
+{
+    const QString path = SaveAsDialog(this, SlashPath(ProgramFolder()) + QStringLiteral("XLFiles/"),
+                                      QStringLiteral("LoaD Statistics MSExcel Files (*.xlsx)"));
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo::exists(path) && !AskReplaceFile(path))
+        return QString();
+    return path;
+}
+
+void FrmKelvaraStats::CmdExit_Click()
+{
+    if (!m_busy)
+        done(QDialog::Accepted);
+}
+
+void FrmKelvaraStats::toggleExcelButton()
+{
+    if (CmdXL->isVisible()) {
+        CmdXL->setVisible(false);
+        return;
+    }
+    if (AccessCodeMatches(this, HiddenModeAccessCode()))
+        CmdXL->setVisible(true);
+}
+
+bool FrmKelvaraStats::handleKey(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F5)
+        return true;
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & Qt::ShiftModifier)) {
+        if (!m_busy)
+            toggleExcelButton();
+        return true;
+    }
+    return false;
+}
+
+bool FrmKelvaraStats::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if ((w == this || isAncestorOf(w)) && handleKey(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmKelvaraStats::keyPressEvent(QKeyEvent *event)
+{
+    // Esc alone does not close the statistics; the exit button does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmKelvaraStats::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        if (MDIForm1 *main = MainWindow())
+            main->Toolbar2->hide();
+    QDialog::changeEvent(event);
+}
+
+void FrmKelvaraStats::showEvent(QShowEvent *event)
+{
+    if (MDIForm1 *main = MainWindow())
+        main->Toolbar2->hide();
+    QDialog::showEvent(event);
+}
+
+void FrmKelvaraStats::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    DrawSunkenEdge(this);
+}
+
+void FrmKelvaraStats::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    update();
+}
+
+void FrmKelvaraStats::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+    FrmVers about(this);
+    ShowModal(about);
+}
+
+void FrmKelvaraStats::done(int result)
+{
+    if (m_busy)
+        return;
+    unload();
+    QDialog::done(result);
+}
+
+void FrmKelvaraStats::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    DeleteStatsFiles();
+    if (MDIForm1 *main = MainWindow())
+        main->Toolbar2->show();
+}
+
+} // namespace kv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kv {
+
+// Number texts of the statistics and group sums forms, with the program's
+// decimal and thousands signs.
+
+// "#,##0.0", "#,##0.00" and their kin: grouped, `decimals` decimals.
+QString GroupedText(double value, int decimals);
+// The general form of a Single (shortest, at most 7 digits, no grouping),
+// "0.5" rather than ".5".
+QString ShortText(float value);
+// A Single as the shortest decimal that reads back as it (12.3, not
+// 12.300000190734863).
+double SingleValue(float value);
+
+// A message box of the reports: the refusal of a name that belongs to the
+// program, and a report that could not be made or saved.
+void RefuseProgramFileName(const QString &path);
+void ReportFailed(const QString &why);
+
+// Replacing an existing file needs a Yes: the question of the group sums
+// report (beeps first). True for Yes.
+bool AskReplaceFile(const QString &path);
+
+// A save-as dialog through the modal-form helper: the path chosen, "" when
+// cancelled. `presetName` fills the name box.
+QString SaveAsDialog(QWidget *owner, const QString &initialFolder, const QString &filter,
+                     const QString &presetName = QString());
+
+} // namespace kv

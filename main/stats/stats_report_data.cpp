@@ -1,0 +1,130 @@
+#include "main/stats/stats_report_data.h"
+
+#include "main/records/working_files.h"
+#include "main/study/stored_study.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+std::optional<double> Finite(double v)
+{
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
+// The files the build puts into the program folder.
+const QStringList &ShippedFileNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Kelvara"),
+        QStringLiteral("Vintora"),
+        QStringLiteral("Defaults_NIMBO"),
+        QStringLiteral("Plinthor"),
+        QStringLiteral("Kelvara.pdf"),
+        QStringLiteral("echo.wav"),
+        QStringLiteral("PRODUCTS.PRD"),
+        QStringLiteral("PRODUCTS_GR.PRD"),
+        QStringLiteral("WALLS.CMB"),
+        QStringLiteral("INSUL.CMB"),
+        QStringLiteral("INSMM.CMB"),
+        QStringLiteral("FLUCT.CMB"),
+        QStringLiteral("COMPH.CMB"),
+        QStringLiteral("DEFAULT_NIMBO.DEF"),
+        QStringLiteral("EXTRAS.DEF"),
+        QStringLiteral("ANACPTFH.idf"),
+        QStringLiteral("ANACPTFH_AZ.vaf"),
+        QStringLiteral("ANACPTFH_BZ.vaf"),
+        QStringLiteral("Kelvara_RS.xlsx"),
+        QStringLiteral("Kelvara_SM.xlsx"),
+        QStringLiteral("KVMINO_D.xlsx"),
+        QStringLiteral("Kelvara_Sheet.xlsx"),
+        QStringLiteral("Kelvara_Stats.xlsx"),
+        QStringLiteral("KVR_SUM.xlsx"),
+        QStringLiteral("CLIENTS.VLT"),
+        QStringLiteral("~veltra.fst"),
+        QStringLiteral("RecentFiles.txt"),
+        QStringLiteral("iPrinters.prt"),
+    };
+    return names;
+}
+
+} // namespace
+
+StatsUnitHeaders StatsReportUnitHeaders(const QString &unit)
+{
+    if (unit == kStatsKcalH)
+        return {QStringLiteral("[Kcal/24h]"), QStringLiteral("[Kcal/h]"),
+                QStringLiteral("[Kcal/h.m²]"), QStringLiteral("[Kcal/h.m³]")};
+    if (unit == kStatsKw)
+        return {QStringLiteral("[Kw_24h]"), QStringLiteral("[Kw]"), QStringLiteral("[Kw/m²]"),
+                QStringLiteral("[Kw/m³]")};
+    if (unit == kStatsWatts)
+        return {QStringLiteral("[Watts_24h]"), QStringLiteral("[Watts]"),
+                QStringLiteral("[Watts/m²]"), QStringLiteral("[Watts/m³]")};
+    if (unit == kStatsRT)
+        return {QStringLiteral("[RT_24h]"), QStringLiteral("[RT]"), QStringLiteral("[RT/m²]"),
+                QStringLiteral("[RT/m³]")};
+    if (unit == kStatsBtuH)
+        return {QStringLiteral("[Btu/24h]"), QStringLiteral("[Btu/h]"),
+                QStringLiteral("[Btu/h.m²]"), QStringLiteral("[Btu/h.m³]")};
+    return {};
+}
+
+StatsReportData CollectStatsReport()
+{
+    StatsReportData d;
+    const ChamberFile results = ChamberFileAt(StatsFilePath(kStatsResultsName));
+    const int n = results.count();
+    const ChamberRecord first = results.read(1);
+    d.project = QStringLiteral("Project : ") + first.Thema.trimmed();
+    d.hours = first.CompressorTime;
+    d.headers = StatsReportUnitHeaders(Stats().g_StatsUnit);
+
+    for (int i = 1; i <= n; ++i) {
+        const ChamberRecord r = results.read(i);
+        StatsReportRow row;
+        row.number = i;
+        row.name = r.SpaceName.trimmed();
+        row.area = r.SpaceArea;
+        row.height = r.SpaceHeight;
+        row.volume = r.SpaceVolume;
+        row.temperature = r.SpaceTemp;
+        row.product = r.ProdName.trimmed();
+        row.dailyKg = r.DailyKG;
+        row.enteringTemp = r.ProdInsertTemp;
+        row.coolingTime = r.CoolingTime;
+        row.load24h =
+            StatsUnitFactor(r.WallHeatGain + r.PLEHeatGain + r.ProHeatGain + r.AirHeatGain);
+        row.safetyFactor = 1.0 + r.Percentage / 100.0;
+        // A chamber without running hours has no hourly load.
+        if (r.CompressorTime != 0) {
+            row.hourly = Finite(StatsUnitFactor(r.HourlyLoad));
+            if (row.hourly && r.SpaceArea != 0)
+                row.perM2 = Finite(*row.hourly / r.SpaceArea);
+            if (row.hourly && r.SpaceVolume != 0)
+                row.perM3 = Finite(*row.hourly / r.SpaceVolume);
+        }
+        d.rows.append(row);
+    }
+
+    StatsState &st = Stats();
+    st.g_StatsTotalsInUnit = -1;
+    d.totals = CalcStatsTotals();
+    st.g_StatsTotalsInUnit = 0;
+    return d;
+}
+
+bool IsProgramFileName(const QString &fileName)
+{
+    for (const QString &n : ShippedFileNames())
+        if (n.compare(fileName, Qt::CaseInsensitive) == 0)
+            return true;
+    for (const QString &n : WorkFileNames())
+        if (n.compare(fileName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace kv

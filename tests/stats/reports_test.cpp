@@ -1,0 +1,439 @@
+#include "main/stats/forms/frm_kelvara_stats.h"
+#include "main/stats/forms/frm_sum.h"
+#include "main/stats/forms/stats_report.h"
+#include "main/stats/forms/stats_texts.h"
+#include "platform/printers.h"
+#include "platform/settings.h"
+#include "platform/workbook/print/sheet_printing.h"
+#include "platform/workbook/xlsx_reader.h"
+#include "tests/stats/stats_fixture.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kv;
+using namespace kv::statstest;
+using kv::xl::NumberOf;
+using kv::xl::TextOf;
+
+namespace {
+
+class Reports : public StatsTest
+{
+protected:
+    void SetUp() override
+    {
+        StatsTest::SetUp();
+        SetPrinterSourceForTests([] { return QStringList{QStringLiteral("Office")}; },
+                                 [] { return QStringLiteral("Office,winspool,Ne00:"); });
+        SetPrinterDialogHook([this](QPrinter &p, QString &chosen) {
+            ++printerDialogs;
+            if (!acceptPrinter)
+                return false;
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(folder.file(QStringLiteral("print%1.pdf").arg(printerDialogs)));
+            p.setCopyCount(copies);
+            chosen = QStringLiteral("Office");
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetPrinterDialogHook({});
+        SetPrinterSourceForTests({}, {});
+        StatsTest::TearDown();
+    }
+    // The statistics report of the study, filled and read back from a file.
+    xl::Workbook statsWorkbook(const QString &unit)
+    {
+        EXPECT_TRUE(MakeStatsCopies());
+        EXPECT_TRUE(ChangeToWatts());
+        Stats().g_StatsUnit = unit;
+        xl::ReportWorkbook book;
+        EXPECT_TRUE(book.openTemplate(ReportTemplatePath(kStatsTemplateName), TemplatePassword()));
+        EXPECT_TRUE(FillStatsWorkbook(book, CollectStatsReport(), QStringLiteral(" J. PAPAS ")))
+            << book.error().toStdString();
+        const QString path = folder.file(QStringLiteral("stats-check.xlsx"));
+        EXPECT_TRUE(book.saveAs(path)) << book.error().toStdString();
+        auto read = xl::ReadXlsx(path);
+        EXPECT_TRUE(read.ok()) << read.message().toStdString();
+        return read.ok() ? *read : xl::Workbook();
+    }
+    xl::Workbook sumsWorkbook(const QList<int> &records, const UnitFlags &flags)
+    {
+        xl::ReportWorkbook book;
+        EXPECT_TRUE(book.openTemplate(ReportTemplatePath(kSumsTemplateName), TemplatePassword()));
+        const SumReportData d =
+            CollectSumReport(records, flags, 10, 18, 100, QStringLiteral("J. PAPAS"));
+        EXPECT_TRUE(FillGroupSumsWorkbook(book, d)) << book.error().toStdString();
+        const QString path = folder.file(QStringLiteral("sums-check.xlsx"));
+        EXPECT_TRUE(book.saveAs(path));
+        auto read = xl::ReadXlsx(path);
+        EXPECT_TRUE(read.ok()) << read.message().toStdString();
+        return read.ok() ? *read : xl::Workbook();
+    }
+    static double num(const xl::Sheet &s, int row, int col)
+    {
+        return NumberOf(s.value(row, col)).value_or(-999999);
+    }
+    // The save dialog answers with `path`.
+    void chooseFile(const QString &path)
+    {
+        SetModalHandler([path](QDialog &d) {
+            auto *fd = qobject_cast<QFileDialog *>(&d);
+            ASSERT_NE(fd, nullptr) << d.objectName().toStdString();
+            TypeFileName(*fd, path);
+        });
+    }
+    int printerDialogs = 0;
+    bool acceptPrinter = true;
+    int copies = 1;
+};
+
+TEST_F(Reports, StatisticsCellsInTheUnit)
+{
+    WriteStudy();
+    const xl::Workbook wb = statsWorkbook(kStatsKw);
+    ASSERT_EQ(wb.sheetCount(), 3);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        const xl::Sheet &sh = wb.sheet(s);
+        EXPECT_EQ(TextOf(sh.value(1, 1)),
+                  QStringLiteral("Project : COLD STORES OF THE FRUIT COOPERATIVE"));
+        EXPECT_EQ(num(sh, 2, 4), 20);
+        EXPECT_EQ(TextOf(sh.value(2, 8)), QStringLiteral("J. PAPAS"));
+        EXPECT_EQ(TextOf(sh.value(6, 11)), QStringLiteral("[Kw_24h]"));
+        EXPECT_EQ(TextOf(sh.value(6, 13)), QStringLiteral("[Kw]"));
+        EXPECT_EQ(TextOf(sh.value(6, 14)), QStringLiteral("[Kw/m²]"));
+        EXPECT_EQ(TextOf(sh.value(6, 15)), QStringLiteral("[Kw/m³]"));
+    }
+    const xl::Sheet &s = wb.sheet(0);
+    const double kw = double(0.001f);
+    // Chamber 1 on row 7.
+    EXPECT_EQ(TextOf(s.value(7, 1)), QStringLiteral("1"));
+    EXPECT_EQ(TextOf(s.value(7, 2)), QStringLiteral("FRUIT STORE"));
+    EXPECT_EQ(num(s, 7, 3), 50);
+    EXPECT_EQ(num(s, 7, 4), 4);
+    EXPECT_EQ(num(s, 7, 5), 200);
+    EXPECT_EQ(num(s, 7, 6), 0);
+    EXPECT_EQ(TextOf(s.value(7, 7)), QStringLiteral("APPLES"));
+    EXPECT_EQ(num(s, 7, 8), 1500);
+    EXPECT_EQ(num(s, 7, 9), 20);
+    EXPECT_EQ(num(s, 7, 10), 24);
+    EXPECT_NEAR(num(s, 7, 11), 35000 * kw, 1e-9); // without the packaging
+    EXPECT_DOUBLE_EQ(num(s, 7, 12), 1.1);
+    const double hourly = double(1.1f) * 36000 / 20 * kw;
+    EXPECT_NEAR(num(s, 7, 13), hourly, 1e-12);
+    EXPECT_NEAR(num(s, 7, 14), hourly / 50, 1e-12);
+    EXPECT_NEAR(num(s, 7, 15), hourly / 200, 1e-12);
+    EXPECT_EQ(num(s, 8, 6), -25);
+    EXPECT_EQ(num(s, 9, 6), 2.5);
+    // The row keeps the template row's formats.
+    EXPECT_EQ(wb.style(s.styleAt(9, 11)).numberFormat, QStringLiteral("#,##0.00"));
+    // The totals on row 10, the only manual break before row 11.
+    EXPECT_EQ(TextOf(s.value(10, 2)), QStringLiteral("TOTALS :"));
+    EXPECT_EQ(num(s, 10, 3), 100);
+    EXPECT_EQ(num(s, 10, 5), 400);
+    EXPECT_EQ(TextOf(s.value(10, 11)), QStringLiteral("44.0")); // packaging included
+    EXPECT_EQ(TextOf(s.value(10, 13)), QStringLiteral("3.0"));
+    EXPECT_EQ(num(s, 10, 14), 0.03);
+    EXPECT_EQ(num(s, 10, 15), 0.01);
+    EXPECT_EQ(s.rowBreaks(), std::set<int>{11});
+    EXPECT_TRUE(xl::IsEmpty(s.value(11, 2)));
+}
+
+TEST_F(Reports, StatisticsUnitsAndEmptyFigures)
+{
+    // Watts: the W values of the working file unchanged.
+    WriteStudy();
+    {
+        const xl::Workbook wb = statsWorkbook(kStatsWatts);
+        const xl::Sheet &s = wb.sheet(0);
+        EXPECT_NEAR(num(s, 7, 13), double(1.1f) * 36000 / 20, 1e-9);
+        EXPECT_EQ(TextOf(s.value(10, 11)), QStringLiteral("44,000.0"));
+        EXPECT_EQ(TextOf(s.value(10, 13)), QStringLiteral("3,025.0"));
+        EXPECT_EQ(num(s, 10, 14), 30.25);
+        EXPECT_EQ(num(s, 10, 15), 7.56);
+    }
+    {
+        const xl::Workbook wb = statsWorkbook(kStatsKcalH);
+        EXPECT_EQ(TextOf(wb.sheet(0).value(6, 15)), QStringLiteral("[Kcal/h.m³]"));
+        EXPECT_EQ(TextOf(wb.sheet(0).value(6, 11)), QStringLiteral("[Kcal/24h]"));
+    }
+    // No size, no hours: those cells stay empty, the report goes on. The
+    // last chamber runs no hours, so the totals have no hourly load either.
+    WriteChambers({MakeChamber(1, {"NO SIZE", 1000, 0, 0, 0, 10, 20, 0, 3, 0, 0}),
+                   MakeChamber(2, {"NO HOURS", 1000, 0, 0, 0, 10, 0, 10, 3, 30, 0})});
+    const xl::Workbook wb = statsWorkbook(kStatsBtuH);
+    const xl::Sheet &s = wb.sheet(0);
+    EXPECT_FALSE(xl::IsEmpty(s.value(7, 13)));
+    EXPECT_TRUE(xl::IsEmpty(s.value(7, 14)));
+    EXPECT_TRUE(xl::IsEmpty(s.value(7, 15)));
+    for (int c = 13; c <= 15; ++c)
+        EXPECT_TRUE(xl::IsEmpty(s.value(8, c))) << c;
+    EXPECT_FALSE(TextOf(s.value(9, 11)).isEmpty());
+    for (int c = 13; c <= 15; ++c)
+        EXPECT_TRUE(xl::IsEmpty(s.value(9, c))) << c;
+}
+
+TEST_F(Reports, FortyChambersTakeRowsSevenToFortySixAndTwoPages)
+{
+    WriteManyChambers(40);
+    const xl::Workbook wb = statsWorkbook(kStatsWatts);
+    const xl::Sheet &s = wb.sheet(0);
+    EXPECT_EQ(TextOf(s.value(46, 1)), QStringLiteral("40"));
+    EXPECT_EQ(TextOf(s.value(47, 2)), QStringLiteral("TOTALS :"));
+    EXPECT_EQ(s.rowBreaks(), std::set<int>{48});
+    const QString pdf = folder.file(QStringLiteral("stats.pdf"));
+    ASSERT_TRUE(xl::PrintSheetToPdf(wb, 0, pdf).ok());
+    EXPECT_EQ(PdfPageCount(folder.readFile(QStringLiteral("stats.pdf"))), 2);
+}
+
+TEST_F(Reports, GroupSumsOfThirtyThreeChambersSpillOntoASecondBlock)
+{
+    WriteManyChambers(40);
+    QList<int> chosen;
+    for (int k = 1; k <= 33; ++k)
+        chosen.append(k);
+    UnitFlags watts;
+    watts.Watts = -1;
+    const xl::Workbook wb = sumsWorkbook(chosen, watts);
+    const xl::Sheet &s = wb.sheet(0);
+    // Both blocks carry the header.
+    for (int base : {0, 57}) {
+        EXPECT_EQ(TextOf(s.value(base + 1, 1)), QStringLiteral("Project Manager : J. PAPAS"));
+        EXPECT_EQ(TextOf(s.value(base + 4, 1)),
+                  QStringLiteral("COLD STORES OF THE FRUIT COOPERATIVE"));
+        EXPECT_EQ(TextOf(s.value(base + 2, 1)), QStringLiteral("GROUP SUMS OF COOLING LOADS"));
+    }
+    EXPECT_EQ(TextOf(s.value(10, 1)), QStringLiteral("Chamber Νο : 1 / NAME : COLD STORE 1"));
+    EXPECT_EQ(TextOf(s.value(41, 1)), QStringLiteral("Chamber Νο : 32 / NAME : COLD STORE 32"));
+    EXPECT_TRUE(xl::IsEmpty(s.value(8, 1)));
+    EXPECT_EQ(TextOf(s.value(65, 1)), QStringLiteral("(Continued from Previous Page)"));
+    EXPECT_EQ(TextOf(s.value(67, 1)), QStringLiteral("Chamber Νο : 33 / NAME : COLD STORE 33"));
+    EXPECT_TRUE(xl::IsEmpty(s.value(68, 1)));
+    // The sums in the second block only.
+    const double w = 1.162986110985;
+    EXPECT_TRUE(xl::IsEmpty(s.value(45, 2)));
+    EXPECT_NEAR(num(s, 102, 2), 33 * 1000 * w, 1e-6);
+    EXPECT_NEAR(num(s, 103, 2), 33 * 500 * w, 1e-6);
+    EXPECT_NEAR(num(s, 104, 2), 33 * 200 * w, 1e-6);
+    EXPECT_NEAR(num(s, 105, 2), 33 * 2000 * w, 1e-6);
+    EXPECT_NEAR(num(s, 106, 2), 33 * 100 * w, 1e-6);
+    for (int r = 102; r <= 106; ++r)
+        EXPECT_EQ(TextOf(s.value(r, 3)), QStringLiteral(" [Watts_24h]"));
+    EXPECT_EQ(num(s, 109, 2), 10);
+    EXPECT_EQ(num(s, 110, 2), 18);
+    EXPECT_EQ(num(s, 111, 2), 100);
+    EXPECT_NEAR(num(s, 112, 2), double(1.1f) * 33 * 3800 * w / 18, 1e-6);
+    EXPECT_EQ(TextOf(s.value(112, 3)), QStringLiteral(" [Watts]"));
+    EXPECT_EQ(s.rowBreaks(), std::set<int>{58});
+    const QString pdf = folder.file(QStringLiteral("sums.pdf"));
+    ASSERT_TRUE(xl::PrintSheetToPdf(wb, 0, pdf).ok());
+    EXPECT_EQ(PdfPageCount(folder.readFile(QStringLiteral("sums.pdf"))), 2);
+}
+
+TEST_F(Reports, GroupSumsOfOneChamberAndOfAScatteredChoice)
+{
+    WriteManyChambers(40);
+    const xl::Workbook one = sumsWorkbook({7}, UnitFlags{});
+    const xl::Sheet &s = one.sheet(0);
+    EXPECT_EQ(TextOf(s.value(10, 1)), QStringLiteral("Chamber Νο : 7 / NAME : COLD STORE 7"));
+    EXPECT_EQ(s.rowBreaks(), std::set<int>{58});
+    EXPECT_EQ(num(s, 45, 2), 1000); // no unit flag: kcal, no label
+    EXPECT_TRUE(xl::IsEmpty(s.value(45, 3)));
+    EXPECT_TRUE(xl::IsEmpty(s.value(55, 3)));
+    const xl::Workbook far = sumsWorkbook({1, 40}, UnitFlags{});
+    EXPECT_EQ(TextOf(far.sheet(0).value(11, 1)),
+              QStringLiteral("Chamber Νο : 40 / NAME : COLD STORE 40"));
+    EXPECT_EQ(num(far.sheet(0), 45, 2), 2000);
+}
+
+TEST_F(Reports, StatisticsSaveKeepsTheReportSheetOnly)
+{
+    WriteStudy();
+    FrmKelvaraStats f;
+    const QString out = folder.file(QStringLiteral("XLFiles/plant-stats.xlsx"));
+    chooseFile(out);
+    f.CmdXL_Click();
+    auto read = xl::ReadXlsx(out);
+    ASSERT_TRUE(read.ok()) << read.message().toStdString();
+    ASSERT_EQ(read->sheetCount(), 1);
+    EXPECT_EQ(read->sheet(0).name(), kStatsReportSheetName);
+    EXPECT_EQ(TextOf(read->sheet(0).value(10, 2)), QStringLiteral("TOTALS :"));
+    EXPECT_EQ(State().PrintMode, 0);
+    EXPECT_EQ(Stats().g_StatsTotalsInUnit, 0);
+    // The form's labels keep their values.
+    EXPECT_EQ(f.LblLoaD->text(), QStringLiteral("44,000.0"));
+
+    // Saving again over it asks first.
+    const QByteArray before = folder.readFile(QStringLiteral("XLFiles/plant-stats.xlsx"));
+    f.CmdKW_Click();
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("already exists"), vbNo);
+        f.CmdXL_Click();
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(folder.readFile(QStringLiteral("XLFiles/plant-stats.xlsx")), before);
+}
+
+TEST_F(Reports, StatisticsRefuseTheNamesOfTheProgramsFiles)
+{
+    WriteStudy();
+    folder.seed({QStringLiteral("WALLS.CMB")});
+    const QByteArray walls = folder.readFile(QStringLiteral("WALLS.CMB"));
+    const QByteArray stats = folder.readFile(kStatsTemplateName);
+    const QString elsewhere = folder.file(QStringLiteral("sub/KELVARA_STATS.XLSX"));
+    for (const QString &target : {folder.file(QStringLiteral("kelvara_stats.xlsx")),
+                                  folder.file(QStringLiteral("WALLS.CMB")),
+                                  folder.file(QStringLiteral("datares.tmp")), elsewhere}) {
+        SCOPED_TRACE(target.toStdString());
+        FrmKelvaraStats f;
+        chooseFile(target);
+        test::ScriptedMsgBox boxes;
+        boxes.answerAll(vbYes); // the replace question, then the refusal
+        f.CmdXL_Click();
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("belongs to a File")));
+    }
+    EXPECT_EQ(folder.readFile(QStringLiteral("WALLS.CMB")), walls);
+    EXPECT_EQ(folder.readFile(kStatsTemplateName), stats);
+    EXPECT_FALSE(QFile::exists(elsewhere));
+    EXPECT_EQ(ReadChamber(1), MakeChamber(1, kStudy[0]));
+}
+
+TEST_F(Reports, StatisticsPreviewAndPrintGoThroughThePrinterDialog)
+{
+    WriteStudy();
+    FrmKelvaraStats f;
+    int pages = -1;
+    SetModalHandler([&](QDialog &d) {
+        if (auto *preview = d.findChild<QPrintPreviewWidget *>())
+            pages = preview->pageCount();
+        d.reject();
+    });
+    f.CmdPreview_Click();
+    EXPECT_EQ(printerDialogs, 1);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(Platform().ChosenPrinterName, QStringLiteral("Office"));
+
+    copies = 0; // a count of 0 prints one copy
+    f.CmdPrint_Click();
+    EXPECT_EQ(printerDialogs, 2);
+    EXPECT_EQ(PdfPageCount(folder.readFile(QStringLiteral("print2.pdf"))), 1);
+
+    acceptPrinter = false;
+    SetModalHandler([](QDialog &d) {
+        ADD_FAILURE() << "no form after a cancelled printer dialog";
+        d.reject();
+    });
+    f.CmdPreview_Click();
+    EXPECT_EQ(Common().AbortFlag, 0);
+    EXPECT_EQ(State().PrintMode, 0);
+}
+
+TEST_F(Reports, AMissingTemplateIsToldAfterThePrinterDialog)
+{
+    WriteStudy();
+    QFile::remove(folder.file(kStatsTemplateName));
+    QFile::remove(folder.file(kSumsTemplateName));
+    FrmKelvaraStats f;
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("... A Critical Files is missing ..."));
+        f.CmdPreview_Click();
+        boxes.verifyDone();
+        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("... PRINTING IS NOT POSSIBLE !..."));
+    }
+    EXPECT_EQ(printerDialogs, 1);
+    FrmSum sums;
+    sums.CmdALL_Click();
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("... A critical File is MISSING ..."));
+    sums.Cmd_PrevS_Click();
+    boxes.verifyDone();
+    EXPECT_EQ(boxes.shown()[0].title,
+              QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE"));
+    EXPECT_FALSE(sums.Lbl_Wait->isVisible());
+}
+
+TEST_F(Reports, GroupSumsPreviewAndPrint)
+{
+    WriteManyChambers(40);
+    FrmSum f;
+    f.CmdALL_Click();
+    int pages = -1;
+    SetModalHandler([&](QDialog &d) {
+        if (auto *preview = d.findChild<QPrintPreviewWidget *>())
+            pages = preview->pageCount();
+        d.reject();
+    });
+    f.Cmd_PrevS_Click();
+    EXPECT_EQ(printerDialogs, 0); // the preview asks for no printer
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(State().PrintMode, 0);
+    copies = 3;
+    f.Cmd_PrintS_Click();
+    EXPECT_EQ(printerDialogs, 1);
+    EXPECT_EQ(PdfPageCount(folder.readFile(QStringLiteral("print1.pdf"))), 2 * 3);
+    EXPECT_NEAR(f.SumTotal24h, 40 * 3800 * 1.162986110985, 1e-6); // the report's own units
+}
+
+TEST_F(Reports, LibreOfficeReadsBothWorkbooks)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    WriteManyChambers(40);
+    // The statistics saved as the form saves them, the sums protected.
+    {
+        FrmKelvaraStats f;
+        chooseFile(folder.file(QStringLiteral("conv/stats.xlsx")));
+        f.CmdXL_Click();
+        FrmSum sums;
+        sums.CmdALL_Click();
+        chooseFile(folder.file(QStringLiteral("conv/group.xlsx")));
+        sums.Cmd_XL_Click();
+    }
+    QTemporaryDir profile;
+    // LibreOffice fits the statistics' width and may take their 40 rows onto
+    // one page; the group sums break where the report breaks them.
+    const struct
+    {
+        const char *name;
+        int pages;
+    } books[] = {{"stats.xlsx", 1}, {"group_SUMS.xlsx", 2}};
+    for (const auto &[name, pages] : books) {
+        SCOPED_TRACE(name);
+        const QString in = folder.file(QStringLiteral("conv/") + QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::exists(in));
+        QProcess p;
+        p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                          QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                          folder.file(QStringLiteral("pdf")), in});
+        ASSERT_TRUE(p.waitForFinished(180000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        const QString out =
+            folder.file(QStringLiteral("pdf/") + QString::fromUtf8(name).section(u'.', 0, 0) +
+                        QStringLiteral(".pdf"));
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << out.toStdString();
+        const int count = PdfPageCount(f.readAll());
+        EXPECT_GE(count, pages);
+        EXPECT_LE(count, 2);
+    }
+}
+
+} // namespace
