@@ -19,15 +19,25 @@ QString &codePageSetting()
 // (opening one costs far more than converting a record's field).
 iconv_t handle(const char *to, const char *from)
 {
-    thread_local QHash<QByteArray, iconv_t> open;
+    struct Handles
+    {
+        QHash<QByteArray, iconv_t> open;
+        ~Handles()
+        {
+            for (iconv_t cd : std::as_const(open))
+                if (cd != reinterpret_cast<iconv_t>(-1))
+                    iconv_close(cd);
+        }
+    };
+    thread_local Handles handles;
     const QByteArray key = QByteArray(to) + '\0' + from;
-    auto it = open.constFind(key);
-    if (it != open.constEnd()) {
+    auto it = handles.open.constFind(key);
+    if (it != handles.open.constEnd()) {
         iconv(*it, nullptr, nullptr, nullptr, nullptr); // back to the initial state
         return *it;
     }
     iconv_t cd = iconv_open(to, from);
-    open.insert(key, cd); // a failed open is remembered too
+    handles.open.insert(key, cd); // a failed open is remembered too
     return cd;
 }
 
