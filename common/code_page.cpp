@@ -88,17 +88,18 @@ QByteArray convert(const QByteArray &in, const char *to, const char *from, int i
 // plain ASCII text needs no conversion (the Windows and ISO code pages do).
 bool asciiCompatible(const QString &codePage)
 {
-    thread_local QHash<QString, bool> known;
-    auto it = known.constFind(codePage);
-    if (it != known.constEnd())
-        return *it;
+    // Records ask with the same name again and again: the last answer first.
+    thread_local QString lastName;
+    thread_local bool lastAnswer = false;
+    if (!lastName.isNull() && codePage == lastName)
+        return lastAnswer;
     QByteArray ascii(128, '\0');
     for (int i = 0; i < 128; ++i)
         ascii[i] = static_cast<char>(i);
     const QByteArray name = codePage.toLatin1();
-    const bool same = convert(ascii, "UTF-8", name.constData(), 1, QByteArray("?")) == ascii;
-    known.insert(codePage, same);
-    return same;
+    lastAnswer = convert(ascii, "UTF-8", name.constData(), 1, QByteArray("?")) == ascii;
+    lastName = codePage;
+    return lastAnswer;
 }
 
 bool isAscii(const QByteArray &bytes)

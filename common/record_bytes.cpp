@@ -2,34 +2,65 @@
 
 #include "common/code_page.h"
 
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <cstring>
+
 namespace kv {
+
+namespace {
+
+bool IsAsciiBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The bytes up to the first NUL, without the ASCII blanks at either end
+// (QString::trimmed would drop them after decoding all the same).
+QByteArrayView StoredText(QByteArrayView b)
+{
+    const qsizetype nul = b.indexOf('\0');
+    if (nul >= 0)
+        b = b.first(nul);
+    while (!b.isEmpty() && IsAsciiBlank(b.front()))
+        b = b.sliced(1);
+    while (!b.isEmpty() && IsAsciiBlank(b.back()))
+        b.chop(1);
+    return b;
+}
+
+} // namespace
 
 QByteArray FixedText(const QString &text, int width)
 {
-    QByteArray b = ToCodePage(text).left(width);
-    if (b.size() < width)
-        b.append(QByteArray(width - b.size(), ' '));
+    QByteArray b(width, ' ');
+    const QByteArray coded = ToCodePage(text);
+    std::memcpy(b.data(), coded.constData(),
+                static_cast<size_t>(std::min<qsizetype>(coded.size(), width)));
     return b;
 }
 
 QString TrimFixedText(const QByteArray &bytes)
 {
-    QByteArray b = bytes;
-    const int nul = b.indexOf('\0');
-    if (nul >= 0)
-        b.truncate(nul);
-    return FromCodePage(b).trimmed();
+    return FromCodePage(StoredText(bytes).toByteArray()).trimmed();
 }
 
 void RecordWriter::putText(int offset, int width, const QString &text)
 {
-    const QByteArray b = FixedText(text, width);
-    std::memcpy(m_bytes.data() + offset, b.constData(), static_cast<size_t>(width));
+    const QByteArray coded = ToCodePage(text);
+    char *at = m_bytes.data() + offset;
+    const size_t n = static_cast<size_t>(std::min<qsizetype>(coded.size(), width));
+    std::memcpy(at, coded.constData(), n);
+    std::memset(at + n, ' ', static_cast<size_t>(width) - n);
 }
 
 QString RecordReader::text(int offset, int width) const
 {
-    return TrimFixedText(m_bytes.mid(offset, width));
+    const qsizetype from = std::clamp<qsizetype>(offset, 0, m_bytes.size());
+    const qsizetype n = std::clamp<qsizetype>(width, 0, m_bytes.size() - from);
+    const QByteArrayView field = QByteArrayView(m_bytes).sliced(from, n);
+    return FromCodePage(StoredText(field).toByteArray()).trimmed();
 }
 
 QString RecordReader::rawText(int offset, int width) const
