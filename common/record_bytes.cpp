@@ -20,14 +20,15 @@ bool IsAsciiBlank(char c)
 // (QString::trimmed would drop them after decoding all the same).
 QByteArrayView StoredText(QByteArrayView b)
 {
-    const qsizetype nul = b.indexOf('\0');
-    if (nul >= 0)
-        b = b.first(nul);
-    while (!b.isEmpty() && IsAsciiBlank(b.front()))
-        b = b.sliced(1);
-    while (!b.isEmpty() && IsAsciiBlank(b.back()))
-        b.chop(1);
-    return b;
+    const char *first = b.data();
+    const char *end = first + b.size();
+    if (const void *nul = std::memchr(first, '\0', static_cast<size_t>(b.size())))
+        end = static_cast<const char *>(nul);
+    while (first < end && IsAsciiBlank(*first))
+        ++first;
+    while (end > first && IsAsciiBlank(end[-1]))
+        --end;
+    return QByteArrayView(first, end - first);
 }
 
 } // namespace
