@@ -9,6 +9,7 @@
 #include "main/managers/manager_list.h"
 #include "main/print/print_state.h"
 #include "main/print/report_frame.h"
+#include "main/print/workbook_path_dialog.h"
 #include "main/records/chamber_record.h"
 #include "main/results/frm_res_more_than_24.h"
 #include "main/state/program_state.h"
@@ -23,7 +24,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -145,9 +145,9 @@ FrmPRINTMore24::FrmPRINTMore24(FrmResMoreThan24 *source, QWidget *parent)
         b->setAutoDefault(false);
         return b;
     };
-    Cmd_Client = button("Cmd_Client",
-                        QStringLiteral(" Select the Name of the \"Project Manager\" "),
-                        QStyle::SP_FileDialogDetailedView);
+    Cmd_Client =
+        button("Cmd_Client", QStringLiteral(" Select the Name of the \"Project Manager\" "),
+               QStyle::SP_FileDialogDetailedView);
     // Without the list the button would do nothing.
     Cmd_Client->setEnabled(QFileInfo::exists(ClientsListPath()));
     CmdOK = button("CmdOK", QStringLiteral("  Print  "), QStyle::SP_DialogOkButton);
@@ -231,17 +231,7 @@ QString FrmPRINTMore24::WhichFile()
     if (SaveHook()) {
         chosen = SaveHook()(folder, s.BareStudyName);
     } else {
-        QFileDialog dialog(this, QStringLiteral("Save As"), folder);
-        dialog.setObjectName(QStringLiteral("Dlog1"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        // The question about replacing is asked for the sheet's own name.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setNameFilter(
-            QStringLiteral("Excel_Like Files (*.[xX][lL][sS] *.[xX][lL][sS][xX])"));
-        dialog.selectFile(s.BareStudyName);
-        if (ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().first();
+        chosen = AskWorkbookPath(this, folder, s.BareStudyName);
     }
     s.DialogAnswer = chosen.isEmpty() ? QStringLiteral("NoFileAtAll") : chosen;
     if (!chosen.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "main/print/frm_pr_sel.h"
 #include "main/print/print_state.h"
 #include "main/print/reports/report_kinds.h"
+#include "main/print/workbook_path_dialog.h"
 #include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
 #include "main/state/program_state.h"
@@ -24,7 +25,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -363,17 +363,7 @@ void FrmPRNR::WhichFile(int16_t kind)
     if (SaveHook()) {
         chosen = SaveHook()(folder, s.BareStudyName);
     } else {
-        QFileDialog dialog(this, QStringLiteral("Save As"), folder);
-        dialog.setObjectName(QStringLiteral("Dlog1"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        // The replace question is asked for the report's own name.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setNameFilter(
-            QStringLiteral("Excel_Like Files (*.[xX][lL][sS] *.[xX][lL][sS][xX])"));
-        dialog.selectFile(s.BareStudyName);
-        if (ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().first();
+        chosen = AskWorkbookPath(this, folder, s.BareStudyName);
     }
     // A failure of the dialog counts as a cancel.
     s.DialogAnswer = chosen.isEmpty() ? QStringLiteral("NoFileAtAll") : chosen;

@@ -1,0 +1,23 @@
+#include "main/print/workbook_path_dialog.h"
+
+#include "platform/modal.h"
+
+#include <QFileDialog>
+
+namespace kv {
+
+QString AskWorkbookPath(QWidget *parent, const QString &folder, const QString &suggested)
+{
+    QFileDialog dialog(parent, QStringLiteral("Save As"), folder);
+    dialog.setObjectName(QStringLiteral("Dlog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(QStringLiteral("Excel_Like Files (*.[xX][lL][sS] *.[xX][lL][sS][xX])"));
+    dialog.selectFile(suggested);
+    if (ShowModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().first();
+    return {};
+}
+
+} // namespace kv
