@@ -310,10 +310,12 @@ TEST_F(ReportFiles, TheReportsFolderIsMadeWhenMissing)
     EXPECT_TRUE(QFileInfo(studies + QStringLiteral("ASCII/P_D.xlsx")).isFile());
 }
 
-// kv-report: the same reports from the command line.
+// kv-report: the same reports, and the statistics and group sums, from the
+// command line.
 TEST_F(ReportFiles, TheReportToolMakesEachReport)
 {
     WriteStudy(3);
+    folder.seed({QStringLiteral("Kelvara_Stats.xlsx"), QStringLiteral("KVR_SUM.xlsx")});
     QTemporaryDir out;
     const auto run = [&](const QStringList &args, int *code) {
         QProcess p;
@@ -323,7 +325,7 @@ TEST_F(ReportFiles, TheReportToolMakesEachReport)
         return QString::fromUtf8(p.readAllStandardError());
     };
     int code = 0;
-    for (const char *kind : {"results", "summary", "data", "sheet24"}) {
+    for (const char *kind : {"results", "summary", "data", "sheet24", "stats", "sums"}) {
         SCOPED_TRACE(kind);
         const QString xlsx = out.filePath(QLatin1String(kind) + QStringLiteral(".xlsx"));
         const QString pdf = out.filePath(QLatin1String(kind) + QStringLiteral(".pdf"));

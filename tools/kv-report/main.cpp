@@ -4,8 +4,10 @@
 //   kv-report FOLDER KIND OUT.xlsx [--unit kw|watts|kcalh|rt|btuh] [--pdf OUT.pdf]
 //
 // KIND is results, summary, data or sheet24 (chamber 1's more-than-24-hours
-// sheet, with the values the more-than-24-hours form starts with). The unit
-// is that of "EXTRAS.DEF" unless --unit names one; --pdf also renders the
+// sheet, with the values the more-than-24-hours form starts with), stats (the
+// statistics per m² and m³) or sums (the group sums of every chamber at 100 %
+// concurrency, with the last chamber's percentage and hours). The unit is
+// that of "EXTRAS.DEF" unless --unit names one; --pdf also renders the
 // printed pages. The study's working files are only read. Exit status 0 on
 // success, otherwise non-zero with the reason on stderr.
 
@@ -17,6 +19,7 @@
 #include "main/records/working_files.h"
 #include "platform/settings.h"
 #include "platform/workbook/print/sheet_printing.h"
+#include "tools/kv-report/stats_kinds.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +38,7 @@ int Fail(int code, const QString &why)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: kv-report FOLDER results|summary|data|sheet24 OUT.xlsx "
+    std::fprintf(stderr, "usage: kv-report FOLDER results|summary|data|sheet24|stats|sums OUT.xlsx "
                          "[--unit kw|watts|kcalh|rt|btuh] [--pdf OUT.pdf]\n");
     return 2;
 }
@@ -104,8 +107,9 @@ int main(int argc, char **argv)
         return Usage();
     const QString folderArg = args[1];
     const std::optional<kv::ReportKind> kind = KindOf(args[2]);
+    const bool statsKind = args[2] == QLatin1String("stats") || args[2] == QLatin1String("sums");
     const QString out = QFileInfo(args[3]).absoluteFilePath();
-    if (!kind)
+    if (!kind && !statsKind)
         return Usage();
     std::optional<kv::LoadUnit> unit;
     QString pdf;
@@ -130,6 +134,18 @@ int main(int argc, char **argv)
 
     if (kv::CountChambers() < 1)
         return Fail(3, QStringLiteral("no chamber in %1").arg(folderArg));
+    if (statsKind) {
+        // The statistics keep the unit word of "EXTRAS.DEF" as it is (Watts
+        // when it names none).
+        kv::LoadUnit statsUnit = kv::LoadUnit::Watts;
+        if (unit)
+            statsUnit = *unit;
+        else if (const auto word = kv::ReadUnitWord())
+            kv::UnitFromWord(*word, &statsUnit);
+        const QString why = kv::MakeStatsKindReport(args[2] == QLatin1String("stats"), statsUnit,
+                                                    FlagsOf(statsUnit), out, pdf);
+        return why.isEmpty() ? 0 : Fail(1, why);
+    }
     if (!unit) {
         kv::LoadUnit stored = kv::LoadUnit::Kw;
         kv::UnitFromWord(kv::ResultsUnit(kv::ReadUnitWord()), &stored);

@@ -1,0 +1,95 @@
+#include "tools/kv-report/stats_kinds.h"
+
+#include "main/records/working_files.h"
+#include "main/stats/forms/stats_report.h"
+#include "main/stats/group_sums.h"
+#include "main/stats/stats_files.h"
+#include "main/stats/stats_report_data.h"
+#include "platform/settings.h"
+#include "platform/workbook/print/sheet_printing.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace kv {
+
+namespace {
+
+// The statistics' own unit words.
+QString StatsUnitWord(LoadUnit unit)
+{
+    switch (unit) {
+    case LoadUnit::Kw:
+        return kStatsKw;
+    case LoadUnit::KcalH:
+        return kStatsKcalH;
+    case LoadUnit::RT:
+        return kStatsRT;
+    case LoadUnit::BtuH:
+        return kStatsBtuH;
+    case LoadUnit::Watts:
+        break;
+    }
+    return kStatsWatts;
+}
+
+} // namespace
+
+QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, const QString &out,
+                            const QString &pdf)
+{
+    const QString templateName = stats ? kStatsTemplateName : kSumsTemplateName;
+    xl::ReportWorkbook book;
+    if (!book.openTemplate(ReportTemplatePath(templateName), TemplatePassword()))
+        return book.error();
+
+    int chambers = 0;
+    if (stats) {
+        IoStatus s = MakeStatsCopies();
+        if (s)
+            s = ChangeToWatts();
+        if (!s) {
+            DeleteStatsFiles();
+            return s.message;
+        }
+        Stats().g_StatsUnit = StatsUnitWord(unit);
+        const StatsReportData data = CollectStatsReport();
+        DeleteStatsFiles();
+        chambers = int(data.rows.size());
+        FillStatsWorkbook(book, data, QString());
+    } else {
+        QList<int> all;
+        const int n = CountChambers();
+        for (int k = 1; k <= n; ++k)
+            all.append(k);
+        const ChamberRecord last = ReadChamber(n);
+        const SumReportData data =
+            CollectSumReport(all, flags, last.Percentage, last.CompressorTime, 100, QString());
+        chambers = int(data.lines.size());
+        FillGroupSumsWorkbook(book, data);
+    }
+    if (!book.ok())
+        return book.error();
+
+    if (!pdf.isEmpty()) {
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        const xl::Outcome printed =
+            xl::PrintSheetToPdf(book.workbook(), book.activeSheetIndex(), pdf);
+        if (!printed)
+            return printed.error;
+    }
+    if (stats)
+        PrepareStatsWorkbookForSave(book);
+    else
+        book.protect(QString());
+    QDir().mkpath(QFileInfo(out).absolutePath());
+    if (!book.saveAs(out))
+        return book.error();
+    std::printf("%s: %d chambers, %s\n", stats ? "stats" : "sums", chambers,
+                qPrintable(UnitWord(unit)));
+    return {};
+}
+
+} // namespace kv

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "main/calc/load_units.h"
+
+#include <QString>
+
+namespace kv {
+
+// The statistics ("stats": every chamber, per m² and m³) or the group sums
+// ("sums": every chamber chosen, concurrency 100 %, the safety percentage and
+// running hours of the study's last chamber, as the statistics take them) of
+// the study in the current program folder, saved to `out` (and rendered to
+// `pdf` when given), in `unit` (`flags` are the same unit as the reports
+// take it). Empty on success, else the reason.
+QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, const QString &out,
+                            const QString &pdf);
+
+} // namespace kv
