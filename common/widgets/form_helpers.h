@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -11,6 +13,13 @@ namespace kv {
 // Screen coordinates are kept in pixels; the offsets the forms pass are in
 // twips, 15 twips a pixel.
 constexpr int kTwipsPerPixel = 15;
+
+// Names a control after its member, so code and tests find it by name.
+template <typename W> W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
 
 // Where the main window keeps its toolbars, for CenterForm. The main program
 // installs a query at start-up; without one the toolbars count as at the top.

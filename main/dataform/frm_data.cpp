@@ -1,5 +1,6 @@
 #include "main/dataform/frm_data.h"
 
+#include "common/widgets/form_helpers.h"
 #include "main/dataform/catalogue_lists.h"
 #include "main/dataform/chamber_defaults.h"
 #include "main/dataform/chamber_dialogs.h"
@@ -35,12 +36,6 @@ namespace kv {
 namespace {
 
 FrmData *g_form = nullptr;
-
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLabel *caption(QWidget *parent, const char *name, const QString &text)
 {

@@ -26,12 +26,6 @@ QPointer<FrmPrSel> &Instance()
     return instance;
 }
 
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
-
 int DataToolbarTwips()
 {
     MDIForm1 *main = MainWindow();

@@ -43,12 +43,6 @@ namespace kv {
 
 namespace {
 
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
-
 int DataToolbarTwips()
 {
     MDIForm1 *main = MainWindow();

@@ -3,6 +3,7 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/widgets/form_helpers.h"
 #include "main/project/dialog_fit.h"
 #include "main/project/project_services.h"
 #include "main/state/hooks.h"
@@ -28,12 +29,6 @@
 namespace kv {
 
 namespace {
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
-
 // "#,##0" with the locale's group sign.
 QString grouped(qint64 n)
 {

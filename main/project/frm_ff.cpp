@@ -1,6 +1,7 @@
 #include "main/project/frm_ff.h"
 
 #include "common/paths.h"
+#include "common/widgets/form_helpers.h"
 #include "main/study/studies_folder.h"
 #include "platform/folders.h"
 #include "platform/msgbox.h"
@@ -10,11 +11,6 @@
 namespace kv {
 
 namespace {
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
 } // namespace
 
 FrmFF::FrmFF(QWidget *parent) : QDialog(parent)

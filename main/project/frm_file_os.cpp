@@ -2,6 +2,7 @@
 
 #include "common/common_state.h"
 #include "common/paths.h"
+#include "common/widgets/form_helpers.h"
 #include "main/project/dialog_fit.h"
 #include "main/state/program_state.h"
 #include "main/study/stored_study.h"
@@ -19,11 +20,6 @@
 namespace kv {
 
 namespace {
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
 } // namespace
 
 FrmFileOS::FrmFileOS(FileDialogMode mode, QWidget *parent) : QDialog(parent), m_mode(mode)

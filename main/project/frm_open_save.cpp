@@ -2,6 +2,7 @@
 
 #include "common/common_state.h"
 #include "common/paths.h"
+#include "common/widgets/form_helpers.h"
 #include "main/project/dialog_fit.h"
 #include "main/project/project_services.h"
 #include "main/state/program_state.h"
@@ -17,12 +18,6 @@
 namespace kv {
 
 namespace {
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
-
 QLabel *sunken(QLabel *l)
 {
     l->setFrameShape(QFrame::Panel);

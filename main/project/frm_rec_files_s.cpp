@@ -1,5 +1,6 @@
 #include "main/project/frm_rec_files_s.h"
 
+#include "common/widgets/form_helpers.h"
 #include "main/project/dialog_fit.h"
 #include "main/project/project_services.h"
 #include "main/state/program_state.h"
@@ -18,11 +19,6 @@
 namespace kv {
 
 namespace {
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromUtf8(name));
-    return w;
-}
 constexpr int kGridRows = 26;
 } // namespace
 

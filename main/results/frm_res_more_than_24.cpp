@@ -29,12 +29,6 @@ constexpr double kKcalHPerKwHere = 859.8554965; // this form's own factors
 constexpr double kBtuPerKcalHere = 3.968;
 constexpr int kRows = 5;
 
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QLineEdit *display(const char *name, int chars)
 {
     auto *e = named(new QLineEdit, name);

@@ -1,4 +1,6 @@
 // Building the results form: controls, frames and menus.
+
+#include "common/widgets/form_helpers.h"
 #include "main/results/frm_reslt.h"
 
 #include <QGridLayout>
@@ -10,12 +12,6 @@
 namespace kv {
 
 namespace {
-
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLineEdit *display(const char *name, int minChars = 10)
 {

@@ -48,12 +48,6 @@ namespace kv {
 
 namespace {
 
-template <typename W> W *named(W *w, const char *name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QLineEdit *valueBox(const char *name)
 {
     auto *e = named(new QLineEdit, name);
