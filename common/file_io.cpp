@@ -145,16 +145,21 @@ IoStatus WriteNewFile(const QString &path, const QByteArray &bytes)
     return {};
 }
 
-IoStatus RenameOver(const QString &from, const QString &to)
+namespace {
+
+// The rename of RenameOver; the folder is left for the caller to sync.
+IoStatus RenameOnly(const QString &from, const QString &to)
 {
     if (std::rename(Native(from).constData(), Native(to).constData()) != 0)
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot replace %1: %2").arg(to, SystemError()));
-    SyncFolderOf(to);
     return {};
 }
 
-IoStatus ReplaceFile(const QString &path, const QByteArray &bytes, const QString &companionName)
+enum class FolderSync { Now, Later };
+
+IoStatus Replace(const QString &path, const QByteArray &bytes, const QString &companionName,
+                 FolderSync sync)
 {
     if (QFileInfo(path).isDir())
         return IoStatus::Fail(IoError::WriteFailed,
@@ -162,11 +167,28 @@ IoStatus ReplaceFile(const QString &path, const QByteArray &bytes, const QString
     const QString staging = StagingPath(path, companionName);
     if (IoStatus s = WriteNewFile(staging, bytes); !s)
         return s;
-    if (IoStatus s = RenameOver(staging, path); !s) {
+    if (IoStatus s = RenameOnly(staging, path); !s) {
         RemoveEntry(staging);
         return s;
     }
+    if (sync == FolderSync::Now)
+        SyncFolderOf(path);
     return {};
+}
+
+} // namespace
+
+IoStatus RenameOver(const QString &from, const QString &to)
+{
+    if (IoStatus s = RenameOnly(from, to); !s)
+        return s;
+    SyncFolderOf(to);
+    return {};
+}
+
+IoStatus ReplaceFile(const QString &path, const QByteArray &bytes, const QString &companionName)
+{
+    return Replace(path, bytes, companionName, FolderSync::Now);
 }
 
 // ---- file sets ----
@@ -265,15 +287,47 @@ std::optional<Journal> DecodeJournal(const QByteArray &bytes)
     return j;
 }
 
-IoStatus WriteJournal(const QString &path, const Journal &j)
+// A prepared journal only serves to clean up after a kill, and the folder
+// sync before the commit makes its name durable with the staging files: it
+// needs no folder sync of its own (FolderSync::Later). The commit and undo
+// records do.
+IoStatus WriteJournal(const QString &path, const Journal &j, FolderSync sync = FolderSync::Now)
 {
-    return ReplaceFile(path, EncodeJournal(j));
+    return Replace(path, EncodeJournal(j), QString(), sync);
 }
 
-void DropJournal(const QString &path)
+// Once a set is rolled forward and its folders synced, the removal of its
+// journal is left to the next sync of that folder (FolderSync::Later): every
+// later replace beside it syncs the folder before it counts, and a journal
+// that came back after a power cut before then finds every staging file
+// renamed and nothing left to do. After an undo the removal is synced at
+// once, or a second roll-back could remove a target created since.
+void DropJournal(const QString &path, FolderSync sync = FolderSync::Now)
 {
     RemoveEntry(path);
-    SyncFolderOf(path);
+    if (sync == FolderSync::Now)
+        SyncFolderOf(path);
+}
+
+// Syncs every folder that holds one of `paths`, each once.
+void SyncFoldersOf(const QStringList &paths)
+{
+    QStringList done;
+    for (const QString &p : paths) {
+        const QString folder = QFileInfo(p).absolutePath();
+        if (done.contains(folder))
+            continue;
+        done.append(folder);
+        SyncFolderOf(p);
+    }
+}
+
+QStringList TargetsOf(const Journal &j)
+{
+    QStringList targets;
+    for (const Journal::Line &l : j.lines)
+        targets.append(l.target);
+    return targets;
 }
 
 // Keeps the old target beside it until the set is done: a hard link where the
@@ -318,8 +372,7 @@ IoStatus RollBack(const Journal &j)
     }
     if (!result)
         return result;
-    for (const Journal::Line &l : j.lines)
-        SyncFolderOf(l.target);
+    SyncFoldersOf(TargetsOf(j));
     DropLeftovers(j);
     return result;
 }
@@ -359,10 +412,9 @@ IoStatus RollForward(const QString &journalPath, const Journal &j)
                             IoError::WriteFailed,
                             QStringLiteral("cannot replace %1: %2").arg(l.target, SystemError())));
     }
-    for (const Journal::Line &l : j.lines)
-        SyncFolderOf(l.target);
+    SyncFoldersOf(TargetsOf(j));
     DropLeftovers(j);
-    DropJournal(journalPath);
+    DropJournal(journalPath, FolderSync::Later);
     return {};
 }
 
@@ -410,7 +462,7 @@ IoStatus FileSet::commit()
         DropJournal(journal);
         return s;
     };
-    if (IoStatus s = WriteJournal(journal, j); !s)
+    if (IoStatus s = WriteJournal(journal, j, FolderSync::Later); !s)
         return s;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const Entry &e = m_entries[i];
@@ -427,8 +479,7 @@ IoStatus FileSet::commit()
     }
     // The staging files and backups must be on disk before the journal says
     // they are.
-    for (const Entry &e : m_entries)
-        SyncFolderOf(e.target);
+    SyncFoldersOf(TargetsOf(j) << journal);
     j.phase = Phase::Committed;
     if (IoStatus s = WriteJournal(journal, j); !s)
         return abandon(s);
