@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,11 +64,15 @@ QString BackupPath(const QString &target)
 
 } // namespace
 
-Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
+namespace {
+
+// Opens a plain file for reading, with the errors of ReadFileBytes; `st`
+// gets what was opened.
+Result<int> OpenPlainFile(const QString &path, struct stat *st)
 {
-    using R = Result<QByteArray>;
-    struct stat st;
-    if (::stat(Native(path).constData(), &st) != 0) {
+    using R = Result<int>;
+    const QByteArray name = Native(path);
+    if (::stat(name.constData(), st) != 0) {
         // A dangling link is as good as no file; a folder on the way that
         // cannot be searched is not.
         if (errno == ENOENT || errno == ENOTDIR)
@@ -74,25 +80,137 @@ Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
         return R::Fail(IoError::Unreadable,
                        QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
     }
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st->st_mode))
         return R::Fail(IoError::Unreadable, QStringLiteral("%1 is a folder, not a file").arg(path));
     // A pipe or a device of that name would block the read or never end.
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(st->st_mode))
         return R::Fail(IoError::Unreadable, QStringLiteral("%1 is not a plain file").arg(path));
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Non-blocking, so that a pipe put in the file's place since cannot hang
+    // the open; what was opened is checked again.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return R::Fail(IoError::Unreadable,
-                       QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString()));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return R::Fail(IoError::Unreadable,
-                       QStringLiteral("%1 cannot be read: %2").arg(path, f.errorString()));
+                       QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        const QString why =
+            S_ISREG(st->st_mode) ? SystemError() : QStringLiteral("not a plain file");
+        ::close(fd);
+        return R::Fail(IoError::Unreadable, QStringLiteral("%1 cannot be read: %2").arg(path, why));
+    }
+    return R::Of(fd);
+}
+
+template <class T> Result<T> TooShort(const QString &path, qint64 size, qint64 minimumSize)
+{
+    return Result<T>::Fail(IoError::Short, QStringLiteral("%1 is too short (%2 bytes, %3 needed)")
+                                               .arg(path)
+                                               .arg(size)
+                                               .arg(minimumSize));
+}
+
+} // namespace
+
+Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
+{
+    using R = Result<QByteArray>;
+    struct stat st;
+    const Result<int> opened = OpenPlainFile(path, &st);
+    if (!opened)
+        return R::Fail(opened.status);
+    const int fd = *opened;
+    // One byte over, so that the read that finds the end needs no more room.
+    QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) // the file has grown since
+            bytes.resize(bytes.size() + 64 * 1024);
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const QString why = SystemError();
+            ::close(fd);
+            return R::Fail(IoError::Unreadable,
+                           QStringLiteral("%1 cannot be read: %2").arg(path, why));
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.resize(got);
     if (bytes.size() < minimumSize)
-        return R::Fail(IoError::Short, QStringLiteral("%1 is too short (%2 bytes, %3 needed)")
-                                           .arg(path)
-                                           .arg(bytes.size())
-                                           .arg(minimumSize));
+        return TooShort<QByteArray>(path, bytes.size(), minimumSize);
     return R::Of(std::move(bytes));
+}
+
+FileView::FileView(FileView &&other) noexcept
+    : m_map(std::exchange(other.m_map, nullptr)), m_mapLength(std::exchange(other.m_mapLength, 0)),
+      m_copy(std::move(other.m_copy))
+{
+}
+
+FileView &FileView::operator=(FileView &&other) noexcept
+{
+    if (this != &other) {
+        unmap();
+        m_map = std::exchange(other.m_map, nullptr);
+        m_mapLength = std::exchange(other.m_mapLength, 0);
+        m_copy = std::move(other.m_copy);
+    }
+    return *this;
+}
+
+FileView::~FileView()
+{
+    unmap();
+}
+
+void FileView::unmap()
+{
+    if (m_map)
+        ::munmap(m_map, m_mapLength);
+    m_map = nullptr;
+    m_mapLength = 0;
+}
+
+QByteArray FileView::bytes() const
+{
+    if (m_map)
+        return QByteArray::fromRawData(static_cast<const char *>(m_map),
+                                       static_cast<qsizetype>(m_mapLength));
+    return m_copy;
+}
+
+Result<FileView> ViewFileBytes(const QString &path, qint64 minimumSize)
+{
+    using R = Result<FileView>;
+    struct stat st;
+    const Result<int> opened = OpenPlainFile(path, &st);
+    if (!opened)
+        return R::Fail(opened.status);
+    const int fd = *opened;
+    FileView view;
+    if (st.st_size > 0) {
+        // Mapped with every page in place: no fault per page and no copy.
+        void *map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
+                           MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (map != MAP_FAILED) {
+            view.m_map = map;
+            view.m_mapLength = static_cast<size_t>(st.st_size);
+        }
+    }
+    ::close(fd);
+    if (!view.m_map && st.st_size > 0) {
+        // A file system that cannot map reads as ever.
+        Result<QByteArray> read = ReadFileBytes(path);
+        if (!read)
+            return R::Fail(read.status);
+        view.m_copy = std::move(*read.value);
+    }
+    if (view.size() < minimumSize)
+        return TooShort<FileView>(path, view.size(), minimumSize);
+    return R::Of(std::move(view));
 }
 
 QString StagingPath(const QString &path, const QString &companionName)
@@ -103,6 +221,17 @@ QString StagingPath(const QString &path, const QString &companionName)
 }
 
 IoStatus WriteNewFile(const QString &path, const QByteArray &bytes)
+{
+    bool given = false;
+    return WriteNewFile(path, [&]() -> QByteArrayView {
+        if (given)
+            return {};
+        given = true;
+        return bytes;
+    });
+}
+
+IoStatus WriteNewFile(const QString &path, const ByteSource &source)
 {
     const QByteArray name = Native(path);
     // A leftover of an interrupted write (or a link planted in its place) is
@@ -121,18 +250,20 @@ IoStatus WriteNewFile(const QString &path, const QByteArray &bytes)
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot write %1: %2").arg(path, why));
     };
-    const char *p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(SystemError());
-        if (n == 0)
-            return fail(QStringLiteral("nothing could be written"));
-        p += n;
-        left -= n;
+    for (QByteArrayView piece = source(); !piece.isEmpty(); piece = source()) {
+        const char *p = piece.data();
+        qsizetype left = piece.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail(SystemError());
+            if (n == 0)
+                return fail(QStringLiteral("nothing could be written"));
+            p += n;
+            left -= n;
+        }
     }
     if (::fsync(fd) != 0)
         return fail(SystemError());
@@ -429,14 +560,21 @@ void FileSet::replace(const QString &target, const QByteArray &bytes, const QStr
 {
     const QString t = Absolute(target);
     m_entries.removeIf([&](const Entry &e) { return e.target == t; });
-    m_entries.append({t, StagingPath(t, companionName), bytes});
+    m_entries.append({t, StagingPath(t, companionName), bytes, {}});
+}
+
+void FileSet::replace(const QString &target, ByteSource source, const QString &companionName)
+{
+    const QString t = Absolute(target);
+    m_entries.removeIf([&](const Entry &e) { return e.target == t; });
+    m_entries.append({t, StagingPath(t, companionName), QByteArray(), std::move(source)});
 }
 
 void FileSet::remove(const QString &target)
 {
     const QString t = Absolute(target);
     m_entries.removeIf([&](const Entry &e) { return e.target == t; });
-    m_entries.append({t, QString(), QByteArray()});
+    m_entries.append({t, QString(), QByteArray(), {}});
 }
 
 IoStatus FileSet::commit()
@@ -474,7 +612,9 @@ IoStatus FileSet::commit()
             j.lines[i].backedUp = true;
         }
         if (!e.staging.isEmpty())
-            if (IoStatus s = WriteNewFile(e.staging, e.bytes); !s)
+            if (IoStatus s = e.source ? WriteNewFile(e.staging, e.source)
+                                      : WriteNewFile(e.staging, e.bytes);
+                !s)
                 return abandon(s);
     }
     // The staging files and backups must be on disk before the journal says

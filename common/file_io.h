@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kv {
@@ -49,6 +51,40 @@ template <class T> struct Result
 // cannot be opened or read, Short when it holds fewer than `minimumSize` bytes.
 Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize = 0);
 
+// A file's bytes for reading without a copy: mapped with every page in place
+// where the system can, read otherwise. The program replaces its files by
+// renaming a new one over them and never shortens one in place, so a mapped
+// file keeps its bytes while the view lives, even after it is replaced.
+class FileView
+{
+public:
+    FileView() = default;
+    FileView(FileView &&other) noexcept;
+    FileView &operator=(FileView &&other) noexcept;
+    FileView(const FileView &) = delete;
+    FileView &operator=(const FileView &) = delete;
+    ~FileView();
+
+    // The bytes, without a copy: valid while the view lives.
+    QByteArray bytes() const;
+    qsizetype size() const
+    {
+        return m_map ? static_cast<qsizetype>(m_mapLength) : m_copy.size();
+    }
+
+private:
+    friend Result<FileView> ViewFileBytes(const QString &path, qint64 minimumSize);
+    void unmap();
+
+    void *m_map = nullptr;
+    size_t m_mapLength = 0;
+    QByteArray m_copy;
+};
+
+// The whole file as ReadFileBytes gives it (with the same errors), as a view.
+// For large files read once: no buffer of the file's size is filled.
+Result<FileView> ViewFileBytes(const QString &path, qint64 minimumSize = 0);
+
 // The staging file beside `path`: `companionName` in the same folder when
 // given (the names the program has always used, "NEW.TMP" and its kin), else
 // the target's name with a suffix of ours.
@@ -59,6 +95,13 @@ QString StagingPath(const QString &path, const QString &companionName = {});
 // writes `bytes` and syncs them to disk. On failure no file of that name is
 // left.
 IoStatus WriteNewFile(const QString &path, const QByteArray &bytes);
+
+// Bytes made piece by piece as a file is written, for output too large to
+// be worth holding whole: each call gives the next piece (valid until the
+// next call), an empty piece ends the file.
+using ByteSource = std::function<QByteArrayView()>;
+// The same, from a source.
+IoStatus WriteNewFile(const QString &path, const ByteSource &source);
 
 // Renames `from` over `to` in one step and syncs the folder.
 IoStatus RenameOver(const QString &from, const QString &to);
@@ -88,6 +131,9 @@ public:
     // `target` gets `bytes` (through `companionName` when given). A target
     // named again replaces its earlier entry.
     void replace(const QString &target, const QByteArray &bytes, const QString &companionName = {});
+    // The same, with the bytes made while the staging file is written (the
+    // source is called through once, by commit()).
+    void replace(const QString &target, ByteSource source, const QString &companionName = {});
     // `target` is removed with the set (a companion the new state has not).
     void remove(const QString &target);
 
@@ -104,6 +150,7 @@ private:
         QString target;
         QString staging; // empty: the target is removed
         QByteArray bytes;
+        ByteSource source; // when set, in place of `bytes`
     };
     QString m_journal;
     QList<Entry> m_entries;

@@ -25,6 +25,8 @@ public:
     void putText(int offset, int width, const QString &text);
 
     const QByteArray &bytes() const { return m_bytes; }
+    // The buffer itself, for code that writes fields from a table.
+    char *data() { return m_bytes.data(); }
 
 private:
     void putRaw(int offset, const void *v, int n)

@@ -11,75 +11,101 @@ namespace o = chamber_offset;
 static_assert(o::Reserved5 + 4 == kChamberRecordLength);
 } // namespace
 
+namespace {
+
+// Every number of the record at its offset, in file order: one list for
+// reading and writing.
+template <class Rec, class F> void ForEachNumber(Rec &r, F &&f)
+{
+    f(o::RecordNumber, r.RecordNumber);
+    f(o::SpaceNumber, r.SpaceNumber);
+    f(o::UsageCoef, r.UsageCoef);
+    f(o::SpaceTemp, r.SpaceTemp);
+    f(o::SpaceRH, r.SpaceRH);
+    f(o::SpaceLength, r.SpaceLength);
+    f(o::SpaceWidth, r.SpaceWidth);
+    f(o::SpaceHeight, r.SpaceHeight);
+    f(o::SpaceArea, r.SpaceArea);
+    f(o::SpaceVolume, r.SpaceVolume);
+    f(o::WallListIndex, r.WallListIndex);
+    f(o::WallCM, r.WallCM);
+    f(o::InsulationListIndex, r.InsulationListIndex);
+    f(o::InsulMM, r.InsulMM);
+    f(o::Kappa, r.Kappa);
+    f(o::People, r.People);
+    f(o::SensiblePerPerson, r.SensiblePerPerson);
+    f(o::LatentPerPerson, r.LatentPerPerson);
+    f(o::Light, r.Light);
+    f(o::Appliances, r.Appliances);
+    f(o::PeopleTime, r.PeopleTime);
+    f(o::LightTime, r.LightTime);
+    f(o::AppliTime, r.AppliTime);
+    f(o::OutAirDBTemp, r.OutAirDBTemp);
+    f(o::OutAirWBTemp, r.OutAirWBTemp);
+    f(o::OutAirRH, r.OutAirRH);
+    f(o::AirChanges, r.AirChanges);
+    f(o::Fluctuat, r.Fluctuat);
+    f(o::FluctuatListIndex, r.FluctuatListIndex);
+    f(o::RedFactor, r.RedFactor);
+    f(o::ProdRecNo, r.ProdRecNo);
+    f(o::ProdFreezingPoint, r.ProdFreezingPoint);
+    f(o::ProdSHAboveFP, r.ProdSHAboveFP);
+    f(o::ProdSHBelowFP, r.ProdSHBelowFP);
+    f(o::ProdLatentHeat, r.ProdLatentHeat);
+    f(o::ProdSHRespiration, r.ProdSHRespiration);
+    f(o::ProdFREStorageTemp, r.ProdFREStorageTemp);
+    f(o::ProdFREStorageRH, r.ProdFREStorageRH);
+    f(o::ProdFREStorageLife, r.ProdFREStorageLife);
+    f(o::ProdFROStorageTemp, r.ProdFROStorageTemp);
+    f(o::ProdFROStorageRH, r.ProdFROStorageRH);
+    f(o::ProdFROStorageLife, r.ProdFROStorageLife);
+    f(o::ProdInsertTemp, r.ProdInsertTemp);
+    f(o::DailyKG, r.DailyKG);
+    f(o::CoolingTime, r.CoolingTime);
+    f(o::WallHeatGain, r.WallHeatGain);
+    f(o::PLEHeatGain, r.PLEHeatGain);
+    f(o::ProHeatGain, r.ProHeatGain);
+    f(o::AirHeatGain, r.AirHeatGain);
+    f(o::Percentage, r.Percentage);
+    f(o::CompressorTime, r.CompressorTime);
+    f(o::HourlyLoad, r.HourlyLoad);
+    f(o::Reserved1, r.Reserved1);
+    f(o::Reserved2, r.Reserved2);
+    f(o::Reserved3, r.Reserved3);
+    f(o::Reserved4, r.Reserved4);
+    f(o::Reserved5, r.Reserved5);
+}
+
+} // namespace
+
 QByteArray EncodeChamberRecord(const ChamberRecord &r)
 {
     namespace w = chamber_width;
     RecordWriter out(kChamberRecordLength);
-    out.putI16(o::RecordNumber, r.RecordNumber);
     out.putText(o::Client, w::Client, r.Client);
     out.putText(o::Thema, w::Thema, r.Thema);
     out.putText(o::SpaceName, w::SpaceName, r.SpaceName);
-    out.putI16(o::SpaceNumber, r.SpaceNumber);
-    out.putF32(o::UsageCoef, r.UsageCoef);
-    out.putF32(o::SpaceTemp, r.SpaceTemp);
-    out.putF32(o::SpaceRH, r.SpaceRH);
-    out.putF32(o::SpaceLength, r.SpaceLength);
-    out.putF32(o::SpaceWidth, r.SpaceWidth);
-    out.putF32(o::SpaceHeight, r.SpaceHeight);
-    out.putF32(o::SpaceArea, r.SpaceArea);
-    out.putF32(o::SpaceVolume, r.SpaceVolume);
     out.putText(o::WallKind, w::WallKind, r.WallKind);
-    out.putI16(o::WallListIndex, r.WallListIndex);
-    out.putF32(o::WallCM, r.WallCM);
     out.putText(o::Insulation, w::Insulation, r.Insulation);
-    out.putI16(o::InsulationListIndex, r.InsulationListIndex);
-    out.putF32(o::InsulMM, r.InsulMM);
-    out.putF32(o::Kappa, r.Kappa);
-    out.putI16(o::People, r.People);
-    out.putF32(o::SensiblePerPerson, r.SensiblePerPerson);
-    out.putF32(o::LatentPerPerson, r.LatentPerPerson);
-    out.putF32(o::Light, r.Light);
-    out.putF32(o::Appliances, r.Appliances);
-    out.putF32(o::PeopleTime, r.PeopleTime);
-    out.putF32(o::LightTime, r.LightTime);
-    out.putF32(o::AppliTime, r.AppliTime);
-    out.putF32(o::OutAirDBTemp, r.OutAirDBTemp);
-    out.putF32(o::OutAirWBTemp, r.OutAirWBTemp);
-    out.putF32(o::OutAirRH, r.OutAirRH);
-    out.putF32(o::AirChanges, r.AirChanges);
-    out.putF32(o::Fluctuat, r.Fluctuat);
-    out.putI16(o::FluctuatListIndex, r.FluctuatListIndex);
-    out.putF32(o::RedFactor, r.RedFactor);
-    out.putI16(o::ProdRecNo, r.ProdRecNo);
     out.putText(o::ProdCategory, w::ProdCategory, r.ProdCategory);
     out.putText(o::ProdName, w::ProdName, r.ProdName);
-    out.putF32(o::ProdFreezingPoint, r.ProdFreezingPoint);
-    out.putF32(o::ProdSHAboveFP, r.ProdSHAboveFP);
-    out.putF32(o::ProdSHBelowFP, r.ProdSHBelowFP);
-    out.putF32(o::ProdLatentHeat, r.ProdLatentHeat);
-    out.putF32(o::ProdSHRespiration, r.ProdSHRespiration);
-    out.putF32(o::ProdFREStorageTemp, r.ProdFREStorageTemp);
-    out.putF32(o::ProdFREStorageRH, r.ProdFREStorageRH);
-    out.putF32(o::ProdFREStorageLife, r.ProdFREStorageLife);
-    out.putF32(o::ProdFROStorageTemp, r.ProdFROStorageTemp);
-    out.putF32(o::ProdFROStorageRH, r.ProdFROStorageRH);
-    out.putF32(o::ProdFROStorageLife, r.ProdFROStorageLife);
-    out.putF32(o::ProdInsertTemp, r.ProdInsertTemp);
-    out.putF32(o::DailyKG, r.DailyKG);
-    out.putF32(o::CoolingTime, r.CoolingTime);
-    out.putF64(o::WallHeatGain, r.WallHeatGain);
-    out.putF64(o::PLEHeatGain, r.PLEHeatGain);
-    out.putF64(o::ProHeatGain, r.ProHeatGain);
-    out.putF64(o::AirHeatGain, r.AirHeatGain);
-    out.putI16(o::Percentage, r.Percentage);
-    out.putI16(o::CompressorTime, r.CompressorTime);
-    out.putF64(o::HourlyLoad, r.HourlyLoad);
-    out.putF32(o::Reserved1, r.Reserved1);
-    out.putF32(o::Reserved2, r.Reserved2);
-    out.putF32(o::Reserved3, r.Reserved3);
-    out.putF32(o::Reserved4, r.Reserved4);
-    out.putF32(o::Reserved5, r.Reserved5);
+    char *bytes = out.data();
+    ForEachNumber(r, [bytes](int offset, const auto &v) {
+        std::memcpy(bytes + offset, &v, sizeof v); // little-endian, as on file
+    });
     return out.bytes();
+}
+
+void DecodeChamberNumbers(QByteArrayView bytes, ChamberRecord &r)
+{
+    // A short buffer (past the end of a file) reads as zeros.
+    char padded[kChamberRecordLength] = {};
+    const char *in = bytes.data();
+    if (bytes.size() < kChamberRecordLength) {
+        std::memcpy(padded, bytes.data(), static_cast<size_t>(bytes.size()));
+        in = padded;
+    }
+    ForEachNumber(r, [in](int offset, auto &v) { std::memcpy(&v, in + offset, sizeof v); });
 }
 
 ChamberRecord DecodeChamberRecord(const QByteArray &bytes)
@@ -87,70 +113,14 @@ ChamberRecord DecodeChamberRecord(const QByteArray &bytes)
     namespace w = chamber_width;
     const RecordReader in(bytes, kChamberRecordLength);
     ChamberRecord r;
-    r.RecordNumber = in.i16(o::RecordNumber);
     r.Client = in.text(o::Client, w::Client);
     r.Thema = in.text(o::Thema, w::Thema);
     r.SpaceName = in.text(o::SpaceName, w::SpaceName);
-    r.SpaceNumber = in.i16(o::SpaceNumber);
-    r.UsageCoef = in.f32(o::UsageCoef);
-    r.SpaceTemp = in.f32(o::SpaceTemp);
-    r.SpaceRH = in.f32(o::SpaceRH);
-    r.SpaceLength = in.f32(o::SpaceLength);
-    r.SpaceWidth = in.f32(o::SpaceWidth);
-    r.SpaceHeight = in.f32(o::SpaceHeight);
-    r.SpaceArea = in.f32(o::SpaceArea);
-    r.SpaceVolume = in.f32(o::SpaceVolume);
     r.WallKind = in.text(o::WallKind, w::WallKind);
-    r.WallListIndex = in.i16(o::WallListIndex);
-    r.WallCM = in.f32(o::WallCM);
     r.Insulation = in.text(o::Insulation, w::Insulation);
-    r.InsulationListIndex = in.i16(o::InsulationListIndex);
-    r.InsulMM = in.f32(o::InsulMM);
-    r.Kappa = in.f32(o::Kappa);
-    r.People = in.i16(o::People);
-    r.SensiblePerPerson = in.f32(o::SensiblePerPerson);
-    r.LatentPerPerson = in.f32(o::LatentPerPerson);
-    r.Light = in.f32(o::Light);
-    r.Appliances = in.f32(o::Appliances);
-    r.PeopleTime = in.f32(o::PeopleTime);
-    r.LightTime = in.f32(o::LightTime);
-    r.AppliTime = in.f32(o::AppliTime);
-    r.OutAirDBTemp = in.f32(o::OutAirDBTemp);
-    r.OutAirWBTemp = in.f32(o::OutAirWBTemp);
-    r.OutAirRH = in.f32(o::OutAirRH);
-    r.AirChanges = in.f32(o::AirChanges);
-    r.Fluctuat = in.f32(o::Fluctuat);
-    r.FluctuatListIndex = in.i16(o::FluctuatListIndex);
-    r.RedFactor = in.f32(o::RedFactor);
-    r.ProdRecNo = in.i16(o::ProdRecNo);
     r.ProdCategory = in.text(o::ProdCategory, w::ProdCategory);
     r.ProdName = in.text(o::ProdName, w::ProdName);
-    r.ProdFreezingPoint = in.f32(o::ProdFreezingPoint);
-    r.ProdSHAboveFP = in.f32(o::ProdSHAboveFP);
-    r.ProdSHBelowFP = in.f32(o::ProdSHBelowFP);
-    r.ProdLatentHeat = in.f32(o::ProdLatentHeat);
-    r.ProdSHRespiration = in.f32(o::ProdSHRespiration);
-    r.ProdFREStorageTemp = in.f32(o::ProdFREStorageTemp);
-    r.ProdFREStorageRH = in.f32(o::ProdFREStorageRH);
-    r.ProdFREStorageLife = in.f32(o::ProdFREStorageLife);
-    r.ProdFROStorageTemp = in.f32(o::ProdFROStorageTemp);
-    r.ProdFROStorageRH = in.f32(o::ProdFROStorageRH);
-    r.ProdFROStorageLife = in.f32(o::ProdFROStorageLife);
-    r.ProdInsertTemp = in.f32(o::ProdInsertTemp);
-    r.DailyKG = in.f32(o::DailyKG);
-    r.CoolingTime = in.f32(o::CoolingTime);
-    r.WallHeatGain = in.f64(o::WallHeatGain);
-    r.PLEHeatGain = in.f64(o::PLEHeatGain);
-    r.ProHeatGain = in.f64(o::ProHeatGain);
-    r.AirHeatGain = in.f64(o::AirHeatGain);
-    r.Percentage = in.i16(o::Percentage);
-    r.CompressorTime = in.i16(o::CompressorTime);
-    r.HourlyLoad = in.f64(o::HourlyLoad);
-    r.Reserved1 = in.f32(o::Reserved1);
-    r.Reserved2 = in.f32(o::Reserved2);
-    r.Reserved3 = in.f32(o::Reserved3);
-    r.Reserved4 = in.f32(o::Reserved4);
-    r.Reserved5 = in.f32(o::Reserved5);
+    DecodeChamberNumbers(bytes, r);
     return r;
 }
 

@@ -3,6 +3,7 @@
 #include "common/record_bytes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -191,6 +192,9 @@ QByteArray EncodeChamberRecord(const ChamberRecord &rec);
 // Reads a record; a short buffer (past the end of a file) reads as zeros,
 // texts come back trimmed.
 ChamberRecord DecodeChamberRecord(const QByteArray &bytes);
+// Only the numbers of a record, into `rec`; its texts are left as they are
+// (for code that reads many records and few of their texts).
+void DecodeChamberNumbers(QByteArrayView bytes, ChamberRecord &rec);
 
 // The cleared record buffer: "0" in the two product texts, 0 in every number
 // except the per-person heats and the reserved fields, which keep `from`'s
