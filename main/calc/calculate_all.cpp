@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -281,91 +284,82 @@ QString lambdaProblemText(LambdaProblem p, const QString &what, const QString &n
     return {};
 }
 
-// Walls with people, lights and appliances, for every chamber.
-std::optional<Stop> wallPass(std::vector<ChamberRecord> &recs,
-                             const QList<AirTempsRecord> &airTemps, bool airTempsExist,
+// The steps of a calculation, in the order their stops are told: a value
+// that is not a number in any chamber before a wall of any chamber, a wall
+// before an air change, and so on. Each step is done chamber by chamber; the
+// first stop of the earliest step is the one reported.
+enum class Step { Input, Wall, Air, Product, Output, Defaults, Power, None };
+
+// Walls with people, lights and appliances, for one chamber (`i`, counted
+// from 1); `air` is the chamber's own surroundings record, if any.
+std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
                              Sources &src)
 {
-    for (size_t k = 0; k < recs.size(); ++k) {
-        ChamberRecord &rec = recs[k];
-        const int i = static_cast<int>(k) + 1;
-        // A chamber beyond the end of the file has no surroundings of its own.
-        const AirTempsRecord *air =
-            airTempsExist && i <= airTemps.size() ? &airTemps[i - 1] : nullptr;
-        WallConditions c;
-        if (air && air->ForcedKappa != 0.0f) {
-            c.Kappa = air->ForcedKappa;
-        } else {
-            const bool panel = WallIsPanel(rec.WallKind);
-            float wallLambda = 0;
-            if (rec.WallCM != 0.0f && !panel) {
-                const LambdaLookup w = src.wall(rec.WallKind);
-                if (w.Problem != LambdaProblem::None)
-                    return Stop{
-                        i, Cause::Wall,
-                        chamberBanner(
-                            i, lambdaProblemText(w.Problem, QStringLiteral("WALL"), rec.WallKind,
-                                                 QStringLiteral("WALLS.CMB"), src.walls()))};
-                wallLambda = w.Lambda;
-            }
-            float insulLambda = 0;
-            if (rec.InsulMM != 0.0f) {
-                const LambdaLookup n = src.insulation(rec.Insulation);
-                if (n.Problem != LambdaProblem::None)
-                    return Stop{i, Cause::Insulation,
-                                chamberBanner(i, lambdaProblemText(
-                                                     n.Problem, QStringLiteral("INSULATION"),
-                                                     rec.Insulation, QStringLiteral("INSUL.CMB"),
-                                                     src.insulations()))};
-                insulLambda = n.Lambda;
-            }
-            c.Kappa = ComputedKappa(rec.WallCM, wallLambda, panel, rec.InsulMM, insulLambda);
+    WallConditions c;
+    if (air && air->ForcedKappa != 0.0f) {
+        c.Kappa = air->ForcedKappa;
+    } else {
+        const bool panel = WallIsPanel(rec.WallKind);
+        float wallLambda = 0;
+        if (rec.WallCM != 0.0f && !panel) {
+            const LambdaLookup w = src.wall(rec.WallKind);
+            if (w.Problem != LambdaProblem::None)
+                return Stop{i, Cause::Wall,
+                            chamberBanner(i, lambdaProblemText(w.Problem, QStringLiteral("WALL"),
+                                                               rec.WallKind,
+                                                               QStringLiteral("WALLS.CMB"),
+                                                               src.walls()))};
+            wallLambda = w.Lambda;
         }
-        c.OutdoorTemp = air ? air->MeanTemp : rec.OutAirDBTemp;
-        ApplyWallHeatGain(rec, c);
-        ApplyPLEHeatGain(rec);
+        float insulLambda = 0;
+        if (rec.InsulMM != 0.0f) {
+            const LambdaLookup n = src.insulation(rec.Insulation);
+            if (n.Problem != LambdaProblem::None)
+                return Stop{
+                    i, Cause::Insulation,
+                    chamberBanner(i, lambdaProblemText(n.Problem, QStringLiteral("INSULATION"),
+                                                       rec.Insulation, QStringLiteral("INSUL.CMB"),
+                                                       src.insulations()))};
+            insulLambda = n.Lambda;
+        }
+        c.Kappa = ComputedKappa(rec.WallCM, wallLambda, panel, rec.InsulMM, insulLambda);
     }
+    c.OutdoorTemp = air ? air->MeanTemp : rec.OutAirDBTemp;
+    ApplyWallHeatGain(rec, c);
+    ApplyPLEHeatGain(rec);
     return std::nullopt;
 }
 
-std::optional<Stop> airPass(std::vector<ChamberRecord> &recs, const QList<AirTempsRecord> &airTemps,
-                            bool airTempsExist, Sources &src)
+// Air changes; `air` is the surroundings record of the chamber's number.
+std::optional<Stop> airStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
+                            Sources &src)
 {
-    for (size_t k = 0; k < recs.size(); ++k) {
-        ChamberRecord &rec = recs[k];
-        const int i = static_cast<int>(k) + 1;
-        const QString tableName = AirChangeTableFileFor(rec.SpaceTemp);
-        QString error;
-        const QList<AirChangeRow> *rows = src.airChanges(tableName, &error);
-        if (!rows)
-            return Stop{i, Cause::AirChangeTable,
-                        chamberBanner(i, QStringLiteral("THE AIR-CHANGE TABLE \"%1\" CANNOT "
-                                                        "BE READ: %2")
-                                             .arg(tableName, error))};
-        const AirHeatGrid *grid = src.grid(&error);
-        if (!grid)
-            return Stop{i, Cause::AirHeatTable,
-                        chamberBanner(i, QStringLiteral("THE AIR HEAT TABLE \"%1\" CANNOT BE "
-                                                        "READ: %2")
-                                             .arg(kAirHeatTableFileName, error))};
-        const float ac = ScanAirChanges(*rows, AirChangeVolume(rec));
-        std::optional<AirTempsRecord> air;
-        const int n = rec.SpaceNumber;
-        if (airTempsExist && n >= 1 && n <= airTemps.size())
-            air = airTemps[n - 1];
-        const std::optional<float> h =
-            grid->lookup(rec.SpaceTemp, EnteringAirTemperature(rec, air));
-        if (!h)
-            return Stop{i, Cause::AirHeatTable,
-                        chamberBanner(i, QStringLiteral("THE AIR HEAT TABLE \"%1\" IS DAMAGED")
-                                             .arg(kAirHeatTableFileName))};
-        ApplyAirHeatGain(rec, ac, *h);
-    }
+    const QString tableName = AirChangeTableFileFor(rec.SpaceTemp);
+    QString error;
+    const QList<AirChangeRow> *rows = src.airChanges(tableName, &error);
+    if (!rows)
+        return Stop{i, Cause::AirChangeTable,
+                    chamberBanner(i, QStringLiteral("THE AIR-CHANGE TABLE \"%1\" CANNOT "
+                                                    "BE READ: %2")
+                                         .arg(tableName, error))};
+    const AirHeatGrid *grid = src.grid(&error);
+    if (!grid)
+        return Stop{i, Cause::AirHeatTable,
+                    chamberBanner(i, QStringLiteral("THE AIR HEAT TABLE \"%1\" CANNOT BE "
+                                                    "READ: %2")
+                                         .arg(kAirHeatTableFileName, error))};
+    const float ac = ScanAirChanges(*rows, AirChangeVolume(rec));
+    const std::optional<float> h = grid->lookup(rec.SpaceTemp, EnteringAirTemperature(rec, air));
+    if (!h)
+        return Stop{i, Cause::AirHeatTable,
+                    chamberBanner(i, QStringLiteral("THE AIR HEAT TABLE \"%1\" IS DAMAGED")
+                                         .arg(kAirHeatTableFileName))};
+    ApplyAirHeatGain(rec, ac, *h);
     return std::nullopt;
 }
 
-std::optional<Stop> productPass(std::vector<ChamberRecord> &recs, QList<PackagingRecord> &packs,
-                                Sources &src)
+// Why the product step has no catalogue, if it has none.
+std::optional<Stop> catalogueStop(Sources &src)
 {
     const Result<QList<ProductRecord>> &catalogue = src.products();
     if (catalogue.error() == IoError::Missing)
@@ -376,23 +370,23 @@ std::optional<Stop> productPass(std::vector<ChamberRecord> &recs, QList<Packagin
         return unreadableStop(Cause::ProductsCatalogue,
                               QStringLiteral("THE PRODUCTS CATALOGUE \"PRODUCTS.PRD\""),
                               catalogue.status);
-    const QList<ProductRecord> *products = &*catalogue;
-    std::vector<const ProductRecord *> productOf(recs.size(), nullptr);
-    for (size_t k = 0; k < recs.size(); ++k) {
-        ChamberRecord &rec = recs[k];
-        const int i = static_cast<int>(k) + 1;
-        const int no = rec.ProdRecNo;
-        if (no < 1 || no > products->size())
-            return Stop{i, Cause::Product,
-                        chamberBanner(i, QStringLiteral("PRODUCT No %1 IS NOT IN THE PRODUCTS "
-                                                        "CATALOGUE")
-                                             .arg(no))};
-        const ProductRecord &product = (*products)[no - 1];
-        productOf[k] = &product;
-        if (IsSpecialKind(product.ProdName)) {
-            rec.ProHeatGain = 0.0;
-            continue;
-        }
+    return std::nullopt;
+}
+
+// The product of one chamber, and its packaging when it has a record.
+std::optional<Stop> productStep(int i, ChamberRecord &rec, PackagingRecord *pack,
+                                const QList<ProductRecord> &products)
+{
+    const int no = rec.ProdRecNo;
+    if (no < 1 || no > products.size())
+        return Stop{i, Cause::Product,
+                    chamberBanner(i, QStringLiteral("PRODUCT No %1 IS NOT IN THE PRODUCTS "
+                                                    "CATALOGUE")
+                                         .arg(no))};
+    const ProductRecord &product = products[no - 1];
+    if (IsSpecialKind(product.ProdName)) {
+        rec.ProHeatGain = 0.0;
+    } else {
         if (const char *bad = badInput(product))
             return Stop{i, Cause::Product,
                         chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" HAS NO VALID NUMBER "
@@ -412,34 +406,134 @@ std::optional<Stop> productPass(std::vector<ChamberRecord> &recs, QList<Packagin
                                              .arg(missing, product.ProdName))};
         rec.ProHeatGain = ProductHeatGain(rec, product);
     }
-    // Record i of the packaging file belongs to chamber i.
-    const int n = std::min(static_cast<int>(packs.size()), static_cast<int>(recs.size()));
-    for (int i = 1; i <= n; ++i) {
-        PackagingRecord &pack = packs[i - 1];
-        pack.PackagingHeatGain = PackagingHeatGain(pack, recs[static_cast<size_t>(i) - 1],
-                                                   *productOf[static_cast<size_t>(i) - 1]);
-    }
+    if (pack)
+        pack->PackagingHeatGain = PackagingHeatGain(*pack, rec, product);
     return std::nullopt;
 }
 
-// The records of a file in memory: whole records only, as RecordFile counts
-// them.
-template <typename Rec>
-QList<Rec> decodeAll(const QByteArray &bytes, int length, Rec (*decode)(const QByteArray &))
+// What the calculation gives that is not a number (finite inputs can still
+// overflow).
+std::optional<Stop> outputStop(int i, const ChamberRecord &rec, const PackagingRecord *pack)
 {
-    QList<Rec> all;
-    const qsizetype n = bytes.size() / length;
-    all.reserve(n);
-    for (qsizetype k = 0; k < n; ++k)
-        all.append(decode(QByteArray::fromRawData(bytes.constData() + k * length, length)));
-    return all;
+    if (const char *bad = badOutput(rec))
+        return Stop{i, Cause::BadValue,
+                    chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID NUMBER FOR %1")
+                                         .arg(QLatin1String(bad))),
+                    QString::fromLatin1(bad)};
+    if (pack && !std::isfinite(pack->PackagingHeatGain))
+        return Stop{i, Cause::BadValue,
+                    chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID NUMBER FOR "
+                                                    "PackagingHeatGain")),
+                    QStringLiteral("PackagingHeatGain")};
+    return std::nullopt;
+}
+
+// What the calculation writes of one chamber; the rest of its records is
+// written back as it was read.
+struct Computed
+{
+    float SpaceVolume = 0;
+    float Kappa = 0;
+    float SensiblePerPerson = 0;
+    float LatentPerPerson = 0;
+    float AirChanges = 0;
+    double WallHeatGain = 0;
+    double PLEHeatGain = 0;
+    double ProHeatGain = 0;
+    double AirHeatGain = 0;
+    double PackagingHeatGain = 0;
+    double PowerWatts = 0;
+
+    explicit Computed(const ChamberRecord &r)
+        : SpaceVolume(r.SpaceVolume), Kappa(r.Kappa), SensiblePerPerson(r.SensiblePerPerson),
+          LatentPerPerson(r.LatentPerPerson), AirChanges(r.AirChanges),
+          WallHeatGain(r.WallHeatGain), PLEHeatGain(r.PLEHeatGain), ProHeatGain(r.ProHeatGain),
+          AirHeatGain(r.AirHeatGain)
+    {
+    }
+};
+
+template <class T> void put(char *record, int offset, T v)
+{
+    std::memcpy(record + offset, &v, sizeof v); // little-endian, as on file
+}
+
+// The fields the steps set (walls, people, air, product) over a chamber
+// record as read.
+void writeComputed(char *record, const Computed &c)
+{
+    namespace o = chamber_offset;
+    put(record, o::SpaceVolume, c.SpaceVolume);
+    put(record, o::Kappa, c.Kappa);
+    put(record, o::SensiblePerPerson, c.SensiblePerPerson);
+    put(record, o::LatentPerPerson, c.LatentPerPerson);
+    put(record, o::AirChanges, c.AirChanges);
+    put(record, o::WallHeatGain, c.WallHeatGain);
+    put(record, o::PLEHeatGain, c.PLEHeatGain);
+    put(record, o::ProHeatGain, c.ProHeatGain);
+    put(record, o::AirHeatGain, c.AirHeatGain);
+}
+
+// The first `count` records of `length` bytes of `in`, each changed by `edit`
+// (its bytes, its index), a few at a time; then `tail` as it is. The output
+// of some megabytes never lies in memory whole.
+ByteSource editedRecords(QByteArray in, int length, qsizetype count,
+                         std::function<void(char *, qsizetype)> edit, QByteArray tail = {})
+{
+    constexpr qsizetype kPerPiece = 128;
+    auto piece = std::make_shared<QByteArray>();
+    auto next = std::make_shared<qsizetype>(0);
+    auto tailGiven = std::make_shared<bool>(false);
+    return [=]() -> QByteArrayView {
+        if (*next == count) {
+            if (*tailGiven || tail.isEmpty())
+                return {};
+            *tailGiven = true;
+            return tail;
+        }
+        const qsizetype n = std::min(kPerPiece, count - *next);
+        piece->resize(n * length);
+        char *out = piece->data();
+        std::memcpy(out, in.constData() + *next * length, static_cast<size_t>(n * length));
+        for (qsizetype k = 0; k < n; ++k)
+            edit(out + k * length, *next + k);
+        *next += n;
+        return *piece;
+    };
+}
+
+// The results records, made a few at a time from the chamber records and
+// what was computed.
+ByteSource resultsRecords(QByteArray chambers, const std::vector<Computed> &computed)
+{
+    auto piece = std::make_shared<QByteArray>();
+    auto next = std::make_shared<size_t>(0);
+    return [=, &computed]() -> QByteArrayView {
+        constexpr size_t kPerPiece = 256;
+        piece->clear();
+        ChamberRecord rec;
+        const size_t end = std::min(computed.size(), *next + kPerPiece);
+        for (size_t k = *next; k < end; ++k) {
+            const QByteArray record = QByteArray::fromRawData(
+                chambers.constData() + k * kChamberRecordLength, kChamberRecordLength);
+            DecodeChamberNumbers(record, rec);
+            rec.SpaceName = RecordReader(record, kChamberRecordLength)
+                                .text(chamber_offset::SpaceName, chamber_width::SpaceName);
+            rec.SpaceVolume = computed[k].SpaceVolume;
+            ResultsRecord res = ResultsRecordFor(static_cast<int>(k) + 1, rec);
+            res.PowerWatts = computed[k].PowerWatts;
+            piece->append(EncodeResultsRecord(res));
+        }
+        *next = end;
+        return *piece;
+    };
 }
 
 // A working file's bytes; nullopt when it is missing. A file that is there
 // but cannot be read stops the calculation.
-std::optional<QByteArray> readWorkingFile(const QString &path, std::optional<Stop> *stop)
+std::optional<FileView> viewWorkingFile(const QString &path, std::optional<Stop> *stop)
 {
-    Result<QByteArray> r = ReadFileBytes(path);
+    Result<FileView> r = ViewFileBytes(path);
     if (r)
         return std::move(*r.value);
     if (r.error() != IoError::Missing)
@@ -502,145 +596,167 @@ CalculationResult CalculateAllChambersCore()
     // Read everything first, each file once.
     const QString chamberPath = ChamberWorkFile().path();
     std::optional<Stop> stop;
-    const std::optional<QByteArray> chamberBytes = readWorkingFile(chamberPath, &stop);
+    const std::optional<FileView> chamberFile = viewWorkingFile(chamberPath, &stop);
     if (stop)
         return stopped(r, *stop);
-    if (!chamberBytes)
+    if (!chamberFile)
         return r;
-    const int count = static_cast<int>(chamberBytes->size() / kChamberRecordLength);
+    const QByteArray chamberBytes = chamberFile->bytes();
+    const int count = static_cast<int>(chamberBytes.size() / kChamberRecordLength);
     s.ChamberCount = count;
     r.chamberCount = count;
     if (count == 0)
         return r;
-    std::vector<ChamberRecord> recs;
-    recs.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        recs.push_back(DecodeChamberRecord(QByteArray::fromRawData(
-            chamberBytes->constData() + i * kChamberRecordLength, kChamberRecordLength)));
 
-    const std::optional<QByteArray> airBytes = readWorkingFile(AirTempsWorkFile().path(), &stop);
+    const std::optional<FileView> airFile = viewWorkingFile(AirTempsWorkFile().path(), &stop);
     if (stop)
         return stopped(r, *stop);
-    const bool airTempsExist = airBytes.has_value();
-    const QList<AirTempsRecord> airTemps =
-        airTempsExist ? decodeAll(*airBytes, kAirTempsRecordLength, DecodeAirTempsRecord)
-                      : QList<AirTempsRecord>();
+    const QByteArray airBytes = airFile ? airFile->bytes() : QByteArray();
+    const qsizetype airCount = airBytes.size() / kAirTempsRecordLength;
+    // Record k of the surroundings; none beyond the end of the file.
+    const auto airRecord = [&](qsizetype k) -> std::optional<AirTempsRecord> {
+        if (k < 0 || k >= airCount)
+            return std::nullopt;
+        return DecodeAirTempsRecord(QByteArray::fromRawData(
+            airBytes.constData() + k * kAirTempsRecordLength, kAirTempsRecordLength));
+    };
 
     const QString packPath = PackagingWorkFile().path();
-    const std::optional<QByteArray> packBytes = readWorkingFile(packPath, &stop);
+    const std::optional<FileView> packFile = viewWorkingFile(packPath, &stop);
     if (stop)
         return stopped(r, *stop);
-    const bool packsExist = packBytes.has_value();
-    QList<PackagingRecord> packs =
-        packsExist ? decodeAll(*packBytes, kPackagingRecordLength, DecodePackagingRecord)
-                   : QList<PackagingRecord>();
-    // No packaging record for a chamber beyond the stored ones.
-    if (packs.size() > count)
-        packs.resize(count);
+    const QByteArray packBytes = packFile ? packFile->bytes() : QByteArray();
+    // Record i of the packaging file belongs to chamber i; none is kept for
+    // a chamber beyond the stored ones.
+    const int packCount =
+        static_cast<int>(std::min<qsizetype>(packBytes.size() / kPackagingRecordLength, count));
 
-    // A value that is not a number would run through every gain.
-    for (int i = 1; i <= count; ++i) {
-        if (const char *bad = badInput(recs[static_cast<size_t>(i) - 1]))
-            return stopped(r, badValueStop(i, bad, kChamberFileName));
-        if (i <= airTemps.size())
-            if (const char *bad = badInput(airTemps[i - 1]))
-                return stopped(r, badValueStop(i, bad, kAirTempsFileName));
-        if (i <= packs.size())
-            if (const char *bad = badInput(packs[i - 1]))
-                return stopped(r, badValueStop(i, bad, kPackagingFileName));
-    }
-
-    // The gains before, for the change check.
-    std::vector<std::array<double, 4>> oldGains;
-    oldGains.reserve(recs.size());
-    for (const ChamberRecord &o : recs)
-        oldGains.push_back({o.WallHeatGain, o.PLEHeatGain, o.ProHeatGain, o.AirHeatGain});
-
-    // Compute every chamber in memory; a stop leaves every file as it was.
-    {
-        PointSigns signs;
-        Sources src;
-        stop = wallPass(recs, airTemps, airTempsExist, src);
-        if (!stop)
-            stop = airPass(recs, airTemps, airTempsExist, src);
-        if (!stop)
-            stop = productPass(recs, packs, src);
-        if (stop)
-            return stopped(r, *stop);
-    }
-    for (int i = 1; i <= count; ++i) {
-        if (const char *bad = badOutput(recs[static_cast<size_t>(i) - 1]))
-            return stopped(r, Stop{i, Cause::BadValue,
-                                   chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO "
-                                                                   "VALID NUMBER FOR %1")
-                                                        .arg(QLatin1String(bad))),
-                                   QString::fromLatin1(bad)});
-        if (i <= packs.size() && !std::isfinite(packs[i - 1].PackagingHeatGain))
-            return stopped(r, Stop{i, Cause::BadValue,
-                                   chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO "
-                                                                   "VALID NUMBER FOR "
-                                                                   "PackagingHeatGain")),
-                                   QStringLiteral("PackagingHeatGain")});
-    }
-
-    // Results with the defaults' percentage and running hours.
+    // The defaults' percentage and running hours, read with the locale's
+    // signs.
     QString item18, item19;
-    if (std::optional<Stop> bad = readDefaultItems(&item18, &item19))
-        return stopped(r, *bad);
+    const std::optional<Stop> defaultsStop = readDefaultItems(&item18, &item19);
     const float factor = static_cast<float>(1.0 + CeeDbl(item18) / 100.0);
     // Item 19 is a position in the list "24" down to "1".
     const double position = std::clamp(std::floor(CeeDbl(item19)), 0.0, 23.0);
     const float hours = static_cast<float>(24.0 - position);
-    QByteArray results;
-    results.reserve(count * kResultsRecordLength);
-    for (int i = 0; i < count; ++i) {
-        const ChamberRecord &rec = recs[static_cast<size_t>(i)];
-        ResultsRecord res = ResultsRecordFor(i + 1, rec);
-        res.PowerWatts = DefaultPowerWatts(rec, factor, hours);
-        if (!std::isfinite(res.PowerWatts))
-            return stopped(r, Stop{i + 1, Cause::BadValue,
-                                   chamberBanner(i + 1, QStringLiteral("THE CALCULATION GIVES NO "
-                                                                       "VALID NUMBER FOR "
-                                                                       "PowerWatts")),
-                                   QStringLiteral("PowerWatts")});
-        results.append(EncodeResultsRecord(res));
-    }
 
+    // Every chamber is computed before anything is written: a stop leaves
+    // every file as it was. Once a step has stopped, later chambers go only
+    // as far as the steps before it.
+    Step stopStep = Step::None;
+    const auto noteStop = [&](Step step, Stop st) {
+        if (step < stopStep) {
+            stopStep = step;
+            stop = std::move(st);
+        }
+    };
     // Change detection against the old gains, in single precision, only
     // while the study has no unsaved change.
     const bool keepOldGains = !s.DataChanged;
     bool changed = false;
-    if (keepOldGains) {
-        for (size_t i = 0; i < recs.size() && !changed; ++i) {
-            const ChamberRecord &n = recs[i];
-            const double now[] = {n.WallHeatGain, n.PLEHeatGain, n.ProHeatGain, n.AirHeatGain};
-            for (size_t k = 0; k < 4 && !changed; ++k)
-                changed = OldGainAsStored(oldGains[i][k]) != static_cast<float>(now[k]);
+    std::vector<Computed> computed;
+    computed.reserve(static_cast<size_t>(count));
+    {
+        PointSigns signs;
+        Sources src;
+        ChamberRecord rec; // of the texts, only the two the walls need
+        PackagingRecord pack;
+        for (int k = 0; k < count && stopStep != Step::Input; ++k) {
+            const int i = k + 1;
+            const QByteArray record = QByteArray::fromRawData(
+                chamberBytes.constData() + qsizetype(k) * kChamberRecordLength,
+                kChamberRecordLength);
+            DecodeChamberNumbers(record, rec);
+            const RecordReader texts(record, kChamberRecordLength);
+            rec.WallKind = texts.text(chamber_offset::WallKind, chamber_width::WallKind);
+            rec.Insulation = texts.text(chamber_offset::Insulation, chamber_width::Insulation);
+            const std::optional<AirTempsRecord> ownAir = airRecord(k);
+            PackagingRecord *packOf = nullptr;
+            if (k < packCount) {
+                pack = DecodePackagingRecord(QByteArray::fromRawData(
+                    packBytes.constData() + qsizetype(k) * kPackagingRecordLength,
+                    kPackagingRecordLength));
+                packOf = &pack;
+            }
+
+            // A value that is not a number would run through every gain.
+            if (const char *bad = badInput(rec))
+                noteStop(Step::Input, badValueStop(i, bad, kChamberFileName));
+            else if (const char *badAir = ownAir ? badInput(*ownAir) : nullptr)
+                noteStop(Step::Input, badValueStop(i, badAir, kAirTempsFileName));
+            else if (const char *badPack = packOf ? badInput(*packOf) : nullptr)
+                noteStop(Step::Input, badValueStop(i, badPack, kPackagingFileName));
+            if (stopStep <= Step::Wall)
+                continue;
+
+            const double oldGains[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain,
+                                       rec.AirHeatGain};
+            if (std::optional<Stop> st = wallStep(i, rec, ownAir, src))
+                noteStop(Step::Wall, std::move(*st));
+            if (stopStep <= Step::Air)
+                continue;
+            // The entering air is that of the chamber's number.
+            if (std::optional<Stop> st =
+                    airStep(i, rec, airRecord(qsizetype(rec.SpaceNumber) - 1), src))
+                noteStop(Step::Air, std::move(*st));
+            if (stopStep <= Step::Product)
+                continue;
+            if (std::optional<Stop> st = catalogueStop(src))
+                noteStop(Step::Product, std::move(*st));
+            else if (std::optional<Stop> pst = productStep(i, rec, packOf, *src.products()))
+                noteStop(Step::Product, std::move(*pst));
+            if (stopStep <= Step::Output)
+                continue;
+            if (std::optional<Stop> st = outputStop(i, rec, packOf))
+                noteStop(Step::Output, std::move(*st));
+            if (stopStep <= Step::Defaults || defaultsStop)
+                continue;
+
+            Computed c(rec);
+            c.PackagingHeatGain = packOf ? packOf->PackagingHeatGain : 0.0;
+            c.PowerWatts = DefaultPowerWatts(rec, factor, hours);
+            if (!std::isfinite(c.PowerWatts))
+                noteStop(Step::Power,
+                         Stop{i, Cause::BadValue,
+                              chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID "
+                                                              "NUMBER FOR PowerWatts")),
+                              QStringLiteral("PowerWatts")});
+            if (stopStep != Step::None)
+                continue;
+            computed.push_back(c);
+            if (keepOldGains && !changed) {
+                const double now[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain,
+                                      rec.AirHeatGain};
+                for (size_t g = 0; g < 4 && !changed; ++g)
+                    changed = OldGainAsStored(oldGains[g]) != static_cast<float>(now[g]);
+            }
         }
     }
+    if (defaultsStop)
+        noteStop(Step::Defaults, *defaultsStop);
+    if (stop)
+        return stopped(r, *stop);
 
     // The three outputs as one set: a failure leaves all three as they were.
     FileSet outputs(CalculationSetPath());
     QStringList targets;
-    if (packsExist) {
-        QByteArray bytes;
-        bytes.reserve(packs.size() * kPackagingRecordLength);
-        for (const PackagingRecord &p : packs)
-            bytes.append(EncodePackagingRecord(p));
-        outputs.replace(packPath, bytes);
+    if (packFile) {
+        outputs.replace(packPath, editedRecords(packBytes, kPackagingRecordLength, packCount,
+                                                [&computed](char *record, qsizetype k) {
+                                                    put(record, packaging_offset::PackagingHeatGain,
+                                                        computed[size_t(k)].PackagingHeatGain);
+                                                }));
         targets << packPath;
     }
-    {
-        QByteArray bytes;
-        bytes.reserve(chamberBytes->size());
-        for (const ChamberRecord &rec : recs)
-            bytes.append(EncodeChamberRecord(rec));
-        // A partial record at the end stays as it was.
-        bytes.append(chamberBytes->mid(count * kChamberRecordLength));
-        outputs.replace(chamberPath, bytes);
-        targets << chamberPath;
-    }
-    outputs.replace(ResultsFilePath(), results);
+    // A partial record at the end stays as it was.
+    outputs.replace(chamberPath, editedRecords(
+                                     chamberBytes, kChamberRecordLength, count,
+                                     [&computed](char *record, qsizetype k) {
+                                         writeComputed(record, computed[size_t(k)]);
+                                     },
+                                     chamberBytes.mid(qsizetype(count) * kChamberRecordLength)));
+    targets << chamberPath;
+    outputs.replace(ResultsFilePath(), resultsRecords(chamberBytes, computed));
     targets << ResultsFilePath();
     const IoStatus written = outputs.commit();
     // The old gains are compared in memory; a file of them left by an
