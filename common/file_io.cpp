@@ -8,9 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <utility>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,17 @@ void RemoveEntry(const QString &path)
     ::unlink(Native(path).constData());
 }
 
+// `bytes` as a source of one piece (shared, not copied).
+ByteSource OnePiece(const QByteArray &bytes)
+{
+    auto given = std::make_shared<bool>(false);
+    return [bytes, given](QByteArrayView *piece) {
+        *piece = *given ? QByteArrayView() : QByteArrayView(bytes);
+        *given = true;
+        return IoStatus();
+    };
+}
+
 QString BackupPath(const QString &target)
 {
     return target + QStringLiteral(".kvold~");
@@ -100,13 +112,6 @@ Result<int> OpenPlainFile(const QString &path, struct stat *st)
     return R::Of(fd);
 }
 
-template <class T> Result<T> TooShort(const QString &path, qint64 size, qint64 minimumSize)
-{
-    return Result<T>::Fail(IoError::Short, QStringLiteral("%1 is too short (%2 bytes, %3 needed)")
-                                               .arg(path)
-                                               .arg(size)
-                                               .arg(minimumSize));
-}
 
 } // namespace
 
@@ -140,77 +145,68 @@ Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
     ::close(fd);
     bytes.resize(got);
     if (bytes.size() < minimumSize)
-        return TooShort<QByteArray>(path, bytes.size(), minimumSize);
+        return R::Fail(IoError::Short, QStringLiteral("%1 is too short (%2 bytes, %3 needed)")
+                                           .arg(path)
+                                           .arg(bytes.size())
+                                           .arg(minimumSize));
     return R::Of(std::move(bytes));
 }
 
-FileView::FileView(FileView &&other) noexcept
-    : m_map(std::exchange(other.m_map, nullptr)), m_mapLength(std::exchange(other.m_mapLength, 0)),
-      m_copy(std::move(other.m_copy))
+FileReader::FileReader(FileReader &&other) noexcept
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
+      m_size(std::exchange(other.m_size, 0))
 {
 }
 
-FileView &FileView::operator=(FileView &&other) noexcept
+FileReader &FileReader::operator=(FileReader &&other) noexcept
 {
     if (this != &other) {
-        unmap();
-        m_map = std::exchange(other.m_map, nullptr);
-        m_mapLength = std::exchange(other.m_mapLength, 0);
-        m_copy = std::move(other.m_copy);
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_size = std::exchange(other.m_size, 0);
     }
     return *this;
 }
 
-FileView::~FileView()
+FileReader::~FileReader()
 {
-    unmap();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
-void FileView::unmap()
+Result<FileReader> FileReader::Open(const QString &path)
 {
-    if (m_map)
-        ::munmap(m_map, m_mapLength);
-    m_map = nullptr;
-    m_mapLength = 0;
-}
-
-QByteArray FileView::bytes() const
-{
-    if (m_map)
-        return QByteArray::fromRawData(static_cast<const char *>(m_map),
-                                       static_cast<qsizetype>(m_mapLength));
-    return m_copy;
-}
-
-Result<FileView> ViewFileBytes(const QString &path, qint64 minimumSize)
-{
-    using R = Result<FileView>;
     struct stat st;
     const Result<int> opened = OpenPlainFile(path, &st);
     if (!opened)
-        return R::Fail(opened.status);
-    const int fd = *opened;
-    FileView view;
-    if (st.st_size > 0) {
-        // Mapped with every page in place: no fault per page and no copy.
-        void *map = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
-                           MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map != MAP_FAILED) {
-            view.m_map = map;
-            view.m_mapLength = static_cast<size_t>(st.st_size);
-        }
+        return Result<FileReader>::Fail(opened.status);
+    FileReader r;
+    r.m_path = path;
+    r.m_fd = *opened;
+    r.m_size = st.st_size;
+    return Result<FileReader>::Of(std::move(r));
+}
+
+IoStatus FileReader::read(qint64 offset, qsizetype length, QByteArray &into) const
+{
+    into.resize(length);
+    qsizetype got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(m_fd, into.data() + got, static_cast<size_t>(length - got),
+                                  static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return IoStatus::Fail(IoError::Unreadable,
+                                  QStringLiteral("%1 cannot be read: %2").arg(m_path, SystemError()));
+        if (n == 0)
+            return IoStatus::Fail(IoError::Short,
+                                  QStringLiteral("%1 was shortened while it was read").arg(m_path));
+        got += n;
     }
-    ::close(fd);
-    if (!view.m_map && st.st_size > 0) {
-        // A file system that cannot map reads as ever.
-        Result<QByteArray> read = ReadFileBytes(path);
-        if (!read)
-            return R::Fail(read.status);
-        view.m_copy = std::move(*read.value);
-    }
-    if (view.size() < minimumSize)
-        return TooShort<FileView>(path, view.size(), minimumSize);
-    return R::Of(std::move(view));
+    return {};
 }
 
 QString StagingPath(const QString &path, const QString &companionName)
@@ -222,58 +218,129 @@ QString StagingPath(const QString &path, const QString &companionName)
 
 IoStatus WriteNewFile(const QString &path, const QByteArray &bytes)
 {
-    bool given = false;
-    return WriteNewFile(path, [&]() -> QByteArrayView {
-        if (given)
-            return {};
-        given = true;
-        return bytes;
-    });
+    return WriteNewFile(path, OnePiece(bytes));
 }
+
+namespace {
+
+// A file created new (never through an existing file or link of that name):
+// written with its write-back started as it goes, so that several files
+// reach the disk together, then synced and closed, or removed.
+class NewFile
+{
+public:
+    NewFile() = default;
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+    ~NewFile()
+    {
+        if (m_fd >= 0)
+            discard();
+    }
+
+    IoStatus create(const QString &path)
+    {
+        m_path = path;
+        m_name = Native(path);
+        // A leftover of an interrupted write (or a link planted in its place)
+        // is removed, never written through; a folder of that name is refused
+        // by the open.
+        if (Exists(path) && !IsFolder(path) && ::unlink(m_name.constData()) != 0)
+            return IoStatus::Fail(IoError::WriteFailed,
+                                  QStringLiteral("cannot remove %1: %2").arg(path, SystemError()));
+        m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
+        if (m_fd < 0)
+            return IoStatus::Fail(IoError::WriteFailed,
+                                  QStringLiteral("cannot create %1: %2").arg(path, SystemError()));
+        return {};
+    }
+
+    IoStatus write(const ByteSource &source)
+    {
+        constexpr off_t kWriteBackStep = 1024 * 1024;
+        off_t written = 0;
+        off_t started = 0;
+        for (;;) {
+            QByteArrayView piece;
+            if (IoStatus s = source(&piece); !s)
+                return fail(s.message);
+            if (piece.isEmpty())
+                break;
+            const char *p = piece.data();
+            qsizetype left = piece.size();
+            while (left > 0) {
+                const ssize_t n = ::write(m_fd, p, static_cast<size_t>(left));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return fail(SystemError());
+                if (n == 0)
+                    return fail(QStringLiteral("nothing could be written"));
+                p += n;
+                left -= n;
+                written += n;
+            }
+            if (written - started >= kWriteBackStep) {
+                startWriteBack(started, written - started);
+                started = written;
+            }
+        }
+        if (written > started)
+            startWriteBack(started, written - started);
+        return {};
+    }
+
+    // Syncs and closes the file; on failure it is removed.
+    IoStatus finish()
+    {
+        if (::fsync(m_fd) != 0)
+            return fail(SystemError());
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0) {
+            const QString why = SystemError();
+            ::unlink(m_name.constData());
+            return IoStatus::Fail(IoError::WriteFailed,
+                                  QStringLiteral("cannot write %1: %2").arg(m_path, why));
+        }
+        return {};
+    }
+
+    void discard()
+    {
+        ::close(std::exchange(m_fd, -1));
+        ::unlink(m_name.constData());
+    }
+
+private:
+    // Only a hint to start writing; fsync in finish() is what counts.
+    void startWriteBack(off_t from, off_t length)
+    {
+        ::sync_file_range(m_fd, from, length, SYNC_FILE_RANGE_WRITE);
+    }
+
+    IoStatus fail(const QString &why)
+    {
+        discard();
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot write %1: %2").arg(m_path, why));
+    }
+
+    QString m_path;
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
+} // namespace
 
 IoStatus WriteNewFile(const QString &path, const ByteSource &source)
 {
-    const QByteArray name = Native(path);
-    // A leftover of an interrupted write (or a link planted in its place) is
-    // removed, never written through; a folder of that name is refused below.
-    if (Exists(path) && !IsFolder(path) && ::unlink(name.constData()) != 0)
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot remove %1: %2").arg(path, SystemError()));
-    const int fd =
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot create %1: %2").arg(path, SystemError()));
-    auto fail = [&](const QString &why) {
-        ::close(fd);
-        ::unlink(name.constData());
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot write %1: %2").arg(path, why));
-    };
-    for (QByteArrayView piece = source(); !piece.isEmpty(); piece = source()) {
-        const char *p = piece.data();
-        qsizetype left = piece.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return fail(SystemError());
-            if (n == 0)
-                return fail(QStringLiteral("nothing could be written"));
-            p += n;
-            left -= n;
-        }
-    }
-    if (::fsync(fd) != 0)
-        return fail(SystemError());
-    if (::close(fd) != 0) {
-        const QString why = SystemError();
-        ::unlink(name.constData());
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot write %1: %2").arg(path, why));
-    }
-    return {};
+    NewFile f;
+    if (IoStatus s = f.create(path); !s)
+        return s;
+    if (IoStatus s = f.write(source); !s)
+        return s;
+    return f.finish();
 }
 
 namespace {
@@ -602,6 +669,9 @@ IoStatus FileSet::commit()
     };
     if (IoStatus s = WriteJournal(journal, j, FolderSync::Later); !s)
         return s;
+    // Every staging file is written before any is synced: their write-backs
+    // run together.
+    std::vector<std::unique_ptr<NewFile>> staged;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const Entry &e = m_entries[i];
         if (Exists(e.target)) {
@@ -611,12 +681,18 @@ IoStatus FileSet::commit()
                                    QStringLiteral("cannot keep a copy of %1").arg(e.target)));
             j.lines[i].backedUp = true;
         }
-        if (!e.staging.isEmpty())
-            if (IoStatus s = e.source ? WriteNewFile(e.staging, e.source)
-                                      : WriteNewFile(e.staging, e.bytes);
-                !s)
-                return abandon(s);
+        if (e.staging.isEmpty())
+            continue;
+        auto f = std::make_unique<NewFile>();
+        if (IoStatus s = f->create(e.staging); !s)
+            return abandon(s);
+        if (IoStatus s = f->write(e.source ? e.source : OnePiece(e.bytes)); !s)
+            return abandon(s);
+        staged.push_back(std::move(f));
     }
+    for (const std::unique_ptr<NewFile> &f : staged)
+        if (IoStatus s = f->finish(); !s)
+            return abandon(s);
     // The staging files and backups must be on disk before the journal says
     // they are.
     SyncFoldersOf(TargetsOf(j) << journal);

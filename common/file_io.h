@@ -51,39 +51,31 @@ template <class T> struct Result
 // cannot be opened or read, Short when it holds fewer than `minimumSize` bytes.
 Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize = 0);
 
-// A file's bytes for reading without a copy: mapped with every page in place
-// where the system can, read otherwise. The program replaces its files by
-// renaming a new one over them and never shortens one in place, so a mapped
-// file keeps its bytes while the view lives, even after it is replaced.
-class FileView
+// A plain file opened for reading piece by piece, for files too large to be
+// worth holding whole. The size is the one found at the open; a file that
+// has become shorter since reads as Short.
+class FileReader
 {
 public:
-    FileView() = default;
-    FileView(FileView &&other) noexcept;
-    FileView &operator=(FileView &&other) noexcept;
-    FileView(const FileView &) = delete;
-    FileView &operator=(const FileView &) = delete;
-    ~FileView();
+    FileReader(FileReader &&other) noexcept;
+    FileReader &operator=(FileReader &&other) noexcept;
+    FileReader(const FileReader &) = delete;
+    FileReader &operator=(const FileReader &) = delete;
+    ~FileReader();
 
-    // The bytes, without a copy: valid while the view lives.
-    QByteArray bytes() const;
-    qsizetype size() const
-    {
-        return m_map ? static_cast<qsizetype>(m_mapLength) : m_copy.size();
-    }
+    // The errors of ReadFileBytes (Missing, Unreadable).
+    static Result<FileReader> Open(const QString &path);
+
+    qint64 size() const { return m_size; }
+    // `length` bytes from `offset` into `into` (resized to them).
+    IoStatus read(qint64 offset, qsizetype length, QByteArray &into) const;
 
 private:
-    friend Result<FileView> ViewFileBytes(const QString &path, qint64 minimumSize);
-    void unmap();
-
-    void *m_map = nullptr;
-    size_t m_mapLength = 0;
-    QByteArray m_copy;
+    FileReader() = default;
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
 };
-
-// The whole file as ReadFileBytes gives it (with the same errors), as a view.
-// For large files read once: no buffer of the file's size is filled.
-Result<FileView> ViewFileBytes(const QString &path, qint64 minimumSize = 0);
 
 // The staging file beside `path`: `companionName` in the same folder when
 // given (the names the program has always used, "NEW.TMP" and its kin), else
@@ -97,9 +89,9 @@ QString StagingPath(const QString &path, const QString &companionName = {});
 IoStatus WriteNewFile(const QString &path, const QByteArray &bytes);
 
 // Bytes made piece by piece as a file is written, for output too large to
-// be worth holding whole: each call gives the next piece (valid until the
-// next call), an empty piece ends the file.
-using ByteSource = std::function<QByteArrayView()>;
+// be worth holding whole: each call sets the next piece (valid until the
+// next call), an empty piece ends the file; an error stops the write.
+using ByteSource = std::function<IoStatus(QByteArrayView *piece)>;
 // The same, from a source.
 IoStatus WriteNewFile(const QString &path, const ByteSource &source);
 

@@ -474,48 +474,64 @@ void writeComputed(char *record, const Computed &c)
     put(record, o::AirHeatGain, c.AirHeatGain);
 }
 
+// Records are read and written this many at a time.
+constexpr qsizetype kRecordsPerPiece = 128;
+
 // The first `count` records of `length` bytes of `in`, each changed by `edit`
-// (its bytes, its index), a few at a time; then `tail` as it is. The output
-// of some megabytes never lies in memory whole.
-ByteSource editedRecords(QByteArray in, int length, qsizetype count,
-                         std::function<void(char *, qsizetype)> edit, QByteArray tail = {})
+// (its bytes, its index), a few at a time; then the bytes after them (a
+// partial record) when `withTail`. The output of some megabytes never lies
+// in memory whole.
+ByteSource editedRecords(const FileReader &in, int length, qsizetype count,
+                         std::function<void(char *, qsizetype)> edit, bool withTail = false)
 {
-    constexpr qsizetype kPerPiece = 128;
     auto piece = std::make_shared<QByteArray>();
     auto next = std::make_shared<qsizetype>(0);
-    auto tailGiven = std::make_shared<bool>(false);
-    return [=]() -> QByteArrayView {
+    auto tailGiven = std::make_shared<bool>(!withTail);
+    return [=, &in](QByteArrayView *out) -> IoStatus {
+        *out = {};
         if (*next == count) {
-            if (*tailGiven || tail.isEmpty())
+            if (*tailGiven)
                 return {};
             *tailGiven = true;
-            return tail;
+            const qint64 from = qint64(count) * length;
+            if (IoStatus s = in.read(from, in.size() - from, *piece); !s)
+                return s;
+            *out = *piece;
+            return {};
         }
-        const qsizetype n = std::min(kPerPiece, count - *next);
-        piece->resize(n * length);
-        char *out = piece->data();
-        std::memcpy(out, in.constData() + *next * length, static_cast<size_t>(n * length));
+        const qsizetype n = std::min(kRecordsPerPiece, count - *next);
+        if (IoStatus s = in.read(qint64(*next) * length, n * length, *piece); !s)
+            return s;
+        char *bytes = piece->data();
         for (qsizetype k = 0; k < n; ++k)
-            edit(out + k * length, *next + k);
+            edit(bytes + k * length, *next + k);
         *next += n;
-        return *piece;
+        *out = *piece;
+        return {};
     };
 }
 
 // The results records, made a few at a time from the chamber records and
 // what was computed.
-ByteSource resultsRecords(QByteArray chambers, const std::vector<Computed> &computed)
+ByteSource resultsRecords(const FileReader &chambers, const std::vector<Computed> &computed)
 {
+    auto records = std::make_shared<QByteArray>();
     auto piece = std::make_shared<QByteArray>();
     auto next = std::make_shared<size_t>(0);
-    return [=, &computed]() -> QByteArrayView {
-        constexpr size_t kPerPiece = 256;
+    return [=, &chambers, &computed](QByteArrayView *out) -> IoStatus {
+        *out = {};
+        const size_t end = std::min(computed.size(), *next + size_t(kRecordsPerPiece));
+        if (*next == end)
+            return {};
+        if (IoStatus s = chambers.read(qint64(*next) * kChamberRecordLength,
+                                       qsizetype(end - *next) * kChamberRecordLength, *records);
+            !s)
+            return s;
         piece->clear();
         ChamberRecord rec;
-        const size_t end = std::min(computed.size(), *next + kPerPiece);
         for (size_t k = *next; k < end; ++k) {
             const QByteArray record = QByteArray::fromRawData(
-                chambers.constData() + k * kChamberRecordLength, kChamberRecordLength);
+                records->constData() + (k - *next) * kChamberRecordLength, kChamberRecordLength);
             DecodeChamberNumbers(record, rec);
             rec.SpaceName = RecordReader(record, kChamberRecordLength)
                                 .text(chamber_offset::SpaceName, chamber_width::SpaceName);
@@ -525,15 +541,16 @@ ByteSource resultsRecords(QByteArray chambers, const std::vector<Computed> &comp
             piece->append(EncodeResultsRecord(res));
         }
         *next = end;
-        return *piece;
+        *out = *piece;
+        return {};
     };
 }
 
-// A working file's bytes; nullopt when it is missing. A file that is there
-// but cannot be read stops the calculation.
-std::optional<FileView> viewWorkingFile(const QString &path, std::optional<Stop> *stop)
+// A working file opened for reading; nullopt when it is missing. A file that
+// is there but cannot be read stops the calculation.
+std::optional<FileReader> openWorkingFile(const QString &path, std::optional<Stop> *stop)
 {
-    Result<FileView> r = ViewFileBytes(path);
+    Result<FileReader> r = FileReader::Open(path);
     if (r)
         return std::move(*r.value);
     if (r.error() != IoError::Missing)
@@ -593,25 +610,28 @@ CalculationResult CalculateAllChambersCore()
                                banner(QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1")
                                           .arg(recovered.message))});
 
-    // Read everything first, each file once.
+    // Each file is read once for the calculation, and the chamber and
+    // packaging records again as their outputs are written.
     const QString chamberPath = ChamberWorkFile().path();
     std::optional<Stop> stop;
-    const std::optional<FileView> chamberFile = viewWorkingFile(chamberPath, &stop);
+    const std::optional<FileReader> chamberFile = openWorkingFile(chamberPath, &stop);
     if (stop)
         return stopped(r, *stop);
     if (!chamberFile)
         return r;
-    const QByteArray chamberBytes = chamberFile->bytes();
-    const int count = static_cast<int>(chamberBytes.size() / kChamberRecordLength);
+    const int count = static_cast<int>(chamberFile->size() / kChamberRecordLength);
     s.ChamberCount = count;
     r.chamberCount = count;
     if (count == 0)
         return r;
 
-    const std::optional<FileView> airFile = viewWorkingFile(AirTempsWorkFile().path(), &stop);
-    if (stop)
-        return stopped(r, *stop);
-    const QByteArray airBytes = airFile ? airFile->bytes() : QByteArray();
+    const QString airPath = AirTempsWorkFile().path();
+    const Result<QByteArray> airRead = ReadFileBytes(airPath);
+    if (!airRead && airRead.error() != IoError::Missing)
+        return stopped(r, unreadableStop(Cause::WorkingFile,
+                                         QStringLiteral("THE FILE \"%1\"").arg(fileName(airPath)),
+                                         airRead.status));
+    const QByteArray airBytes = airRead ? *airRead : QByteArray();
     const qsizetype airCount = airBytes.size() / kAirTempsRecordLength;
     // Record k of the surroundings; none beyond the end of the file.
     const auto airRecord = [&](qsizetype k) -> std::optional<AirTempsRecord> {
@@ -622,14 +642,15 @@ CalculationResult CalculateAllChambersCore()
     };
 
     const QString packPath = PackagingWorkFile().path();
-    const std::optional<FileView> packFile = viewWorkingFile(packPath, &stop);
+    const std::optional<FileReader> packFile = openWorkingFile(packPath, &stop);
     if (stop)
         return stopped(r, *stop);
-    const QByteArray packBytes = packFile ? packFile->bytes() : QByteArray();
     // Record i of the packaging file belongs to chamber i; none is kept for
     // a chamber beyond the stored ones.
     const int packCount =
-        static_cast<int>(std::min<qsizetype>(packBytes.size() / kPackagingRecordLength, count));
+        packFile ? static_cast<int>(std::min<qint64>(packFile->size() / kPackagingRecordLength,
+                                                     count))
+                 : 0;
 
     // The defaults' percentage and running hours, read with the locale's
     // signs.
@@ -661,10 +682,34 @@ CalculationResult CalculateAllChambersCore()
         Sources src;
         ChamberRecord rec; // of the texts, only the two the walls need
         PackagingRecord pack;
+        QByteArray chambers, packs;
+        int first = 0; // of the records in `chambers` and `packs`
         for (int k = 0; k < count && stopStep != Step::Input; ++k) {
             const int i = k + 1;
+            if (k == first + chambers.size() / kChamberRecordLength) {
+                first = k;
+                const int n = static_cast<int>(std::min<qsizetype>(kRecordsPerPiece, count - k));
+                const auto unreadable = [&](const QString &path, const IoStatus &why) {
+                    return stopped(r, unreadableStop(Cause::WorkingFile,
+                                                     QStringLiteral("THE FILE \"%1\"")
+                                                         .arg(fileName(path)),
+                                                     why));
+                };
+                if (IoStatus read = chamberFile->read(qint64(k) * kChamberRecordLength,
+                                                      qsizetype(n) * kChamberRecordLength,
+                                                      chambers);
+                    !read)
+                    return unreadable(chamberPath, read);
+                const int packsHere = std::clamp(packCount - k, 0, n);
+                if (packsHere > 0)
+                    if (IoStatus read = packFile->read(qint64(k) * kPackagingRecordLength,
+                                                       qsizetype(packsHere) * kPackagingRecordLength,
+                                                       packs);
+                        !read)
+                        return unreadable(packPath, read);
+            }
             const QByteArray record = QByteArray::fromRawData(
-                chamberBytes.constData() + qsizetype(k) * kChamberRecordLength,
+                chambers.constData() + qsizetype(k - first) * kChamberRecordLength,
                 kChamberRecordLength);
             DecodeChamberNumbers(record, rec);
             const RecordReader texts(record, kChamberRecordLength);
@@ -674,7 +719,7 @@ CalculationResult CalculateAllChambersCore()
             PackagingRecord *packOf = nullptr;
             if (k < packCount) {
                 pack = DecodePackagingRecord(QByteArray::fromRawData(
-                    packBytes.constData() + qsizetype(k) * kPackagingRecordLength,
+                    packs.constData() + qsizetype(k - first) * kPackagingRecordLength,
                     kPackagingRecordLength));
                 packOf = &pack;
             }
@@ -741,7 +786,7 @@ CalculationResult CalculateAllChambersCore()
     FileSet outputs(CalculationSetPath());
     QStringList targets;
     if (packFile) {
-        outputs.replace(packPath, editedRecords(packBytes, kPackagingRecordLength, packCount,
+        outputs.replace(packPath, editedRecords(*packFile, kPackagingRecordLength, packCount,
                                                 [&computed](char *record, qsizetype k) {
                                                     put(record, packaging_offset::PackagingHeatGain,
                                                         computed[size_t(k)].PackagingHeatGain);
@@ -750,13 +795,13 @@ CalculationResult CalculateAllChambersCore()
     }
     // A partial record at the end stays as it was.
     outputs.replace(chamberPath, editedRecords(
-                                     chamberBytes, kChamberRecordLength, count,
+                                     *chamberFile, kChamberRecordLength, count,
                                      [&computed](char *record, qsizetype k) {
                                          writeComputed(record, computed[size_t(k)]);
                                      },
-                                     chamberBytes.mid(qsizetype(count) * kChamberRecordLength)));
+                                     true));
     targets << chamberPath;
-    outputs.replace(ResultsFilePath(), resultsRecords(chamberBytes, computed));
+    outputs.replace(ResultsFilePath(), resultsRecords(*chamberFile, computed));
     targets << ResultsFilePath();
     const IoStatus written = outputs.commit();
     // The old gains are compared in memory; a file of them left by an
