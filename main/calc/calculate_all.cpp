@@ -475,7 +475,49 @@ void writeComputed(char *record, const Computed &c)
 }
 
 // Records are read and written this many at a time.
-constexpr qsizetype kRecordsPerPiece = 128;
+constexpr qsizetype kRecordsPerPiece = 256;
+
+// Texts of a record field decoded once for each stored form: the chambers of
+// a study share a handful of wall and insulation names.
+class TextsSeen
+{
+public:
+    QString text(const char *field, int width)
+    {
+        const QByteArrayView stored(field, width);
+        for (const Seen &s : m_seen)
+            if (s.stored == stored)
+                return s.text;
+        const QString t =
+            RecordReader(QByteArray::fromRawData(field, width), width).text(0, width);
+        if (m_seen.size() < kKept)
+            m_seen.push_back({stored.toByteArray(), t});
+        return t;
+    }
+
+private:
+    static constexpr size_t kKept = 32;
+    struct Seen
+    {
+        QByteArray stored;
+        QString text;
+    };
+    std::vector<Seen> m_seen;
+};
+
+// The numbers of a packaging record (the calculation reads no material).
+PackagingRecord packagingNumbers(const char *record)
+{
+    namespace o = packaging_offset;
+    const RecordReader in(QByteArray::fromRawData(record, kPackagingRecordLength),
+                          kPackagingRecordLength);
+    PackagingRecord p;
+    p.ChamberNo = in.i16(o::ChamberNo);
+    p.SpecificHeat = in.f64(o::SpecificHeat);
+    p.Weight = in.f64(o::Weight);
+    p.PackagingHeatGain = in.f64(o::PackagingHeatGain);
+    return p;
+}
 
 // The first `count` records of `length` bytes of `in`, each changed by `edit`
 // (its bytes, its index), a few at a time; then the bytes after them (a
@@ -683,6 +725,7 @@ CalculationResult CalculateAllChambersCore()
         ChamberRecord rec; // of the texts, only the two the walls need
         PackagingRecord pack;
         QByteArray chambers, packs;
+        TextsSeen wallKinds, insulations;
         int first = 0; // of the records in `chambers` and `packs`
         for (int k = 0; k < count && stopStep != Step::Input; ++k) {
             const int i = k + 1;
@@ -712,15 +755,15 @@ CalculationResult CalculateAllChambersCore()
                 chambers.constData() + qsizetype(k - first) * kChamberRecordLength,
                 kChamberRecordLength);
             DecodeChamberNumbers(record, rec);
-            const RecordReader texts(record, kChamberRecordLength);
-            rec.WallKind = texts.text(chamber_offset::WallKind, chamber_width::WallKind);
-            rec.Insulation = texts.text(chamber_offset::Insulation, chamber_width::Insulation);
+            rec.WallKind = wallKinds.text(record.constData() + chamber_offset::WallKind,
+                                          chamber_width::WallKind);
+            rec.Insulation = insulations.text(record.constData() + chamber_offset::Insulation,
+                                              chamber_width::Insulation);
             const std::optional<AirTempsRecord> ownAir = airRecord(k);
             PackagingRecord *packOf = nullptr;
             if (k < packCount) {
-                pack = DecodePackagingRecord(QByteArray::fromRawData(
-                    packs.constData() + qsizetype(k - first) * kPackagingRecordLength,
-                    kPackagingRecordLength));
+                pack = packagingNumbers(packs.constData() +
+                                        qsizetype(k - first) * kPackagingRecordLength);
                 packOf = &pack;
             }
 

@@ -10,7 +10,6 @@
 #include "common/program_folder.h"
 #include "main/calc/calculate_all.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -18,8 +17,11 @@
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // No application object: the calculation runs no event loop, and a
+    // command run once per study should not pay for one.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: kv-calc FOLDER\n");
         return 2;
