@@ -639,6 +639,135 @@ CalculationResult stopped(CalculationResult r, Stop stop)
     return r;
 }
 
+// The steps of every chamber, one chamber at a time, keeping the first stop
+// of the earliest step (see Step) and what the full calculation of each
+// chamber gives. Runs with "." as the decimal sign.
+class ChamberSteps
+{
+public:
+    ChamberSteps(const QByteArray &airBytes, float factor, float hours, bool defaultsStopped,
+                 bool keepOldGains, int count)
+        : m_air(airBytes), m_factor(factor), m_hours(hours), m_defaultsStopped(defaultsStopped),
+          m_keepOldGains(keepOldGains)
+    {
+        m_computed.reserve(static_cast<size_t>(count));
+    }
+
+    Step stopStep() const { return m_stopStep; }
+    const std::optional<Stop> &stop() const { return m_stop; }
+    const std::vector<Computed> &computed() const { return m_computed; }
+    bool changed() const { return m_changed; }
+
+    void noteStop(Step step, Stop st)
+    {
+        if (step < m_stopStep) {
+            m_stopStep = step;
+            m_stop = std::move(st);
+        }
+    }
+
+    // Chamber k (from 0): `record` its bytes, which get the computed fields
+    // once it is computed in full; `packRecord` its packaging record, if it
+    // has one. Once a step has stopped, a chamber goes only as far as the
+    // steps before it.
+    void run(int k, char *record, const char *packRecord)
+    {
+        const int i = k + 1;
+        ChamberRecord &rec = m_rec; // of the texts, only the two the walls need
+        DecodeChamberNumbers(QByteArrayView(record, kChamberRecordLength), rec);
+        rec.WallKind =
+            m_wallKinds.text(record + chamber_offset::WallKind, chamber_width::WallKind);
+        rec.Insulation =
+            m_insulations.text(record + chamber_offset::Insulation, chamber_width::Insulation);
+        const std::optional<AirTempsRecord> ownAir = airRecord(k);
+        PackagingRecord pack;
+        PackagingRecord *packOf = nullptr;
+        if (packRecord) {
+            pack = packagingNumbers(packRecord);
+            packOf = &pack;
+        }
+
+        // A value that is not a number would run through every gain.
+        if (const char *bad = badInput(rec))
+            noteStop(Step::Input, badValueStop(i, bad, kChamberFileName));
+        else if (const char *badAir = ownAir ? badInput(*ownAir) : nullptr)
+            noteStop(Step::Input, badValueStop(i, badAir, kAirTempsFileName));
+        else if (const char *badPack = packOf ? badInput(*packOf) : nullptr)
+            noteStop(Step::Input, badValueStop(i, badPack, kPackagingFileName));
+        if (m_stopStep <= Step::Wall)
+            return;
+
+        const double oldGains[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain,
+                                   rec.AirHeatGain};
+        if (std::optional<Stop> st = wallStep(i, rec, ownAir, m_src))
+            noteStop(Step::Wall, std::move(*st));
+        if (m_stopStep <= Step::Air)
+            return;
+        // The entering air is that of the chamber's number.
+        if (std::optional<Stop> st =
+                airStep(i, rec, airRecord(qsizetype(rec.SpaceNumber) - 1), m_src))
+            noteStop(Step::Air, std::move(*st));
+        if (m_stopStep <= Step::Product)
+            return;
+        if (std::optional<Stop> st = catalogueStop(m_src))
+            noteStop(Step::Product, std::move(*st));
+        else if (std::optional<Stop> pst = productStep(i, rec, packOf, *m_src.products()))
+            noteStop(Step::Product, std::move(*pst));
+        if (m_stopStep <= Step::Output)
+            return;
+        if (std::optional<Stop> st = outputStop(i, rec, packOf))
+            noteStop(Step::Output, std::move(*st));
+        if (m_stopStep <= Step::Defaults || m_defaultsStopped)
+            return;
+
+        Computed c(rec);
+        c.PackagingHeatGain = packOf ? packOf->PackagingHeatGain : 0.0;
+        c.PowerWatts = DefaultPowerWatts(rec, m_factor, m_hours);
+        if (!std::isfinite(c.PowerWatts))
+            noteStop(Step::Power, Stop{i, Cause::BadValue,
+                                       chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO "
+                                                                       "VALID NUMBER FOR "
+                                                                       "PowerWatts")),
+                                       QStringLiteral("PowerWatts")});
+        if (m_stopStep != Step::None)
+            return;
+        writeComputed(record, c);
+        m_computed.push_back(c);
+        // Change detection against the old gains, in single precision, only
+        // while the study has no unsaved change.
+        if (m_keepOldGains && !m_changed) {
+            const double now[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain,
+                                  rec.AirHeatGain};
+            for (size_t g = 0; g < 4 && !m_changed; ++g)
+                m_changed = OldGainAsStored(oldGains[g]) != static_cast<float>(now[g]);
+        }
+    }
+
+private:
+    // Record k of the surroundings; none beyond the end of the file.
+    std::optional<AirTempsRecord> airRecord(qsizetype k) const
+    {
+        if (k < 0 || k >= m_air.size() / kAirTempsRecordLength)
+            return std::nullopt;
+        return DecodeAirTempsRecord(QByteArray::fromRawData(
+            m_air.constData() + k * kAirTempsRecordLength, kAirTempsRecordLength));
+    }
+
+    const QByteArray m_air;
+    const float m_factor;
+    const float m_hours;
+    const bool m_defaultsStopped;
+    const bool m_keepOldGains;
+    Sources m_src;
+    TextsSeen m_wallKinds;
+    TextsSeen m_insulations;
+    ChamberRecord m_rec;
+    Step m_stopStep = Step::None;
+    std::optional<Stop> m_stop;
+    std::vector<Computed> m_computed;
+    bool m_changed = false;
+};
+
 } // namespace
 
 CalculationResult CalculateAllChambersCore()
@@ -674,14 +803,6 @@ CalculationResult CalculateAllChambersCore()
                                          QStringLiteral("THE FILE \"%1\"").arg(fileName(airPath)),
                                          airRead.status));
     const QByteArray airBytes = airRead ? *airRead : QByteArray();
-    const qsizetype airCount = airBytes.size() / kAirTempsRecordLength;
-    // Record k of the surroundings; none beyond the end of the file.
-    const auto airRecord = [&](qsizetype k) -> std::optional<AirTempsRecord> {
-        if (k < 0 || k >= airCount)
-            return std::nullopt;
-        return DecodeAirTempsRecord(QByteArray::fromRawData(
-            airBytes.constData() + k * kAirTempsRecordLength, kAirTempsRecordLength));
-    };
 
     const QString packPath = PackagingWorkFile().path();
     const std::optional<FileReader> packFile = openWorkingFile(packPath, &stop);
@@ -703,131 +824,73 @@ CalculationResult CalculateAllChambersCore()
     const double position = std::clamp(std::floor(CeeDbl(item19)), 0.0, 23.0);
     const float hours = static_cast<float>(24.0 - position);
 
-    // Every chamber is computed before anything is written: a stop leaves
-    // every file as it was. Once a step has stopped, later chambers go only
-    // as far as the steps before it.
-    Step stopStep = Step::None;
-    const auto noteStop = [&](Step step, Stop st) {
-        if (step < stopStep) {
-            stopStep = step;
-            stop = std::move(st);
-        }
+    // Chambers are calculated as their records are written to the staging
+    // file, so that the disk writes while the program computes; a stop
+    // abandons the set, and every file stays as it was. Pieces of chamber
+    // records (with their packaging records) are read here.
+    const auto readPiece = [&](int k, int n, QByteArray &chambers,
+                               QByteArray &packs) -> std::optional<Stop> {
+        const auto unreadable = [&](const QString &path, const IoStatus &why) {
+            return unreadableStop(Cause::WorkingFile,
+                                  QStringLiteral("THE FILE \"%1\"").arg(fileName(path)), why);
+        };
+        if (IoStatus read = chamberFile->read(qint64(k) * kChamberRecordLength,
+                                              qsizetype(n) * kChamberRecordLength, chambers);
+            !read)
+            return unreadable(chamberPath, read);
+        packs.clear();
+        const int packsHere = std::clamp(packCount - k, 0, n);
+        if (packsHere > 0)
+            if (IoStatus read = packFile->read(qint64(k) * kPackagingRecordLength,
+                                               qsizetype(packsHere) * kPackagingRecordLength,
+                                               packs);
+                !read)
+                return unreadable(packPath, read);
+        return std::nullopt;
     };
-    // Change detection against the old gains, in single precision, only
-    // while the study has no unsaved change.
     const bool keepOldGains = !s.DataChanged;
-    bool changed = false;
-    std::vector<Computed> computed;
-    computed.reserve(static_cast<size_t>(count));
-    {
-        PointSigns signs;
-        Sources src;
-        ChamberRecord rec; // of the texts, only the two the walls need
-        PackagingRecord pack;
-        QByteArray chambers, packs;
-        TextsSeen wallKinds, insulations;
-        int first = 0; // of the records in `chambers` and `packs`
-        for (int k = 0; k < count && stopStep != Step::Input; ++k) {
-            const int i = k + 1;
-            if (k == first + chambers.size() / kChamberRecordLength) {
-                first = k;
-                const int n = static_cast<int>(std::min<qsizetype>(kRecordsPerPiece, count - k));
-                const auto unreadable = [&](const QString &path, const IoStatus &why) {
-                    return stopped(r, unreadableStop(Cause::WorkingFile,
-                                                     QStringLiteral("THE FILE \"%1\"")
-                                                         .arg(fileName(path)),
-                                                     why));
-                };
-                if (IoStatus read = chamberFile->read(qint64(k) * kChamberRecordLength,
-                                                      qsizetype(n) * kChamberRecordLength,
-                                                      chambers);
-                    !read)
-                    return unreadable(chamberPath, read);
-                const int packsHere = std::clamp(packCount - k, 0, n);
-                if (packsHere > 0)
-                    if (IoStatus read = packFile->read(qint64(k) * kPackagingRecordLength,
-                                                       qsizetype(packsHere) * kPackagingRecordLength,
-                                                       packs);
-                        !read)
-                        return unreadable(packPath, read);
-            }
-            const QByteArray record = QByteArray::fromRawData(
-                chambers.constData() + qsizetype(k - first) * kChamberRecordLength,
-                kChamberRecordLength);
-            DecodeChamberNumbers(record, rec);
-            rec.WallKind = wallKinds.text(record.constData() + chamber_offset::WallKind,
-                                          chamber_width::WallKind);
-            rec.Insulation = insulations.text(record.constData() + chamber_offset::Insulation,
-                                              chamber_width::Insulation);
-            const std::optional<AirTempsRecord> ownAir = airRecord(k);
-            PackagingRecord *packOf = nullptr;
-            if (k < packCount) {
-                pack = packagingNumbers(packs.constData() +
-                                        qsizetype(k - first) * kPackagingRecordLength);
-                packOf = &pack;
-            }
-
-            // A value that is not a number would run through every gain.
-            if (const char *bad = badInput(rec))
-                noteStop(Step::Input, badValueStop(i, bad, kChamberFileName));
-            else if (const char *badAir = ownAir ? badInput(*ownAir) : nullptr)
-                noteStop(Step::Input, badValueStop(i, badAir, kAirTempsFileName));
-            else if (const char *badPack = packOf ? badInput(*packOf) : nullptr)
-                noteStop(Step::Input, badValueStop(i, badPack, kPackagingFileName));
-            if (stopStep <= Step::Wall)
-                continue;
-
-            const double oldGains[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain,
-                                       rec.AirHeatGain};
-            if (std::optional<Stop> st = wallStep(i, rec, ownAir, src))
-                noteStop(Step::Wall, std::move(*st));
-            if (stopStep <= Step::Air)
-                continue;
-            // The entering air is that of the chamber's number.
-            if (std::optional<Stop> st =
-                    airStep(i, rec, airRecord(qsizetype(rec.SpaceNumber) - 1), src))
-                noteStop(Step::Air, std::move(*st));
-            if (stopStep <= Step::Product)
-                continue;
-            if (std::optional<Stop> st = catalogueStop(src))
-                noteStop(Step::Product, std::move(*st));
-            else if (std::optional<Stop> pst = productStep(i, rec, packOf, *src.products()))
-                noteStop(Step::Product, std::move(*pst));
-            if (stopStep <= Step::Output)
-                continue;
-            if (std::optional<Stop> st = outputStop(i, rec, packOf))
-                noteStop(Step::Output, std::move(*st));
-            if (stopStep <= Step::Defaults || defaultsStop)
-                continue;
-
-            Computed c(rec);
-            c.PackagingHeatGain = packOf ? packOf->PackagingHeatGain : 0.0;
-            c.PowerWatts = DefaultPowerWatts(rec, factor, hours);
-            if (!std::isfinite(c.PowerWatts))
-                noteStop(Step::Power,
-                         Stop{i, Cause::BadValue,
-                              chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID "
-                                                              "NUMBER FOR PowerWatts")),
-                              QStringLiteral("PowerWatts")});
-            if (stopStep != Step::None)
-                continue;
-            computed.push_back(c);
-            if (keepOldGains && !changed) {
-                const double now[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain,
-                                      rec.AirHeatGain};
-                for (size_t g = 0; g < 4 && !changed; ++g)
-                    changed = OldGainAsStored(oldGains[g]) != static_cast<float>(now[g]);
-            }
-        }
-    }
-    if (defaultsStop)
-        noteStop(Step::Defaults, *defaultsStop);
-    if (stop)
-        return stopped(r, *stop);
+    PointSigns signs;
+    ChamberSteps steps(airBytes, factor, hours, defaultsStop.has_value(), keepOldGains, count);
+    std::optional<Stop> readStop;
+    int next = 0; // the first chamber not yet run
+    QByteArray chambers, packs;
+    const auto runPiece = [&]() {
+        const int n = static_cast<int>(std::min<qsizetype>(kRecordsPerPiece, count - next));
+        if ((readStop = readPiece(next, n, chambers, packs)))
+            return false;
+        for (int k = 0; k < n; ++k)
+            steps.run(next + k, chambers.data() + qsizetype(k) * kChamberRecordLength,
+                      k * kPackagingRecordLength < packs.size()
+                          ? packs.constData() + qsizetype(k) * kPackagingRecordLength
+                          : nullptr);
+        next += n;
+        return true;
+    };
 
     // The three outputs as one set: a failure leaves all three as they were.
     FileSet outputs(CalculationSetPath());
     QStringList targets;
+    bool tailGiven = false;
+    outputs.replace(chamberPath, [&](QByteArrayView *piece) -> IoStatus {
+        *piece = {};
+        if (next == count) {
+            // A partial record at the end stays as it was.
+            const qint64 from = qint64(count) * kChamberRecordLength;
+            if (tailGiven || from == chamberFile->size())
+                return {};
+            tailGiven = true;
+            if (IoStatus st = chamberFile->read(from, chamberFile->size() - from, chambers); !st)
+                return st;
+            *piece = chambers;
+            return {};
+        }
+        if (!runPiece() || steps.stopStep() != Step::None)
+            return IoStatus::Fail(IoError::WriteFailed, QStringLiteral("calculation stopped"));
+        *piece = chambers;
+        return {};
+    });
+    targets << chamberPath;
+    const std::vector<Computed> &computed = steps.computed();
     if (packFile) {
         outputs.replace(packPath, editedRecords(*packFile, kPackagingRecordLength, packCount,
                                                 [&computed](char *record, qsizetype k) {
@@ -836,17 +899,24 @@ CalculationResult CalculateAllChambersCore()
                                                 }));
         targets << packPath;
     }
-    // A partial record at the end stays as it was.
-    outputs.replace(chamberPath, editedRecords(
-                                     *chamberFile, kChamberRecordLength, count,
-                                     [&computed](char *record, qsizetype k) {
-                                         writeComputed(record, computed[size_t(k)]);
-                                     },
-                                     true));
-    targets << chamberPath;
     outputs.replace(ResultsFilePath(), resultsRecords(*chamberFile, computed));
     targets << ResultsFilePath();
-    const IoStatus written = outputs.commit();
+    // Without the defaults no power can be given: only the stops are looked
+    // for, and nothing is written.
+    IoStatus written;
+    if (!defaultsStop)
+        written = outputs.commit();
+    if (readStop)
+        return stopped(r, *readStop);
+    if (defaultsStop || steps.stopStep() != Step::None) {
+        // A later chamber may still stop an earlier step.
+        while (next < count && steps.stopStep() != Step::Input)
+            if (!runPiece())
+                return stopped(r, *readStop);
+        if (defaultsStop)
+            steps.noteStop(Step::Defaults, *defaultsStop);
+        return stopped(r, *steps.stop());
+    }
     // The old gains are compared in memory; a file of them left by an
     // interrupted calculation goes.
     QFile::remove(ProgramFile(kOldGainsFileName));
@@ -863,8 +933,8 @@ CalculationResult CalculateAllChambersCore()
         return r;
     }
 
-    s.DataChanged = keepOldGains ? (changed ? kTrue : kFalse) : kTrue;
-    r.gainsChanged = keepOldGains && changed;
+    s.DataChanged = keepOldGains ? (steps.changed() ? kTrue : kFalse) : kTrue;
+    r.gainsChanged = keepOldGains && steps.changed();
     s.LoadsCalculated = kTrue;
     s.ChamberCount = count;
     r.status = CalculationResult::Status::Done;
