@@ -93,11 +93,27 @@ bool asciiCompatible(const QString &codePage)
     thread_local bool lastAnswer = false;
     if (!lastName.isNull() && codePage == lastName)
         return lastAnswer;
+    // The usual names are known without a conversion (whose first open
+    // loads a module of the system's): the Windows code pages, ISO 8859 and
+    // UTF-8.
+    const QString name = codePage.toUpper();
+    const auto windows = [&](const QString &prefix) {
+        return name.size() == prefix.size() + 4 && name.startsWith(prefix) &&
+               name.sliced(prefix.size(), 3) == QLatin1String("125") &&
+               name.back() >= QLatin1Char('0') && name.back() <= QLatin1Char('8');
+    };
+    if (windows(QStringLiteral("WINDOWS-")) || windows(QStringLiteral("CP")) ||
+        name.startsWith(QLatin1String("ISO-8859-")) || name.startsWith(QLatin1String("ISO8859-")) ||
+        name == QLatin1String("UTF-8") || name == QLatin1String("UTF8")) {
+        lastName = codePage;
+        lastAnswer = true;
+        return true;
+    }
     QByteArray ascii(128, '\0');
     for (int i = 0; i < 128; ++i)
         ascii[i] = static_cast<char>(i);
-    const QByteArray name = codePage.toLatin1();
-    lastAnswer = convert(ascii, "UTF-8", name.constData(), 1, QByteArray("?")) == ascii;
+    lastAnswer =
+        convert(ascii, "UTF-8", codePage.toLatin1().constData(), 1, QByteArray("?")) == ascii;
     lastName = codePage;
     return lastAnswer;
 }

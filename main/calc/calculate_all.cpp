@@ -428,29 +428,12 @@ std::optional<Stop> outputStop(int i, const ChamberRecord &rec, const PackagingR
     return std::nullopt;
 }
 
-// What the calculation writes of one chamber; the rest of its records is
-// written back as it was read.
+// What the other outputs need of a chamber once its own record is written.
 struct Computed
 {
     float SpaceVolume = 0;
-    float Kappa = 0;
-    float SensiblePerPerson = 0;
-    float LatentPerPerson = 0;
-    float AirChanges = 0;
-    double WallHeatGain = 0;
-    double PLEHeatGain = 0;
-    double ProHeatGain = 0;
-    double AirHeatGain = 0;
     double PackagingHeatGain = 0;
     double PowerWatts = 0;
-
-    explicit Computed(const ChamberRecord &r)
-        : SpaceVolume(r.SpaceVolume), Kappa(r.Kappa), SensiblePerPerson(r.SensiblePerPerson),
-          LatentPerPerson(r.LatentPerPerson), AirChanges(r.AirChanges),
-          WallHeatGain(r.WallHeatGain), PLEHeatGain(r.PLEHeatGain), ProHeatGain(r.ProHeatGain),
-          AirHeatGain(r.AirHeatGain)
-    {
-    }
 };
 
 template <class T> void put(char *record, int offset, T v)
@@ -458,9 +441,9 @@ template <class T> void put(char *record, int offset, T v)
     std::memcpy(record + offset, &v, sizeof v); // little-endian, as on file
 }
 
-// The fields the steps set (walls, people, air, product) over a chamber
-// record as read.
-void writeComputed(char *record, const Computed &c)
+// The fields the steps set (walls, people, air, product) over the chamber's
+// record as read; the rest of it is written back as it was.
+void writeComputed(char *record, const ChamberRecord &c)
 {
     namespace o = chamber_offset;
     put(record, o::SpaceVolume, c.SpaceVolume);
@@ -520,67 +503,57 @@ PackagingRecord packagingNumbers(const char *record)
 }
 
 // The first `count` records of `length` bytes of `in`, each changed by `edit`
-// (its bytes, its index), a few at a time; then the bytes after them (a
-// partial record) when `withTail`. The output of some megabytes never lies
-// in memory whole.
+// (its bytes, its index), a few at a time in `scratch`: the output of some
+// megabytes never lies in memory whole.
 ByteSource editedRecords(const FileReader &in, int length, qsizetype count,
-                         std::function<void(char *, qsizetype)> edit, bool withTail = false)
+                         std::function<void(char *, qsizetype)> edit, QByteArray &scratch)
 {
-    auto piece = std::make_shared<QByteArray>();
     auto next = std::make_shared<qsizetype>(0);
-    auto tailGiven = std::make_shared<bool>(!withTail);
-    return [=, &in](QByteArrayView *out) -> IoStatus {
+    return [=, &in, &scratch](QByteArrayView *out) -> IoStatus {
         *out = {};
-        if (*next == count) {
-            if (*tailGiven)
-                return {};
-            *tailGiven = true;
-            const qint64 from = qint64(count) * length;
-            if (IoStatus s = in.read(from, in.size() - from, *piece); !s)
-                return s;
-            *out = *piece;
-            return {};
-        }
         const qsizetype n = std::min(kRecordsPerPiece, count - *next);
-        if (IoStatus s = in.read(qint64(*next) * length, n * length, *piece); !s)
+        if (n == 0)
+            return {};
+        if (IoStatus s = in.read(qint64(*next) * length, n * length, scratch); !s)
             return s;
-        char *bytes = piece->data();
+        char *bytes = scratch.data();
         for (qsizetype k = 0; k < n; ++k)
             edit(bytes + k * length, *next + k);
         *next += n;
-        *out = *piece;
+        *out = scratch;
         return {};
     };
 }
 
-// The results records, made a few at a time from the chamber records and
-// what was computed.
-ByteSource resultsRecords(const FileReader &chambers, const std::vector<Computed> &computed)
+// The results records, made a few at a time from the chamber records (read
+// again into `scratch`) and what was computed.
+ByteSource resultsRecords(const FileReader &chambers, const std::vector<Computed> &computed,
+                          QByteArray &scratch)
 {
-    auto records = std::make_shared<QByteArray>();
     auto piece = std::make_shared<QByteArray>();
     auto next = std::make_shared<size_t>(0);
-    return [=, &chambers, &computed](QByteArrayView *out) -> IoStatus {
+    return [=, &chambers, &computed, &scratch](QByteArrayView *out) -> IoStatus {
         *out = {};
         const size_t end = std::min(computed.size(), *next + size_t(kRecordsPerPiece));
         if (*next == end)
             return {};
         if (IoStatus s = chambers.read(qint64(*next) * kChamberRecordLength,
-                                       qsizetype(end - *next) * kChamberRecordLength, *records);
+                                       qsizetype(end - *next) * kChamberRecordLength, scratch);
             !s)
             return s;
-        piece->clear();
+        piece->resize(qsizetype(end - *next) * kResultsRecordLength);
         ChamberRecord rec;
         for (size_t k = *next; k < end; ++k) {
             const QByteArray record = QByteArray::fromRawData(
-                records->constData() + (k - *next) * kChamberRecordLength, kChamberRecordLength);
+                scratch.constData() + (k - *next) * kChamberRecordLength, kChamberRecordLength);
             DecodeChamberNumbers(record, rec);
             rec.SpaceName = RecordReader(record, kChamberRecordLength)
                                 .text(chamber_offset::SpaceName, chamber_width::SpaceName);
             rec.SpaceVolume = computed[k].SpaceVolume;
             ResultsRecord res = ResultsRecordFor(static_cast<int>(k) + 1, rec);
             res.PowerWatts = computed[k].PowerWatts;
-            piece->append(EncodeResultsRecord(res));
+            std::memcpy(piece->data() + (k - *next) * kResultsRecordLength,
+                        EncodeResultsRecord(res).constData(), kResultsRecordLength);
         }
         *next = end;
         *out = *piece;
@@ -720,7 +693,8 @@ public:
         if (m_stopStep <= Step::Defaults || m_defaultsStopped)
             return;
 
-        Computed c(rec);
+        Computed c;
+        c.SpaceVolume = rec.SpaceVolume;
         c.PackagingHeatGain = packOf ? packOf->PackagingHeatGain : 0.0;
         c.PowerWatts = DefaultPowerWatts(rec, m_factor, m_hours);
         if (!std::isfinite(c.PowerWatts))
@@ -731,7 +705,7 @@ public:
                                        QStringLiteral("PowerWatts")});
         if (m_stopStep != Step::None)
             return;
-        writeComputed(record, c);
+        writeComputed(record, rec);
         m_computed.push_back(c);
         // Change detection against the old gains, in single precision, only
         // while the study has no unsaved change.
@@ -896,10 +870,12 @@ CalculationResult CalculateAllChambersCore()
                                                 [&computed](char *record, qsizetype k) {
                                                     put(record, packaging_offset::PackagingHeatGain,
                                                         computed[size_t(k)].PackagingHeatGain);
-                                                }));
+                                                },
+                                                chambers));
         targets << packPath;
     }
-    outputs.replace(ResultsFilePath(), resultsRecords(*chamberFile, computed));
+    // The chamber pieces are done with by then: their buffer serves again.
+    outputs.replace(ResultsFilePath(), resultsRecords(*chamberFile, computed, chambers));
     targets << ResultsFilePath();
     // Without the defaults no power can be given: only the stops are looked
     // for, and nothing is written.
