@@ -14,14 +14,12 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 
-int main(int argc, char **argv)
+namespace {
+
+int run(const QStringList &args)
 {
-    // No application object: the calculation runs no event loop, and a
-    // command run once per study should not pay for one.
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: kv-calc FOLDER\n");
         return 2;
@@ -49,4 +47,20 @@ int main(int argc, char **argv)
         return 1;
     }
     return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // No application object: the calculation runs no event loop, and a
+    // command run once per study should not pay for one.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const int code = run(args);
+    // Every file is written and closed by now: the tear-down of the
+    // program's objects would only cost time.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
