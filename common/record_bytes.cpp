@@ -47,6 +47,21 @@ QString TrimFixedText(const QByteArray &bytes)
     return FromCodePage(StoredText(bytes).toByteArray()).trimmed();
 }
 
+void CopyFixedText(const char *from, int fromWidth, char *to, int toWidth)
+{
+    const QByteArrayView stored = StoredText(QByteArrayView(from, fromWidth));
+    const bool ascii = std::all_of(stored.begin(), stored.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Plain ASCII decodes to itself, and the trim of the decoded text is the
+    // trim of the ASCII blanks already done.
+    const QByteArray coded =
+        ascii ? QByteArray() : ToCodePage(FromCodePage(stored.toByteArray()).trimmed());
+    const QByteArrayView text = ascii ? stored : QByteArrayView(coded);
+    const size_t n = static_cast<size_t>(std::min<qsizetype>(text.size(), toWidth));
+    std::memcpy(to, text.data(), n);
+    std::memset(to + n, ' ', static_cast<size_t>(toWidth) - n);
+}
+
 void RecordWriter::putText(int offset, int width, const QString &text)
 {
     const QByteArray coded = ToCodePage(text);

@@ -100,6 +100,11 @@ inline int32_t ToLong(double v)
     return static_cast<int32_t>(r);
 }
 
+// Copies a fixed-width text field of one record into another as reading it
+// (RecordReader::text) and writing it again (RecordWriter::putText) would,
+// without either when the stored bytes are plain ASCII.
+void CopyFixedText(const char *from, int fromWidth, char *to, int toWidth);
+
 // Fixed-width text helpers over the code page setting.
 QByteArray FixedText(const QString &text, int width); // pad / cut to width bytes
 QString TrimFixedText(const QByteArray &bytes);       // decode and trim

@@ -542,19 +542,11 @@ ByteSource resultsRecords(const FileReader &chambers, const std::vector<Computed
             !s)
             return s;
         piece->resize(qsizetype(end - *next) * kResultsRecordLength);
-        ChamberRecord rec;
-        for (size_t k = *next; k < end; ++k) {
-            const QByteArray record = QByteArray::fromRawData(
-                scratch.constData() + (k - *next) * kChamberRecordLength, kChamberRecordLength);
-            DecodeChamberNumbers(record, rec);
-            rec.SpaceName = RecordReader(record, kChamberRecordLength)
-                                .text(chamber_offset::SpaceName, chamber_width::SpaceName);
-            rec.SpaceVolume = computed[k].SpaceVolume;
-            ResultsRecord res = ResultsRecordFor(static_cast<int>(k) + 1, rec);
-            res.PowerWatts = computed[k].PowerWatts;
-            std::memcpy(piece->data() + (k - *next) * kResultsRecordLength,
-                        EncodeResultsRecord(res).constData(), kResultsRecordLength);
-        }
+        for (size_t k = *next; k < end; ++k)
+            WriteResultsRecordFor(piece->data() + (k - *next) * kResultsRecordLength,
+                                  static_cast<int>(k) + 1,
+                                  scratch.constData() + (k - *next) * kChamberRecordLength,
+                                  computed[k].SpaceVolume, computed[k].PowerWatts);
         *next = end;
         *out = *piece;
         return {};

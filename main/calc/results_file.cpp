@@ -3,6 +3,8 @@
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
 
+#include <cstring>
+
 namespace kv {
 
 QByteArray EncodeResultsRecord(const ResultsRecord &rec)
@@ -17,6 +19,26 @@ QByteArray EncodeResultsRecord(const ResultsRecord &rec)
     w.putF32(147, rec.SpaceVolume);
     w.putF64(151, rec.PowerWatts);
     return w.bytes();
+}
+
+void WriteResultsRecordFor(char *out, int n, const char *chamberRecord, float spaceVolume,
+                           double powerWatts)
+{
+    namespace o = chamber_offset;
+    const auto copy = [&](int to, int from, size_t size) {
+        std::memcpy(out + to, chamberRecord + from, size);
+    };
+    std::memset(out, 0, kResultsRecordLength);
+    const auto index = static_cast<int16_t>(n);
+    std::memcpy(out, &index, 2);
+    copy(80, o::SpaceNumber, 2);
+    CopyFixedText(chamberRecord + o::SpaceName, chamber_width::SpaceName, out + 82,
+                  kResultsSpaceNameWidth);
+    copy(135, o::SpaceTemp, 4);
+    copy(139, o::SpaceRH, 4);
+    copy(143, o::SpaceArea, 4);
+    std::memcpy(out + 147, &spaceVolume, 4);
+    std::memcpy(out + 151, &powerWatts, 8);
 }
 
 ResultsRecord DecodeResultsRecord(const QByteArray &bytes)

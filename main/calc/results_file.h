@@ -35,6 +35,12 @@ struct ResultsRecord
 QByteArray EncodeResultsRecord(const ResultsRecord &rec);
 ResultsRecord DecodeResultsRecord(const QByteArray &bytes);
 
+// The results record of chamber `n` straight from its stored record (588
+// bytes) into `out` (159), with the volume and power the calculation gives:
+// the bytes EncodeResultsRecord would give, without decoding the record.
+void WriteResultsRecordFor(char *out, int n, const char *chamberRecord, float spaceVolume,
+                           double powerWatts);
+
 QString ResultsFilePath();
 
 // The calculation replaces "DATARES.TMP", "PROSYSK.TMP" and "RESULTS.@@@"

@@ -69,6 +69,39 @@ TEST(ResultsRecord, FromTheChamberAndDefaultPower)
     EXPECT_NEAR(DefaultPowerWatts(c, 1.1f, 20.0f), 5500, 0.01);
 }
 
+// The calculation writes the results straight from the stored chamber
+// records: the same bytes as decoding the record and encoding its results.
+TEST(ResultsRecord, FromTheStoredRecordAsFromTheDecodedOne)
+{
+    const QByteArray names[] = {
+        QByteArray("FREEZER"),
+        QByteArray("  COLD ROOM \t"),
+        QByteArray("PRE\0CHAMBER", 11),         // the text ends at the NUL
+        QByteArray("\xd8\xd5\xc3\xc5\xc9\xcf"), // Greek in windows-1253
+        QByteArray("\xd8\xd5\xc3\xc5\xc9\xcf \xa0"), // and a no-break space to trim
+        QByteArray(53, 'N'),
+        QByteArray(),
+    };
+    for (const QByteArray &name : names) {
+        ChamberRecord c;
+        c.SpaceNumber = 7;
+        c.SpaceTemp = -18.5f;
+        c.SpaceRH = 85;
+        c.SpaceArea = 12.25f;
+        QByteArray stored = EncodeChamberRecord(c);
+        QByteArray field = name.left(chamber_width::SpaceName);
+        field.append(QByteArray(chamber_width::SpaceName - field.size(), '\0'));
+        stored.replace(chamber_offset::SpaceName, chamber_width::SpaceName, field);
+
+        ResultsRecord want = ResultsRecordFor(4, DecodeChamberRecord(stored));
+        want.SpaceVolume = 36.75f;
+        want.PowerWatts = 1234.5;
+        QByteArray got(kResultsRecordLength, 'x');
+        WriteResultsRecordFor(got.data(), 4, stored.constData(), 36.75f, 1234.5);
+        EXPECT_EQ(got, EncodeResultsRecord(want)) << name.toHex().constData();
+    }
+}
+
 TEST(ResultsFile, StoresOnlyThePower)
 {
     test::TestProgramFolder dir;
