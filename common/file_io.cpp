@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -296,6 +297,12 @@ public:
     {
         if (::fsync(m_fd) != 0)
             return fail(SystemError());
+        return close();
+    }
+
+    // Closes the file without a sync; on failure it is removed.
+    IoStatus close()
+    {
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0) {
             const QString why = SystemError();
@@ -485,13 +492,24 @@ std::optional<Journal> DecodeJournal(const QByteArray &bytes)
     return j;
 }
 
-// A prepared journal only serves to clean up after a kill, and the folder
-// sync before the commit makes its name durable with the staging files: it
-// needs no folder sync of its own (FolderSync::Later). The commit and undo
-// records do.
-IoStatus WriteJournal(const QString &path, const Journal &j, FolderSync sync = FolderSync::Now)
+// The commit and undo records replace the journal whole, synced, and are
+// never found cut short.
+IoStatus WriteJournal(const QString &path, const Journal &j)
 {
-    return Replace(path, EncodeJournal(j), QString(), sync);
+    return ReplaceFile(path, EncodeJournal(j));
+}
+
+// The prepare record only serves to clean up after a kill, which leaves what
+// was written in place: it is written straight to its name and not synced.
+// After a power cut it may be found empty or zeroed (see RecoverFileSet).
+IoStatus WritePrepareRecord(const QString &path, const Journal &j)
+{
+    NewFile f;
+    if (IoStatus s = f.create(path); !s)
+        return s;
+    if (IoStatus s = f.write(OnePiece(EncodeJournal(j))); !s)
+        return s;
+    return f.close();
 }
 
 // Once a set is rolled forward and its folders synced, the removal of its
@@ -667,7 +685,7 @@ IoStatus FileSet::commit()
         DropJournal(journal);
         return s;
     };
-    if (IoStatus s = WriteJournal(journal, j, FolderSync::Later); !s)
+    if (IoStatus s = WritePrepareRecord(journal, j); !s)
         return s;
     // Every staging file is written before any is synced: their write-backs
     // run together.
@@ -712,6 +730,12 @@ IoStatus RecoverFileSet(const QString &journalPath)
     const Result<QByteArray> bytes = ReadFileBytes(journal);
     if (!bytes)
         return bytes.status;
+    // Only the prepare record is written without a sync: one found empty or
+    // zeroed was cut short by a power cut before anything was committed.
+    if (std::all_of(bytes->begin(), bytes->end(), [](char c) { return c == '\0'; })) {
+        RemoveEntry(journal);
+        return {};
+    }
     const std::optional<Journal> j = DecodeJournal(*bytes);
     if (!j)
         return IoStatus::Fail(IoError::Unreadable,

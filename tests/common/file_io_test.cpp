@@ -247,6 +247,16 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
     put(QStringLiteral("J"), "KVSET 1\ncommit\nR B relative other\n");
     EXPECT_EQ(RecoverFileSet(at(QStringLiteral("J"))).error, IoError::Unreadable);
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("J"))));
+
+    // The prepare record is not synced: after a power cut it can be found
+    // empty or zeroed. Nothing was committed then, and it goes.
+    for (const QByteArray &cut : {QByteArray(), QByteArray(313, '\0')}) {
+        put(QStringLiteral("J"), cut);
+        EXPECT_TRUE(RecoverFileSet(at(QStringLiteral("J"))));
+        EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("J"))));
+    }
+    put(QStringLiteral("J"), QByteArray(12, '\0') + "x");
+    EXPECT_EQ(RecoverFileSet(at(QStringLiteral("J"))).error, IoError::Unreadable);
 }
 
 // Saves two generations of a three-file set in a child process killed at a
