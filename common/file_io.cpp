@@ -257,38 +257,45 @@ public:
         return {};
     }
 
+    // Writes the next piece of `source`; `ended` is set when it has none.
+    IoStatus writePiece(const ByteSource &source, bool *ended)
+    {
+        QByteArrayView piece;
+        if (IoStatus s = source(&piece); !s)
+            return fail(s.message);
+        *ended = piece.isEmpty();
+        if (*ended) {
+            if (m_written > m_writeBackFrom)
+                startWriteBack(m_writeBackFrom, m_written - m_writeBackFrom);
+            return {};
+        }
+        const char *p = piece.data();
+        qsizetype left = piece.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, p, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return fail(SystemError());
+            if (n == 0)
+                return fail(QStringLiteral("nothing could be written"));
+            p += n;
+            left -= n;
+            m_written += n;
+        }
+        constexpr off_t kWriteBackStep = 1024 * 1024;
+        if (m_written - m_writeBackFrom >= kWriteBackStep) {
+            startWriteBack(m_writeBackFrom, m_written - m_writeBackFrom);
+            m_writeBackFrom = m_written;
+        }
+        return {};
+    }
+
     IoStatus write(const ByteSource &source)
     {
-        constexpr off_t kWriteBackStep = 1024 * 1024;
-        off_t written = 0;
-        off_t started = 0;
-        for (;;) {
-            QByteArrayView piece;
-            if (IoStatus s = source(&piece); !s)
-                return fail(s.message);
-            if (piece.isEmpty())
-                break;
-            const char *p = piece.data();
-            qsizetype left = piece.size();
-            while (left > 0) {
-                const ssize_t n = ::write(m_fd, p, static_cast<size_t>(left));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    return fail(SystemError());
-                if (n == 0)
-                    return fail(QStringLiteral("nothing could be written"));
-                p += n;
-                left -= n;
-                written += n;
-            }
-            if (written - started >= kWriteBackStep) {
-                startWriteBack(started, written - started);
-                started = written;
-            }
-        }
-        if (written > started)
-            startWriteBack(started, written - started);
+        for (bool ended = false; !ended;)
+            if (IoStatus s = writePiece(source, &ended); !s)
+                return s;
         return {};
     }
 
@@ -336,6 +343,8 @@ private:
     QString m_path;
     QByteArray m_name;
     int m_fd = -1;
+    off_t m_written = 0;
+    off_t m_writeBackFrom = 0; // the bytes from here on are not yet on their way
 };
 
 } // namespace
@@ -687,9 +696,10 @@ IoStatus FileSet::commit()
     };
     if (IoStatus s = WritePrepareRecord(journal, j); !s)
         return s;
-    // Every staging file is written before any is synced: their write-backs
-    // run together.
+    // Every staging file is created, then written a piece of each in turn
+    // (see ByteSource), and only then synced: their write-backs run together.
     std::vector<std::unique_ptr<NewFile>> staged;
+    std::vector<ByteSource> sources;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const Entry &e = m_entries[i];
         if (Exists(e.target)) {
@@ -704,9 +714,22 @@ IoStatus FileSet::commit()
         auto f = std::make_unique<NewFile>();
         if (IoStatus s = f->create(e.staging); !s)
             return abandon(s);
-        if (IoStatus s = f->write(e.source ? e.source : OnePiece(e.bytes)); !s)
-            return abandon(s);
         staged.push_back(std::move(f));
+        sources.push_back(e.source ? e.source : OnePiece(e.bytes));
+    }
+    std::vector<bool> ended(staged.size(), false);
+    for (size_t left = staged.size(); left > 0;) {
+        for (size_t i = 0; i < staged.size(); ++i) {
+            if (ended[i])
+                continue;
+            bool end = false;
+            if (IoStatus s = staged[i]->writePiece(sources[i], &end); !s)
+                return abandon(s);
+            if (end) {
+                ended[i] = true;
+                --left;
+            }
+        }
     }
     for (const std::unique_ptr<NewFile> &f : staged)
         if (IoStatus s = f->finish(); !s)

@@ -123,8 +123,10 @@ public:
     // `target` gets `bytes` (through `companionName` when given). A target
     // named again replaces its earlier entry.
     void replace(const QString &target, const QByteArray &bytes, const QString &companionName = {});
-    // The same, with the bytes made while the staging file is written (the
-    // source is called through once, by commit()).
+    // The same, with the bytes made while the staging file is written. The
+    // sources of a set are called by commit(), a piece from each in turn in
+    // the order of their entries (an ended one is not called again), so that
+    // one source can give the pieces that go with another's last piece.
     void replace(const QString &target, ByteSource source, const QString &companionName = {});
     // `target` is removed with the set (a companion the new state has not).
     void remove(const QString &target);

@@ -502,57 +502,6 @@ PackagingRecord packagingNumbers(const char *record)
     return p;
 }
 
-// The first `count` records of `length` bytes of `in`, each changed by `edit`
-// (its bytes, its index), a few at a time in `scratch`: the output of some
-// megabytes never lies in memory whole.
-ByteSource editedRecords(const FileReader &in, int length, qsizetype count,
-                         std::function<void(char *, qsizetype)> edit, QByteArray &scratch)
-{
-    auto next = std::make_shared<qsizetype>(0);
-    return [=, &in, &scratch](QByteArrayView *out) -> IoStatus {
-        *out = {};
-        const qsizetype n = std::min(kRecordsPerPiece, count - *next);
-        if (n == 0)
-            return {};
-        if (IoStatus s = in.read(qint64(*next) * length, n * length, scratch); !s)
-            return s;
-        char *bytes = scratch.data();
-        for (qsizetype k = 0; k < n; ++k)
-            edit(bytes + k * length, *next + k);
-        *next += n;
-        *out = scratch;
-        return {};
-    };
-}
-
-// The results records, made a few at a time from the chamber records (read
-// again into `scratch`) and what was computed.
-ByteSource resultsRecords(const FileReader &chambers, const std::vector<Computed> &computed,
-                          QByteArray &scratch)
-{
-    auto piece = std::make_shared<QByteArray>();
-    auto next = std::make_shared<size_t>(0);
-    return [=, &chambers, &computed, &scratch](QByteArrayView *out) -> IoStatus {
-        *out = {};
-        const size_t end = std::min(computed.size(), *next + size_t(kRecordsPerPiece));
-        if (*next == end)
-            return {};
-        if (IoStatus s = chambers.read(qint64(*next) * kChamberRecordLength,
-                                       qsizetype(end - *next) * kChamberRecordLength, scratch);
-            !s)
-            return s;
-        piece->resize(qsizetype(end - *next) * kResultsRecordLength);
-        for (size_t k = *next; k < end; ++k)
-            WriteResultsRecordFor(piece->data() + (k - *next) * kResultsRecordLength,
-                                  static_cast<int>(k) + 1,
-                                  scratch.constData() + (k - *next) * kChamberRecordLength,
-                                  computed[k].SpaceVolume, computed[k].PowerWatts);
-        *next = end;
-        *out = *piece;
-        return {};
-    };
-}
-
 // A working file opened for reading; nullopt when it is missing. A file that
 // is there but cannot be read stops the calculation.
 std::optional<FileReader> openWorkingFile(const QString &path, std::optional<Stop> *stop)
@@ -631,11 +580,11 @@ public:
         }
     }
 
-    // Chamber k (from 0): `record` its bytes, which get the computed fields
-    // once it is computed in full; `packRecord` its packaging record, if it
-    // has one. Once a step has stopped, a chamber goes only as far as the
+    // Chamber k (from 0): `record` its bytes and `packRecord` those of its
+    // packaging record (if it has one), which get the computed fields once
+    // it is computed in full. Once a step has stopped, a chamber goes only as far as the
     // steps before it.
-    void run(int k, char *record, const char *packRecord)
+    void run(int k, char *record, char *packRecord)
     {
         const int i = k + 1;
         ChamberRecord &rec = m_rec; // of the texts, only the two the walls need
@@ -698,6 +647,8 @@ public:
         if (m_stopStep != Step::None)
             return;
         writeComputed(record, rec);
+        if (packRecord)
+            put(packRecord, packaging_offset::PackagingHeatGain, c.PackagingHeatGain);
         m_computed.push_back(c);
         // Change detection against the old gains, in single precision, only
         // while the study has no unsaved change.
@@ -819,7 +770,11 @@ CalculationResult CalculateAllChambersCore()
     ChamberSteps steps(airBytes, factor, hours, defaultsStop.has_value(), keepOldGains, count);
     std::optional<Stop> readStop;
     int next = 0; // the first chamber not yet run
+    // The piece in hand: its chamber records and the packaging records that
+    // go with them, computed in place, and its first chamber.
     QByteArray chambers, packs;
+    int pieceFirst = 0;
+    int pieceNumber = 0;
     const auto runPiece = [&]() {
         const int n = static_cast<int>(std::min<qsizetype>(kRecordsPerPiece, count - next));
         if ((readStop = readPiece(next, n, chambers, packs)))
@@ -827,13 +782,17 @@ CalculationResult CalculateAllChambersCore()
         for (int k = 0; k < n; ++k)
             steps.run(next + k, chambers.data() + qsizetype(k) * kChamberRecordLength,
                       k * kPackagingRecordLength < packs.size()
-                          ? packs.constData() + qsizetype(k) * kPackagingRecordLength
+                          ? packs.data() + qsizetype(k) * kPackagingRecordLength
                           : nullptr);
+        pieceFirst = next;
+        ++pieceNumber;
         next += n;
         return true;
     };
 
     // The three outputs as one set: a failure leaves all three as they were.
+    // The set writes a piece of each file in turn, so the packaging and
+    // results pieces are made from the chamber piece just computed.
     FileSet outputs(CalculationSetPath());
     QStringList targets;
     bool tailGiven = false;
@@ -856,18 +815,36 @@ CalculationResult CalculateAllChambersCore()
         return {};
     });
     targets << chamberPath;
-    const std::vector<Computed> &computed = steps.computed();
     if (packFile) {
-        outputs.replace(packPath, editedRecords(*packFile, kPackagingRecordLength, packCount,
-                                                [&computed](char *record, qsizetype k) {
-                                                    put(record, packaging_offset::PackagingHeatGain,
-                                                        computed[size_t(k)].PackagingHeatGain);
-                                                },
-                                                chambers));
+        int packsGiven = 0; // pieces
+        outputs.replace(packPath, [&, packsGiven](QByteArrayView *piece) mutable -> IoStatus {
+            // None beyond the stored ones, so the pieces may end first.
+            *piece = packsGiven == pieceNumber ? QByteArrayView() : QByteArrayView(packs);
+            packsGiven = pieceNumber;
+            return {};
+        });
         targets << packPath;
     }
-    // The chamber pieces are done with by then: their buffer serves again.
-    outputs.replace(ResultsFilePath(), resultsRecords(*chamberFile, computed, chambers));
+    int resultsGiven = 0; // pieces
+    QByteArray results;
+    const std::vector<Computed> &computed = steps.computed();
+    outputs.replace(ResultsFilePath(), [&](QByteArrayView *piece) -> IoStatus {
+        *piece = {};
+        if (resultsGiven == pieceNumber)
+            return {};
+        resultsGiven = pieceNumber;
+        const int n = static_cast<int>(chambers.size() / kChamberRecordLength);
+        results.resize(qsizetype(n) * kResultsRecordLength);
+        for (int k = 0; k < n; ++k) {
+            const Computed &c = computed[size_t(pieceFirst + k)];
+            WriteResultsRecordFor(results.data() + qsizetype(k) * kResultsRecordLength,
+                                  pieceFirst + k + 1,
+                                  chambers.constData() + qsizetype(k) * kChamberRecordLength,
+                                  c.SpaceVolume, c.PowerWatts);
+        }
+        *piece = results;
+        return {};
+    });
     targets << ResultsFilePath();
     // Without the defaults no power can be given: only the stops are looked
     // for, and nothing is written.
