@@ -284,6 +284,51 @@ QString lambdaProblemText(LambdaProblem p, const QString &what, const QString &n
     return {};
 }
 
+// A wall or insulation name of the chambers, and what the calculation finds
+// of it, kept once for each stored form.
+struct NameSeen
+{
+    QString text;
+    bool panel = false;                 // a panel wall (WallIsPanel)
+    std::optional<LambdaLookup> lookup; // in its catalogue, once looked up
+};
+
+// The chambers of a study share a handful of wall and insulation names: each
+// stored form is decoded and looked up once.
+class NamesSeen
+{
+public:
+    NamesSeen() { m_seen.reserve(kKept); }
+
+    // Valid until the next call.
+    NameSeen &seen(const char *field, int width)
+    {
+        const QByteArrayView stored(field, width);
+        for (Kept &k : m_seen)
+            if (k.stored == stored)
+                return k.name;
+        NameSeen name;
+        name.text = RecordReader(QByteArray::fromRawData(field, width), width).text(0, width);
+        name.panel = WallIsPanel(name.text);
+        if (m_seen.size() == kKept) {
+            m_other = std::move(name);
+            return m_other;
+        }
+        m_seen.push_back({stored.toByteArray(), std::move(name)});
+        return m_seen.back().name;
+    }
+
+private:
+    static constexpr size_t kKept = 32;
+    struct Kept
+    {
+        QByteArray stored;
+        NameSeen name;
+    };
+    std::vector<Kept> m_seen;
+    NameSeen m_other; // a name past the kept ones
+};
+
 // The steps of a calculation, in the order their stops are told: a value
 // that is not a number in any chamber before a wall of any chamber, a wall
 // before an air change, and so on. Each step is done chamber by chamber; the
@@ -291,18 +336,20 @@ QString lambdaProblemText(LambdaProblem p, const QString &what, const QString &n
 enum class Step { Input, Wall, Air, Product, Output, Defaults, Power, None };
 
 // Walls with people, lights and appliances, for one chamber (`i`, counted
-// from 1); `air` is the chamber's own surroundings record, if any.
+// from 1); `air` is the chamber's own surroundings record, if any, and
+// `wall` and `insulation` its names as seen.
 std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
-                             Sources &src)
+                             NameSeen &wall, NameSeen &insulation, Sources &src)
 {
     WallConditions c;
     if (air && air->ForcedKappa != 0.0f) {
         c.Kappa = air->ForcedKappa;
     } else {
-        const bool panel = WallIsPanel(rec.WallKind);
         float wallLambda = 0;
-        if (rec.WallCM != 0.0f && !panel) {
-            const LambdaLookup w = src.wall(rec.WallKind);
+        if (rec.WallCM != 0.0f && !wall.panel) {
+            if (!wall.lookup)
+                wall.lookup = src.wall(wall.text);
+            const LambdaLookup w = *wall.lookup;
             if (w.Problem != LambdaProblem::None)
                 return Stop{i, Cause::Wall,
                             chamberBanner(i, lambdaProblemText(w.Problem, QStringLiteral("WALL"),
@@ -313,7 +360,9 @@ std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirT
         }
         float insulLambda = 0;
         if (rec.InsulMM != 0.0f) {
-            const LambdaLookup n = src.insulation(rec.Insulation);
+            if (!insulation.lookup)
+                insulation.lookup = src.insulation(insulation.text);
+            const LambdaLookup n = *insulation.lookup;
             if (n.Problem != LambdaProblem::None)
                 return Stop{
                     i, Cause::Insulation,
@@ -322,7 +371,7 @@ std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirT
                                                        src.insulations()))};
             insulLambda = n.Lambda;
         }
-        c.Kappa = ComputedKappa(rec.WallCM, wallLambda, panel, rec.InsulMM, insulLambda);
+        c.Kappa = ComputedKappa(rec.WallCM, wallLambda, wall.panel, rec.InsulMM, insulLambda);
     }
     c.OutdoorTemp = air ? air->MeanTemp : rec.OutAirDBTemp;
     ApplyWallHeatGain(rec, c);
@@ -460,34 +509,6 @@ void writeComputed(char *record, const ChamberRecord &c)
 // Records are read and written this many at a time.
 constexpr qsizetype kRecordsPerPiece = 256;
 
-// Texts of a record field decoded once for each stored form: the chambers of
-// a study share a handful of wall and insulation names.
-class TextsSeen
-{
-public:
-    QString text(const char *field, int width)
-    {
-        const QByteArrayView stored(field, width);
-        for (const Seen &s : m_seen)
-            if (s.stored == stored)
-                return s.text;
-        const QString t =
-            RecordReader(QByteArray::fromRawData(field, width), width).text(0, width);
-        if (m_seen.size() < kKept)
-            m_seen.push_back({stored.toByteArray(), t});
-        return t;
-    }
-
-private:
-    static constexpr size_t kKept = 32;
-    struct Seen
-    {
-        QByteArray stored;
-        QString text;
-    };
-    std::vector<Seen> m_seen;
-};
-
 // The numbers of a packaging record (the calculation reads no material).
 PackagingRecord packagingNumbers(const char *record)
 {
@@ -589,10 +610,12 @@ public:
         const int i = k + 1;
         ChamberRecord &rec = m_rec; // of the texts, only the two the walls need
         DecodeChamberNumbers(QByteArrayView(record, kChamberRecordLength), rec);
-        rec.WallKind =
-            m_wallKinds.text(record + chamber_offset::WallKind, chamber_width::WallKind);
-        rec.Insulation =
-            m_insulations.text(record + chamber_offset::Insulation, chamber_width::Insulation);
+        NameSeen &wall = m_wallKinds.seen(record + chamber_offset::WallKind,
+                                          chamber_width::WallKind);
+        NameSeen &insulation = m_insulations.seen(record + chamber_offset::Insulation,
+                                                  chamber_width::Insulation);
+        rec.WallKind = wall.text;
+        rec.Insulation = insulation.text;
         const std::optional<AirTempsRecord> ownAir = airRecord(k);
         PackagingRecord pack;
         PackagingRecord *packOf = nullptr;
@@ -613,7 +636,7 @@ public:
 
         const double oldGains[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain,
                                    rec.AirHeatGain};
-        if (std::optional<Stop> st = wallStep(i, rec, ownAir, m_src))
+        if (std::optional<Stop> st = wallStep(i, rec, ownAir, wall, insulation, m_src))
             noteStop(Step::Wall, std::move(*st));
         if (m_stopStep <= Step::Air)
             return;
@@ -676,8 +699,8 @@ private:
     const bool m_defaultsStopped;
     const bool m_keepOldGains;
     Sources m_src;
-    TextsSeen m_wallKinds;
-    TextsSeen m_insulations;
+    NamesSeen m_wallKinds;
+    NamesSeen m_insulations;
     ChamberRecord m_rec;
     Step m_stopStep = Step::None;
     std::optional<Stop> m_stop;
