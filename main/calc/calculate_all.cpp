@@ -353,7 +353,7 @@ std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirT
             if (w.Problem != LambdaProblem::None)
                 return Stop{i, Cause::Wall,
                             chamberBanner(i, lambdaProblemText(w.Problem, QStringLiteral("WALL"),
-                                                               rec.WallKind,
+                                                               wall.text,
                                                                QStringLiteral("WALLS.CMB"),
                                                                src.walls()))};
             wallLambda = w.Lambda;
@@ -367,7 +367,7 @@ std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirT
                 return Stop{
                     i, Cause::Insulation,
                     chamberBanner(i, lambdaProblemText(n.Problem, QStringLiteral("INSULATION"),
-                                                       rec.Insulation, QStringLiteral("INSUL.CMB"),
+                                                       insulation.text, QStringLiteral("INSUL.CMB"),
                                                        src.insulations()))};
             insulLambda = n.Lambda;
         }
@@ -608,14 +608,12 @@ public:
     void run(int k, char *record, char *packRecord)
     {
         const int i = k + 1;
-        ChamberRecord &rec = m_rec; // of the texts, only the two the walls need
+        ChamberRecord &rec = m_rec; // its numbers; the walls take their names as seen
         DecodeChamberNumbers(QByteArrayView(record, kChamberRecordLength), rec);
         NameSeen &wall = m_wallKinds.seen(record + chamber_offset::WallKind,
                                           chamber_width::WallKind);
         NameSeen &insulation = m_insulations.seen(record + chamber_offset::Insulation,
                                                   chamber_width::Insulation);
-        rec.WallKind = wall.text;
-        rec.Insulation = insulation.text;
         const std::optional<AirTempsRecord> ownAir = airRecord(k);
         PackagingRecord pack;
         PackagingRecord *packOf = nullptr;
