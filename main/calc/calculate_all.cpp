@@ -585,12 +585,14 @@ public:
         : m_air(airBytes), m_factor(factor), m_hours(hours), m_defaultsStopped(defaultsStopped),
           m_keepOldGains(keepOldGains)
     {
-        m_computed.reserve(static_cast<size_t>(count));
+        m_computed.reserve(static_cast<size_t>(std::min<qsizetype>(count, kRecordsPerPiece)));
     }
 
     Step stopStep() const { return m_stopStep; }
     const std::optional<Stop> &stop() const { return m_stop; }
+    // What the chambers run since the last startPiece() give, in order.
     const std::vector<Computed> &computed() const { return m_computed; }
+    void startPiece() { m_computed.clear(); }
     bool changed() const { return m_changed; }
 
     void noteStop(Step step, Stop st)
@@ -800,6 +802,7 @@ CalculationResult CalculateAllChambersCore()
         const int n = static_cast<int>(std::min<qsizetype>(kRecordsPerPiece, count - next));
         if ((readStop = readPiece(next, n, chambers, packs)))
             return false;
+        steps.startPiece();
         for (int k = 0; k < n; ++k)
             steps.run(next + k, chambers.data() + qsizetype(k) * kChamberRecordLength,
                       k * kPackagingRecordLength < packs.size()
@@ -857,7 +860,7 @@ CalculationResult CalculateAllChambersCore()
         const int n = static_cast<int>(chambers.size() / kChamberRecordLength);
         results.resize(qsizetype(n) * kResultsRecordLength);
         for (int k = 0; k < n; ++k) {
-            const Computed &c = computed[size_t(pieceFirst + k)];
+            const Computed &c = computed[size_t(k)];
             WriteResultsRecordFor(results.data() + qsizetype(k) * kResultsRecordLength,
                                   pieceFirst + k + 1,
                                   chambers.constData() + qsizetype(k) * kChamberRecordLength,
