@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -588,6 +589,11 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
             EXPECT_EQ(file(names[i]), before[i]) << c.what << ": " << names[i].toStdString();
         EXPECT_FALSE(QFile::exists(dir.file(kResultsFileName))) << c.what;
         EXPECT_FALSE(QFile::exists(dir.file(kOldGainsFileName))) << c.what;
+        // Nor anything of the set the outputs were being written as.
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        EXPECT_FALSE(left.contains(QStringLiteral("CALCSET.TMP"))) << c.what;
+        EXPECT_TRUE(left.filter(QStringLiteral("~")).isEmpty())
+            << c.what << ": " << left.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(State().DataChanged, kFalse) << c.what;
         EXPECT_EQ(State().LoadsCalculated, kFalse) << c.what;
         EXPECT_FALSE(Common().PointSignsForced) << c.what;
@@ -723,6 +729,65 @@ TEST_F(MixedStudy, DriverRunsTheCalculation)
     p.start(exe, {dir.file(QStringLiteral("NO-SUCH-FOLDER"))});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_NE(p.exitCode(), 0);
+}
+
+// Chambers are calculated while their records are written, a few hundred at
+// a time; a stop in a later piece leaves every file as it was, and the stop
+// told is the first of the earliest step, whatever piece it is in.
+TEST(CalculateAll, StopsInLaterPiecesAsInTheFirst)
+{
+    using C = CalculationResult::Cause;
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Spoil
+    {
+        int chamber;
+        std::function<void(ChamberRecord &)> change;
+    };
+    const auto unknownWall = [](ChamberRecord &c) {
+        c.WallKind = QStringLiteral("MARBLE");
+        c.WallCM = 20;
+    };
+    const struct
+    {
+        const char *what;
+        std::vector<Spoil> spoils;
+        int chamber;
+        C cause;
+    } cases[] = {
+        {"a wall in the second piece", {{400, unknownWall}}, 400, C::Wall},
+        {"a value that is no number after a wall",
+         {{10, unknownWall}, {500, [=](ChamberRecord &c) { c.SpaceHeight = nan; }}},
+         500,
+         C::BadValue},
+        {"a wall after a product",
+         {{20, [](ChamberRecord &c) { c.ProdRecNo = 999; }}, {450, unknownWall}},
+         450,
+         C::Wall},
+    };
+    for (const auto &c : cases) {
+        test::TestProgramFolder dir;
+        ResetState();
+        ResetCommon();
+        calctest::WriteGeneratedStudy(dir.path(), 600);
+        for (const Spoil &sp : c.spoils) {
+            ChamberRecord rec = ChamberWorkFile().read(sp.chamber);
+            sp.change(rec);
+            ASSERT_TRUE(ChamberWorkFile().write(sp.chamber, rec));
+        }
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+        QList<QByteArray> before;
+        for (const QString &n : names)
+            before.append(dir.readFile(n));
+
+        const CalculationResult r = CalculateAllChambersCore();
+        EXPECT_EQ(r.status, Status::Stopped) << c.what;
+        EXPECT_EQ(r.chamber, c.chamber) << c.what << ": " << r.message.toStdString();
+        EXPECT_EQ(r.cause, c.cause) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), names) << c.what;
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_EQ(dir.readFile(names[i]), before[i]) << c.what << ": " << names[i].toStdString();
+        ResetState();
+    }
 }
 
 TEST(CalculateAll, NoStudyNothingDone)

@@ -6,6 +6,7 @@
 #include "tests/calc/generated_study.h"
 #include "tests/support/test_folder.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,44 @@ TEST(GoldenOutputs, GeneratedStudyGivesTheKeptBytes)
             }
         }
     }
+    ResetState();
+}
+
+// A study of several hundred chambers is calculated piece by piece: the
+// outputs of 600 generated chambers, with packaging records for only the
+// first 300 and a partial record after the last chamber, hash to what the
+// calculation wrote before it worked in pieces.
+TEST(GoldenOutputs, ManyChambersInPiecesGiveTheKeptBytes)
+{
+    test::TestProgramFolder dir;
+    ResetState();
+    ResetCommon();
+    calctest::WriteGeneratedStudy(dir.path(), 600);
+    dir.writeFile(kPackagingFileName,
+                  dir.readFile(kPackagingFileName).left(300 * kPackagingRecordLength));
+    QByteArray tail(100, '\0');
+    for (int i = 0; i < tail.size(); ++i)
+        tail[i] = static_cast<char>(i);
+    dir.writeFile(kChamberFileName, dir.readFile(kChamberFileName) + tail);
+    const CalculationResult r = CalculateAllChambersCore();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.chamberCount, 600);
+
+    const struct
+    {
+        QString name;
+        const char *sha256;
+    } outputs[] = {
+        {kChamberFileName, "b83e32396edbe9e6aa9a19c811c1145f8dbee1e60cda77f57ea719aadf5cd8ef"},
+        {kPackagingFileName, "d88a02c3052e3b37544426f15ff9d505a8f41e1deb7d0565c46af669861110eb"},
+        {kResultsFileName, "002e2eadca1ff24f45f3562656da951c4e8cd8f7eddb0d2fa0ea22669a6fe95b"},
+    };
+    for (const auto &o : outputs)
+        EXPECT_EQ(QCryptographicHash::hash(dir.readFile(o.name), QCryptographicHash::Sha256)
+                      .toHex()
+                      .toStdString(),
+                  o.sha256)
+            << o.name.toStdString();
     ResetState();
 }
 
