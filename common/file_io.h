@@ -113,8 +113,10 @@ IoStatus ReplaceFile(const QString &path, const QByteArray &bytes,
 // and a backup of every old target are on disk ("commit"); only then are they
 // renamed into place. A set found prepared is dropped, a set found committed
 // is rolled forward; a rename that fails after the commit puts the old files
-// back ("undo", finished by the next recovery when killed). Paths are kept
-// absolute, so a recovery does not depend on the current folder.
+// back ("undo", finished by the next recovery when killed). Only the commit
+// and undo records are synced: the prepare record serves a kill, and one cut
+// short by a power cut (empty or zeroed) is dropped as prepared. Paths are
+// kept absolute, so a recovery does not depend on the current folder.
 class FileSet
 {
 public:

@@ -73,6 +73,48 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
                     .contains(QStringLiteral("folder")));
 }
 
+// A file read piece by piece tells the same errors as a whole read, and one
+// shortened while it is read is said to be so, not read as zeros.
+TEST_F(FileIoTest, PieceReaderTellsErrorsAndAShortenedFile)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("FOLDER.TMP"));
+    EXPECT_EQ(FileReader::Open(at(QStringLiteral("NONE.TMP"))).error(), IoError::Missing);
+    EXPECT_EQ(FileReader::Open(at(QStringLiteral("FOLDER.TMP"))).error(), IoError::Unreadable);
+
+    put(QStringLiteral("DATA.TMP"), "0123456789");
+    Result<FileReader> r = FileReader::Open(at(QStringLiteral("DATA.TMP")));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->size(), 10);
+    QByteArray piece;
+    ASSERT_TRUE(r->read(2, 5, piece));
+    EXPECT_EQ(piece, "23456");
+    ASSERT_TRUE(::truncate(at(QStringLiteral("DATA.TMP")).toLocal8Bit().constData(), 4) == 0);
+    const IoStatus cut = r->read(2, 5, piece);
+    EXPECT_EQ(cut.error, IoError::Short);
+    EXPECT_TRUE(cut.message.contains(QStringLiteral("DATA.TMP"))) << cut.message.toStdString();
+}
+
+// A source that fails while its staging file is written fails the set, and
+// every target is as it was.
+TEST_F(FileIoTest, SetWithAFailingSourceChangesNothing)
+{
+    put(QStringLiteral("A"), "old a");
+    put(QStringLiteral("B"), "old b");
+    FileSet set(at(QStringLiteral("J")));
+    set.replace(at(QStringLiteral("A")), QByteArray("new a"));
+    int calls = 0;
+    set.replace(at(QStringLiteral("B")), [&](QByteArrayView *piece) {
+        *piece = "new b";
+        return ++calls < 3 ? IoStatus() : IoStatus::Fail(IoError::WriteFailed, QStringLiteral("no more"));
+    });
+    const IoStatus s = set.commit();
+    EXPECT_FALSE(s);
+    EXPECT_TRUE(s.message.contains(QStringLiteral("no more"))) << s.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("A")), "old a");
+    EXPECT_EQ(get(QStringLiteral("B")), "old b");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
 TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
 {
     auto native = [&](const char *name) {
