@@ -51,7 +51,7 @@ struct CalculationResult
 // or when it was set before), LoadsCalculated and ChamberCount, and writes
 // one record per chamber into "RESULTS.@@@".
 //
-// Every chamber is computed before anything is written: a chamber that
+// Nothing is replaced unless every chamber is computed: a chamber that
 // cannot be calculated (a wall or insulation missing from its catalogue or
 // with λ 0, a missing or unreadable catalogue or table, a product number that
 // names no product, no cool-down time for a product that needs one, a value
@@ -60,9 +60,15 @@ struct CalculationResult
 // the chamber and the cause, and the field for a value. A working file that
 // is there but cannot be read (a folder of that name) stops it too.
 //
-// Each input file is read once. The chamber, packaging and results files are
-// replaced as one set (RecoverCalculationOutputs, results_file.h): after a
-// failure, or a kill followed by the recovery, all three are old or all new.
+// Each input file is read once, the chamber and packaging records a few
+// hundred at a time, and the chambers are computed as their records are
+// written to the staging files of the set that replaces the chamber,
+// packaging and results files (RecoverCalculationOutputs, results_file.h);
+// a stop abandons the set. After a failure, or a kill followed by the
+// recovery, all three are old or all new. Of a stop, the one told is the
+// first chamber's of the earliest kind: a value that is not a number, then
+// walls, air changes, products, results that are not numbers, the defaults
+// file, the power.
 // The old gains are compared in memory, through the text form
 // "RESPINAX.TMP" would hold; a leftover of that file is removed.
 CalculationResult CalculateAllChambersCore();
