@@ -58,7 +58,8 @@ void CopyFixedText(const char *from, int fromWidth, char *to, int toWidth)
         ascii ? QByteArray() : ToCodePage(FromCodePage(stored.toByteArray()).trimmed());
     const QByteArrayView text = ascii ? stored : QByteArrayView(coded);
     const size_t n = static_cast<size_t>(std::min<qsizetype>(text.size(), toWidth));
-    std::memcpy(to, text.data(), n);
+    if (n > 0)
+        std::memcpy(to, text.data(), n);
     std::memset(to + n, ' ', static_cast<size_t>(toWidth) - n);
 }
 

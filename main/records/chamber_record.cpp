@@ -102,7 +102,8 @@ void DecodeChamberNumbers(QByteArrayView bytes, ChamberRecord &r)
     char padded[kChamberRecordLength] = {};
     const char *in = bytes.data();
     if (bytes.size() < kChamberRecordLength) {
-        std::memcpy(padded, bytes.data(), static_cast<size_t>(bytes.size()));
+        if (!bytes.isEmpty())
+            std::memcpy(padded, bytes.data(), static_cast<size_t>(bytes.size()));
         in = padded;
     }
     ForEachNumber(r, [in](int offset, auto &v) { std::memcpy(&v, in + offset, sizeof v); });
