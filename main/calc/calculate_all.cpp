@@ -721,8 +721,8 @@ CalculationResult CalculateAllChambersCore()
                                banner(QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1")
                                           .arg(recovered.message))});
 
-    // Each file is read once for the calculation, and the chamber and
-    // packaging records again as their outputs are written.
+    // Each file is read once: the chamber and packaging records a piece at a
+    // time as their outputs are written, the others whole.
     const QString chamberPath = ChamberWorkFile().path();
     std::optional<Stop> stop;
     const std::optional<FileReader> chamberFile = openWorkingFile(chamberPath, &stop);
