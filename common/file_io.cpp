@@ -359,21 +359,16 @@ IoStatus WriteNewFile(const QString &path, const ByteSource &source)
     return f.finish();
 }
 
-namespace {
-
-// The rename of RenameOver; the folder is left for the caller to sync.
-IoStatus RenameOnly(const QString &from, const QString &to)
+IoStatus RenameOver(const QString &from, const QString &to)
 {
     if (std::rename(Native(from).constData(), Native(to).constData()) != 0)
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot replace %1: %2").arg(to, SystemError()));
+    SyncFolderOf(to);
     return {};
 }
 
-enum class FolderSync { Now, Later };
-
-IoStatus Replace(const QString &path, const QByteArray &bytes, const QString &companionName,
-                 FolderSync sync)
+IoStatus ReplaceFile(const QString &path, const QByteArray &bytes, const QString &companionName)
 {
     if (QFileInfo(path).isDir())
         return IoStatus::Fail(IoError::WriteFailed,
@@ -381,28 +376,11 @@ IoStatus Replace(const QString &path, const QByteArray &bytes, const QString &co
     const QString staging = StagingPath(path, companionName);
     if (IoStatus s = WriteNewFile(staging, bytes); !s)
         return s;
-    if (IoStatus s = RenameOnly(staging, path); !s) {
+    if (IoStatus s = RenameOver(staging, path); !s) {
         RemoveEntry(staging);
         return s;
     }
-    if (sync == FolderSync::Now)
-        SyncFolderOf(path);
     return {};
-}
-
-} // namespace
-
-IoStatus RenameOver(const QString &from, const QString &to)
-{
-    if (IoStatus s = RenameOnly(from, to); !s)
-        return s;
-    SyncFolderOf(to);
-    return {};
-}
-
-IoStatus ReplaceFile(const QString &path, const QByteArray &bytes, const QString &companionName)
-{
-    return Replace(path, bytes, companionName, FolderSync::Now);
 }
 
 // ---- file sets ----
@@ -520,6 +498,8 @@ IoStatus WritePrepareRecord(const QString &path, const Journal &j)
         return s;
     return f.close();
 }
+
+enum class FolderSync { Now, Later };
 
 // Once a set is rolled forward and its folders synced, the removal of its
 // journal is left to the next sync of that folder (FolderSync::Later): every

@@ -16,7 +16,6 @@
 #include "main/state/program_state.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -184,12 +183,9 @@ public:
             m_insul = LambdaCatalogue::Insulations(InsulationFilePath());
         return *m_insul;
     }
-    // Chambers share a handful of names: each is looked up once.
-    LambdaLookup wall(const QString &name) { return lookup(m_wallLookups, walls(), name); }
-    LambdaLookup insulation(const QString &name)
-    {
-        return lookup(m_insulLookups, insulations(), name);
-    }
+    // The chamber steps keep what they found of each name (NamesSeen).
+    LambdaLookup wall(const QString &name) { return walls().lookup(name); }
+    LambdaLookup insulation(const QString &name) { return insulations().lookup(name); }
     // nullptr, with the reason, when the table cannot be read.
     const QList<AirChangeRow> *airChanges(const QString &fileName, QString *error)
     {
@@ -233,14 +229,6 @@ public:
     }
 
 private:
-    static LambdaLookup lookup(QHash<QString, LambdaLookup> &seen, const LambdaCatalogue &c,
-                               const QString &name)
-    {
-        auto it = seen.constFind(name);
-        if (it == seen.constEnd())
-            it = seen.insert(name, c.lookup(name));
-        return *it;
-    }
     struct Table
     {
         bool read = false;
@@ -249,8 +237,6 @@ private:
     };
     std::optional<LambdaCatalogue> m_walls;
     std::optional<LambdaCatalogue> m_insul;
-    QHash<QString, LambdaLookup> m_wallLookups;
-    QHash<QString, LambdaLookup> m_insulLookups;
     Table m_above;
     Table m_below;
     bool m_gridRead = false;
