@@ -2,6 +2,11 @@
 add_library(kv_flags INTERFACE)
 target_compile_options(kv_flags INTERFACE -Wall -Wextra -Wpedantic -Wold-style-cast
     -Woverloaded-virtual -Wnon-virtual-dtor)
+# CI builds with warnings as errors, so a new warning fails the run.
+option(KV_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+if(KV_WARNINGS_AS_ERRORS)
+    target_compile_options(kv_flags INTERFACE -Werror)
+endif()
 # Qt 6.4 reads QT_DISABLE_DEPRECATED_BEFORE (the _UP_TO spelling came later).
 target_compile_definitions(kv_flags INTERFACE
     QT_DISABLE_DEPRECATED_BEFORE=0x060400
