@@ -4,6 +4,7 @@
 
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/load_units.h"
+#include "main/calc/results_file.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
 #include "platform/workbook/xlsx_reader.h"
@@ -24,23 +25,22 @@
 namespace kv {
 namespace {
 
-struct Run
+struct ToolRun
 {
     int code = -1;
     QByteArray out, err;
 };
 
-// A tool run as from a shell without a runtime folder, so Qt would have
-// its warning to tell.
-Run run(const QString &script, const QStringList &args)
+// A tool run by a shell without a runtime folder, so Qt would have its
+// warning to tell: the script finds the tool in $0, the arguments in $1, $2.
+ToolRun run(const QString &script, const QStringList &args)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("/bin/sh"),
-            QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + args);
+    p.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script} + args);
     EXPECT_TRUE(p.waitForFinished(120000));
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
@@ -97,15 +97,15 @@ protected:
 
 TEST_F(ReportTools, TheReportOfACalculatedStudyShowsItsCapacity)
 {
-    const Run calc = run(QStringLiteral("exec \"$0\" \"$1\""), {tool("kv-calc"), dir.path()});
+    const ToolRun calc = run(QStringLiteral("exec \"$0\" \"$1\""), {tool("kv-calc"), dir.path()});
     ASSERT_EQ(calc.code, 0) << calc.err.toStdString();
     EXPECT_EQ(calc.out, QByteArray("2 chambers calculated\n"));
     EXPECT_EQ(calc.err, QByteArray());
 
     QTemporaryDir out;
     const QString xlsx = out.filePath(QStringLiteral("results.xlsx"));
-    const Run report = run(QStringLiteral("exec \"$0\" \"$1\" results \"$2\" --unit kcalh"),
-                           {tool("kv-report"), dir.path(), xlsx});
+    const ToolRun report = run(QStringLiteral("exec \"$0\" \"$1\" results \"$2\" --unit kcalh"),
+                               {tool("kv-report"), dir.path(), xlsx});
     ASSERT_EQ(report.code, 0) << report.err.toStdString();
     EXPECT_EQ(report.err, QByteArray());
     EXPECT_EQ(report.out, QFile::encodeName(QDir::toNativeSeparators(xlsx)) + " written\n");
@@ -128,23 +128,29 @@ TEST_F(ReportTools, NamesThatAreNotTextKeepTheirBytes)
     QTemporaryDir base;
     const QByteArray folder = QFile::encodeName(base.path()) + "/k\xff\xfe";
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    // A name the temporary folder cannot remove by itself.
+    struct RemovedAtEnd
+    {
+        QString base;
+        ~RemovedAtEnd() { run(QStringLiteral("rm -r \"$1\"/k*"), {QStringLiteral("sh"), base}); }
+    } removed{base.path()};
     for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
         ASSERT_TRUE(rawWrite(folder + '/' + QFile::encodeName(name), dir.readFile(name)));
 
     const QString inFolder = QStringLiteral("d=\"$1/$(printf 'k\\377\\376')\"; ");
-    const Run calc =
+    const ToolRun calc =
         run(inFolder + QStringLiteral("exec \"$0\" \"$d\""), {tool("kv-calc"), base.path()});
     ASSERT_EQ(calc.code, 0) << calc.err.toStdString();
     EXPECT_EQ(calc.err, QByteArray());
     // What the same tool writes in a folder of a plain name.
-    const Run plain = run(QStringLiteral("exec \"$0\" \"$1\""), {tool("kv-calc"), dir.path()});
+    const ToolRun plain = run(QStringLiteral("exec \"$0\" \"$1\""), {tool("kv-calc"), dir.path()});
     ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
     for (const QString &name : {kChamberFileName, kPackagingFileName, kResultsFileName})
         EXPECT_EQ(rawRead(folder + '/' + QFile::encodeName(name)), dir.readFile(name))
             << name.toStdString();
 
     // The report, under a name that is not text either, beside the study.
-    const Run report =
+    const ToolRun report =
         run(inFolder + QStringLiteral("exec \"$0\" \"$d\" results \"$d/$(printf 'r\\377').xlsx\""),
             {tool("kv-report"), base.path()});
     ASSERT_EQ(report.code, 0) << report.err.toStdString();
@@ -160,8 +166,8 @@ TEST_F(ReportTools, NamesThatAreNotTextKeepTheirBytes)
         ::closedir(d);
     }
 
-    const Run missing = run(QStringLiteral("exec \"$0\" \"$1/$(printf 'z\\377')\""),
-                            {tool("kv-calc"), base.path()});
+    const ToolRun missing = run(QStringLiteral("exec \"$0\" \"$1/$(printf 'z\\377')\""),
+                                {tool("kv-calc"), base.path()});
     EXPECT_EQ(missing.code, 2);
     EXPECT_EQ(missing.err,
               "kv-calc: " + QFile::encodeName(base.path()) + "/z\xff is not a folder\n");
