@@ -40,6 +40,8 @@ ToolRun run(const QString &script, const QStringList &args)
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
+    // The test's own folder may be gone by now.
+    p.setWorkingDirectory(QDir::tempPath());
     p.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script} + args);
     EXPECT_TRUE(p.waitForFinished(120000));
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
