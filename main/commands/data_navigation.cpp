@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -70,7 +72,12 @@ bool newChamberTouched(FrmData &form)
     if (const auto p = PackagingWorkFile().readExisting(n); p && !p->Material.trimmed().isEmpty())
         return true;
     const QStringList &snap = s.OriginalFieldValues;
-    if (snap.size() <= kSnapshotFields) {
+    // The snapshot of a fresh start is all empty texts, not the defaults the
+    // form was filled with: it tells nothing of what the user did.
+    const bool noSnapshot =
+        snap.size() <= kSnapshotFields ||
+        std::all_of(snap.cbegin(), snap.cend(), [](const QString &t) { return t.isEmpty(); });
+    if (noSnapshot) {
         // No snapshot: what the defaults leave empty.
         for (const QLineEdit *box : {form.Txt11, form.Txt31, form.Txt32, form.Txt33, form.Txt61})
             if (!box->text().trimmed().isEmpty())

@@ -263,10 +263,10 @@ void EntryBoxes::install()
             }
         }
     }
-    // The product lists mark the product name and the humidity it sets.
+    // The product lists have the product name for caption; the humidity
+    // caption beside the chamber temperature would read as a second box.
     for (QComboBox *list : {m_form.Cmb61, m_form.Cmb61S})
-        for (QLabel *label : {m_form.Lbl19, m_form.Lbl23})
-            m_captions.append({list, label});
+        m_captions.append({list, m_form.Lbl19});
     connect(qApp, &QApplication::focusChanged, this, [this] { updateFrames(); });
     updateFrames();
 }

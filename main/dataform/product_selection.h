@@ -25,8 +25,8 @@ float ProductHumidity(const ProductRecord &p, float t);
 void ProductChosen(FrmData &form, QComboBox &list);
 // Typing into a product list marks a stored chamber changed.
 void ProductListTextChanged(FrmData &form, QComboBox &list);
-// Leaving a product list shows the product's fresh-storage humidity (the
-// captions Lbl19 and Lbl23 are framed with the entry boxes' captions).
+// Leaving a product list shows the product's fresh-storage humidity (its
+// caption Lbl19 is framed with the entry boxes' captions).
 void ProductListLostFocus(FrmData &form, QComboBox &list);
 
 // Position of the first entry whose trimmed text equals the trimmed name;

@@ -371,3 +371,43 @@ TEST_F(ResultsNavigation, BackToDataShowsTheChamberOfTheResults)
 }
 
 } // namespace
+
+// The new chamber 1 of a study just started, or of a new study, left
+// untouched by First or Previous: dropped without a word; one with a name
+// typed is still asked about.
+TEST_F(DataNavigation, AnUntouchedFirstChamberIsDroppedAsSoonAsTheProgramStarts)
+{
+    const struct
+    {
+        const char *what;
+        void (*command)();
+        bool newStudy;
+        const char *typed; // into the name box, nullptr for none
+    } cases[] = {{"First at start", FirstChamberData, false, nullptr},
+                 {"Previous at start", PrevChamberData, false, nullptr},
+                 {"First in a new study", FirstChamberData, true, nullptr},
+                 {"Previous in a new study", PrevChamberData, true, nullptr},
+                 {"Previous at start, named", PrevChamberData, false, "HALF"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        main.reset();
+        for (const char *name : {"DATARES.TMP", "AIRTEMPS.TMP", "PROSYSK.TMP"})
+            QFile::remove(folder.file(QLatin1String(name)));
+        script();
+        startProgram();
+        if (c.newStudy)
+            NewProject();
+        if (c.typed)
+            type(form->Txt11, QLatin1String(c.typed));
+        test::ScriptedMsgBox &boxes = script();
+        if (c.typed)
+            boxes.expect(QStringLiteral("NOT complete"), vbNo);
+        c.command();
+        boxes.verifyDone();
+        EXPECT_EQ(boxes.shown().size(), c.typed ? 1u : 0u);
+        EXPECT_EQ(CountChambers(), 0);
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_TRUE(form->Txt11->text().isEmpty());
+        EXPECT_EQ(focusedName(), QStringLiteral("Txt11"));
+    }
+}

@@ -258,10 +258,10 @@ TEST_F(FormInUse, OnlyTheBoxWithTheFocusHasItsCaptionFramed)
     form->Cmb41->setFocus(Qt::MouseFocusReason);
     Settle();
     EXPECT_EQ(framed(), QStringList{"Lbl8"});
-    // Into a product list: the product name and the humidity it sets.
+    // Into a product list: its caption alone.
     form->Cmb61->setFocus(Qt::TabFocusReason);
     Settle();
-    EXPECT_EQ(framed(), QStringList({"Lbl19", "Lbl23"}));
+    EXPECT_EQ(framed(), QStringList{"Lbl19"});
 
     // Through a menu whose command moves the focus elsewhere.
     focus(form->Txt54);
@@ -301,6 +301,43 @@ TEST_F(FormInUse, OnlyTheBoxWithTheFocusHasItsCaptionFramed)
     Settle();
     EXPECT_EQ(QApplication::focusWidget(), form->Txt52);
     EXPECT_EQ(framed(), QStringList{"Lbl14"});
+}
+
+// A click on a product list from a box opens its drop-down; the product
+// name alone is framed then, and after Escape closes the drop-down.
+TEST_F(FormInUse, AClickOnAProductListFramesOnlyItsCaption)
+{
+    const QList<QLabel *> captions = {form->Lbl2,  form->Lbl11, form->Lbl18,
+                                      form->Lbl19, form->Lbl22, form->Lbl23};
+    auto framed = [&captions] {
+        QStringList on;
+        for (QLabel *l : captions)
+            if (IsCaptionFramed(l))
+                on << l->objectName();
+        return on;
+    };
+    for (QComboBox *list : {form->Cmb61, form->Cmb61S}) {
+        for (QWidget *from :
+             {static_cast<QWidget *>(form->Txt71), static_cast<QWidget *>(form->Txt21),
+              static_cast<QWidget *>(form->Cmb44)}) {
+            SCOPED_TRACE(list->objectName().toStdString() + " from " +
+                         from->objectName().toStdString());
+            form->Cmb61->setVisible(list == form->Cmb61);
+            form->Cmb61S->setVisible(list == form->Cmb61S);
+            focus(from);
+            ASSERT_EQ(framed().size(), 1);
+            const QPoint arrow(list->width() - 6, list->height() / 2);
+            QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, arrow);
+            Settle();
+            EXPECT_EQ(list->window()->focusWidget(), list);
+            EXPECT_EQ(framed(), QStringList{"Lbl19"}) << "drop-down open";
+            KeyToFocus(Qt::Key_Escape);
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            Settle();
+            EXPECT_EQ(framed(), QStringList{"Lbl19"}) << "after Escape";
+        }
+    }
 }
 
 TEST_F(FormInUse, FramingACaptionMovesNothing)
