@@ -173,7 +173,6 @@ Result<int> OpenPlainFile(const QString &path, struct stat *st)
     return R::Of(fd);
 }
 
-
 } // namespace
 
 Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
@@ -260,8 +259,9 @@ IoStatus FileReader::read(qint64 offset, qsizetype length, QByteArray &into) con
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return IoStatus::Fail(IoError::Unreadable,
-                                  QStringLiteral("%1 cannot be read: %2").arg(m_path, SystemError()));
+            return IoStatus::Fail(
+                IoError::Unreadable,
+                QStringLiteral("%1 cannot be read: %2").arg(m_path, SystemError()));
         if (n == 0)
             return IoStatus::Fail(IoError::Short,
                                   QStringLiteral("%1 was shortened while it was read").arg(m_path));

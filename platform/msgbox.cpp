@@ -25,7 +25,8 @@ QList<ButtonDef> buttonsFor(int style)
 {
     switch (style & 7) {
     case vbOKCancel:
-        return {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "Cancel", QMessageBox::RejectRole}};
+        return {{vbOK, "OK", QMessageBox::AcceptRole},
+                {vbCancel, "Cancel", QMessageBox::RejectRole}};
     case vbAbortRetryIgnore:
         return {{vbAbort, "&Abort", QMessageBox::RejectRole},
                 {vbRetry, "&Retry", QMessageBox::AcceptRole},

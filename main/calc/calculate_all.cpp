@@ -409,11 +409,10 @@ std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirT
                 wall.lookup = src.wall(wall.text);
             const LambdaLookup w = *wall.lookup;
             if (w.Problem != LambdaProblem::None)
-                return Stop{i, Cause::Wall,
-                            chamberBanner(i, lambdaProblemText(w.Problem, QStringLiteral("WALL"),
-                                                               wall.text,
-                                                               QStringLiteral("WALLS.CMB"),
-                                                               src.walls()))};
+                return Stop{
+                    i, Cause::Wall,
+                    chamberBanner(i, lambdaProblemText(w.Problem, QStringLiteral("WALL"), wall.text,
+                                                       QStringLiteral("WALLS.CMB"), src.walls()))};
             wallLambda = w.Lambda;
         }
         float insulLambda = 0;
@@ -727,10 +726,10 @@ public:
         const int i = k + 1;
         ChamberRecord &rec = m_rec; // its numbers; the walls take their names as seen
         DecodeChamberNumbers(QByteArrayView(record, kChamberRecordLength), rec);
-        NameSeen &wall = m_wallKinds.seen(record + chamber_offset::WallKind,
-                                          chamber_width::WallKind);
-        NameSeen &insulation = m_insulations.seen(record + chamber_offset::Insulation,
-                                                  chamber_width::Insulation);
+        NameSeen &wall =
+            m_wallKinds.seen(record + chamber_offset::WallKind, chamber_width::WallKind);
+        NameSeen &insulation =
+            m_insulations.seen(record + chamber_offset::Insulation, chamber_width::Insulation);
         const std::optional<AirTempsRecord> ownAir = airRecord(k);
         PackagingRecord pack;
         PackagingRecord *packOf = nullptr;
@@ -905,9 +904,9 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     // Record i of the packaging file belongs to chamber i; none is kept for
     // a chamber beyond the stored ones.
     const int packCount =
-        packFile ? static_cast<int>(std::min<qint64>(packFile->size() / kPackagingRecordLength,
-                                                     count))
-                 : 0;
+        packFile
+            ? static_cast<int>(std::min<qint64>(packFile->size() / kPackagingRecordLength, count))
+            : 0;
 
     // The defaults' percentage and running hours, read with the locale's
     // signs.
@@ -935,9 +934,9 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
         packs.clear();
         const int packsHere = std::clamp(packCount - k, 0, n);
         if (packsHere > 0)
-            if (IoStatus read = packFile->read(qint64(k) * kPackagingRecordLength,
-                                               qsizetype(packsHere) * kPackagingRecordLength,
-                                               packs);
+            if (IoStatus read =
+                    packFile->read(qint64(k) * kPackagingRecordLength,
+                                   qsizetype(packsHere) * kPackagingRecordLength, packs);
                 !read)
                 return unreadable(packPath, read);
         return std::nullopt;

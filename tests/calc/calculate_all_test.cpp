@@ -931,7 +931,8 @@ TEST(CalculateAll, StopsInLaterPiecesAsInTheFirst)
         EXPECT_EQ(r.cause, c.cause) << c.what;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), names) << c.what;
         for (int i = 0; i < names.size(); ++i)
-            EXPECT_EQ(dir.readFile(names[i]), before[i]) << c.what << ": " << names[i].toStdString();
+            EXPECT_EQ(dir.readFile(names[i]), before[i])
+                << c.what << ": " << names[i].toStdString();
         ResetState();
     }
 }

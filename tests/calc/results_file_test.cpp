@@ -76,8 +76,8 @@ TEST(ResultsRecord, FromTheStoredRecordAsFromTheDecodedOne)
     const QByteArray names[] = {
         QByteArray("FREEZER"),
         QByteArray("  COLD ROOM \t"),
-        QByteArray("PRE\0CHAMBER", 11),         // the text ends at the NUL
-        QByteArray("\xd8\xd5\xc3\xc5\xc9\xcf"), // Greek in windows-1253
+        QByteArray("PRE\0CHAMBER", 11),              // the text ends at the NUL
+        QByteArray("\xd8\xd5\xc3\xc5\xc9\xcf"),      // Greek in windows-1253
         QByteArray("\xd8\xd5\xc3\xc5\xc9\xcf \xa0"), // and a no-break space to trim
         QByteArray(53, 'N'),
         QByteArray(),

@@ -107,7 +107,8 @@ TEST_F(FileIoTest, SetWithAFailingSourceChangesNothing)
     int calls = 0;
     set.replace(at(QStringLiteral("B")), [&](QByteArrayView *piece) {
         *piece = "new b";
-        return ++calls < 3 ? IoStatus() : IoStatus::Fail(IoError::WriteFailed, QStringLiteral("no more"));
+        return ++calls < 3 ? IoStatus()
+                           : IoStatus::Fail(IoError::WriteFailed, QStringLiteral("no more"));
     });
     const IoStatus s = set.commit();
     EXPECT_FALSE(s);

@@ -37,7 +37,8 @@ TEST(RecordBytes, TextIsCutByBytesAndGreekUsesTheCodePage)
     EXPECT_EQ(static_cast<unsigned char>(greek[0]), 0xD6); // Φ in windows-1253
     EXPECT_EQ(TrimFixedText(greek), QStringLiteral("ΦΡΟΥΤΑ"));
     // A character the code page lacks becomes "?".
-    EXPECT_EQ(FixedText(QStringLiteral("a€b✓"), 4), QByteArray("a\x80" "b?"));
+    EXPECT_EQ(FixedText(QStringLiteral("a€b✓"), 4), QByteArray("a\x80"
+                                                               "b?"));
 }
 
 TEST(RecordBytes, ShortRecordReadsAsZeros)

@@ -113,8 +113,8 @@ int ScriptedMsgBox::answer(const ShownMessage &m)
         }
         if (!m_answerAll) {
             ADD_FAILURE() << "message box \"" << m.prompt.toStdString() << "\" (title \""
-                          << m.title.toStdString() << "\") shown where \""
-                          << s.part.toStdString() << "\" was expected";
+                          << m.title.toStdString() << "\") shown where \"" << s.part.toStdString()
+                          << "\" was expected";
             ++m_next;
             return s.button;
         }
