@@ -12,6 +12,12 @@ if(KV_GROFF)
         VERBATIM)
     list(APPEND KV_DATA_OUTPUTS ${KV_BIN_DIR}/Kelvara.pdf)
     install(FILES ${KV_BIN_DIR}/Kelvara.pdf DESTINATION share/kelvara)
+    find_program(KV_PDFTOTEXT pdftotext)
+    if(KV_PDFTOTEXT)
+        add_test(NAME manual_chapters
+            COMMAND ${CMAKE_COMMAND} -DPDFTOTEXT=${KV_PDFTOTEXT} -DPDF=${KV_BIN_DIR}/Kelvara.pdf
+                -P ${CMAKE_CURRENT_SOURCE_DIR}/manual/check_manual.cmake)
+    endif()
 else()
     message(STATUS "groff not found: the manual Kelvara.pdf is not built")
 endif()

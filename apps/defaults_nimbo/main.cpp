@@ -1,6 +1,7 @@
 #include "editors/defaults/editor/frm_def.h"
 
 #include "common/number_text.h"
+#include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
 #include "platform/single_instance.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Defaults_NIMBO"));
+    kv::InstallWheelGuard();
 
     kv::SingleInstance instance(QStringLiteral("Defaults_NIMBO"));
     if (!instance.isFirst()) {

@@ -7,6 +7,7 @@
 #include "main/window/mdi_form1.h"
 #include "main/window/startup.h"
 
+#include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
 #include "platform/single_instance.h"
 #include "platform/sound.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvara"));
+    kv::InstallWheelGuard();
 
     // A second copy is refused before anything else, working files included.
     kv::SingleInstance instance(QStringLiteral("Kelvara"));

@@ -1,5 +1,6 @@
 #include "editors/walls/frm_plinth.h"
 
+#include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
 #include "platform/single_instance.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plinthor"));
+    kv::InstallWheelGuard();
 
     // A second copy is refused; the running one is left alone.
     kv::SingleInstance instance(QStringLiteral("Plinthor"));

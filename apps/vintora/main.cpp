@@ -2,6 +2,7 @@
 #include "editors/products/vintora_messages.h"
 
 #include "common/program_folder.h"
+#include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
 #include "platform/single_instance.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vintora"));
+    kv::InstallWheelGuard();
 
     // Two copies on one program folder would share the working copy
     // "TEMPOR.PRD" and overwrite each other's edits.

@@ -171,9 +171,8 @@ int Sheet::styleAt(int row, int col) const
     const auto r = m_rows.find(row);
     if (r != m_rows.end() && r->second.style != 0)
         return r->second.style;
-    const auto k = m_columns.find(col);
-    if (k != m_columns.end())
-        return k->second.style;
+    if (const ColumnInfo *k = columnInfo(col))
+        return k->style;
     return 0;
 }
 
@@ -255,59 +254,243 @@ void Sheet::setRowStyle(int row, int style)
         m_rows.erase(row);
 }
 
+const ColumnInfo *Sheet::columnInfo(int col) const
+{
+    auto it = m_columns.upper_bound(col);
+    if (it == m_columns.begin())
+        return nullptr;
+    --it;
+    return it->second.last >= col ? &it->second.info : nullptr;
+}
+
 double Sheet::columnWidth(int col) const
 {
-    const auto it = m_columns.find(col);
-    if (it == m_columns.end())
+    const ColumnInfo *info = columnInfo(col);
+    if (!info)
         return m_defaultColumnWidth;
-    if (it->second.hidden)
+    if (info->hidden)
         return 0;
-    return it->second.width > 0 ? it->second.width : m_defaultColumnWidth;
+    return info->width > 0 ? info->width : m_defaultColumnWidth;
+}
+
+std::map<int, ColumnInfo> Sheet::columns() const
+{
+    std::map<int, ColumnInfo> out;
+    for (const auto &[first, range] : m_columns)
+        for (int c = range.first; c <= range.last; ++c)
+            out.emplace_hint(out.end(), c, range.info);
+    return out;
+}
+
+// No range runs across the edge before `col` afterwards.
+void Sheet::splitColumnsAt(int col)
+{
+    auto it = m_columns.upper_bound(col);
+    if (it == m_columns.begin())
+        return;
+    --it;
+    if (it->first >= col || it->second.last < col)
+        return;
+    ColumnRange right = it->second;
+    right.first = col;
+    it->second.last = col - 1;
+    m_columns.emplace_hint(std::next(it), col, right);
+}
+
+void Sheet::setColumns(int first, int last, const ColumnInfo &info)
+{
+    first = std::max(first, 1);
+    last = std::min(last, MaxColumns);
+    if (first > last)
+        return;
+    splitColumnsAt(first);
+    if (last < MaxColumns)
+        splitColumnsAt(last + 1);
+    m_columns.erase(m_columns.lower_bound(first), m_columns.upper_bound(last));
+    if (info.isDefault())
+        return;
+    auto it = m_columns.emplace(first, ColumnRange{first, last, info}).first;
+    // Alike neighbours become one range, so setting column by column keeps
+    // as few ranges as the sheet has runs.
+    if (it != m_columns.begin()) {
+        const auto prev = std::prev(it);
+        if (prev->second.last == first - 1 && prev->second.info == info) {
+            prev->second.last = last;
+            m_columns.erase(it);
+            it = prev;
+        }
+    }
+    const auto next = std::next(it);
+    if (next != m_columns.end() && next->first == it->second.last + 1 &&
+        next->second.info == info) {
+        it->second.last = next->second.last;
+        m_columns.erase(next);
+    }
 }
 
 void Sheet::setColumnWidth(int col, double chars)
 {
-    ColumnInfo &info = m_columns[col];
+    const ColumnInfo *had = columnInfo(col);
+    ColumnInfo info = had ? *had : ColumnInfo();
     info.width = chars > 0 ? chars : 0;
-    if (info.width == 0 && !info.hidden && info.style == 0)
-        m_columns.erase(col);
+    setColumns(col, col, info);
 }
 
 void Sheet::setColumnHidden(int col, bool hidden)
 {
-    ColumnInfo &info = m_columns[col];
+    const ColumnInfo *had = columnInfo(col);
+    ColumnInfo info = had ? *had : ColumnInfo();
     info.hidden = hidden;
-    if (info.width == 0 && !info.hidden && info.style == 0)
-        m_columns.erase(col);
+    setColumns(col, col, info);
 }
 
 void Sheet::setColumnStyle(int col, int style)
 {
-    ColumnInfo &info = m_columns[col];
+    const ColumnInfo *had = columnInfo(col);
+    ColumnInfo info = had ? *had : ColumnInfo();
     info.style = style;
-    if (info.width == 0 && !info.hidden && info.style == 0)
-        m_columns.erase(col);
+    setColumns(col, col, info);
+}
+
+// Merges -------------------------------------------------------------------
+
+namespace {
+
+// Rows counted from 0 in blocks of 2^(RowLevels - level) rows: level 0 is
+// the whole sheet, level RowLevels a single row.
+constexpr int RowLevels = 20;
+static_assert(MaxRows == 1 << RowLevels);
+
+quint64 MergeKey(int level, int block, int left)
+{
+    return (quint64(level) << 40) | (quint64(block) << 20) | quint64(left);
+}
+
+quint64 BlockOf(quint64 key)
+{
+    return key >> 20;
+}
+
+// Calls f(level, block) for the largest blocks that make up rows lo to hi.
+template <class F> void ForEachBlock(int lo, int hi, int level, int block, F &f)
+{
+    const int shift = RowLevels - level;
+    const int first = block << shift;
+    const int last = first + (1 << shift) - 1;
+    if (hi < first || lo > last)
+        return;
+    if (lo <= first && last <= hi) {
+        f(level, block);
+        return;
+    }
+    ForEachBlock(lo, hi, level + 1, 2 * block, f);
+    ForEachBlock(lo, hi, level + 1, 2 * block + 1, f);
+}
+
+} // namespace
+
+void Sheet::indexMerge(const CellRange &range, bool add)
+{
+    auto f = [&](int level, int block) {
+        const quint64 key = MergeKey(level, block, range.left);
+        if (add) {
+            m_mergeIndex.emplace(key, range);
+            ++m_mergesAtLevel[size_t(level)];
+        } else if (m_mergeIndex.erase(key)) {
+            --m_mergesAtLevel[size_t(level)];
+        }
+    };
+    ForEachBlock(range.top - 1, range.bottom - 1, 0, 0, f);
+}
+
+std::vector<CellRange> Sheet::merges() const
+{
+    std::vector<CellRange> out;
+    out.reserve(m_merges.size());
+    for (const auto &[at, m] : m_merges)
+        out.push_back(m);
+    return out;
 }
 
 void Sheet::addMerge(const CellRange &range)
 {
+    if (!range.isValid())
+        return;
     removeMergesIn(range);
-    if (range.rows() > 1 || range.cols() > 1)
-        m_merges.push_back(range);
+    if (range.rows() == 1 && range.cols() == 1)
+        return;
+    m_merges.emplace(std::make_pair(range.top, range.left), range);
+    indexMerge(range, true);
 }
 
 void Sheet::removeMergesIn(const CellRange &range)
 {
-    m_merges.erase(std::remove_if(m_merges.begin(), m_merges.end(),
-                                  [&](const CellRange &m) { return m.intersects(range); }),
-                   m_merges.end());
+    for (const CellRange &m : mergesIn(range)) {
+        indexMerge(m, false);
+        m_merges.erase({m.top, m.left});
+    }
+}
+
+std::vector<CellRange> Sheet::mergesIn(const CellRange &range) const
+{
+    std::vector<CellRange> out;
+    if (m_merges.empty())
+        return out;
+    const int lo = std::max(range.top, 1) - 1;
+    const int hi = std::min(range.bottom, MaxRows) - 1;
+    const int left = std::max(range.left, 1);
+    const int right = std::min(range.right, MaxColumns);
+    if (lo > hi || left > right)
+        return out;
+    for (int level = 0; level <= RowLevels; ++level) {
+        if (m_mergesAtLevel[size_t(level)] == 0)
+            continue;
+        const int shift = RowLevels - level;
+        const int lastBlock = hi >> shift;
+        auto pos = m_mergeIndex.lower_bound(MergeKey(level, lo >> shift, 0));
+        while (pos != m_mergeIndex.end() &&
+               BlockOf(pos->first) <= BlockOf(MergeKey(level, lastBlock, 0))) {
+            const quint64 block = BlockOf(pos->first);
+            const int blockNo = int(block & ((1u << 20) - 1));
+            // The merges of a block do not overlap: the first that reaches
+            // the range's left column may start left of it.
+            auto it = m_mergeIndex.upper_bound(MergeKey(level, blockNo, left));
+            if (it != m_mergeIndex.begin()) {
+                const auto prev = std::prev(it);
+                if (BlockOf(prev->first) == block && prev->second.right >= left)
+                    it = prev;
+            }
+            for (; it != m_mergeIndex.end() && BlockOf(it->first) == block &&
+                   it->second.left <= right;
+                 ++it)
+                out.push_back(it->second);
+            pos = m_mergeIndex.lower_bound(MergeKey(level, blockNo + 1, 0));
+        }
+    }
+    // A merge stands in several blocks.
+    const auto before = [](const CellRange &a, const CellRange &b) {
+        return std::pair(a.top, a.left) < std::pair(b.top, b.left);
+    };
+    std::sort(out.begin(), out.end(), before);
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 const CellRange *Sheet::mergeAt(int row, int col) const
 {
-    for (const CellRange &m : m_merges)
-        if (m.contains(row, col))
-            return &m;
+    if (m_merges.empty() || row < 1 || row > MaxRows || col < 1 || col > MaxColumns)
+        return nullptr;
+    for (int level = 0; level <= RowLevels; ++level) {
+        if (m_mergesAtLevel[size_t(level)] == 0)
+            continue;
+        const int block = (row - 1) >> (RowLevels - level);
+        auto it = m_mergeIndex.upper_bound(MergeKey(level, block, col));
+        if (it == m_mergeIndex.begin())
+            continue;
+        --it;
+        if (BlockOf(it->first) == BlockOf(MergeKey(level, block, 0)) && it->second.right >= col)
+            return &it->second;
+    }
     return nullptr;
 }
 
@@ -332,7 +515,7 @@ std::optional<CellRange> Sheet::usedRange() const
         lastRow = std::max(lastRow, key.first);
         lastCol = std::max(lastCol, key.second);
     }
-    for (const CellRange &m : m_merges) {
+    for (const auto &[at, m] : m_merges) {
         lastRow = std::max(lastRow, m.bottom);
         lastCol = std::max(lastCol, m.right);
     }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -240,6 +241,19 @@ struct ColumnInfo
     double width = 0; // characters, as a spreadsheet program shows it; 0 = default
     bool hidden = false;
     int style = 0;
+
+    bool isDefault() const { return width == 0 && !hidden && style == 0; }
+    bool operator==(const ColumnInfo &) const = default;
+};
+
+// Neighbouring columns alike, first to last.
+struct ColumnRange
+{
+    int first = 1;
+    int last = 1;
+    ColumnInfo info;
+
+    bool operator==(const ColumnRange &) const = default;
 };
 
 class Sheet
@@ -275,16 +289,28 @@ public:
     void setRowStyle(int row, int style);
     const std::map<int, RowInfo> &rows() const { return m_rows; }
 
+    // Columns are kept as ranges (a file may give one width to thousands of
+    // them); a column of the default width, shown and unstyled, is in none.
     double columnWidth(int col) const;          // characters (0 when hidden)
     void setColumnWidth(int col, double chars); // <= 0: back to the default
     void setColumnHidden(int col, bool hidden);
     void setColumnStyle(int col, int style);
-    const std::map<int, ColumnInfo> &columns() const { return m_columns; }
+    // Gives the columns first to last that width, visibility and style.
+    void setColumns(int first, int last, const ColumnInfo &info);
+    const ColumnInfo *columnInfo(int col) const; // nullptr: all default
+    // Keyed by their first column, in order, none overlapping.
+    const std::map<int, ColumnRange> &columnRanges() const { return m_columns; }
+    // One entry a column that is not all default.
+    std::map<int, ColumnInfo> columns() const;
 
-    // Merged ranges; a new one replaces the ranges it overlaps.
-    const std::vector<CellRange> &merges() const { return m_merges; }
-    void addMerge(const CellRange &range);
+    // Merged ranges, none overlapping; a new one replaces the ranges it
+    // overlaps. Finding the one at a cell takes a few ordered look-ups,
+    // however many the sheet has.
+    std::vector<CellRange> merges() const; // by top row, then left column
+    int mergeCount() const { return int(m_merges.size()); }
+    void addMerge(const CellRange &range);       // a single cell or no range of a sheet adds none
     void removeMergesIn(const CellRange &range); // every merge that overlaps
+    std::vector<CellRange> mergesIn(const CellRange &range) const; // that overlap, in order
     const CellRange *mergeAt(int row, int col) const;
 
     // Manual page breaks: each row here starts a new printed page.
@@ -308,8 +334,17 @@ private:
     QString m_name;
     std::map<std::pair<int, int>, Cell> m_cells;
     std::map<int, RowInfo> m_rows;
-    std::map<int, ColumnInfo> m_columns;
-    std::vector<CellRange> m_merges;
+    void splitColumnsAt(int col);
+    void indexMerge(const CellRange &range, bool add);
+
+    std::map<int, ColumnRange> m_columns;
+    std::map<std::pair<int, int>, CellRange> m_merges; // by (top, left)
+    // The merges by rows, as a tree of row blocks: each merge stands in the
+    // few largest blocks that make up its rows, keyed by (level, block, left
+    // column). The merges of one block all span its rows, so their columns
+    // do not overlap and the one at a column is the nearest on its left.
+    std::map<quint64, CellRange> m_mergeIndex;
+    std::array<int, 21> m_mergesAtLevel{};
     std::set<int> m_rowBreaks;
     PageSetup m_page;
     SheetProtection m_protection;

@@ -17,15 +17,30 @@ namespace kv::xl {
 
 namespace {
 
-constexpr qint64 MaxPartSize = 64LL * 1024 * 1024;
+// Far beyond any workbook of ours, and each one bounds the work a read
+// takes; a file past one is refused.
+constexpr qint64 MaxPartSize = 64LL * 1024 * 1024; // uncompressed
 constexpr qint64 MaxTotalSize = 256LL * 1024 * 1024;
 constexpr qint64 MaxCells = 2'000'000;
+constexpr qint64 MaxSharedStrings = MaxCells; // a cell holds one at most
+constexpr qint64 MaxRowElements = MaxRows;
+constexpr qint64 MaxColumnRanges = MaxColumns;
+constexpr qint64 MaxMerges = 65'536;
+constexpr qint64 MaxStyleElements = 65'536; // of each kind: formats, fonts, fills, borders, xfs
+constexpr int MaxSheets = 256;
 
 // A failure that ends the read, with the reason.
 struct ReadError
 {
     QString why;
 };
+
+// Counts the elements of one kind and refuses the file past the limit.
+void Count(qint64 &count, qint64 limit, const char *what)
+{
+    if (++count > limit)
+        throw ReadError{QStringLiteral("the workbook has too many %1").arg(QLatin1String(what))};
+}
 
 // The archive, read from memory.
 class Zip
@@ -464,6 +479,7 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
     QString patternType;
     Colour fg = AutoColour, bg = AutoColour;
     CellStyle *xf = nullptr;
+    qint64 formatCount = 0, fontCount = 0, fillCount = 0, borderCount = 0, xfCount = 0;
 
     while (!x.atEnd()) {
         x.readNext();
@@ -471,6 +487,7 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
             const QStringView n = x.name();
             const auto a = x.attributes();
             if (n == u"numFmt") {
+                Count(formatCount, MaxStyleElements, "number formats");
                 numFmts.insert(Integer(Attr(a, QLatin1String("numFmtId")), -1),
                                Attr(a, QLatin1String("formatCode")).toString());
             } else if (n == u"fonts") {
@@ -485,6 +502,7 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
                 in = In::Other;
             } else if (in == In::Fonts) {
                 if (n == u"font") {
+                    Count(fontCount, MaxStyleElements, "fonts");
                     fonts.emplace_back();
                     font = &fonts.back();
                 } else if (font && n == u"name") {
@@ -505,6 +523,7 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
                 }
             } else if (in == In::Fills) {
                 if (n == u"fill") {
+                    Count(fillCount, MaxStyleElements, "fills");
                     patternType.clear();
                     fg = bg = AutoColour;
                 } else if (n == u"patternFill") {
@@ -516,6 +535,7 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
                 }
             } else if (in == In::Borders) {
                 if (n == u"border") {
+                    Count(borderCount, MaxStyleElements, "borders");
                     borders.emplace_back();
                     border = &borders.back();
                     edge = nullptr;
@@ -533,6 +553,7 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
                 }
             } else if (in == In::CellXfs) {
                 if (n == u"xf") {
+                    Count(xfCount, MaxStyleElements, "cell styles");
                     out.emplace_back();
                     xf = &out.back();
                     const int fontId = Integer(Attr(a, QLatin1String("fontId")), 0);
@@ -630,10 +651,13 @@ QStringList ReadSharedStrings(Zip &zip, const QString &part)
     if (part.isEmpty() || !zip.has(part))
         return out;
     QXmlStreamReader x(zip.part(part));
+    qint64 count = 0;
     while (!x.atEnd()) {
         x.readNext();
-        if (x.isStartElement() && x.name() == u"si")
+        if (x.isStartElement() && x.name() == u"si") {
+            Count(count, MaxSharedStrings, "shared texts");
             out << ReadStringItem(x);
+        }
     }
     Check(x, part);
     return out;
@@ -645,7 +669,11 @@ struct Context
 {
     QStringList strings;
     std::vector<int> styleIds; // xf number -> style id of the model
+    // Over the whole workbook, as a part may serve several sheets.
     qint64 cells = 0;
+    qint64 rows = 0;
+    qint64 columnRanges = 0;
+    qint64 merges = 0;
 };
 
 int StyleId(const Context &ctx, QStringView s)
@@ -671,6 +699,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
         const QStringView n = x.name();
         const auto a = x.attributes();
         if (n == u"row") {
+            Count(ctx.rows, MaxRowElements, "rows");
             const int r = Integer(Attr(a, QLatin1String("r")), row + 1);
             if (r < 1 || r > MaxRows || r <= row)
                 throw ReadError{QStringLiteral("%1: the row number %2 is out of order or out of "
@@ -706,8 +735,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                     throw ReadError{
                         QStringLiteral("%1: row %2 has too many cells").arg(where).arg(row)};
             }
-            if (++ctx.cells > MaxCells)
-                throw ReadError{QStringLiteral("the workbook has too many cells")};
+            Count(ctx.cells, MaxCells, "cells");
             const QString type = Attr(a, QLatin1String("t")).toString();
             const int style = StyleId(ctx, Attr(a, QLatin1String("s")));
             QString raw;
@@ -769,6 +797,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                     sheet.setDefaultColumnWidth((std::round(w * 7) - 5) / 7);
             }
         } else if (n == u"col") {
+            Count(ctx.columnRanges, MaxColumnRanges, "column ranges");
             const int first = Integer(Attr(a, QLatin1String("min")), 0);
             const int last = std::min(Integer(Attr(a, QLatin1String("max")), first), MaxColumns);
             if (first < 1 || last < first)
@@ -779,15 +808,11 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
             const double chars = stored > 0 ? std::max(0.0, (std::round(stored * 7) - 5) / 7) : 0;
             const bool hidden = Flag(Attr(a, QLatin1String("hidden")), false);
             const int style = StyleId(ctx, Attr(a, QLatin1String("style")));
-            for (int c = first; c <= last; ++c) {
-                if (chars > 0)
-                    sheet.setColumnWidth(c, std::min(chars, 255.0));
-                if (hidden)
-                    sheet.setColumnHidden(c, true);
-                if (style)
-                    sheet.setColumnStyle(c, style);
-            }
+            // One range, whatever its length; the ranges of a sound file do
+            // not overlap, and of two that do the later one counts.
+            sheet.setColumns(first, last, ColumnInfo{std::min(chars, 255.0), hidden, style});
         } else if (n == u"mergeCell") {
+            Count(ctx.merges, MaxMerges, "merged ranges");
             const auto r = ParseRangeName(Attr(a, QLatin1String("ref")));
             if (!r)
                 throw ReadError{QStringLiteral("%1: the merged range \"%2\" is no range")
@@ -933,6 +958,8 @@ Workbook ReadWorkbook(Zip &zip)
                 continue;
             const auto a = x.attributes();
             if (x.name() == u"sheet") {
+                if (entries.size() >= size_t(MaxSheets))
+                    throw ReadError{QStringLiteral("the workbook has too many sheets")};
                 const QString id = RelId(a).toString();
                 const auto it = rels.constFind(id);
                 if (it == rels.constEnd())

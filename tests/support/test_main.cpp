@@ -1,3 +1,4 @@
+#include "common/widgets/wheel_guard.h"
 #include "platform/sound.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KelvaraTests"));
+    // As in the programs: the wheel turns only the control with the focus.
+    kv::InstallWheelGuard();
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     kv::CloseAlertSound();

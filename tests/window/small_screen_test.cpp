@@ -16,7 +16,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,18 @@ QList<QWidget *> Controls(QWidget *form)
         out << w;
     }
     return out;
+}
+
+// One notch of the wheel with the pointer over a control, as the window
+// system delivers it (notify: sendEvent would make it the program's own).
+void TurnWheelOver(QWidget *over, int notches)
+{
+    const QPointF at(over->width() / 2.0, over->height() / 2.0);
+    QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(over, &wheel);
+    Settle();
 }
 
 class SmallScreen : public ::testing::Test
@@ -139,6 +153,64 @@ TEST_F(SmallScreen, TheFocusTakesTheFormAlongToABoxOutOfSight)
     const QRect shown(form->Txt81->mapTo(holder->viewport(), QPoint(0, 0)), form->Txt81->size());
     EXPECT_TRUE(holder->viewport()->rect().contains(shown));
     EXPECT_GT(holder->verticalScrollBar()->value(), 0);
+}
+
+// Scrolling the form with the wheel passes over lists: they keep their
+// choice unless the user went into them.
+TEST_F(SmallScreen, TheWheelScrollsTheFormOverListsWithoutTheFocus)
+{
+    auto *form = new FrmData;
+    InstallDataFormInput(*form);
+    FillCatalogueLists(*form);
+    ApplyDefaults(*form);
+    window->showChild(form);
+    Settle();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    test::ScriptedMsgBox boxes; // none expected
+    QScrollArea *holder = window->holderOf(form);
+    form->Txt11->setFocus(Qt::TabFocusReason);
+    Settle();
+    const QString coolDown = form->Txt81->text();
+    for (QComboBox *list : {form->visibleProductList(), form->Cmb43, form->Cmb41, form->Cmb21}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_GT(list->count(), 2);
+        holder->verticalScrollBar()->setValue(0);
+        const QString chosen = list->currentText();
+        TurnWheelOver(list, -1);
+        TurnWheelOver(list, 1);
+        TurnWheelOver(list, -1);
+        EXPECT_EQ(list->currentText(), chosen);
+        EXPECT_GT(holder->verticalScrollBar()->value(), 0) << "the form did not scroll";
+        EXPECT_EQ(QApplication::focusWidget(), form->Txt11);
+    }
+    EXPECT_EQ(form->Txt81->text(), coolDown);
+
+    // In the list, the wheel is the list's.
+    QComboBox *product = form->visibleProductList();
+    product->setFocus(Qt::TabFocusReason);
+    Settle();
+    const QString chosen = product->currentText();
+    TurnWheelOver(product, -1);
+    EXPECT_NE(product->currentText(), chosen);
+}
+
+TEST_F(SmallScreen, TheWheelOverTheRunningHoursOfTheResultsScrollsTheForm)
+{
+    auto *form = new FrmReslt;
+    window->showChild(form);
+    Settle();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    if (form->Cmb102->count() < 3)
+        form->Cmb102->addItems({QStringLiteral("16"), QStringLiteral("17"), QStringLiteral("18")});
+    form->Cmb102->setCurrentIndex(1);
+    int clicks = 0;
+    QObject::connect(form->Cmb102, &QComboBox::activated, [&clicks] { ++clicks; });
+    form->setFocus();
+    TurnWheelOver(form->Cmb102, -1);
+    EXPECT_EQ(form->Cmb102->currentIndex(), 1);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(SmallScreen, EveryBoxOfTheResultsFormIsReachable)

@@ -6,8 +6,10 @@
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
 #include "tests/support/test_folder.h"
+#include "tools/mktemplates/template_source.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -330,6 +332,53 @@ TEST(Templates, SecondSheetIsTheFirstBlockAgain)
             EXPECT_DOUBLE_EQ(one.rowHeight(r), two.rowHeight(r)) << "row " << r;
         EXPECT_TRUE(one.merges() == two.merges());
         EXPECT_TRUE(one.pageSetup() == two.pageSetup());
+    }
+}
+
+// Each shipped template reads back as the model its description makes:
+// its cells with their values and styles, column widths, merges, breaks
+// and page setup.
+TEST(Templates, ReadAsTheirDescriptionsMakeThem)
+{
+    const QDir sources(test::SourceFolder() + QStringLiteral("/data/templates"));
+    const auto descriptions = sources.entryInfoList({QStringLiteral("*.tpl")}, QDir::Files);
+    ASSERT_EQ(descriptions.size(), 6);
+    for (const QFileInfo &d : descriptions) {
+        SCOPED_TRACE(d.fileName().toStdString());
+        QFile f(d.absoluteFilePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto made =
+            templates::ParseTemplate(QString::fromUtf8(f.readAll()), TemplatePassword());
+        ASSERT_TRUE(made.workbook) << made.error.toStdString();
+        const auto read = ReadXlsx(TemplatePath(d.completeBaseName() + QStringLiteral(".xlsx")));
+        ASSERT_TRUE(read) << read.message().toStdString();
+        const Workbook &in = *made.workbook;
+        const Workbook &out = *read;
+        ASSERT_EQ(out.sheetCount(), in.sheetCount());
+        EXPECT_EQ(out.activeSheet(), in.activeSheet());
+        for (int i = 0; i < in.sheetCount(); ++i) {
+            const Sheet &a = in.sheet(i);
+            const Sheet &b = out.sheet(i);
+            SCOPED_TRACE(a.name().toStdString());
+            EXPECT_EQ(b.name(), a.name());
+            for (const auto &[key, cell] : a.cells()) {
+                const Cell *got = b.cell(key.first, key.second);
+                ASSERT_NE(got, nullptr) << CellName(key.first, key.second).toStdString();
+                EXPECT_TRUE(got->value == cell.value);
+                EXPECT_TRUE(out.style(got->style) == in.style(cell.style))
+                    << CellName(key.first, key.second).toStdString();
+            }
+            const auto used = a.usedRange();
+            for (int c = 1; c <= (used ? used->right : 0) + 2; ++c)
+                EXPECT_NEAR(b.columnWidth(c), a.columnWidth(c), 1.0 / 7) << "column " << c;
+            EXPECT_EQ(b.merges(), a.merges());
+            for (const CellRange &m : a.merges())
+                for (const CellRef at : {CellRef{m.top, m.left}, CellRef{m.bottom, m.right}})
+                    EXPECT_TRUE(b.mergeAt(at.row, at.col) && *b.mergeAt(at.row, at.col) == m);
+            EXPECT_TRUE(b.rowBreaks() == a.rowBreaks());
+            EXPECT_TRUE(b.pageSetup() == a.pageSetup());
+            EXPECT_TRUE(b.protection() == a.protection());
+        }
     }
 }
 

@@ -3,10 +3,13 @@
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kv::xl {
 namespace {
@@ -232,6 +235,124 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
         EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
         EXPECT_TRUE(why.startsWith(QLatin1String("bad.xlsx"))) << why.toStdString();
     }
+}
+
+// The same element `count` times, %1 standing for 1, 2, ...
+QByteArray Repeated(const char *pattern, int count)
+{
+    QByteArray out;
+    const QByteArray p(pattern);
+    for (int i = 1; i <= count; ++i)
+        out += QByteArray(p).replace("%1", QByteArray::number(i));
+    return out;
+}
+
+// A workbook whose sheets all show the one sheet part.
+QByteArray SheetsOfOnePart(int sheets)
+{
+    return "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+           "<sheets>" +
+           Repeated("<sheet name=\"S%1\" sheetId=\"%1\" r:id=\"rId1\"/>", sheets) +
+           "</sheets></workbook>";
+}
+
+// A crafted file costs no more work than its size: past the limits that no
+// workbook of ours comes near, it is refused, and quickly.
+TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"20,000 column ranges",
+         HandMadeXlsx("<cols>" + Repeated("<col min=\"1\" max=\"16384\" width=\"9\"/>", 20000) +
+                      "</cols><sheetData/>"),
+         "too many column ranges"},
+        {"65,537 merged ranges",
+         HandMadeXlsx("<sheetData/><mergeCells>" + Repeated("<mergeCell ref=\"A%1:B%1\"/>", 65537) +
+                      "</mergeCells>"),
+         "too many merged ranges"},
+        {"more rows than a sheet has, over two sheets",
+         HandMadeXlsx("<sheetData>" + Repeated("<row r=\"%1\"/>", MaxRows / 2 + 1) + "</sheetData>",
+                      {}, {}, SheetsOfOnePart(2)),
+         "too many rows"},
+        {"65,537 cell styles",
+         HandMadeXlsx("<sheetData/>", {},
+                      "<styleSheet><cellXfs>" + Repeated("<xf/>", 65537) +
+                          "</cellXfs></styleSheet>"),
+         "too many cell styles"},
+        {"65,537 fonts",
+         HandMadeXlsx("<sheetData/>", {},
+                      "<styleSheet><fonts>" + Repeated("<font/>", 65537) + "</fonts></styleSheet>"),
+         "too many fonts"},
+        {"more shared texts than cells",
+         HandMadeXlsx("<sheetData/>", "<sst>" + Repeated("<si/>", 2'000'001) + "</sst>"),
+         "too many shared texts"},
+        {"257 sheets", HandMadeXlsx("<sheetData/>", {}, {}, SheetsOfOnePart(257)),
+         "too many sheets"},
+        {"a sheet part of 64 MiB and more",
+         HandMadeXlsx(QByteArray(64 * 1024 * 1024, ' ') + "<sheetData/>"), "is too large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer clock;
+        clock.start();
+        const QString why = ReadError(c.bytes);
+        EXPECT_LT(clock.elapsed(), 5000) << clock.elapsed() << " ms";
+        EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
+    }
+}
+
+// Many ranges within the limits read in a moment and mean what they say.
+TEST(XlsxReader, ReadsManyColumnRangesAndMergesQuickly)
+{
+    // Every range spans the whole row of columns; the last one counts.
+    QByteArray cols = "<cols>";
+    for (int i = 1; i <= MaxColumns; ++i)
+        cols += "<col min=\"1\" max=\"16384\" width=\"" + QByteArray::number(i % 200 + 1) +
+                "\" customWidth=\"1\"/>";
+    cols += "</cols>";
+    // 60,000 merges, 100 a band of three rows, two or three rows high.
+    QByteArray merges = "<mergeCells>";
+    const auto mergeOf = [](int i) {
+        const int band = i / 100, k = i % 100;
+        const int top = 1 + 3 * band;
+        return CellRange{top, 1 + 2 * k, top + 1 + k % 2, 2 + 2 * k};
+    };
+    for (int i = 0; i < 60000; ++i)
+        merges += "<mergeCell ref=\"" + RangeName(mergeOf(i)).toLatin1() + "\"/>";
+    merges += "</mergeCells>";
+
+    const QByteArray bytes = HandMadeXlsx(cols + "<sheetData/>" + merges);
+    QElapsedTimer clock;
+    clock.start();
+    const Workbook wb = ReadOk(bytes);
+    EXPECT_LT(clock.elapsed(), 3000) << "read took " << clock.elapsed() << " ms";
+    ASSERT_EQ(wb.sheetCount(), 1);
+    const Sheet &s = wb.sheet(0);
+
+    ASSERT_EQ(s.columnRanges().size(), 1u);
+    const double last = (std::round((MaxColumns % 200 + 1) * 7.0) - 5) / 7;
+    for (int c : {1, 2, 200, MaxColumns})
+        EXPECT_DOUBLE_EQ(s.columnWidth(c), last) << "column " << c;
+
+    ASSERT_EQ(s.mergeCount(), 60000);
+    for (int i : {0, 1, 99, 100, 4321, 59999}) {
+        const CellRange m = mergeOf(i);
+        for (const CellRef at : {CellRef{m.top, m.left}, CellRef{m.bottom, m.right}}) {
+            const CellRange *got = s.mergeAt(at.row, at.col);
+            ASSERT_NE(got, nullptr) << CellName(at.row, at.col).toStdString();
+            EXPECT_TRUE(*got == m) << RangeName(*got).toStdString();
+        }
+    }
+    EXPECT_EQ(s.mergeAt(3, 1), nullptr) << "the short merge of a band leaves its third row";
+    EXPECT_NE(s.mergeAt(3, 3), nullptr) << "the tall one covers it";
+    EXPECT_EQ(s.mergeAt(1, 201), nullptr);
+    EXPECT_EQ(s.mergeAt(1801, 1), nullptr);
 }
 
 TEST(XlsxReader, TellsAMissingFileFromAnUnreadableOne)
