@@ -156,13 +156,16 @@ public:
           m_page(layout.pages()[size_t(page)]), m_pageNumber(page + 1), m_dpp(dpp),
           m_options(options), m_grid(GridOf(layout, m_page))
     {
-        // The merges this page shows.
-        for (const CellRange &m : m_sheet.merges()) {
-            const bool rowsIn = std::any_of(m_grid.rows.begin(), m_grid.rows.end(),
-                                            [&](int r) { return r >= m.top && r <= m.bottom; });
-            if (rowsIn && m.right >= m_page.firstCol && m.left <= m_page.lastCol)
-                m_merges.push_back(m);
-        }
+        // The merges this page shows: those over its rows, and over the rows
+        // repeated at its top.
+        const PageSetup &setup = m_sheet.pageSetup();
+        m_merges = m_sheet.mergesIn(
+            CellRange{m_page.firstRow, m_page.firstCol, m_page.lastRow, m_page.lastCol});
+        if (m_page.withTitles)
+            for (const CellRange &m : m_sheet.mergesIn(CellRange{
+                     setup.repeatFirstRow, m_page.firstCol, setup.repeatLastRow, m_page.lastCol}))
+                if (std::find(m_merges.begin(), m_merges.end(), m) == m_merges.end())
+                    m_merges.push_back(m);
     }
 
     void paint()
