@@ -3,18 +3,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <vector>
-#include <utility>
 #include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -68,6 +73,61 @@ ByteSource OnePiece(const QByteArray &bytes)
         *given = true;
         return IoStatus();
     };
+}
+
+// The permission bits of an existing file (through a link), to be kept by
+// the file that replaces it.
+std::optional<mode_t> PermissionsOf(const QString &path)
+{
+    struct stat st;
+    if (::stat(Native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return st.st_mode & 07777;
+}
+
+// The staging file of a ReplaceFile: the target's name with a suffix of
+// ours, or, where that would be longer than the folder takes, a short name
+// of ours (a report may be named up to the limit).
+QString ReplaceStagingPath(const QString &target)
+{
+    const QString staging = StagingPath(target);
+    const QFileInfo info(staging);
+    const long limit = ::pathconf(Native(info.absolutePath()).constData(), _PC_NAME_MAX);
+    if (limit <= 0 || Native(info.fileName()).size() <= limit)
+        return staging;
+    const QString name = QStringLiteral("~kv%1.kvnew~")
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return info.absoluteDir().filePath(name);
+}
+
+// The open file `fd` is still the one named `name`.
+bool StillNamed(int fd, const QByteArray &name)
+{
+    struct stat opened, named;
+    return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 &&
+           ::lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// A scratch folder of this program: "kelvara-<pid>-" and a random part.
+const QRegularExpression &ScratchNamePattern()
+{
+    static const QRegularExpression re(QStringLiteral("^kelvara-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+    return re;
+}
+
+// The process that wrote a leftover named for it is gone. Our own id counts
+// as gone: the sweeps run when this process has nothing under way, so a file
+// with its id is the leftover of an earlier process given the same id.
+bool ProcessGone(const QString &pidText)
+{
+    bool ok = false;
+    const qlonglong pid = pidText.toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    if (pid == ::getpid())
+        return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 QString BackupPath(const QString &target)
@@ -239,9 +299,13 @@ public:
             discard();
     }
 
-    IoStatus create(const QString &path)
+    // `target`, when given, is the file this one will replace: the new file
+    // takes its permission bits (from the start, so that the bytes of a
+    // private file are never readable by others) and failures name it, not
+    // the staging file the user never sees.
+    IoStatus create(const QString &path, const QString &target = {})
     {
-        m_path = path;
+        m_path = target.isEmpty() ? path : target;
         m_name = Native(path);
         // A leftover of an interrupted write (or a link planted in its place)
         // is removed, never written through; a folder of that name is refused
@@ -249,11 +313,26 @@ public:
         if (Exists(path) && !IsFolder(path) && ::unlink(m_name.constData()) != 0)
             return IoStatus::Fail(IoError::WriteFailed,
                                   QStringLiteral("cannot remove %1: %2").arg(path, SystemError()));
-        m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0666);
-        if (m_fd < 0)
-            return IoStatus::Fail(IoError::WriteFailed,
-                                  QStringLiteral("cannot create %1: %2").arg(path, SystemError()));
+        const std::optional<mode_t> keep = target.isEmpty() ? std::nullopt : PermissionsOf(target);
+        // The file is locked while it is written, so that a start of another
+        // program removes only the leftover of a killed write (see
+        // RemoveStaleStagingFile). One removed that way between our create
+        // and our lock is made again.
+        for (int attempt = 0;; ++attempt) {
+            m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          keep ? 0600 : 0666);
+            if (m_fd < 0)
+                return IoStatus::Fail(
+                    IoError::WriteFailed,
+                    QStringLiteral("cannot create %1: %2").arg(m_path, SystemError()));
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            if (StillNamed(m_fd, m_name) || attempt == 3)
+                break;
+            ::close(std::exchange(m_fd, -1));
+        }
+        if (keep && ::fchmod(m_fd, *keep) != 0)
+            return fail(SystemError());
         return {};
     }
 
@@ -302,9 +381,17 @@ public:
     // Syncs and closes the file; on failure it is removed.
     IoStatus finish()
     {
+        if (IoStatus s = sync(); !s)
+            return s;
+        return close();
+    }
+
+    // Syncs the file, which stays open; on failure it is removed.
+    IoStatus sync()
+    {
         if (::fsync(m_fd) != 0)
             return fail(SystemError());
-        return close();
+        return {};
     }
 
     // Closes the file without a sync; on failure it is removed.
@@ -319,6 +406,9 @@ public:
         }
         return {};
     }
+
+    // Closes a file already synced and renamed (the lock goes with it).
+    void closeRenamed() { ::close(std::exchange(m_fd, -1)); }
 
     void discard()
     {
@@ -361,6 +451,13 @@ IoStatus WriteNewFile(const QString &path, const ByteSource &source)
 
 IoStatus RenameOver(const QString &from, const QString &to)
 {
+    // The file keeps its permission bits (a private file stays private).
+    if (const std::optional<mode_t> keep = PermissionsOf(to)) {
+        struct stat st;
+        if (::lstat(Native(from).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            (st.st_mode & 07777) != *keep)
+            ::chmod(Native(from).constData(), *keep);
+    }
     if (std::rename(Native(from).constData(), Native(to).constData()) != 0)
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot replace %1: %2").arg(to, SystemError()));
@@ -373,13 +470,21 @@ IoStatus ReplaceFile(const QString &path, const QByteArray &bytes, const QString
     if (QFileInfo(path).isDir())
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot replace %1: it is a folder").arg(path));
-    const QString staging = StagingPath(path, companionName);
-    if (IoStatus s = WriteNewFile(staging, bytes); !s)
+    const QString staging =
+        companionName.isEmpty() ? ReplaceStagingPath(path) : StagingPath(path, companionName);
+    NewFile f;
+    if (IoStatus s = f.create(staging, path); !s)
+        return s;
+    if (IoStatus s = f.write(OnePiece(bytes)); !s)
+        return s;
+    // Synced, and still locked until it has its new name.
+    if (IoStatus s = f.sync(); !s)
         return s;
     if (IoStatus s = RenameOver(staging, path); !s) {
-        RemoveEntry(staging);
+        f.discard();
         return s;
     }
+    f.closeRenamed();
     return {};
 }
 
@@ -692,7 +797,7 @@ IoStatus FileSet::commit()
         if (e.staging.isEmpty())
             continue;
         auto f = std::make_unique<NewFile>();
-        if (IoStatus s = f->create(e.staging); !s)
+        if (IoStatus s = f->create(e.staging, e.target); !s)
             return abandon(s);
         staged.push_back(std::move(f));
         sources.push_back(e.source ? e.source : OnePiece(e.bytes));
@@ -773,6 +878,47 @@ IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)
                 RemoveEntry(leftover);
     }
     return {};
+}
+
+} // namespace kv
+
+namespace kv {
+
+void RemoveStaleStagingFile(const QString &target)
+{
+    const QByteArray name = Native(StagingPath(Absolute(target)));
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    // Unlocked, it is no write under way; removed while we hold the lock, a
+    // writer that locks it after us finds it gone and makes another.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        StillNamed(fd, name))
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+QString ScratchFolderTemplate()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("kelvara-%1-XXXXXX").arg(::getpid()));
+}
+
+void RemoveStaleScratchFolders(const QString &tempFolder)
+{
+    const QDir parent(tempFolder.isEmpty() ? QDir::tempPath() : tempFolder);
+    const QStringList names = parent.entryList(QStringList{QStringLiteral("kelvara-*")},
+                                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = ScratchNamePattern().match(name);
+        const QString path = parent.filePath(name);
+        struct stat st;
+        // Only a folder of ours (not a link, and our user's) is removed.
+        if (!m.hasMatch() || ::lstat(Native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::getuid() || !ProcessGone(m.captured(1)))
+            continue;
+        QDir(path).removeRecursively();
+    }
 }
 
 } // namespace kv

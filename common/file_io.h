@@ -95,14 +95,33 @@ using ByteSource = std::function<IoStatus(QByteArrayView *piece)>;
 // The same, from a source.
 IoStatus WriteNewFile(const QString &path, const ByteSource &source);
 
-// Renames `from` over `to` in one step and syncs the folder.
+// Renames `from` over `to` in one step and syncs the folder; `from` takes
+// the permission bits of the file it replaces.
 IoStatus RenameOver(const QString &from, const QString &to);
 
-// Replaces `path` whole or not at all: the bytes are written to the staging
-// file beside it, synced, and renamed over it. On failure the old file is as
-// it was and no staging file is left.
+// Replaces `path` whole or not at all: the bytes are written to a staging
+// file beside it (`companionName` when given, else StagingPath's, or a
+// short name of ours where that would be too long for the folder), locked
+// while it is written, synced, and renamed over it. The new file keeps the
+// old one's permission bits. On failure the old file is as it was, no
+// staging file is left, and the message names `path`.
 IoStatus ReplaceFile(const QString &path, const QByteArray &bytes,
                      const QString &companionName = {});
+
+// Removes the staging file that a ReplaceFile of `target` (without
+// companion name) left beside it when it was killed; one that a running
+// program is writing is locked and stays. For a start, once the journals of
+// any set that holds `target` are recovered.
+void RemoveStaleStagingFile(const QString &target);
+
+// The template (for QTemporaryDir) of a scratch folder of this process
+// under the system's temporary folder, named so that a later start can tell
+// it from those of programs still running.
+QString ScratchFolderTemplate();
+// Removes the scratch folders of processes that are gone from `tempFolder`
+// (the system's temporary folder when empty). For a start, when this
+// process has no scratch folder in use.
+void RemoveStaleScratchFolders(const QString &tempFolder = {});
 
 // Files that belong together (a study and its companions; the calculation's
 // outputs), replaced as a set: after a failure, or a kill at any moment

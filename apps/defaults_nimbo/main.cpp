@@ -31,6 +31,8 @@ int main(int argc, char **argv)
         QDir::setCurrent(folder);
 
     kv::FrmDef form(kv::DefaultsBuild::Standalone);
+    if (!form.loaded())
+        return 1; // refused, the reason told
     // Closing the form, by its button or its close box, ends the program.
     QObject::connect(&form, &QDialog::finished, &app, &QCoreApplication::quit);
     form.show();

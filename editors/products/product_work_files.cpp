@@ -141,6 +141,9 @@ QStringList NewProductCategories(const QList<ProductRecord> &products)
 WorkingCopyStart MakeWorkingCopy()
 {
     WorkingCopyStart out;
+    // What a commit or a store killed before this start left behind.
+    for (const QString &path : {ProductsCataloguePath(), ProductsWorkFilePath()})
+        RemoveStaleStagingFile(path);
     const Result<QList<QByteArray>> read = ReadProductBlocks(ProductsCataloguePath());
     QList<QByteArray> blocks;
     if (read) {

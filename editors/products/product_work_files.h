@@ -41,7 +41,8 @@ QStringList DistinctCategories(const QList<ProductRecord> &products);
 // so that an empty catalogue can take a first product.
 QStringList NewProductCategories(const QList<ProductRecord> &products);
 
-// Start-up: the catalogue copied into the working copy with every category
+// Start-up: the staging files a killed write of the catalogue or the working
+// copy left are removed; the catalogue copied into the working copy with every category
 // trimmed and an older Greek one replaced by its English name; the record
 // numbers follow the positions, so that the product shown is always a record
 // of the file. A missing catalogue gives an empty working copy

@@ -8,14 +8,17 @@
 #include "editors/products/catalogue/products_catalogue.h"
 #include "main/calc/air_heat_gain.h"
 #include "main/calc/air_tables.h"
+#include "main/calc/load_units.h"
 #include "main/calc/old_gains.h"
 #include "main/calc/product_heat_gain.h"
 #include "main/calc/results_file.h"
+#include "main/calc/shown_settings.h"
 #include "main/calc/wall_heat_gain.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace kv {
@@ -166,6 +170,29 @@ Stop unreadableStop(Cause cause, const QString &what, const IoStatus &status)
                 banner(QStringLiteral("%1 CANNOT BE READ: %2").arg(what, status.message))};
 }
 
+// Where a product's name lies in its catalogue record.
+constexpr qsizetype kProductNameOffset = 58;
+
+bool isAsciiBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// A text field as stored, up to its first NUL and without the blanks at
+// either end: two fields with the same stored bytes read as the same text.
+QByteArrayView StoredName(QByteArrayView b)
+{
+    const char *first = b.data();
+    const char *end = first + b.size();
+    if (const void *nul = std::memchr(first, '\0', static_cast<size_t>(b.size())))
+        end = static_cast<const char *>(nul);
+    while (first < end && isAsciiBlank(*first))
+        ++first;
+    while (end > first && isAsciiBlank(end[-1]))
+        --end;
+    return QByteArrayView(first, end - first);
+}
+
 // The tables and catalogues of one calculation, each read once when a
 // chamber first needs it.
 class Sources
@@ -216,16 +243,56 @@ public:
             } else {
                 // As ProductsCatalogue::readAll: a partial last record reads
                 // its missing bytes as zeros.
+                m_productBytes = *bytes;
                 QList<ProductRecord> all;
                 const int n = ProductCountForLength(bytes->size());
                 all.reserve(n);
-                for (int k = 0; k < n; ++k)
+                m_productNames.reserve(size_t(n));
+                for (int k = 0; k < n; ++k) {
                     all.append(DecodeProductRecord(
                         bytes->mid(k * kProductRecordLength, kProductRecordLength)));
+                    const qsizetype at = qsizetype(k) * kProductRecordLength + kProductNameOffset;
+                    m_productNames.push_back(
+                        StoredName(QByteArrayView(std::as_const(m_productBytes))
+                                       .sliced(std::min(at, m_productBytes.size()),
+                                               std::clamp<qsizetype>(m_productBytes.size() - at, 0,
+                                                                     kProductNameWidth))));
+                }
                 m_products = Result<QList<ProductRecord>>::Of(std::move(all));
             }
         }
         return *m_products;
+    }
+    // The name of product k (from 0) as stored, trimmed; products() first.
+    QByteArrayView storedProductName(qsizetype k) const { return m_productNames[size_t(k)]; }
+    // Position (from 1) of the first product of a name; 0 when none. The
+    // index is made when a chamber first needs it.
+    int productNamed(const QString &name)
+    {
+        if (!m_productIndex) {
+            m_productIndex.emplace();
+            const QList<ProductRecord> &all = *products();
+            for (qsizetype k = all.size() - 1; k >= 0; --k)
+                m_productIndex->insert(all[k].ProdName, int(k + 1));
+        }
+        return m_productIndex->value(name, 0);
+    }
+    // "PRODUCTS_GR.PRD", read when a chamber first needs it; empty when it
+    // is missing or cannot be read (the name is then not found in it).
+    const QList<ProductRecord> &greekProducts()
+    {
+        if (!m_greek) {
+            m_greek = ProductsCatalogue::Greek().readAll();
+            m_greekIndex.emplace();
+            for (qsizetype k = m_greek->size() - 1; k >= 0; --k)
+                m_greekIndex->insert((*m_greek)[k].ProdName, int(k + 1));
+        }
+        return *m_greek;
+    }
+    int greekProductNamed(const QString &name)
+    {
+        greekProducts();
+        return m_greekIndex->value(name, 0);
     }
 
 private:
@@ -244,6 +311,11 @@ private:
     AirHeatGrid m_grid;
     QString m_gridError;
     std::optional<Result<QList<ProductRecord>>> m_products;
+    QByteArray m_productBytes;
+    std::vector<QByteArrayView> m_productNames; // into m_productBytes
+    std::optional<QHash<QString, int>> m_productIndex;
+    std::optional<QList<ProductRecord>> m_greek;
+    std::optional<QHash<QString, int>> m_greekIndex;
 };
 
 QString lambdaProblemText(LambdaProblem p, const QString &what, const QString &name,
@@ -408,17 +480,69 @@ std::optional<Stop> catalogueStop(Sources &src)
     return std::nullopt;
 }
 
-// The product of one chamber, and its packaging when it has a record.
-std::optional<Stop> productStep(int i, ChamberRecord &rec, PackagingRecord *pack,
-                                const QList<ProductRecord> &products)
+// The same product in the older Greek catalogue and in this one: the two
+// list their products at the same places until the products editor deletes
+// one from this catalogue.
+bool sameProduct(const ProductRecord &greek, const ProductRecord &current)
 {
-    const int no = rec.ProdRecNo;
-    if (no < 1 || no > products.size())
+    return EnglishCategory(greek.Category) == current.Category &&
+           greek.FreezingPoint == current.FreezingPoint && greek.SHaboveFP == current.SHaboveFP &&
+           greek.SHbelowFP == current.SHbelowFP && greek.LatentHeat == current.LatentHeat &&
+           greek.SHrespiration == current.SHrespiration;
+}
+
+// The catalogue record of chamber i's product. The stored number is only
+// where the product was when it was chosen: the record there must hold the
+// chamber's product name (`record` is the chamber's stored record), else the
+// product is looked up by name, in this catalogue and then in the older Greek
+// one. A chamber without a product name keeps its number.
+std::variant<const ProductRecord *, Stop> chamberProduct(int i, const char *record, int no,
+                                                         Sources &src)
+{
+    const QList<ProductRecord> &products = *src.products();
+    const QByteArrayView stored =
+        StoredName(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+    const bool atNumber = no >= 1 && no <= products.size();
+    // The usual case costs a comparison of the stored bytes.
+    if (atNumber && (stored.isEmpty() || stored == src.storedProductName(no - 1)))
+        return &products[no - 1];
+    if (stored.isEmpty())
         return Stop{i, Cause::Product,
                     chamberBanner(i, QStringLiteral("PRODUCT No %1 IS NOT IN THE PRODUCTS "
                                                     "CATALOGUE")
                                          .arg(no))};
-    const ProductRecord &product = products[no - 1];
+    const QString name = RecordReader(QByteArray::fromRawData(record + chamber_offset::ProdName,
+                                                              chamber_width::ProdName),
+                                      chamber_width::ProdName)
+                             .text(0, chamber_width::ProdName);
+    if (atNumber && products[no - 1].ProdName == name)
+        return &products[no - 1];
+    if (const int k = src.productNamed(name); k > 0)
+        return &products[k - 1];
+    // A study of the Greek edition names its products in Greek.
+    const QList<ProductRecord> &greek = src.greekProducts();
+    int g = no >= 1 && no <= greek.size() && greek[no - 1].ProdName == name ? no : 0;
+    if (g == 0)
+        g = src.greekProductNamed(name);
+    if (g > 0) {
+        if (g <= products.size() && sameProduct(greek[g - 1], products[g - 1]))
+            return &products[g - 1];
+        return Stop{i, Cause::Product,
+                    chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" OF \"PRODUCTS_GR.PRD\" "
+                                                    "IS NOT AT THE SAME PLACE IN "
+                                                    "\"PRODUCTS.PRD\"")
+                                         .arg(name))};
+    }
+    return Stop{i, Cause::Product,
+                chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" IS NOT IN THE PRODUCTS "
+                                                "CATALOGUE \"PRODUCTS.PRD\"")
+                                     .arg(name))};
+}
+
+// The product of one chamber, and its packaging when it has a record.
+std::optional<Stop> productStep(int i, ChamberRecord &rec, PackagingRecord *pack,
+                                const ProductRecord &product)
+{
     if (IsSpecialKind(product.ProdName)) {
         rec.ProHeatGain = 0.0;
     } else {
@@ -566,10 +690,12 @@ CalculationResult stopped(CalculationResult r, Stop stop)
 class ChamberSteps
 {
 public:
+    // `after`, when given, is the results form's after-calculation pass,
+    // done on each chamber as it is written.
     ChamberSteps(const QByteArray &airBytes, float factor, float hours, bool defaultsStopped,
-                 bool keepOldGains, int count)
+                 bool keepOldGains, int count, const AfterCalculationPass *after)
         : m_air(airBytes), m_factor(factor), m_hours(hours), m_defaultsStopped(defaultsStopped),
-          m_keepOldGains(keepOldGains)
+          m_keepOldGains(keepOldGains), m_after(after)
     {
         m_computed.reserve(static_cast<size_t>(std::min<qsizetype>(count, kRecordsPerPiece)));
     }
@@ -580,6 +706,9 @@ public:
     const std::vector<Computed> &computed() const { return m_computed; }
     void startPiece() { m_computed.clear(); }
     bool changed() const { return m_changed; }
+    // With the after-calculation pass: the power the results form stores for
+    // chamber 1 when it opens, in Watts.
+    double shownPowerWatts() const { return m_shownPowerWatts; }
 
     void noteStop(Step step, Stop st)
     {
@@ -632,10 +761,17 @@ public:
             noteStop(Step::Air, std::move(*st));
         if (m_stopStep <= Step::Product)
             return;
-        if (std::optional<Stop> st = catalogueStop(m_src))
+        if (std::optional<Stop> st = catalogueStop(m_src)) {
             noteStop(Step::Product, std::move(*st));
-        else if (std::optional<Stop> pst = productStep(i, rec, packOf, *m_src.products()))
-            noteStop(Step::Product, std::move(*pst));
+        } else {
+            std::variant<const ProductRecord *, Stop> product =
+                chamberProduct(i, record, rec.ProdRecNo, m_src);
+            if (Stop *pst = std::get_if<Stop>(&product))
+                noteStop(Step::Product, std::move(*pst));
+            else if (std::optional<Stop> st =
+                         productStep(i, rec, packOf, *std::get<const ProductRecord *>(product)))
+                noteStop(Step::Product, std::move(*st));
+        }
         if (m_stopStep <= Step::Output)
             return;
         if (std::optional<Stop> st = outputStop(i, rec, packOf))
@@ -656,6 +792,20 @@ public:
         if (m_stopStep != Step::None)
             return;
         writeComputed(record, rec);
+        if (m_after) {
+            m_after->apply(rec, nineHourKind(record), static_cast<float>(c.PackagingHeatGain));
+            namespace o = chamber_offset;
+            put(record, o::Percentage, rec.Percentage);
+            put(record, o::CompressorTime, rec.CompressorTime);
+            put(record, o::HourlyLoad, rec.HourlyLoad);
+            if (k == 0) {
+                // The form shows chamber 1's power in Watts and stores what it shows.
+                QString shown =
+                    FormatNumberGrouped(ToUnitExact(rec.HourlyLoad, LoadUnit::Watts), 2, 2);
+                CleanNumberText(shown);
+                m_shownPowerWatts = CeeDbl(shown);
+            }
+        }
         if (packRecord)
             put(packRecord, packaging_offset::PackagingHeatGain, c.PackagingHeatGain);
         m_computed.push_back(c);
@@ -670,6 +820,22 @@ public:
     }
 
 private:
+    // The product name of a stored chamber record is one of the 9-hour kinds.
+    static bool nineHourKind(const char *record)
+    {
+        const QByteArrayView name =
+            StoredName(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+        if (std::all_of(name.begin(), name.end(),
+                        [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+            return name == QByteArrayView("LOW TEMPERATURE AC") ||
+                   name == QByteArrayView("PRE-CHAMBER");
+        return IsNineHourKind(
+            RecordReader(
+                QByteArray::fromRawData(record + chamber_offset::ProdName, chamber_width::ProdName),
+                chamber_width::ProdName)
+                .text(0, chamber_width::ProdName));
+    }
+
     // Record k of the surroundings; none beyond the end of the file.
     std::optional<AirTempsRecord> airRecord(qsizetype k) const
     {
@@ -684,6 +850,8 @@ private:
     const float m_hours;
     const bool m_defaultsStopped;
     const bool m_keepOldGains;
+    const AfterCalculationPass *const m_after;
+    double m_shownPowerWatts = 0;
     Sources m_src;
     NamesSeen m_wallKinds;
     NamesSeen m_insulations;
@@ -696,7 +864,7 @@ private:
 
 } // namespace
 
-CalculationResult CalculateAllChambersCore()
+CalculationResult CalculateAllChambersCore(AfterCalculation after)
 {
     ProgramState &s = State();
     CalculationResult r;
@@ -774,9 +942,22 @@ CalculationResult CalculateAllChambersCore()
                 return unreadable(packPath, read);
         return std::nullopt;
     };
+    // The results form's pass takes chamber 1's percentage and hours as the
+    // form shows them, read with the locale's signs.
+    std::optional<AfterCalculationPass> pass;
+    if (after == AfterCalculation::AsResultsFormOpens && !defaultsStop) {
+        QByteArray first;
+        if (IoStatus read = chamberFile->read(0, kChamberRecordLength, first); !read)
+            return stopped(
+                r,
+                unreadableStop(Cause::WorkingFile,
+                               QStringLiteral("THE FILE \"%1\"").arg(fileName(chamberPath)), read));
+        pass = AfterCalculationPass::AsFormOpens(DecodeChamberRecord(first), ReadDefaults());
+    }
     const bool keepOldGains = !s.DataChanged;
     PointSigns signs;
-    ChamberSteps steps(airBytes, factor, hours, defaultsStop.has_value(), keepOldGains, count);
+    ChamberSteps steps(airBytes, factor, hours, defaultsStop.has_value(), keepOldGains, count,
+                       pass ? &*pass : nullptr);
     std::optional<Stop> readStop;
     int next = 0; // the first chamber not yet run
     // The piece in hand: its chamber records and the packaging records that
@@ -847,10 +1028,11 @@ CalculationResult CalculateAllChambersCore()
         results.resize(qsizetype(n) * kResultsRecordLength);
         for (int k = 0; k < n; ++k) {
             const Computed &c = computed[size_t(k)];
-            WriteResultsRecordFor(results.data() + qsizetype(k) * kResultsRecordLength,
-                                  pieceFirst + k + 1,
+            const int n1 = pieceFirst + k + 1;
+            WriteResultsRecordFor(results.data() + qsizetype(k) * kResultsRecordLength, n1,
                                   chambers.constData() + qsizetype(k) * kChamberRecordLength,
-                                  c.SpaceVolume, c.PowerWatts);
+                                  c.SpaceVolume,
+                                  pass && n1 == 1 ? steps.shownPowerWatts() : c.PowerWatts);
         }
         *piece = results;
         return {};
@@ -890,7 +1072,8 @@ CalculationResult CalculateAllChambersCore()
 
     s.DataChanged = keepOldGains ? (steps.changed() ? kTrue : kFalse) : kTrue;
     r.gainsChanged = keepOldGains && steps.changed();
-    s.LoadsCalculated = kTrue;
+    // The results form's pass, when done here, is not done again.
+    s.LoadsCalculated = pass ? kFalse : kTrue;
     s.ChamberCount = count;
     r.status = CalculationResult::Status::Done;
     r.ok = true;

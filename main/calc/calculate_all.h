@@ -71,6 +71,22 @@ struct CalculationResult
 // file, the power.
 // The old gains are compared in memory, through the text form
 // "RESPINAX.TMP" would hold; a leftover of that file is removed.
-CalculationResult CalculateAllChambersCore();
+//
+// A chamber's product is the catalogue record at its stored number while
+// that record holds the chamber's product name; otherwise the first product
+// of that name (the products editor renumbers the catalogue when it deletes
+// one), or, for a name of the older Greek catalogue "PRODUCTS_GR.PRD", the
+// record at the same place in "PRODUCTS.PRD" when it is the same product (same
+// category and constants). A name found nowhere stops the calculation. The
+// stored number is left as it is.
+//
+// With AfterCalculation::AsResultsFormOpens the chamber and results records
+// are also left as the results form leaves them when it opens on chamber 1
+// after the calculation: every chamber takes chamber 1's percentage and
+// running hours with its hourly load, and chamber 1's results record the
+// power the form shows; LoadsCalculated is then false.
+enum class AfterCalculation { LeftToResultsForm, AsResultsFormOpens };
+CalculationResult
+CalculateAllChambersCore(AfterCalculation after = AfterCalculation::LeftToResultsForm);
 
 } // namespace kv

@@ -44,13 +44,24 @@ QByteArray PaddedText(const QString &text)
     return b;
 }
 
+// The bytes the current hash is taken over.
+QByteArray HashedText(const QString &password)
+{
+    return password.trimmed().normalized(QString::NormalizationForm_C).toUtf8();
+}
+
+bool IsHashMark(char c)
+{
+    return c == kHashMark || c == kTextHashMark;
+}
+
 } // namespace
 
 ListLock ListLockOf(const QByteArray &field, const QByteArray &listKey)
 {
     QByteArray plain = Unscrambled(field, listKey);
     ListLock lock = ListLock::Legacy;
-    if (plain.at(0) == kHashMark)
+    if (IsHashMark(plain.at(0)))
         lock = ListLock::Hashed;
     else if (TrimFixedText(plain).isEmpty())
         lock = ListLock::None;
@@ -71,9 +82,9 @@ QByteArray HashedPasswordField(const QString &password, const QByteArray &listKe
     const int units = std::clamp((rounds + kRoundsUnit - 1) / kRoundsUnit, 1, 255);
     QByteArray salt(kSaltLength, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    QByteArray bytes = ToCodePage(trimmed);
+    QByteArray bytes = HashedText(trimmed);
     QByteArray plain;
-    plain.append(kHashMark);
+    plain.append(kTextHashMark);
     plain.append(static_cast<char>(units));
     plain.append(salt);
     plain.append(Digest(bytes, salt, units * kRoundsUnit));
@@ -88,9 +99,10 @@ bool ListPasswordMatches(const QByteArray &field, const QString &typed, const QB
 {
     QByteArray plain = Unscrambled(field, listKey);
     bool right = false;
-    if (plain.at(0) == kHashMark) {
+    if (IsHashMark(plain.at(0))) {
         const int units = static_cast<unsigned char>(plain.at(1));
-        QByteArray bytes = ToCodePage(typed.trimmed());
+        QByteArray bytes =
+            plain.at(0) == kHashMark ? ToCodePage(typed.trimmed()) : HashedText(typed);
         // An empty text never opens a locked list; nor does a damaged field.
         if (units > 0 && !bytes.isEmpty()) {
             QByteArray digest =

@@ -11,18 +11,23 @@ namespace kv {
 //    not locked; any other text is a password kept in the clear, which is
 //    still accepted and replaced by a hash the first time it is entered
 //    right;
-//  - a hash: byte 0 is kHashMark (a control character no typed password
+//  - a hash: byte 0 is kTextHashMark (a control character no typed password
 //    holds), byte 1 the rounds in units of 1024, then an 8-byte salt drawn
 //    anew each time a password is set, then the first 10 bytes of
-//    PBKDF2-HMAC-SHA256 over the trimmed password in the code page.
+//    PBKDF2-HMAC-SHA256 over the trimmed password in UTF-8 (composed form),
+//    so that every letter counts, not only those of the code page;
+//  - the same with kHashMark: the hash of the code page text, as it was set
+//    before; still accepted (a letter the code page lacks was hashed as
+//    "?" then, and is compared so).
 
 enum class ListLock {
     None,   // no password: the list is open
     Legacy, // a password in the older program's scrambled text
-    Hashed, // a salted hash
+    Hashed, // a salted hash (of either kind)
 };
 
 inline constexpr char kHashMark = '\x01';
+inline constexpr char kTextHashMark = '\x02';
 // About 50 ms on a desktop of today.
 inline constexpr int kDefaultHashRounds = 30 * 1024;
 

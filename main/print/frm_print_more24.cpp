@@ -192,9 +192,11 @@ FrmPRINTMore24::FrmPRINTMore24(FrmResMoreThan24 *source, QWidget *parent)
             TrimStr(static_cast<long long>(std::nearbyint(CeeDbl(m_source->LblSpaceNo->text())))));
     Platform().ChosenPrinterName = DefaultPrinterName().section(QLatin1Char(','), 0, 0);
     Cbo_Printers->setEditText(Platform().ChosenPrinterName);
-    // Until the project-manager list exists, the name printed is the one
-    // stored with the study.
-    s.ManagerName = StudyManagerName();
+    // Until a name is confirmed in the project-manager list, the name
+    // printed is the one stored with the study; after that the name
+    // confirmed is kept whole (the study keeps only 51 characters of it).
+    if (!s.ManagerConfirmed)
+        s.ManagerName = StudyManagerName();
 }
 
 FrmPRINTMore24::~FrmPRINTMore24()

@@ -234,9 +234,11 @@ FrmPRNR::FrmPRNR(QWidget *parent) : SunkenEdgeDialog(parent)
         s.ChamberRec2 = chambers.read(i);
         LstSpc->addItem(ChamberListItem(s.ChamberRec2.SpaceNumber, s.ChamberRec2.SpaceName));
     }
-    // Until the project-manager list exists, the name printed is the one
-    // stored with the study.
-    s.ManagerName = StudyManagerName();
+    // Until a name is confirmed in the project-manager list, the name
+    // printed is the one stored with the study; after that the name
+    // confirmed is kept whole (the study keeps only 51 characters of it).
+    if (!s.ManagerConfirmed)
+        s.ManagerName = StudyManagerName();
 
     s.PrevStudyPath = s.StudyPath;
     OnlyTheFileName(s.StudyPath, s.BareStudyName);

@@ -1,5 +1,6 @@
 #include "main/print/workbook_path_dialog.h"
 
+#include "main/print/reports/report_kinds.h"
 #include "platform/modal.h"
 
 #include <QFileDialog>
@@ -8,6 +9,9 @@ namespace kv {
 
 QString AskWorkbookPath(QWidget *parent, const QString &folder, const QString &suggested)
 {
+    // A missing folder would open the dialog wherever the program runs,
+    // among the templates: it is made first, as the save makes it anyway.
+    MakeReportsFolder(folder);
     QFileDialog dialog(parent, QStringLiteral("Save As"), folder);
     dialog.setObjectName(QStringLiteral("Dlog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -37,6 +37,7 @@ struct ProgramState
     QString StudyPath;
     QString ProjectTitle;
     QString ManagerName;
+    int16_t ManagerConfirmed = kFalse; // ManagerName was set in the project-manager list
     int PrintMode = 0;
     int16_t ToolbarAtBottom = kFalse;
     int16_t SoundsOn = kTrue;

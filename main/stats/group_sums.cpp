@@ -193,6 +193,25 @@ GroupSums FindLoads(const QList<GroupSumLine> &lines, const QList<int> &numbers)
     return s;
 }
 
+std::optional<BadLoad> FindBadSumLoad(const QList<int> &records, double factor)
+{
+    const QList<RecordLoads> loads = ReadStudyLoads();
+    for (int rec : records) {
+        if (rec < 1 || rec > loads.size())
+            continue;
+        const RecordLoads &l = loads.at(rec - 1);
+        const std::pair<const QString &, double> values[] = {{kWallsLoadName, l.wall},
+                                                             {kPeopleLoadName, l.ple},
+                                                             {kInfiltrationLoadName, l.air},
+                                                             {kProductLoadName, l.product},
+                                                             {kPackagingLoadName, l.packaging}};
+        for (const auto &[name, value] : values)
+            if (!IsUsableLoad(value) || !IsUsableLoad(value * factor))
+                return BadLoad{rec, l.name, name};
+    }
+    return std::nullopt;
+}
+
 std::optional<double> PowerNeeded(double percent, double hours, double concurrency, double total24h)
 {
     const float f = static_cast<float>(1.0 + percent / 100.0);

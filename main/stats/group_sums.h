@@ -2,6 +2,7 @@
 
 #include "common/file_io.h"
 #include "main/calc/load_units.h"
+#include "main/stats/bad_load.h"
 
 #include <QList>
 #include <QString>
@@ -69,6 +70,12 @@ struct GroupSums
 // Each chosen chamber number adds the first line of that number (a number
 // without a line adds nothing, but counts as selected).
 GroupSums FindLoads(const QList<GroupSumLine> &lines, const QList<int> &numbers);
+
+// The first load of the chosen record numbers (from 1) that is not usable as
+// it stands (kcal) or multiplied by `factor` (into the unit): of each chamber in turn
+// its four gains and its packaging. The lines file cannot tell: it holds such
+// a load as 0.
+std::optional<BadLoad> FindBadSumLoad(const QList<int> &records, double factor);
 
 // power = (1 + P / 100) x (C / 100) x total / H, the three factors held in
 // single precision; empty when H is not above 0 or the result is no number.

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -45,6 +46,20 @@ IoStatus CopyOver(const QString &from, const QString &to)
 }
 
 } // namespace
+
+int PerSizeDecimals(double value)
+{
+    const double a = std::fabs(value);
+    if (!(a > 0 && a < 1))
+        return 2;
+    return std::min(2 - static_cast<int>(std::floor(std::log10(a))), kMaxPerSizeDecimals);
+}
+
+double RoundPerSize(double value)
+{
+    const double scale = std::pow(10.0, PerSizeDecimals(value));
+    return std::floor(value * scale + 0.5) / scale;
+}
 
 StatsState &Stats()
 {
@@ -172,14 +187,35 @@ StatsTotals CalcStatsTotals()
     const auto perUnit = [&](double size) -> std::optional<float> {
         if (!t.hourlyTotal || size == 0)
             return std::nullopt;
-        const double v = std::floor(*t.hourlyTotal / size * 100.0 + 0.5) / 100.0;
-        if (!std::isfinite(v))
+        const double v = RoundPerSize(*t.hourlyTotal / size);
+        // Held in a Single, as the form and the report keep it.
+        if (!IsUsableLoad(v))
             return std::nullopt;
         return static_cast<float>(v);
     };
     t.loadPerM2 = perUnit(t.totalArea);
     t.loadPerM3 = perUnit(t.totalVolume);
     return t;
+}
+
+std::optional<BadLoad> FindBadStatsLoad()
+{
+    const ChamberFile chambers = ChamberFileAt(StatsFilePath(kStatsResultsName));
+    const PackagingFile packaging = PackagingFileAt(StatsFilePath(kStatsPackagingWattsName));
+    const int n = chambers.count();
+    const int m = packaging.count();
+    for (int k = 1; k <= n; ++k) {
+        const ChamberRecord r = chambers.read(k);
+        const double packagingGain = k <= m ? packaging.read(k).PackagingHeatGain : 0.0;
+        const std::pair<const QString &, double> loads[] = {
+            {kWallsLoadName, r.WallHeatGain},    {kInfiltrationLoadName, r.AirHeatGain},
+            {kPeopleLoadName, r.PLEHeatGain},    {kProductLoadName, r.ProHeatGain},
+            {kPackagingLoadName, packagingGain}, {kHourlyLoadName, r.HourlyLoad}};
+        for (const auto &[name, value] : loads)
+            if (!IsUsableLoad(value) || !IsUsableLoad(StatsUnitFactor(value)))
+                return BadLoad{k, r.SpaceName, name};
+    }
+    return std::nullopt;
 }
 
 void DeleteStatsFiles()

@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "main/records/chamber_record.h"
 #include "main/records/companion_records.h"
+#include "main/stats/bad_load.h"
 
 #include <QString>
 
@@ -75,7 +76,7 @@ struct StatsTotals
     std::optional<double> hourlyTotal; // W, or the unit (report)
     double totalArea = 0;
     double totalVolume = 0;
-    std::optional<float> loadPerM2; // rounded to two decimals
+    std::optional<float> loadPerM2; // rounded by RoundPerSize
     std::optional<float> loadPerM3;
     // Safety percentage and running hours of the last chamber: the compressor
     // station of the statistics runs with them. Empty without chambers.
@@ -83,9 +84,22 @@ struct StatsTotals
     std::optional<int16_t> hours;
 };
 
+// The loads per m² and per m³ keep two decimals, or more below 1, so that
+// they show three significant figures in every unit (kW and RT give small
+// figures); at most kMaxPerSizeDecimals.
+inline constexpr int kMaxPerSizeDecimals = 9;
+int PerSizeDecimals(double value);
+double RoundPerSize(double value);
+
 // Reads g_StatsTotalsInUnit and g_StatsUnit; leaves the last records read in
 // StatsChamberRec and StatsPackagingRec.
 StatsTotals CalcStatsTotals();
+
+// The first load of "ST_RESULTS.TMP" and "ST_PROSYSK.TMP" that is not usable
+// as it stands (W) or in g_StatsUnit: of each chamber in turn its four gains,
+// its packaging and its hourly load. Empty when every load can be shown and
+// reported.
+std::optional<BadLoad> FindBadStatsLoad();
 
 // Deletes the four copies and the study browser's index; errors are ignored.
 void DeleteStatsFiles();

@@ -1,6 +1,7 @@
 #include "main/window/startup.h"
 
 #include "main/calc/results_file.h"
+#include "main/managers/manager_list.h"
 #include "main/state/program_end.h"
 
 #include "main/dataform/catalogue_lists.h"
@@ -18,6 +19,7 @@
 #include "main/window/open_old_study.h"
 
 #include "common/common_state.h"
+#include "common/file_io.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -73,6 +75,10 @@ void mainWindowLoad(MDIForm1 &w)
     // A calculation killed while it put its outputs in place is finished or
     // undone before anything reads the working files.
     RecoverCalculationOutputs();
+    // What a write killed before this start left behind: the staging file
+    // of the list, the scratch folders of report saves.
+    RemoveStaleStagingFile(ClientsListPath());
+    RemoveStaleScratchFolders();
     const ChamberFile file = ChamberWorkFile();
     if (file.exists()) {
         s.ChamberCount = file.count();

@@ -359,7 +359,8 @@ Result<QByteArray> XlsxBytes(const Workbook &workbook)
     using R = Result<QByteArray>;
     if (workbook.sheetCount() == 0)
         return R::Fail(IoError::WriteFailed, QStringLiteral("a workbook needs at least one sheet"));
-    QTemporaryDir dir;
+    // Named for this process, so that a start after a kill removes it.
+    QTemporaryDir dir(ScratchFolderTemplate());
     if (!dir.isValid())
         return R::Fail(
             IoError::WriteFailed,

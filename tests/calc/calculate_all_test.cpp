@@ -46,7 +46,7 @@ protected:
         fruit.PeopleTime = 8;
         fruit.Light = 1000;
         fruit.LightTime = 10;
-        fruit.ProdName = QStringLiteral("APPLES (as chosen)");
+        fruit.ProdName = QStringLiteral("APPLES");
         fruit.ProdSHAboveFP = 0.7f; // stale copy: the catalogue's 0.9 counts
 
         ChamberRecord freezer = calctest::PlainChamber(2);
@@ -445,16 +445,36 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
          1,
          C::AirHeatTable,
          {"ANACPTFH.idf", "record 41", "AirHeatValue"}},
-        {"product number names no product",
-         [&](MixedStudy &t) { setChamber(t, 3, [](ChamberRecord &c) { c.ProdRecNo = 9; }); },
+        {"product number names no product, nor its name",
+         [&](MixedStudy &t) {
+             setChamber(t, 3, [](ChamberRecord &c) {
+                 c.ProdRecNo = 9;
+                 c.ProdName = QStringLiteral("QUINCES");
+             });
+         },
          3,
          C::Product,
-         {"9"}},
-        {"product number 0",
-         [&](MixedStudy &t) { setChamber(t, 2, [](ChamberRecord &c) { c.ProdRecNo = 0; }); },
+         {"QUINCES", "PRODUCTS.PRD"}},
+        {"product number 0 without a name",
+         [&](MixedStudy &t) {
+             setChamber(t, 2, [](ChamberRecord &c) {
+                 c.ProdRecNo = 0;
+                 c.ProdName.clear();
+             });
+         },
          2,
          C::Product,
          {"0"}},
+        {"product name in no catalogue",
+         [&](MixedStudy &t) {
+             setChamber(t, 2, [](ChamberRecord &c) {
+                 c.ProdName = QStringLiteral("BEEF "
+                                             "(OLD)");
+             });
+         },
+         2,
+         C::Product,
+         {"BEEF (OLD)", "PRODUCTS.PRD"}},
         {"no cool-down time",
          [&](MixedStudy &t) { setChamber(t, 2, [](ChamberRecord &c) { c.CoolingTime = 0; }); },
          2,
@@ -704,6 +724,132 @@ TEST_F(MixedStudy, WhatAChamberDoesNotUseIsNotRequired)
     ASSERT_TRUE(CalculateAllChambersCore().ok);
     const float k = static_cast<float>(1.0 / static_cast<float>(1.0 / 7 + 0.05 + 0.2));
     EXPECT_EQ(ReadChamber(1).Kappa, k);
+}
+
+// The products editor renumbers the catalogue when it deletes a product,
+// while a stored chamber keeps the number of its product from before: each
+// chamber keeps its product by name (the stored number stays as it is). A
+// study of the Greek edition names its products as "PRODUCTS_GR.PRD" does,
+// whose places hold only while "PRODUCTS.PRD" keeps them.
+TEST_F(MixedStudy, ChambersKeepTheirProductsByName)
+{
+    using calctest::Product;
+    const ProductRecord apples = Product(1, QStringLiteral("APPLES"), -1, 0.9f, 0.45f, 67, 0.5f);
+    const ProductRecord beef = Product(2, QStringLiteral("BEEF"), -2, 0.8f, 0.4f, 60, 0);
+    const ProductRecord pre =
+        Product(3, QStringLiteral("PRE-CHAMBER"), kProductNotGiven, kProductNotGiven,
+                kProductNotGiven, kProductNotGiven, kProductNotGiven);
+    const ProductRecord apricots =
+        Product(1, QStringLiteral("APRICOTS"), -1, 0.88f, 0.46f, 68, 0.6f);
+    const auto greek = [](ProductRecord p, const char *name) {
+        p.ProdName = QString::fromUtf8(name);
+        p.Category = QStringLiteral("Φρούτα");
+        return p;
+    };
+    const QList<ProductRecord> greekSamePlaces{greek(apples, "ΜΗΛΑ"), greek(beef, "ΒΟΔΙΝΟ"),
+                                               greek(pre, "PRE-CHAMBER")};
+    const QStringList english{QStringLiteral("APPLES"), QStringLiteral("BEEF"),
+                              QStringLiteral("PRE-CHAMBER")};
+    const QStringList greekNames{QStringLiteral("ΜΗΛΑ"), QStringLiteral("ΒΟΔΙΝΟ"),
+                                 QStringLiteral("PRE-CHAMBER")};
+
+    ASSERT_TRUE(CalculateAllChambersCore().ok);
+    QList<ChamberRecord> want;
+    for (int i = 1; i <= 3; ++i)
+        want.append(ReadChamber(i));
+    const QByteArray wantPacks = file(kPackagingFileName);
+    const QByteArray wantResults = file(kResultsFileName);
+
+    const struct
+    {
+        const char *what;
+        QList<ProductRecord> current;
+        QList<ProductRecord> greek; // empty: no "PRODUCTS_GR.PRD"
+        QList<int16_t> numbers;     // stored
+        QStringList names;          // stored
+        int stopsAt;                // 0: calculates
+        QStringList told;
+    } cases[] = {
+        {"a product deleted before them", {apples, beef, pre}, {}, {2, 3, 4}, english, 0, {}},
+        {"the catalogue in another order",
+         {pre, apricots, beef, apples},
+         {},
+         {1, 2, 3},
+         english,
+         0,
+         {}},
+        {"Greek names at the same places",
+         {apples, beef, pre},
+         greekSamePlaces,
+         {1, 2, 3},
+         greekNames,
+         0,
+         {}},
+        {"Greek names whose numbers moved",
+         {apples, beef, pre},
+         greekSamePlaces,
+         {3, 1, 2},
+         greekNames,
+         0,
+         {}},
+        {"a Greek name whose place moved in this catalogue",
+         {beef, pre, apples},
+         greekSamePlaces,
+         {1, 2, 3},
+         greekNames,
+         1,
+         {QStringLiteral("ΜΗΛΑ"), QStringLiteral("PRODUCTS_GR.PRD")}},
+        {"a name in neither catalogue",
+         {apples, beef, pre},
+         greekSamePlaces,
+         {1, 2, 3},
+         {QStringLiteral("APPLES"), QStringLiteral("AVOCADOS"), QStringLiteral("PRE-CHAMBER")},
+         2,
+         {QStringLiteral("CHAMBER 2"), QStringLiteral("AVOCADOS")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<ProductRecord> current = c.current;
+        for (int k = 0; k < current.size(); ++k)
+            current[k].RecordNumber = static_cast<int16_t>(k + 1);
+        ASSERT_TRUE(ProductsCatalogue(dir.file(QStringLiteral("PRODUCTS.PRD"))).writeAll(current));
+        QFile::remove(dir.file(QStringLiteral("PRODUCTS_GR.PRD")));
+        if (!c.greek.isEmpty()) {
+            ASSERT_TRUE(ProductsCatalogue(dir.file(QStringLiteral("PRODUCTS_GR.PRD")),
+                                          QStringLiteral("WINDOWS-1253"))
+                            .writeAll(c.greek));
+        }
+        QList<ChamberRecord> stored = chambers;
+        for (int i = 0; i < 3; ++i) {
+            stored[i].ProdRecNo = c.numbers[i];
+            stored[i].ProdName = c.names[i];
+        }
+        calctest::WriteChambers(stored);
+        calctest::WritePackaging(packs);
+        QFile::remove(dir.file(kResultsFileName));
+        const QByteArray chambersBefore = file(kChamberFileName);
+
+        const CalculationResult r = CalculateAllChambersCore();
+        if (c.stopsAt != 0) {
+            EXPECT_EQ(r.status, Status::Stopped);
+            EXPECT_EQ(r.cause, CalculationResult::Cause::Product);
+            EXPECT_EQ(r.chamber, c.stopsAt);
+            for (const QString &word : c.told)
+                EXPECT_TRUE(r.message.contains(word)) << r.message.toStdString();
+            EXPECT_EQ(file(kChamberFileName), chambersBefore);
+            EXPECT_FALSE(QFile::exists(dir.file(kResultsFileName)));
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        for (int i = 0; i < 3; ++i) {
+            const ChamberRecord got = ReadChamber(i + 1);
+            EXPECT_EQ(got.ProHeatGain, want[i].ProHeatGain) << "chamber " << i + 1;
+            EXPECT_EQ(got.ProdRecNo, c.numbers[i]) << "chamber " << i + 1;
+            EXPECT_EQ(got.ProdName, c.names[i]) << "chamber " << i + 1;
+        }
+        EXPECT_EQ(file(kPackagingFileName), wantPacks);
+        EXPECT_EQ(file(kResultsFileName), wantResults);
+    }
 }
 
 // The command-line driver over the same program folder.

@@ -46,6 +46,11 @@ void writeBytes(const QString &path, const QByteArray &bytes)
         std::abort();
 }
 
+// The names of the products of writeCatalogues, in order.
+constexpr const char *productNames[] = {"APPLES",      "BEEF, FRESH", "FISH, FROZEN",
+                                        "PRE-CHAMBER", "ICE CREAM",   "LOW TEMPERATURE AC",
+                                        "ΠΟΡΤΟΚΑΛΙΑ"};
+
 ProductRecord product(int no, const char *name, float tf, float ca, float cb, float lat, float resp)
 {
     ProductRecord p;
@@ -157,7 +162,8 @@ void WriteGeneratedStudy(const QString &folder, int chambers)
         c.OutAirRH = s.pick(30.0f, 70.0f, 5.0f);
         c.Fluctuat = s.pick(6.0f, 16.0f, 0.25f);
         c.ProdRecNo = static_cast<int16_t>(1 + s.next(7));
-        c.ProdName = QStringLiteral("AS CHOSEN %1").arg(c.ProdRecNo);
+        // The chamber names its product as the catalogue does.
+        c.ProdName = QString::fromUtf8(productNames[static_cast<size_t>(c.ProdRecNo - 1)]);
         c.ProdInsertTemp = s.pick(-25.0f, 30.0f, 0.5f);
         c.DailyKG = s.next(10) == 0 ? 0.0f : s.pick(100.0f, 20000.0f, 100.0f);
         c.CoolingTime = s.pick(6.0f, 24.0f, 1.0f);

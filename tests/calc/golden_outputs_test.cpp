@@ -79,7 +79,7 @@ TEST(GoldenOutputs, ManyChambersInPiecesGiveTheKeptBytes)
         QString name;
         const char *sha256;
     } outputs[] = {
-        {kChamberFileName, "b83e32396edbe9e6aa9a19c811c1145f8dbee1e60cda77f57ea719aadf5cd8ef"},
+        {kChamberFileName, "7a94ec35e35f63e5718ca431128b7cb0f2ff401f5c3e84c3b36a8b8fae39e0ad"},
         {kPackagingFileName, "d88a02c3052e3b37544426f15ff9d505a8f41e1deb7d0565c46af669861110eb"},
         {kResultsFileName, "002e2eadca1ff24f45f3562656da951c4e8cd8f7eddb0d2fa0ea22669a6fe95b"},
     };

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,6 +223,173 @@ TEST_F(FileIoTest, StagingNeverWritesThroughALinkToAFolderAndLeavesNothingOnFail
     EXPECT_EQ(get(QStringLiteral("T.TMP")), "new");
     EXPECT_FALSE(WriteNewFile(at(QStringLiteral("NOFOLDER/X")), "x"));
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("NOFOLDER/X"))));
+}
+
+// A replaced file keeps its permission bits, through a single replace, a
+// set and a rename; a new file gets the usual ones.
+TEST_F(FileIoTest, ReplacedFilesKeepTheirPermissionBits)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    auto mode = [&](const QString &name) {
+        struct stat st;
+        return ::stat(QFile::encodeName(at(name)).constData(), &st) == 0 ? (st.st_mode & 07777)
+                                                                         : 01000000;
+    };
+    for (const mode_t kept : {mode_t(0600), mode_t(0640), mode_t(0444), mode_t(0664)}) {
+        SCOPED_TRACE(kept);
+        for (const QString &name :
+             {QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("M")}) {
+            put(name, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(at(name)).constData(), kept), 0);
+        }
+        ASSERT_TRUE(ReplaceFile(at(QStringLiteral("R")), "new"));
+        FileSet set(at(QStringLiteral("J")));
+        set.replace(at(QStringLiteral("S")), "new");
+        ASSERT_TRUE(set.commit());
+        ASSERT_TRUE(WriteNewFile(at(QStringLiteral("M.NEW")), "new"));
+        ASSERT_TRUE(RenameOver(at(QStringLiteral("M.NEW")), at(QStringLiteral("M"))));
+        for (const QString &name :
+             {QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("M")}) {
+            EXPECT_EQ(get(name), "new") << name.toStdString();
+            EXPECT_EQ(mode(name), kept) << name.toStdString();
+        }
+    }
+    ASSERT_TRUE(ReplaceFile(at(QStringLiteral("FRESH")), "new"));
+    EXPECT_EQ(mode(QStringLiteral("FRESH")), 0666 & ~mask);
+}
+
+// A name as long as the folder takes can be replaced (its staging file has a
+// name that fits), and a failure names the user's file, not a staging file.
+TEST_F(FileIoTest, ReplaceTakesTheLongestNameAndNamesTheTargetOnFailure)
+{
+    const long limit = ::pathconf(QFile::encodeName(m_dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    const QString longest = QString(limit - 6, QLatin1Char('R')) + QStringLiteral("_R.XLS");
+    put(longest, "old");
+    ASSERT_TRUE(ReplaceFile(at(longest), "new"))
+        << ReplaceFile(at(longest), "new").message.toStdString();
+    EXPECT_EQ(get(longest), "new");
+    EXPECT_EQ(entries(), QStringList{longest});
+
+    const QString missing = at(QStringLiteral("NOFOLDER/Cold_R.XLS"));
+    const IoStatus s = ReplaceFile(missing, "x");
+    EXPECT_EQ(s.error, IoError::WriteFailed);
+    EXPECT_TRUE(s.message.contains(missing)) << s.message.toStdString();
+    EXPECT_FALSE(s.message.contains(QStringLiteral("kvnew"))) << s.message.toStdString();
+}
+
+// The staging file a killed replace left goes at the next start; one that a
+// running program holds (locked while it is written) stays.
+TEST_F(FileIoTest, OnlyTheStagingFileOfAKilledReplaceIsRemoved)
+{
+    put(QStringLiteral("CLIENTS.VLT"), "old");
+    put(QStringLiteral("CLIENTS.VLT.kvnew~"), "half");
+    const int held = ::open(QFile::encodeName(at(QStringLiteral("CLIENTS.VLT.kvnew~"))).constData(),
+                            O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    RemoveStaleStagingFile(at(QStringLiteral("CLIENTS.VLT")));
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("CLIENTS.VLT.kvnew~"))));
+    ::close(held);
+    RemoveStaleStagingFile(at(QStringLiteral("CLIENTS.VLT")));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("CLIENTS.VLT")});
+    EXPECT_EQ(get(QStringLiteral("CLIENTS.VLT")), "old");
+
+    // A folder of that name is no staging file of ours.
+    QDir(m_dir.path()).mkdir(QStringLiteral("CLIENTS.VLT.kvnew~"));
+    RemoveStaleStagingFile(at(QStringLiteral("CLIENTS.VLT")));
+    EXPECT_TRUE(QFileInfo(at(QStringLiteral("CLIENTS.VLT.kvnew~"))).isDir());
+}
+
+// A child replacing a file over and over is killed at a random moment: the
+// file is old or new, whole, and once the staging file is removed as a start
+// does, nothing else is left.
+TEST_F(FileIoTest, KilledReplaceLeavesTheFileWholeAndNothingAfterTheStart)
+{
+    const QString target = at(QStringLiteral("PRODUCTS.PRD"));
+    const QByteArray generations[3] = {QByteArray(4 << 20, 'a'), QByteArray((4 << 20) + 176, 'b'),
+                                       QByteArray((4 << 20) + 352, 'c')};
+    std::mt19937 rng(4242);
+    int leftBehind = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        put(QStringLiteral("PRODUCTS.PRD"), generations[0]);
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::write(started[1], "s", 1) != 1)
+                ::_exit(3);
+            for (int g = 1;; g = 3 - g)
+                if (!ReplaceFile(target, generations[g]))
+                    ::_exit(2);
+        }
+        char c;
+        ASSERT_EQ(::read(started[0], &c, 1), 1);
+        ::close(started[0]);
+        ::close(started[1]);
+        ::usleep(std::uniform_int_distribution<int>(0, 8000)(rng));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        leftBehind += entries().size() > 1;
+
+        RemoveStaleStagingFile(target);
+        const QByteArray found = get(QStringLiteral("PRODUCTS.PRD"));
+        ASSERT_FALSE(found.isEmpty());
+        EXPECT_EQ(found, generations[found.at(0) - 'a']);
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("PRODUCTS.PRD")});
+    }
+    // Kills did land while a staging file was there.
+    EXPECT_GT(leftBehind, 0);
+    RecordProperty("KilledWhileStaging", leftBehind);
+}
+
+// Scratch folders of processes that are gone (here a child killed while it
+// used one) are removed; those of running ones, ours included while in use by
+// another process, and other names stay.
+TEST_F(FileIoTest, OnlyScratchFoldersOfGoneProcessesAreRemoved)
+{
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        QTemporaryDir dir(ScratchFolderTemplate());
+        QFile f(dir.filePath(QStringLiteral("book.xlsx")));
+        if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write("x") != 1)
+            ::_exit(2);
+        f.close();
+        if (::write(ready[1], "r", 1) != 1)
+            ::_exit(3);
+        for (;;)
+            ::pause();
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    ASSERT_EQ(entries().size(), 1);
+    const QString gone = entries().first();
+    EXPECT_TRUE(gone.startsWith(QStringLiteral("kelvara-%1-").arg(killed))) << gone.toStdString();
+
+    // A running process's (pid 1 is always there) and one not of our naming.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("kelvara-1-AbC123")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("kelvara-notes")));
+    RemoveStaleScratchFolders();
+    EXPECT_EQ(entries(),
+              (QStringList{QStringLiteral("kelvara-1-AbC123"), QStringLiteral("kelvara-notes")}));
+    ::close(ready[0]);
+    ::close(ready[1]);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
 }
 
 // A set interrupted after its commit, in the state a kill leaves: the

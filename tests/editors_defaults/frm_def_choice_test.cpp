@@ -28,6 +28,34 @@ TEST_F(Choice, PanelsAreTheLinesWithTheMarker)
     EXPECT_FALSE(form->isPanelWall(kPanel10));
 }
 
+TEST_F(Choice, BothProgramsTakeTheShippedPanelsForPanels)
+{
+    const QStringList shipped = {"WALLS.CMB", "INSUL.CMB",         "INSMM.CMB", "FLUCT.CMB",
+                                 "COMPH.CMB", "DEFAULT_NIMBO.DEF", "EXTRAS.DEF"};
+    folder.seed(shipped);
+    const QList<WallEntry> walls = ReadWallCatalogue(folder.file("WALLS.CMB"));
+    int panel10 = -1;
+    for (int p = 0; p < walls.size(); ++p)
+        if (walls[p].Name.contains("POLYURETHANE PANEL") && walls[p].Thickness == "10")
+            panel10 = p;
+    ASSERT_GE(panel10, 0);
+    for (DefaultsBuild build : {DefaultsBuild::MainProgram, DefaultsBuild::Standalone}) {
+        SCOPED_TRACE(build == DefaultsBuild::Standalone ? "Defaults_NIMBO" : "main program");
+        folder.seed(shipped);
+        open(build);
+        for (int p = 0; p < walls.size(); ++p)
+            EXPECT_EQ(form->isPanelWall(p), walls[p].Name.contains("POLYURETHANE PANEL")) << p;
+        // The same steps store the same defaults: a 10 cm panel keeps its
+        // 100 mm whatever thickness is picked after it.
+        pick(form->Cmb31, panel10);
+        pick(form->Cmb51, 20);
+        EXPECT_EQ(form->Cmb51->currentText(), "100");
+        click(form->CmdMakeDef);
+        EXPECT_EQ(storedDefaults().at(10), QString::number(panel10));
+        EXPECT_EQ(storedDefaults().at(14), "10");
+    }
+}
+
 TEST_F(Choice, PicksAndTheirChains)
 {
     const struct

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kv::deftest {
 namespace {
@@ -307,6 +308,45 @@ TEST_F(Files, AFailedWriteLeavesEveryFileAsItWas)
     EXPECT_EQ(form->Cmb51->currentText(), "40");
     EXPECT_EQ(updated.shown + made.shown, 0);
     EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Files, OneEditorAtATimeOnTheProgramFolder)
+{
+    open(DefaultsBuild::Standalone);
+    // A set of the first editor's, as a kill in the middle would leave it:
+    // only the editor that holds the folder may finish it.
+    folder.writeFile("DEFAULTS.KVSET", "KVSET 1\nprepare\n");
+    const auto before = files();
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect("!! DEFAULT VALUES are being EDITED by another Program !!");
+        boxes.expect("!! DEFAULT VALUES are being EDITED by another Program !!");
+        for (DefaultsBuild build : {DefaultsBuild::MainProgram, DefaultsBuild::Standalone}) {
+            bool raised = false;
+            FrmDef second(build, nullptr, [&](bool on) { raised = on; });
+            EXPECT_FALSE(second.loaded());
+            EXPECT_FALSE(raised);
+        }
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(QFileInfo::exists(folder.file("DEFAULTS.KVSET")));
+
+    // The first editor's thickness stays, and so does the value the stored
+    // default names.
+    type(form->Cmb51, "55");
+    click(form->CmdUpdate);
+    EXPECT_EQ(ReadShortList(folder.file("INSMM.CMB"))->size(), 22);
+    EXPECT_EQ(storedDefaults().at(14), "5") << "still 50 mm";
+
+    // Closed, it leaves the folder to the next editor, which sees the 55.
+    click(form->CmdQuit);
+    test::ScriptedMsgBox none;
+    FrmDef next(DefaultsBuild::MainProgram);
+    none.verifyDone();
+    ASSERT_TRUE(next.loaded());
+    EXPECT_EQ(next.Cmb51->itemText(6), "55");
+    EXPECT_EQ(next.Cmb51->currentText(), "50");
 }
 
 } // namespace

@@ -95,7 +95,10 @@ protected:
 
     FrmDef &open(DefaultsBuild build = DefaultsBuild::MainProgram)
     {
+        // One editor at a time holds the folder: the old form goes first.
+        form.reset();
         form = std::make_unique<FrmDef>(build);
+        EXPECT_TRUE(form->loaded());
         form->show();
         QApplication::setActiveWindow(form.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -1,6 +1,8 @@
 #include "tests/editors_defaults/frm_def_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 
 namespace kv::deftest {
@@ -69,6 +71,35 @@ TEST_F(Form, MissingFilesGiveTheEditorsOwnLists)
     // Loading creates none of the files.
     EXPECT_FALSE(QFile::exists(folder.file("FLUCT.CMB")));
     EXPECT_FALSE(QFile::exists(folder.file("INSMM.CMB")));
+}
+
+TEST_F(Form, AFileThatCannotBeReadIsSaidAndKept)
+{
+    for (const char *name : {"DEFAULT_NIMBO.DEF", "EXTRAS.DEF", "INSMM.CMB", "FLUCT.CMB",
+                             "COMPH.CMB", "WALLS.CMB", "INSUL.CMB"}) {
+        SCOPED_TRACE(name);
+        form.reset();
+        writeFixture();
+        // There, but no file that can be read.
+        ASSERT_TRUE(QFile::remove(folder.file(name)));
+        ASSERT_TRUE(QDir(folder.path()).mkdir(name));
+        const auto before = files();
+        for (DefaultsBuild build : {DefaultsBuild::MainProgram, DefaultsBuild::Standalone}) {
+            test::ScriptedMsgBox boxes;
+            boxes.expect("!! The Files of DEFAULT VALUES cannot be OPENED !!");
+            FrmDef refused(build);
+            boxes.verifyDone();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String(name)));
+            EXPECT_FALSE(refused.loaded());
+        }
+        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(QFileInfo(folder.file(name)).isDir());
+        // The refusal holds no lock: with the file back, the form opens.
+        ASSERT_TRUE(QDir(folder.path()).rmdir(name));
+        writeFixture();
+        open();
+    }
 }
 
 TEST_F(Form, DecimalCommaInBoxesPointInFiles)

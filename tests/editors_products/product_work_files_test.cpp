@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace kv {
 namespace {
 
@@ -54,6 +58,30 @@ TEST_F(ProductWorkFiles, StartCopiesTheCatalogueWithCategoriesBroughtUpToDate)
     for (int k = 1; k <= 7; ++k)
         EXPECT_EQ(w.mid((k - 1) * 176 + 58, 118), before.mid((k - 1) * 176 + 58, 118)) << k;
     EXPECT_EQ(TextAt(w, 3, 58, 50), Win1253(kGreekName, 50));
+}
+
+// The staging files a killed commit or store left go at the start; one
+// that another running program is writing (it holds a lock on it) stays.
+TEST_F(ProductWorkFiles, StartRemovesStagingFilesOfKilledWritesOnly)
+{
+    WriteCatalogue(folder, FixtureCatalogue());
+    const QByteArray before = catalogue();
+    folder.writeFile(QStringLiteral("PRODUCTS.PRD.kvnew~"), "half a catalogue");
+    folder.writeFile(QStringLiteral("TEMPOR.PRD.kvnew~"), "half a working copy");
+    ASSERT_TRUE(MakeWorkingCopy().ok());
+    EXPECT_FALSE(exists("PRODUCTS.PRD.kvnew~"));
+    EXPECT_FALSE(exists("TEMPOR.PRD.kvnew~"));
+    EXPECT_EQ(catalogue(), before);
+
+    folder.writeFile(QStringLiteral("PRODUCTS.PRD.kvnew~"), "being written");
+    const int held =
+        ::open(QFile::encodeName(folder.file(QStringLiteral("PRODUCTS.PRD.kvnew~"))).constData(),
+               O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(MakeWorkingCopy().ok());
+    EXPECT_TRUE(exists("PRODUCTS.PRD.kvnew~"));
+    ::close(held);
 }
 
 TEST_F(ProductWorkFiles, PartialLastRecordIsCountedByTheRoundingRule)

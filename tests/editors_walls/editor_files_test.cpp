@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace kv {
 namespace {
 
@@ -33,6 +38,43 @@ TEST_F(EditorFiles, ReferenceCopiesAreByteCopiesTakenAfresh)
     RemoveReferenceCopies();
     EXPECT_FALSE(exists("WALLS_OR.CMB"));
     EXPECT_FALSE(exists("INSUL_OR.CMB"));
+}
+
+// Saves in a child killed at a random moment: the next start finds both
+// catalogues whole and leaves none of the save's backups or staging files.
+TEST_F(EditorFiles, StartAfterAKilledSaveLeavesOnlyTheCataloguesAndCopies)
+{
+    const QList<WallEntry> walls[2] = {
+        DecodeWallCatalogue(kWalls),
+        DecodeWallCatalogue(kWalls + "\"CONCRETE\",\"20\",\"1.2\"\r\n")};
+    const QList<InsulationEntry> insulation[2] = {
+        DecodeInsulationCatalogue(kInsulation),
+        DecodeInsulationCatalogue(kInsulation + "\"GLASS WOOL\",\"0.035\"\r\n")};
+    std::mt19937 rng(903);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int g = 1;; g = 1 - g)
+                if (SaveCatalogues(walls[g], insulation[g]).outcome != CatalogueSave::Saved)
+                    ::_exit(2);
+        }
+        ::usleep(std::uniform_int_distribution<int>(0, 8000)(rng));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        ASSERT_TRUE(TakeReferenceCopies().ok());
+        const QByteArray w = folder.readFile("WALLS.CMB");
+        EXPECT_TRUE(w == EncodeWallCatalogue(walls[0]) || w == EncodeWallCatalogue(walls[1]));
+        EXPECT_EQ(folder.readFile("WALLS_OR.CMB"), w);
+        EXPECT_EQ(
+            QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+            (QStringList{"INSUL.CMB", "INSUL_OR.CMB", "WALLS.CMB", "WALLS_OR.CMB"}));
+    }
+    RemoveReferenceCopies();
 }
 
 TEST_F(EditorFiles, MissingCatalogueStartsEmptyAndUnreadableOneRefuses)

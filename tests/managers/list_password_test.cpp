@@ -24,15 +24,67 @@ TEST(ListPassword, HashFormFitsTheFieldAndCanBeRecomputed)
     const QByteArray field = HashedPasswordField(QStringLiteral("  Kλειδί9 "), Key());
     ASSERT_EQ(field.size(), 20);
     const QByteArray plain = RefScramble(Key(), field, true);
-    EXPECT_EQ(plain.at(0), '\x01');
+    EXPECT_EQ(plain.at(0), '\x02');
     const int rounds = static_cast<unsigned char>(plain.at(1)) * 1024;
     EXPECT_EQ(rounds, kDefaultHashRounds);
-    // PBKDF2-HMAC-SHA256 over the trimmed password in the code page.
+    // PBKDF2-HMAC-SHA256 over the trimmed password in UTF-8.
     const QByteArray salt = plain.mid(2, 8);
     EXPECT_EQ(plain.mid(10, 10), QPasswordDigestor::deriveKeyPbkdf2(
-                                     QCryptographicHash::Sha256,
-                                     ToCodePage(QStringLiteral("Kλειδί9")), salt, rounds, 10));
+                                     QCryptographicHash::Sha256, QStringLiteral("Kλειδί9").toUtf8(),
+                                     salt, rounds, 10));
     EXPECT_EQ(ListLockOf(field, Key()), ListLock::Hashed);
+}
+
+// The hash of the code page text, as lists locked before keep it (byte 0 is
+// 1), made here by hand.
+QByteArray CodePageHashField(const QString &password)
+{
+    const QByteArray salt = "saltsalt";
+    QByteArray plain = "\x01\x01" + salt;
+    plain += QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                                ToCodePage(password.trimmed()), salt, 1024, 10);
+    QByteArray field;
+    EncryptClientText(plain, field, Key());
+    return field;
+}
+
+// Letters the code page lacks count as themselves: a password of them is
+// opened by itself only, never by "?"s or other such letters. Lists locked
+// before by the code page hash still open with their passwords.
+TEST(ListPassword, EveryLetterOfAPasswordCounts)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray field;
+        QString typed;
+        bool right;
+    };
+    const QString japanese = QStringLiteral("日本語");
+    const QByteArray hashed = HashedPasswordField(japanese, Key(), 1024);
+    const QByteArray mixed = HashedPasswordField(QStringLiteral("Λύκος 中"), Key(), 1024);
+    const QByteArray greekBefore = CodePageHashField(QStringLiteral("Kλειδί9"));
+    const QByteArray asciiBefore = CodePageHashField(QStringLiteral("Owl 7"));
+    const Case cases[] = {
+        {"letters outside the code page, right", hashed, japanese, true},
+        {"the same, blanks around", hashed, QStringLiteral(" 日本語 "), true},
+        {"question marks", hashed, QStringLiteral("???"), false},
+        {"three other such letters", hashed, QStringLiteral("中文字"), false},
+        {"two of the three", hashed, QStringLiteral("日本"), false},
+        {"Greek and Chinese, right", mixed, QStringLiteral("Λύκος 中"), true},
+        {"Greek and another Chinese letter", mixed, QStringLiteral("Λύκος 文"), false},
+        {"Greek and a question mark", mixed, QStringLiteral("Λύκος ?"), false},
+        {"code page hash of Greek, right", greekBefore, QStringLiteral("Kλειδί9"), true},
+        {"code page hash of Greek, wrong", greekBefore, QStringLiteral("Kλειδί8"), false},
+        {"code page hash of ASCII, right", asciiBefore, QStringLiteral(" Owl 7"), true},
+        {"code page hash of ASCII, wrong", asciiBefore, QStringLiteral("Owl"), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ListPasswordMatches(c.field, c.typed, Key()), c.right) << c.what;
+    EXPECT_EQ(ListLockOf(greekBefore, Key()), ListLock::Hashed);
+    // A letter and its decomposed spelling are the same password.
+    const QByteArray accented = HashedPasswordField(QStringLiteral("ά"), Key(), 1024);
+    EXPECT_TRUE(ListPasswordMatches(accented, QStringLiteral("α\u0301"), Key()));
 }
 
 TEST(ListPassword, EachSettingDrawsAFreshSalt)

@@ -4,11 +4,13 @@
 #include "main/stats/forms/stats_texts.h"
 #include "platform/printers.h"
 #include "platform/settings.h"
+#include "platform/workbook/number_format.h"
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "tests/stats/stats_fixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace kv;
 using namespace kv::statstest;
@@ -146,8 +150,8 @@ TEST_F(Reports, StatisticsCellsInTheUnit)
     EXPECT_EQ(num(s, 10, 5), 400);
     EXPECT_EQ(TextOf(s.value(10, 11)), QStringLiteral("44.0")); // packaging included
     EXPECT_EQ(TextOf(s.value(10, 13)), QStringLiteral("3.0"));
-    EXPECT_EQ(num(s, 10, 14), 0.03);
-    EXPECT_EQ(num(s, 10, 15), 0.01);
+    EXPECT_EQ(num(s, 10, 14), 0.0303); // three significant figures
+    EXPECT_EQ(num(s, 10, 15), 0.00756);
     EXPECT_EQ(s.rowBreaks(), std::set<int>{11});
     EXPECT_TRUE(xl::IsEmpty(s.value(11, 2)));
 }
@@ -184,6 +188,31 @@ TEST_F(Reports, StatisticsUnitsAndEmptyFigures)
     EXPECT_FALSE(TextOf(s.value(9, 11)).isEmpty());
     for (int c = 13; c <= 15; ++c)
         EXPECT_TRUE(xl::IsEmpty(s.value(9, c))) << c;
+}
+
+TEST_F(Reports, LoadsPerSquareAndCubicMetreShowThreeFiguresInEveryUnit)
+{
+    WriteStudy();
+    const auto figures = [](QString shown) {
+        shown.remove(u',').remove(u'.').remove(u'-');
+        while (shown.startsWith(u'0'))
+            shown.remove(0, 1);
+        return shown.size();
+    };
+    for (const QString &unit : {kStatsWatts, kStatsKw, kStatsKcalH, kStatsRT, kStatsBtuH}) {
+        SCOPED_TRACE(unit.toStdString());
+        const xl::Workbook wb = statsWorkbook(unit);
+        const xl::Sheet &s = wb.sheet(0);
+        for (int row = 7; row <= 10; ++row) // the three chambers and the totals
+            for (int col : {14, 15}) {
+                SCOPED_TRACE(row * 100 + col);
+                const double v = num(s, row, col);
+                const QString format = wb.style(s.styleAt(row, col)).numberFormat;
+                const QString shown = xl::FormatNumber(v, format, xl::NumberSigns{});
+                EXPECT_GE(figures(shown), 3) << shown.toStdString() << " " << v;
+                EXPECT_NEAR(QString(shown).remove(u',').toDouble(), v, std::fabs(v) * 0.005);
+            }
+    }
 }
 
 TEST_F(Reports, FortyChambersTakeRowsSevenToFortySixAndTwoPages)
@@ -288,27 +317,143 @@ TEST_F(Reports, StatisticsSaveKeepsTheReportSheetOnly)
     EXPECT_EQ(folder.readFile(QStringLiteral("XLFiles/plant-stats.xlsx")), before);
 }
 
+TEST_F(Reports, TheStatisticsWorkbookCarriesItsExtension)
+{
+    WriteStudy();
+    const struct
+    {
+        const char *typed, *saved;
+    } cases[] = {
+        {"XLFiles/stats", "XLFiles/stats.xlsx"},
+        {"XLFiles/plant.v2", "XLFiles/plant.v2.xlsx"},
+        {"XLFiles/PLANT.XLSX", "XLFiles/PLANT.XLSX"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        FrmKelvaraStats f;
+        chooseFile(folder.file(QString::fromUtf8(c.typed)));
+        f.CmdXL_Click();
+        EXPECT_TRUE(xl::ReadXlsx(folder.file(QString::fromUtf8(c.saved))).ok());
+        if (QString::fromUtf8(c.typed) != QString::fromUtf8(c.saved)) {
+            EXPECT_FALSE(QFile::exists(folder.file(QString::fromUtf8(c.typed))));
+        }
+    }
+    // A name typed without its extension is asked about as it is saved.
+    FrmKelvaraStats f;
+    chooseFile(folder.file(QStringLiteral("XLFiles/stats")));
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("stats.xlsx >, already exists"), vbNo);
+    f.CmdXL_Click();
+    boxes.verifyDone();
+}
+
+TEST_F(Reports, ALoadThatIsNoNumberIsNamedAndNoWorkbookIsMade)
+{
+    const QString named = QStringLiteral("Chamber Νο 2 < FREEZER > : its INFILTRATION LOAD");
+    // Not a number, infinite, just beyond a Single, and far beyond it.
+    const double loads[] = {std::nan(""), HUGE_VAL, 1e39, 1e300};
+    SetUnitFlags(LoadUnit::KcalH);
+    for (double load : loads) {
+        SCOPED_TRACE(load);
+        WriteStudy();
+        ChamberRecord r = MakeChamber(2, kStudy[1]);
+        r.AirHeatGain = load;
+        ASSERT_TRUE(WriteChamber(2, r));
+        SetModalHandler([](QDialog &d) {
+            ADD_FAILURE() << "no dialog for a report that cannot be made";
+            d.reject();
+        });
+        test::ScriptedMsgBox boxes;
+        boxes.expect(named); // when the statistics open
+        {
+            FrmKelvaraStats f;
+            boxes.expect(named);
+            f.CmdXL_Click();
+            boxes.expect(named);
+            f.CmdPreview_Click();
+            f.CmdKW_Click(); // in kW 1e39 kcal would fit a Single, but is no load
+            boxes.expect(named);
+            int mode = -2;
+            MakeStatsExcel(f, mode, QString(), 1);
+            EXPECT_EQ(printerDialogs, 0);
+        }
+        {
+            FrmSum sums; // a chamber not chosen is no matter yet
+            boxes.expect(named);
+            sums.CmdALL_Click();
+            for (QLineEdit *e : {sums.Txt91, sums.Txt95, sums.Txt103})
+                EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+            sums.Txt101->setText(QStringLiteral("20"));
+            EXPECT_TRUE(sums.Txt103->text().isEmpty()) << "a power from sums not shown";
+            boxes.expect(named);
+            sums.Cmd_XL_Click();
+            boxes.expect(named);
+            sums.Cmd_PrevS_Click();
+            boxes.expect(named);
+            int mode = -2;
+            sums.FillExcelSUMS(mode, QString(), 1);
+            // Without that chamber the sums are there again.
+            sums.LstSum->item(1)->setSelected(false);
+            sums.LstSum_Click();
+            EXPECT_EQ(sums.Txt91->text(), GroupedText(12000 * kW, 2));
+        }
+        boxes.verifyDone();
+        EXPECT_EQ(boxes.shown().size(), 8u);
+        for (const ShownMessage &m : boxes.shown())
+            EXPECT_EQ(m.title, QStringLiteral("A T T E N T I O N"));
+        EXPECT_EQ(printerDialogs, 0);
+        QStringList books;
+        for (QDirIterator it(folder.path(), {QStringLiteral("*.xlsx")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            books << QFileInfo(it.next()).fileName();
+        books.sort();
+        QStringList templates = {kStatsTemplateName, kSumsTemplateName};
+        templates.sort();
+        EXPECT_EQ(books, templates);
+        SetModalHandler({});
+    }
+}
+
 TEST_F(Reports, StatisticsRefuseTheNamesOfTheProgramsFiles)
 {
     WriteStudy();
     folder.seed({QStringLiteral("WALLS.CMB")});
     const QByteArray walls = folder.readFile(QStringLiteral("WALLS.CMB"));
     const QByteArray stats = folder.readFile(kStatsTemplateName);
+    const QByteArray sums = folder.readFile(kSumsTemplateName);
     const QString elsewhere = folder.file(QStringLiteral("sub/KELVARA_STATS.XLSX"));
-    for (const QString &target : {folder.file(QStringLiteral("kelvara_stats.xlsx")),
-                                  folder.file(QStringLiteral("WALLS.CMB")),
-                                  folder.file(QStringLiteral("datares.tmp")), elsewhere}) {
-        SCOPED_TRACE(target.toStdString());
+    const struct
+    {
+        QString typed;
+        bool refused; // else saved beside it, with the workbook's extension
+    } targets[] = {
+        {folder.file(QStringLiteral("kelvara_stats.xlsx")), true},
+        {folder.file(QStringLiteral("Kelvara_Stats")), true}, // the extension makes it the template
+        {folder.file(QStringLiteral("KVR_SUM")), true},
+        {folder.file(QStringLiteral("WALLS.CMB")), false},
+        {folder.file(QStringLiteral("datares.tmp")), false},
+        {elsewhere, true},
+    };
+    for (const auto &target : targets) {
+        SCOPED_TRACE(target.typed.toStdString());
         FrmKelvaraStats f;
-        chooseFile(target);
+        chooseFile(target.typed);
         test::ScriptedMsgBox boxes;
         boxes.answerAll(vbYes); // the replace question, then the refusal
         f.CmdXL_Click();
-        ASSERT_FALSE(boxes.shown().empty());
-        EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("belongs to a File")));
+        if (target.refused) {
+            ASSERT_FALSE(boxes.shown().empty());
+            EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("belongs to a File")));
+        } else {
+            EXPECT_TRUE(boxes.shown().empty());
+            EXPECT_TRUE(xl::ReadXlsx(target.typed + QStringLiteral(".xlsx")).ok());
+        }
     }
+
     EXPECT_EQ(folder.readFile(QStringLiteral("WALLS.CMB")), walls);
     EXPECT_EQ(folder.readFile(kStatsTemplateName), stats);
+    EXPECT_EQ(folder.readFile(kSumsTemplateName), sums);
     EXPECT_FALSE(QFile::exists(elsewhere));
     EXPECT_EQ(ReadChamber(1), MakeChamber(1, kStudy[0]));
 }

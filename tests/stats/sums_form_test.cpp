@@ -397,4 +397,22 @@ TEST_F(SumsForm, TheNameBoxNamesTheWorkbookAndTheStudyPathStays)
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("Plant.KVT_SUMS.xlsx"))));
 }
 
+TEST_F(SumsForm, ABareNameSavesInTheReportsFolder)
+{
+    // Where the program happens to start from must not matter.
+    const QString started = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    FrmSum f;
+    f.CmdALL_Click();
+    f.Txt_FName->setText(QStringLiteral(" Cold "));
+    SetModalHandler([](QDialog &d) {
+        ADD_FAILURE() << "a typed name needs no dialog";
+        d.reject();
+    });
+    f.Cmd_XL_Click();
+    QDir::setCurrent(started);
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("KVFiles/ASCII/Cold_SUMS.xlsx"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("Cold_SUMS.xlsx"))));
+}
+
 } // namespace

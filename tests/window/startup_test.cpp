@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -127,6 +129,38 @@ TEST_F(Startup, NewStudyStartsFromTheDefaultsAndClearsLeftovers)
     EXPECT_FALSE(window->isButtonShown(window->CmdSounds_Off));
     EXPECT_FALSE(window->Toolbar1->isHidden());
     EXPECT_TRUE(window->Toolbar2->isHidden());
+}
+
+// What writes killed before this start left: the list's staging file and
+// the scratch folder of a report save go; a scratch folder of a program
+// still running stays.
+TEST_F(Startup, LeftoversOfKilledWritesAreRemoved)
+{
+    QTemporaryDir temp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    folder.writeFile(QStringLiteral("CLIENTS.VLT"), QByteArray(100, 'x'));
+    folder.writeFile(QStringLiteral("CLIENTS.VLT.kvnew~"), QByteArray(40, 'y'));
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString stale = QStringLiteral("kelvara-%1-aB3dE9").arg(gone);
+    const QString running = QStringLiteral("kelvara-1-Zz9Yy8");
+    for (const QString &name : {stale, running}) {
+        ASSERT_TRUE(QDir(temp.path()).mkpath(name + QStringLiteral("/book.xlsx")));
+    }
+    test::ScriptedMsgBox box;
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(exists(QStringLiteral("CLIENTS.VLT.kvnew~")));
+    EXPECT_EQ(folder.readFile(QStringLiteral("CLIENTS.VLT")), QByteArray(100, 'x'));
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{running});
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
 }
 
 TEST_F(Startup, EmptyWorkingFileGoesWithoutAQuestion)

@@ -1,5 +1,8 @@
 // Runs the load calculation of the Calculate command over the working files
-// and catalogues of a program folder, without the forms:
+// and catalogues of a program folder, without the forms, and leaves the
+// chamber and results records as the results form leaves them when it opens
+// after the calculation (percentage, running hours and hourly load of every
+// chamber):
 //
 //   kv-calc FOLDER
 //
@@ -9,6 +12,7 @@
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "main/calc/calculate_all.h"
+#include "tools/kv-calc/command_line.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,28 +22,32 @@
 
 namespace {
 
-int run(const QStringList &args)
+int run(int argc, char **argv)
 {
-    if (args.size() != 2) {
+    if (argc != 2) {
         std::fprintf(stderr, "usage: kv-calc FOLDER\n");
         return 2;
     }
-    const QFileInfo folder(args[1]);
-    if (!folder.isDir()) {
-        std::fprintf(stderr, "kv-calc: %s is not a folder\n", qPrintable(args[1]));
+    // The folder is named as the system gave it, in messages too.
+    const char *given = argv[1];
+    const QString path = kv::tool::FolderArgument(given);
+    const QFileInfo folder(path);
+    if (path.isEmpty() || !folder.isDir()) {
+        std::fprintf(stderr, "kv-calc: %s is not a folder\n", given);
         return 2;
     }
-    qputenv("KELVARA_HOME", QDir::toNativeSeparators(folder.absoluteFilePath()).toLocal8Bit());
+    qputenv("KELVARA_HOME", QFile::encodeName(folder.absoluteFilePath()));
     kv::ResetProgramFolder();
     kv::SetSignsFromLocale();
 
-    const kv::CalculationResult r = kv::CalculateAllChambersCore();
+    const kv::CalculationResult r =
+        kv::CalculateAllChambersCore(kv::AfterCalculation::AsResultsFormOpens);
     switch (r.status) {
     case kv::CalculationResult::Status::Done:
         std::printf("%d chambers calculated\n", r.chamberCount);
         return 0;
     case kv::CalculationResult::Status::NoStudy:
-        std::fprintf(stderr, "kv-calc: no chamber to calculate in %s\n", qPrintable(args[1]));
+        std::fprintf(stderr, "kv-calc: no chamber to calculate in %s\n", given);
         return 3;
     case kv::CalculationResult::Status::Stopped:
     case kv::CalculationResult::Status::WriteFailed:
@@ -53,12 +61,10 @@ int run(const QStringList &args)
 
 int main(int argc, char **argv)
 {
+    kv::tool::KeepQtMessagesQuiet();
     // No application object: the calculation runs no event loop, and a
     // command run once per study should not pay for one.
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
-    const int code = run(args);
+    const int code = run(argc, argv);
     // Every file is written and closed by now: the tear-down of the
     // program's objects would only cost time.
     std::fflush(nullptr);

@@ -19,10 +19,12 @@
 #include "main/records/working_files.h"
 #include "platform/settings.h"
 #include "platform/workbook/print/sheet_printing.h"
+#include "tools/kv-calc/command_line.h"
 #include "tools/kv-report/stats_kinds.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -33,6 +35,14 @@ namespace {
 int Fail(int code, const QString &why)
 {
     std::fprintf(stderr, "kv-report: %s\n", why.toUtf8().constData());
+    return code;
+}
+
+// The same, with a name given on the command line as the system gave it.
+int Fail(int code, const QString &before, const char *name, const QString &after)
+{
+    std::fprintf(stderr, "kv-report: %s%s%s\n", before.toUtf8().constData(), name,
+                 after.toUtf8().constData());
     return code;
 }
 
@@ -98,42 +108,61 @@ kv::UnitFlags FlagsOf(kv::LoadUnit unit)
 
 int main(int argc, char **argv)
 {
+    kv::tool::KeepQtMessagesQuiet();
     // Rendering needs no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The application has taken out its own options; file names are read
+    // from the bytes the system gave, words as text.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
     if (args.size() < 4)
         return Usage();
-    const QString folderArg = args[1];
+    const char *folderGiven = argv[1];
     const std::optional<kv::ReportKind> kind = KindOf(args[2]);
     const bool statsKind = args[2] == QLatin1String("stats") || args[2] == QLatin1String("sums");
-    const QString out = QFileInfo(args[3]).absoluteFilePath();
+    const char *outGiven = argv[3];
     if (!kind && !statsKind)
         return Usage();
     std::optional<kv::LoadUnit> unit;
-    QString pdf;
+    const char *pdfGiven = nullptr;
     for (int i = 4; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--unit") && i + 1 < args.size()) {
             unit = UnitOfOption(args[++i]);
             if (!unit)
                 return Usage();
         } else if (args[i] == QLatin1String("--pdf") && i + 1 < args.size()) {
-            pdf = QFileInfo(args[++i]).absoluteFilePath();
+            pdfGiven = argv[++i];
         } else {
             return Usage();
         }
     }
 
-    const QFileInfo folder(folderArg);
-    if (!folder.isDir())
-        return Fail(2, QStringLiteral("%1 is not a folder").arg(folderArg));
-    qputenv("KELVARA_HOME", QDir::toNativeSeparators(folder.absoluteFilePath()).toLocal8Bit());
+    const QString folderPath = kv::tool::FolderArgument(folderGiven);
+    const QFileInfo folder(folderPath);
+    if (folderPath.isEmpty() || !folder.isDir())
+        return Fail(2, QString(), folderGiven, QStringLiteral(" is not a folder"));
+    const QString outPath = kv::tool::OutputFileArgument(outGiven);
+    if (outPath.isEmpty())
+        return Fail(2, QStringLiteral("the folder of "), outGiven,
+                    QStringLiteral(" cannot be opened"));
+    const QString out = QFileInfo(outPath).absoluteFilePath();
+    QString pdf;
+    if (pdfGiven) {
+        const QString pdfPath = kv::tool::OutputFileArgument(pdfGiven);
+        if (pdfPath.isEmpty())
+            return Fail(2, QStringLiteral("the folder of "), pdfGiven,
+                        QStringLiteral(" cannot be opened"));
+        pdf = QFileInfo(pdfPath).absoluteFilePath();
+    }
+    qputenv("KELVARA_HOME", QFile::encodeName(folder.absoluteFilePath()));
     kv::ResetProgramFolder();
     kv::SetSignsFromLocale();
 
     if (kv::CountChambers() < 1)
-        return Fail(3, QStringLiteral("no chamber in %1").arg(folderArg));
+        return Fail(3, QStringLiteral("no chamber in "), folderGiven, QString());
     if (statsKind) {
         // The statistics keep the unit word of "EXTRAS.DEF" as it is (Watts
         // when it names none).
@@ -144,7 +173,11 @@ int main(int argc, char **argv)
             kv::UnitFromWord(*word, &statsUnit);
         const QString why = kv::MakeStatsKindReport(args[2] == QLatin1String("stats"), statsUnit,
                                                     FlagsOf(statsUnit), out, pdf);
-        return why.isEmpty() ? 0 : Fail(1, why);
+        if (!why.isEmpty())
+            return Fail(1, why);
+        if (!kv::tool::FinishFileArguments())
+            return Fail(1, QStringLiteral("the report cannot be given its name"));
+        return 0;
     }
     if (!unit) {
         kv::LoadUnit stored = kv::LoadUnit::Kw;
@@ -157,8 +190,10 @@ int main(int argc, char **argv)
     case kv::TemplateProblem::None:
         break;
     case kv::TemplateProblem::Missing:
-        return Fail(1, QStringLiteral("the template %1.xlsx is not in %2")
-                           .arg(kv::InfoOf(*kind).templateBase, folderArg));
+        return Fail(
+            1,
+            QStringLiteral("the template %1.xlsx is not in ").arg(kv::InfoOf(*kind).templateBase),
+            folderGiven, QString());
     case kv::TemplateProblem::Unreadable:
         return Fail(1, book.error());
     }
@@ -185,6 +220,12 @@ int main(int argc, char **argv)
     }
     if (const kv::xl::Outcome o = kv::SaveReport(book, out); !o)
         return Fail(1, o.error);
-    std::printf("%s written\n", qPrintable(QDir::toNativeSeparators(out)));
+    if (!kv::tool::FinishFileArguments())
+        return Fail(1, QStringLiteral("the report cannot be given its name"));
+    // A name that is not text is told as it was given.
+    if (outPath == QFile::decodeName(outGiven))
+        std::printf("%s written\n", qPrintable(QDir::toNativeSeparators(out)));
+    else
+        std::printf("%s written\n", outGiven);
     return 0;
 }

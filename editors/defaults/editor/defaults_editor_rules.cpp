@@ -59,6 +59,12 @@ QString PanelMarker(DefaultsBuild build)
                              : QStringLiteral("POLYURETHANE PANEL");
 }
 
+bool IsPanelWallName(DefaultsBuild build, const QString &name)
+{
+    return name.contains(PanelMarker(build)) ||
+           name.contains(PanelMarker(DefaultsBuild::MainProgram));
+}
+
 QStringList LoadUnitWords()
 {
     return {QStringLiteral("Watts"), QStringLiteral("Kw"), QStringLiteral("Kcal/h"),
@@ -106,6 +112,17 @@ QString WriteFailedTitle()
 QString WriteFailedText(const QString &why)
 {
     return QStringLiteral("...  The Files of Default Values were NOT Updated  ...") + kCR + why;
+}
+
+QString EditedElsewhereText()
+{
+    return QStringLiteral("!! DEFAULT VALUES are being EDITED by another Program !!") + kCR +
+           QStringLiteral(" ... Close it First and try again ...");
+}
+
+QString FilesUnreadableText(const QString &why)
+{
+    return QStringLiteral("!! The Files of DEFAULT VALUES cannot be OPENED !!") + kCR + why;
 }
 
 bool KeyPasses(KeyRule rule, QChar c, QChar decimalSign)

@@ -23,6 +23,11 @@ QString UpdatedFlashText(DefaultsBuild build); // LblUpd1, LblUpd2
 QString DefaultsFlashText();                   // LblDef1, LblDef2 (Greek in both)
 // A wall whose name holds the marker is a panel (case matters).
 QString PanelMarker(DefaultsBuild build);
+// Whether the build takes the wall of that name for a panel: the main
+// program by its marker alone, as its data form and calculation do;
+// Defaults_NIMBO by its Greek marker and by the English one of the shipped
+// catalogue too, so that both programs store the same defaults from it.
+bool IsPanelWallName(DefaultsBuild build, const QString &name);
 
 // The load units of CboUnits, in their order.
 QStringList LoadUnitWords();
@@ -42,6 +47,10 @@ QString NotAThicknessText(const QString &typed);
 // A set of files that could not be written; `why` names the file.
 QString WriteFailedTitle();
 QString WriteFailedText(const QString &why);
+// The form refuses to open: another defaults editor holds the program
+// folder, or a file that is there cannot be read (`why` names it).
+QString EditedElsewhereText();
+QString FilesUnreadableText(const QString &why);
 
 // ---- keys ----
 

@@ -6,8 +6,12 @@
 
 #include "common/common_state.h"
 #include "common/file_io.h"
+#include "common/program_folder.h"
 #include "common/widgets/form_helpers.h"
 #include "common/widgets/sunken_edge.h"
+#include "platform/msgbox.h"
+#include "platform/single_instance.h"
+#include "platform/sound.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -105,30 +109,55 @@ void FrmDef::Form_Load()
     CmdRemove->setEnabled(false);
     m_decimal = QChar(static_cast<char16_t>(Common().DecimalSign));
 
-    // A set of files that a kill interrupted is finished first.
+    // One editor at a time on the folder: each writes its lists back whole,
+    // as it read them at its load, and would undo what the other stored.
+    m_editLock = std::make_unique<SingleInstance>(QStringLiteral("DEFAULTS"), ProgramFolder());
+    if (!m_editLock->isFirst()) {
+        refuseToOpen(EditedElsewhereText());
+        return;
+    }
+    // A set of files that a kill interrupted is finished first; only the
+    // holder of the folder may, as another editor's set may be under way.
     RecoverFileSet(JournalPath());
     RemoveFocusFile();
 
-    const QStringList hours = CompHList();
-    const std::optional<QStringList> fluct = ReadShortList(FluctFilePath());
-    const QList<InsulationEntry> insulation = ReadInsulationCatalogue();
-    const QStringList thicknesses = InsMMList();
-    const QList<WallEntry> walls = ReadWallCatalogue();
-    const QString marker = PanelMarker(m_build);
+    // A file that is there but cannot be read is no missing file: the
+    // editor's own lists would be shown and written over it.
+    const Result<QStringList> hours = ReadFileValues(CompHFilePath());
+    const Result<QStringList> fluctRead = ReadFileValues(FluctFilePath());
+    const Result<QByteArray> insulationBytes = ReadFileBytes(InsulationFilePath());
+    const Result<QStringList> thicknesses = ReadFileValues(InsMMFilePath());
+    const Result<QByteArray> wallBytes = ReadFileBytes(WallsFilePath());
+    const Result<QStringList> stored = ReadDefaultsFile(DefaultsFilePath());
+    const Result<QStringList> unit = ReadFileValues(UnitsFilePath(), 1);
+    for (const IoStatus *s :
+         {&hours.status, &fluctRead.status, &insulationBytes.status, &thicknesses.status,
+          &wallBytes.status, &stored.status, &unit.status}) {
+        if (!s->ok() && s->error != IoError::Missing) {
+            refuseToOpen(FilesUnreadableText(s->message));
+            return;
+        }
+    }
+
+    const std::optional<QStringList> &fluct = fluctRead.value;
     m_panelWall.clear();
     QStringList wallNames, wallCm, wallLambda;
-    for (const WallEntry &w : walls) {
-        m_panelWall.append(w.Name.contains(marker));
+    for (const WallEntry &w : wallBytes ? DecodeWallCatalogue(*wallBytes) : QList<WallEntry>()) {
+        m_panelWall.append(IsPanelWallName(m_build, w.Name));
         wallNames.append(w.Name);
         wallCm.append(w.Thickness);
         wallLambda.append(ShownWallLambda(w.Lambda, m_decimal));
     }
     QStringList insNames, insLambda;
-    for (const InsulationEntry &e : insulation) {
+    for (const InsulationEntry &e :
+         insulationBytes ? DecodeInsulationCatalogue(*insulationBytes) : QList<InsulationEntry>()) {
         insNames.append(e.Name);
         insLambda.append(e.Lambda);
     }
-    const QStringList items = ReadDefaults().value_or(QStringList(kDefaultsItemCount));
+    const QStringList items = stored.value.value_or(QStringList(kDefaultsItemCount));
+    std::optional<QString> unitWord;
+    if (unit && !unit->isEmpty())
+        unitWord = unit->first();
 
     fillList(Cmb11, fluct.value_or(DefaultFluctList()));
     if (!fluct)
@@ -138,11 +167,11 @@ void FrmDef::Form_Load()
     fillList(Cmb33, wallLambda);
     fillList(Cmb41, insNames);
     fillList(Cmb42, insLambda);
-    fillList(Cmb51, thicknesses);
-    fillList(Cmb84, hours);
+    fillList(Cmb51, thicknesses.value.value_or(DefaultInsMMList()));
+    fillList(Cmb84, hours.value.value_or(DefaultCompHList()));
     fillList(CboUnits, LoadUnitWords());
     CboUnits->setCurrentIndex(
-        static_cast<int>(LoadUnitWords().indexOf(EditorUnitChoice(ReadUnitWord()))));
+        static_cast<int>(LoadUnitWords().indexOf(EditorUnitChoice(unitWord))));
 
     // The stored positions chain as picks would.
     BusyWriting = false;
@@ -151,8 +180,25 @@ void FrmDef::Form_Load()
         SetComboDropWidth(c);
     // Centred once the lists are in and the size is known.
     SetCentral();
+    m_loaded = true;
     if (m_loadsCalculated)
         m_loadsCalculated(false);
+}
+
+void FrmDef::refuseToOpen(const QString &text)
+{
+    m_editLock.reset();
+    DoubleBeep();
+    MsgBox(text + QChar(13), vbOKOnly | vbCritical, WriteFailedTitle());
+    if (m_loadsCalculated)
+        m_loadsCalculated(false);
+}
+
+void FrmDef::done(int result)
+{
+    QDialog::done(result);
+    // Closed: another editor may have the files now.
+    m_editLock.reset();
 }
 
 void FrmDef::SetCentral()

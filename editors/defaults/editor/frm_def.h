@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -19,6 +20,7 @@ class QPushButton;
 namespace kv {
 
 class LockImage;
+class SingleInstance;
 
 // FrmDef: the defaults of a new chamber (the 20 items of
 // "DEFAULT_NIMBO.DEF"), the load unit of "EXTRAS.DEF" and the insulation
@@ -31,6 +33,10 @@ class LockImage;
 //
 // Make Defaults, Files Update and Remove write every file they change as one
 // set: all of them or none, and the form says so when a write fails.
+//
+// The load takes the files or refuses to open (loaded() false, the reason
+// told): another defaults editor holding the program folder, or a file that
+// is there but cannot be read, which the form would otherwise write over.
 class FrmDef : public QDialog
 {
     Q_OBJECT
@@ -42,6 +48,7 @@ public:
     ~FrmDef() override;
 
     DefaultsBuild build() const { return m_build; }
+    bool loaded() const { return m_loaded; }
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
@@ -121,6 +128,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
 
 private:
     // What the files take from one command.
@@ -141,6 +149,7 @@ private:
     void wireHandlers();
     void Form_Load();
     void SetCentral();
+    void refuseToOpen(const QString &text);
 
     void fillList(QComboBox *list, const QStringList &entries);
     void setSelection(QComboBox *list, int position);
@@ -168,6 +177,9 @@ private:
     int16_t focusIdOf(const QObject *w) const;
 
     DefaultsBuild m_build;
+    bool m_loaded = false;
+    // Held from the load to the close: one editor at a time on the folder.
+    std::unique_ptr<SingleInstance> m_editLock;
     std::function<void(bool)> m_loadsCalculated;
     QChar m_decimal;
     QList<bool> m_panelWall;

@@ -14,22 +14,10 @@ namespace kv {
 
 namespace {
 
-// Every value of a file in order, one text per value.
 std::optional<QStringList> ReadValues(const QString &path, int limit = -1)
 {
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    QuotedTextReader in;
-    if (!in.open(path))
-        return std::nullopt;
-    QStringList values;
-    while (!in.atEnd() && (limit < 0 || values.size() < limit)) {
-        const QString v = in.readText();
-        if (!in.ok())
-            break;
-        values.append(v);
-    }
-    return values;
+    Result<QStringList> r = ReadFileValues(path, limit);
+    return r ? r.value : std::nullopt;
 }
 
 QByteArray ValuesBytes(const QStringList &values)
@@ -95,14 +83,35 @@ QString FocusFilePath()
     return ProgramFile(QStringLiteral("FOCUS.FCS"));
 }
 
-std::optional<QStringList> ReadDefaults(const QString &path)
+Result<QStringList> ReadFileValues(const QString &path, int limit)
 {
-    std::optional<QStringList> items = ReadValues(path, kDefaultsItemCount);
+    QuotedTextReader in;
+    if (IoStatus s = in.load(path); !s)
+        return Result<QStringList>::Fail(std::move(s));
+    QStringList values;
+    while (!in.atEnd() && (limit < 0 || values.size() < limit)) {
+        const QString v = in.readText();
+        if (!in.ok())
+            break;
+        values.append(v);
+    }
+    return Result<QStringList>::Of(values);
+}
+
+Result<QStringList> ReadDefaultsFile(const QString &path)
+{
+    Result<QStringList> items = ReadFileValues(path, kDefaultsItemCount);
     if (items) {
-        while (items->size() < kDefaultsItemCount)
-            items->append(QString());
+        while (items.value->size() < kDefaultsItemCount)
+            items.value->append(QString());
     }
     return items;
+}
+
+std::optional<QStringList> ReadDefaults(const QString &path)
+{
+    Result<QStringList> items = ReadDefaultsFile(path);
+    return items ? items.value : std::nullopt;
 }
 
 std::optional<QStringList> ReadDefaults()

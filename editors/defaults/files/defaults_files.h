@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -52,6 +54,14 @@ QByteArray ShortListBytes(const QStringList &values);
 
 // Every value of a short-list file in order; nullopt when the file is missing.
 std::optional<QStringList> ReadShortList(const QString &path);
+
+// Every value of one of these files in order, at most `limit` (-1: all).
+// Missing when there is no such file; Unreadable when it is there but cannot
+// be read (a folder, no permission), which a reader must not take for a
+// missing file and which no writer may write over.
+Result<QStringList> ReadFileValues(const QString &path, int limit = -1);
+// The 20 items the same way (fewer values: the rest empty).
+Result<QStringList> ReadDefaultsFile(const QString &path);
 bool WriteShortList(const QString &path, const QStringList &values);
 
 // What the editor shows when a short-list file is missing.

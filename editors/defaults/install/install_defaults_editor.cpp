@@ -13,6 +13,8 @@ void ShowDefaultsEditor(QWidget *parent)
 {
     FrmDef form(DefaultsBuild::MainProgram, parent,
                 [](bool on) { State().LoadsCalculated = on ? kTrue : kFalse; });
+    if (!form.loaded())
+        return; // refused, the reason told
     ShowModal(form);
 }
 

@@ -76,6 +76,12 @@ IoStatus TakeReferenceCopies()
 {
     if (IoStatus s = RecoverFileSet(CatalogueSaveJournalPath()); !s)
         return s;
+    // A save killed before it ended left its backups (the catalogues are
+    // whole either way) and perhaps a staging file.
+    RemoveBackups();
+    for (Catalogue c : kBoth)
+        for (const QString &path : {CataloguePath(c), ReferenceCopyPath(c), SaveBackupPath(c)})
+            RemoveStaleStagingFile(path);
     RemoveReferenceCopies();
     for (Catalogue c : kBoth) {
         Result<QByteArray> bytes = ReadFileBytes(CataloguePath(c));

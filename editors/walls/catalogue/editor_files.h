@@ -20,7 +20,8 @@ QString SaveBackupPath(Catalogue c);    // "WALLS_S.CMB", "INSUL_S.CMB"
 QString CatalogueSaveJournalPath();     // the journal of a save of both
 
 // The start of the editor: finishes or undoes a save that a kill
-// interrupted, removes leftover reference copies, creates a missing
+// interrupted, removes leftover reference copies, save backups and staging
+// files (a running writer's staging file stays), creates a missing
 // catalogue empty and copies both catalogues to their reference copies. On
 // failure no reference copy is left and the message says what went wrong.
 IoStatus TakeReferenceCopies();

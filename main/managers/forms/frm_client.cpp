@@ -383,6 +383,7 @@ void FrmCLient::Cmd_OK_Click()
                 names[i] = t;
                 if (store(names, m_passwordField) && wasCurrent) {
                     st.ManagerName = t;
+                    st.ManagerConfirmed = kTrue;
                     SSPanel1->setText(t);
                 }
                 fillList(i);
@@ -413,6 +414,7 @@ void FrmCLient::Cmd_OK_Click()
         SelectedProjectManager.clear();
     }
     st.ManagerName = SelectedProjectManager.trimmed();
+    st.ManagerConfirmed = kTrue;
     SSPanel1->setText(st.ManagerName.trimmed());
     finishAccept();
 }

@@ -361,6 +361,8 @@ void FrmKelvaraStats::Form_Load()
         MsgBox(QStringLiteral("... The Statistics cannot read the Study's Working Files ...\r") +
                    m_loadProblem,
                vbExclamation, QStringLiteral("A T T E N T I O N"));
+    else if (const std::optional<BadLoad> bad = FindBadStatsLoad())
+        TellBadLoad(*bad);
 }
 
 void FrmKelvaraStats::showTotalsInWatts(const StatsTotals &t)
@@ -523,6 +525,9 @@ void FrmKelvaraStats::report(int mode)
 {
     if (Stats().g_StatsChamberCount == 0 || m_busy)
         return;
+    // A load that cannot be reported is told before a printer is asked for.
+    if (!StatsLoadsUsable())
+        return;
     QString printerName;
     int16_t copies = 1;
     if (mode != -2) {
@@ -571,10 +576,13 @@ void FrmKelvaraStats::CmdXL_Click()
 
 QString FrmKelvaraStats::XLFileSave()
 {
-    const QString path = SaveAsDialog(this, SlashPath(ProgramFolder()) + QStringLiteral("XLFiles/"),
-                                      QStringLiteral("LoaD Statistics MSExcel Files (*.xlsx)"));
+    QString path = SaveAsDialog(this, SlashPath(ProgramFolder()) + QStringLiteral("XLFiles/"),
+                                QStringLiteral("LoaD Statistics MSExcel Files (*.xlsx)"));
     if (path.isEmpty())
         return QString();
+    // A workbook carries its extension, as every other report's does.
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
     if (QFileInfo::exists(path) && !AskReplaceFile(path))
         return QString();
     return path;

@@ -9,6 +9,7 @@
 #include "common/widgets/sunken_edge.h"
 #include "main/calc/load_units.h"
 #include "main/dialogs/frm_vers.h"
+#include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "main/stats/forms/frm_kelvara_stats.h"
@@ -54,7 +55,8 @@ QLineEdit *valueBox(const char *name)
     e->setReadOnly(true);
     e->setAlignment(Qt::AlignRight);
     e->setFocusPolicy(Qt::ClickFocus);
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000,000,000.00")) + 14);
+    // No wider than its figures need: the captions beside take the rest.
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000,000,000.00")) + 14);
     return e;
 }
 
@@ -63,8 +65,7 @@ QLineEdit *unitBox(const char *name)
     auto *e = named(new QLineEdit, name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::ClickFocus);
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("Watts_24h")) + 14);
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("Watts_24h__")) + 14);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("Watts_24h")) + 14);
     return e;
 }
 
@@ -91,6 +92,14 @@ QPushButton *button(const char *name, const QString &text, const QString &tip = 
 QString SumFilePath(const QString &name)
 {
     return SlashPath(ProgramFolder()) + name;
+}
+
+// A name with its folder is used as it is; a bare name goes to the reports
+// folder, where the other report dialogs put one.
+QString SumsWorkbookPath(const QString &name)
+{
+    const QString base = name.contains(QLatin1Char('/')) ? name : ReportsFolder() + name;
+    return base + QStringLiteral("_SUMS.xlsx");
 }
 
 bool KeyPassesIncrement(const QKeyEvent *e)
@@ -224,6 +233,7 @@ void FrmSum::buildControls()
 
     auto *rows = new QGridLayout;
     rows->setVerticalSpacing(4);
+    rows->setHorizontalSpacing(4);
     int r = 0;
     const auto loadRow = [&](const QString &caption, QLineEdit *value, QLineEdit *unit) {
         rows->addWidget(leader(caption), r, 0);
@@ -268,7 +278,7 @@ void FrmSum::buildControls()
     powerCaption->setFont(bold);
     auto *power = new QGridLayout;
     power->addWidget(powerCaption, 0, 0, 1, 2, Qt::AlignRight | Qt::AlignBottom);
-    power->addWidget(Txt103, 1, 0);
+    power->addWidget(Txt103, 1, 0, Qt::AlignRight);
     power->addWidget(Txt104, 1, 1);
     power->setRowStretch(0, 1);
 
@@ -278,6 +288,9 @@ void FrmSum::buildControls()
     lower->addLayout(power);
 
     auto *frame = new QVBoxLayout(Frame1);
+    // Narrow margins leave the longest caption whole on the smallest screen.
+    const QMargins m = frame->contentsMargins();
+    frame->setContentsMargins(6, m.top(), 6, m.bottom());
     frame->addLayout(listRow, 1);
     frame->addLayout(rows);
     frame->addLayout(lower);
@@ -296,7 +309,7 @@ void FrmSum::buildControls()
     reports->addWidget(Cmd_Exit);
 
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 8, 10, 8);
+    outer->setContentsMargins(8, 8, 8, 8);
     outer->addWidget(Frame1, 1);
     outer->addLayout(name);
     outer->addLayout(reports);
@@ -396,6 +409,19 @@ void FrmSum::FindLoads()
             numbers.append(SumListEntryNumber(LstSum->item(i)->text()));
     const GroupSums sums = kv::FindLoads(ReadSumLines(), numbers);
     SelectedCount = sums.selected;
+    // A chosen chamber whose load is no number gives no sums at all: the
+    // lines file would count it as 0.
+    const std::optional<BadLoad> bad =
+        FindBadSumLoad(selectedRecords(), SumUnitOfCode(UnitCode).factor);
+    m_badSums = bad.has_value();
+    if (bad) {
+        for (QLineEdit *e : {Txt91, Txt93, Txt95, Txt97, Txt99, Txt103})
+            e->clear();
+        SumTotal24h = 0;
+        SumHourly = 0;
+        TellBadLoad(*bad);
+        return;
+    }
     Txt91->setText(GroupedText(sums.wall, 2));
     Txt93->setText(GroupedText(sums.ple, 2));
     Txt95->setText(GroupedText(sums.air, 2));
@@ -412,7 +438,7 @@ void FrmSum::recompute()
 {
     // The sums of the last summation stand while chambers are chosen; the
     // power follows every change of the increment, hours or concurrency.
-    if (State().EventLock || SelectedCount == 0)
+    if (State().EventLock || SelectedCount == 0 || m_badSums)
         return;
     double percent = CeeDbl(Txt101->text());
     if (percent > 32500) {
@@ -482,6 +508,7 @@ void FrmSum::CmdNONE_Click()
     SumTotal24h = 0;
     SumHourly = 0;
     SelectedCount = 0;
+    m_badSums = false;
     InitializeLabels();
     showWait(false);
 }
@@ -527,7 +554,16 @@ bool FrmSum::commonStart()
                QStringLiteral("!!  ATTENTION  !!"));
         return false;
     }
-    return true;
+    return reportLoadsUsable();
+}
+
+bool FrmSum::reportLoadsUsable()
+{
+    const std::optional<BadLoad> bad =
+        FindBadSumLoad(selectedRecords(), SumReportUnitFor(CurrentUnitFlags()).factor);
+    if (bad)
+        TellBadLoad(*bad);
+    return !bad;
 }
 
 void FrmSum::setBusy(bool busy)
@@ -598,7 +634,7 @@ void FrmSum::Cmd_XL_Click()
         base = s.DialogAnswer;
         s.DialogAnswer.clear();
     }
-    const QString target = base + QStringLiteral("_SUMS.xlsx");
+    const QString target = SumsWorkbookPath(base);
     if (QFileInfo::exists(target)) {
         s.DialogAnswer = target;
         int16_t question = 1;
@@ -677,6 +713,10 @@ void FrmSum::PRNMessages(int16_t &index)
 void FrmSum::FillExcelSUMS(int &printMode, const QString &printerName, int16_t copies)
 {
     Q_UNUSED(printerName); // the program's current printer is the one chosen
+    if (!reportLoadsUsable()) {
+        showWait(false);
+        return;
+    }
     const QString path = ReportTemplatePath(kSumsTemplateName);
     if (!FileExists(path)) {
         MsgBox(QStringLiteral("... A critical File is MISSING ..."), vbExclamation,

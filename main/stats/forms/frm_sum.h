@@ -136,6 +136,9 @@ private:
     void recompute();
     void showWait(bool shown);
     bool commonStart();
+    // False, after telling the user, when a chosen chamber has a load the
+    // report cannot take.
+    bool reportLoadsUsable();
     void toggleSaveControls();
     void setBusy(bool busy);
     void unload();
@@ -143,6 +146,7 @@ private:
     bool m_unloaded = false;
     bool m_busy = false;
     bool m_selecting = false; // the selection is changed by code
+    bool m_badSums = false;   // the last summation met a load that is no number
     QString m_saveTarget;
 };
 

@@ -25,10 +25,25 @@ constexpr int kLastColumn = 15;
 const QString kReportSheet = QStringLiteral("Sheet1");
 const QString kTemplateSheet = QStringLiteral("Sheet2");
 
-// Rounded to two decimals as the "#,##0.00" text reads back into a Single.
-float TwoDecimals(float v)
+// Rounded as the total's text reads back into a Single.
+float RoundedTotal(float v)
 {
-    return static_cast<float>(std::round(static_cast<double>(v) * 100.0) / 100.0);
+    return static_cast<float>(RoundPerSize(static_cast<double>(v)));
+}
+
+// The template shows two decimals, which in kW and RT leave a load per m² or
+// per m³ at 0.00 to 0.04: the cell gets the decimals that keep three
+// significant figures of its value.
+void FormatPerSize(xl::ReportWorkbook &book, int row, int col, double value)
+{
+    if (!book.ok())
+        return;
+    xl::Workbook &wb = book.workbook();
+    xl::Sheet &sheet = wb.sheet(wb.activeSheet());
+    xl::CellStyle style = wb.style(sheet.styleAt(row, col));
+    style.numberFormat =
+        QStringLiteral("#,##0.") + QString(PerSizeDecimals(value), QLatin1Char('0'));
+    sheet.setStyle(row, col, wb.addStyle(style));
 }
 
 bool SameFolder(const QString &a, const QString &b)
@@ -93,10 +108,14 @@ bool FillStatsWorkbook(xl::ReportWorkbook &book, const StatsReportData &d,
         // A figure without a value leaves its cell empty.
         if (r.hourly)
             book.setValue(row, 13, *r.hourly);
-        if (r.perM2)
+        if (r.perM2) {
             book.setValue(row, 14, *r.perM2);
-        if (r.perM3)
+            FormatPerSize(book, row, 14, *r.perM2);
+        }
+        if (r.perM3) {
             book.setValue(row, 15, *r.perM3);
+            FormatPerSize(book, row, 15, *r.perM3);
+        }
     }
     ++row;
     book.copy(kTemplateSheet, {3, 1, 3, kLastColumn});
@@ -110,10 +129,14 @@ bool FillStatsWorkbook(xl::ReportWorkbook &book, const StatsReportData &d,
         book.setValue(row, 5, t.totalVolume);
     book.setValue(row, 11, GroupedText(t.total24h, 1));
     book.setValue(row, 13, t.hourlyTotal ? GroupedText(*t.hourlyTotal, 1) : QString());
-    if (t.loadPerM2)
-        book.setSingle(row, 14, TwoDecimals(*t.loadPerM2));
-    if (t.loadPerM3)
-        book.setSingle(row, 15, TwoDecimals(*t.loadPerM3));
+    if (t.loadPerM2) {
+        book.setSingle(row, 14, RoundedTotal(*t.loadPerM2));
+        FormatPerSize(book, row, 14, RoundedTotal(*t.loadPerM2));
+    }
+    if (t.loadPerM3) {
+        book.setSingle(row, 15, RoundedTotal(*t.loadPerM3));
+        FormatPerSize(book, row, 15, RoundedTotal(*t.loadPerM3));
+    }
     return book.ok();
 }
 
@@ -172,6 +195,14 @@ bool FillGroupSumsWorkbook(xl::ReportWorkbook &book, const SumReportData &d,
     return book.ok();
 }
 
+bool StatsLoadsUsable()
+{
+    const std::optional<BadLoad> bad = FindBadStatsLoad();
+    if (bad)
+        TellBadLoad(*bad);
+    return !bad;
+}
+
 void MakeStatsExcel(FrmKelvaraStats &form, int &printMode, const QString &printerName,
                     int16_t copies)
 {
@@ -182,6 +213,8 @@ void MakeStatsExcel(FrmKelvaraStats &form, int &printMode, const QString &printe
                QStringLiteral("... PRINTING IS NOT POSSIBLE !..."));
         return;
     }
+    if (!StatsLoadsUsable())
+        return;
     xl::ReportWorkbook book;
     if (!book.openTemplate(path, TemplatePassword())) {
         ReportFailed(book.error());

@@ -35,6 +35,10 @@ bool PrepareStatsWorkbookForSave(xl::ReportWorkbook &book);
 bool FillGroupSumsWorkbook(xl::ReportWorkbook &book, const SumReportData &data,
                            const ReportProgress &progress = {});
 
+// False, after telling the user which chamber and which load, when a load
+// of the statistics cannot be reported in g_StatsUnit.
+bool StatsLoadsUsable();
+
 // The statistics report of the form: preview (-1), print (0) or save as a
 // workbook (-2). Tells the user itself what went wrong.
 void MakeStatsExcel(FrmKelvaraStats &form, int &printMode, const QString &printerName,

@@ -57,6 +57,11 @@ void ReportFailed(const QString &why)
            QStringLiteral("A T T E N T I O N"));
 }
 
+void TellBadLoad(const BadLoad &bad)
+{
+    MsgBox(BadLoadText(bad), vbExclamation, QStringLiteral("A T T E N T I O N"));
+}
+
 bool AskReplaceFile(const QString &path)
 {
     DoubleBeep();

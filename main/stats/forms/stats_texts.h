@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/stats/bad_load.h"
+
 #include <QString>
 
 class QWidget;
@@ -22,6 +24,9 @@ double SingleValue(float value);
 // program, and a report that could not be made or saved.
 void RefuseProgramFileName(const QString &path);
 void ReportFailed(const QString &why);
+
+// A chamber's load that the statistics or the group sums cannot take.
+void TellBadLoad(const BadLoad &bad);
 
 // Replacing an existing file needs a Yes: the question of the group sums
 // report (beeps first). True for Yes.

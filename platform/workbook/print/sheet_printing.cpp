@@ -11,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -141,8 +142,13 @@ Outcome PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int 
 Outcome PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pdfPath,
                         const PaintOptions &options)
 {
-    const QString staging = StagingPath(pdfPath);
-    QFile::remove(staging);
+    // The printer writes into a scratch folder of ours; the PDF then replaces
+    // its target whole.
+    QTemporaryDir scratch(ScratchFolderTemplate());
+    if (!scratch.isValid())
+        return Outcome::Fail(
+            QStringLiteral("no temporary folder for %1: %2").arg(pdfPath, scratch.errorString()));
+    const QString staging = scratch.filePath(QStringLiteral("sheet.pdf"));
     Outcome o;
     {
         QPrinter printer(QPrinter::HighResolution);
