@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -181,6 +182,43 @@ void BM_RenderPages(benchmark::State &state)
     PerChamber(state, n);
 }
 
+// The PDF of a report against its workbook, timed in turn in each
+// iteration so that both see the same machine: "workbook_ms" is the build and
+// save of the workbook, "pdf_ms" the printing of the same report, once built,
+// into a PDF (its build is not counted), "pdf_per_workbook" their ratio.
+void BM_PdfAgainstWorkbook(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(1));
+    const Study &study = StudyOf(n);
+    const QString path = study.file("KVFiles/ASCII/report.xlsx");
+    const QString pdf = study.file("pages.pdf");
+    double workbookSeconds = 0, pdfSeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        kv::xl::ReportWorkbook saved, printed;
+        const auto t0 = Clock::now();
+        if (!Build(KindOf(state), saved))
+            state.SkipWithError(saved.error().toStdString().c_str());
+        if (const kv::xl::Outcome o = kv::SaveReport(saved, path); !o)
+            state.SkipWithError(o.error.toStdString().c_str());
+        const auto t1 = Clock::now();
+        if (!Build(KindOf(state), printed)) // the same report, not timed
+            state.SkipWithError(printed.error().toStdString().c_str());
+        const auto t2 = Clock::now();
+        if (const kv::xl::Outcome o =
+                kv::xl::PrintSheetToPdf(printed.workbook(), printed.activeSheetIndex(), pdf);
+            !o)
+            state.SkipWithError(o.error.toStdString().c_str());
+        const auto t3 = Clock::now();
+        workbookSeconds += std::chrono::duration<double>(t1 - t0).count();
+        pdfSeconds += std::chrono::duration<double>(t3 - t2).count();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["workbook_ms"] = 1000 * workbookSeconds / runs;
+    state.counters["pdf_ms"] = 1000 * pdfSeconds / runs;
+    state.counters["pdf_per_workbook"] = pdfSeconds / workbookSeconds;
+}
+
 void Sizes(benchmark::internal::Benchmark *b)
 {
     for (kv::ReportKind kind :
@@ -196,6 +234,13 @@ void Sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_BuildReport)->Apply(Sizes);
 BENCHMARK(BM_BuildAndSaveReport)->Apply(Sizes);
 BENCHMARK(BM_RenderPages)->Apply(Sizes);
+BENCHMARK(BM_PdfAgainstWorkbook)
+    ->ArgsProduct({{static_cast<int>(kv::ReportKind::Results),
+                    static_cast<int>(kv::ReportKind::Data)},
+                   {1000}})
+    ->ArgNames({"kind", "chambers"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -5,10 +5,12 @@
 #include <QHash>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace kv::xl {
 
@@ -149,18 +151,21 @@ class PagePainter
 {
 public:
     PagePainter(QPainter &p, const Workbook &book, const SheetLayout &layout, int page, double dpp,
-                const PaintOptions &options)
-        : m_p(p), m_book(book), m_sheet(layout.sheet()), m_layout(layout),
+                const PaintOptions &options, PaintCache &cache)
+        : m_p(p), m_cache(cache), m_book(book), m_sheet(layout.sheet()), m_layout(layout),
           m_page(layout.pages()[size_t(page)]), m_pageNumber(page + 1), m_dpp(dpp),
           m_options(options), m_grid(GridOf(layout, m_page))
     {
-        // The merges this page shows.
-        for (const CellRange &m : m_sheet.merges()) {
-            const bool rowsIn = std::any_of(m_grid.rows.begin(), m_grid.rows.end(),
-                                            [&](int r) { return r >= m.top && r <= m.bottom; });
-            if (rowsIn && m.right >= m_page.firstCol && m.left <= m_page.lastCol)
-                m_merges.push_back(m);
-        }
+        // The merges this page shows: those over its rows, and over the rows
+        // repeated at its top.
+        const PageSetup &setup = m_sheet.pageSetup();
+        m_merges = m_sheet.mergesIn(
+            CellRange{m_page.firstRow, m_page.firstCol, m_page.lastRow, m_page.lastCol});
+        if (m_page.withTitles)
+            for (const CellRange &m : m_sheet.mergesIn(CellRange{
+                     setup.repeatFirstRow, m_page.firstCol, setup.repeatLastRow, m_page.lastCol}))
+                if (std::find(m_merges.begin(), m_merges.end(), m) == m_merges.end())
+                    m_merges.push_back(m);
     }
 
     void paint()
@@ -179,6 +184,44 @@ public:
     }
 
 private:
+    const PaintCache::Font &fontOf(int styleNo, const CellStyle &st)
+    {
+        auto &fonts = m_cache.fonts;
+        if (styleNo < 0)
+            styleNo = 0;
+        if (size_t(styleNo) >= fonts.size())
+            fonts.resize(size_t(styleNo) + 1);
+        auto &slot = fonts[size_t(styleNo)];
+        if (!slot) {
+            const QFont font = FontOf(st, m_layout.scale());
+            slot.emplace(PaintCache::Font{font, QFontMetricsF(font, m_p.device())});
+        }
+        return *slot;
+    }
+
+    PaintCache::Text &textOf(int styleNo, const QFontMetricsF &fm, const QString &text)
+    {
+        const auto key = std::pair(styleNo, text);
+        auto it = m_cache.texts.find(key);
+        if (it == m_cache.texts.end())
+            it = m_cache.texts.insert(key, PaintCache::Text{fm.horizontalAdvance(text), {}});
+        return *it;
+    }
+
+    // The glyphs of a one-line text, laid out once for every page.
+    const QList<QGlyphRun> &glyphsOf(PaintCache::Text &t, const QFont &font, const QString &text)
+    {
+        if (!t.glyphs) {
+            QTextLayout layout(text, font, m_p.device());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setPosition(QPointF(0, 0));
+            layout.endLayout();
+            t.glyphs = layout.glyphRuns();
+        }
+        return *t.glyphs;
+    }
+
     QRectF dev(const QRectF &r) const
     {
         return QRectF(r.x() * m_dpp, r.y() * m_dpp, r.width() * m_dpp, r.height() * m_dpp);
@@ -337,10 +380,10 @@ private:
         if (!wrap)
             text.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-        const QFont font = FontOf(st, s);
-        m_p.setFont(font);
-        const QFontMetricsF fm(font, m_p.device());
-        const double textW = fm.horizontalAdvance(text) / m_dpp; // points
+        const PaintCache::Font &look = fontOf(cell.style, st);
+        m_p.setFont(look.font);
+        const QFontMetricsF &fm = look.metrics;
+        const double textW = textOf(cell.style, fm, text).width / m_dpp; // points
         double room = rect.width() - 2 * pad;
 
         if (!merge && !wrap && !number && textW > room) {
@@ -425,36 +468,63 @@ private:
 
         const QRectF cellRect = dev(rect);
         const QRectF textRect = dev(rect.adjusted(pad, 0.5 * s, -pad, -0.5 * s));
-        m_p.save();
-        m_p.setClipRect(cellRect, Qt::IntersectClip);
         QColor colour = ColourOf(st.fontColour, Qt::black);
         if (formatColour != AutoColour)
             colour = QColor::fromRgb(formatColour);
         m_p.setPen(colour);
+        // Most texts lie well inside their cell: a clip of their own would
+        // only add a saved state and a clip path to every printed cell.
+        const bool inside = wrap ? cellRect.contains(fm.boundingRect(textRect, flags, text))
+                                 : textW <= room && fm.height() <= textRect.height();
+        if (inside && !wrap) {
+            // One line that fits: placed here, so that it is shaped once.
+            const double w = textW * m_dpp;
+            double x = textRect.left();
+            if (flags & Qt::AlignRight)
+                x = textRect.right() - w;
+            else if (flags & Qt::AlignHCenter)
+                x = textRect.left() + (textRect.width() - w) / 2;
+            const double lineH = fm.ascent() + fm.descent();
+            double y = textRect.bottom() - lineH;
+            if (flags & Qt::AlignTop)
+                y = textRect.top();
+            else if (flags & Qt::AlignVCenter)
+                y = textRect.top() + (textRect.height() - lineH) / 2;
+            for (const QGlyphRun &run : glyphsOf(textOf(cell.style, fm, text), look.font, text))
+                m_p.drawGlyphRun(QPointF(x, y), run);
+            return;
+        }
+        if (inside) {
+            m_p.drawText(textRect, flags, text);
+            return;
+        }
+        m_p.save();
+        m_p.setClipRect(cellRect, Qt::IntersectClip);
         m_p.drawText(textRect, flags, text);
         m_p.restore();
     }
 
-    void drawEdge(const BorderEdge &e, QPointF a, QPointF b, bool horizontal)
+    // Collects an edge (points) for paintBorders' strokes.
+    void addEdge(const BorderEdge &e, QPointF a, QPointF b, bool horizontal)
     {
         if (e.style == BorderStyle::None)
             return;
-        const QPen pen = BorderPen(e, m_dpp);
-        m_p.setPen(pen);
         a *= m_dpp;
         b *= m_dpp;
+        const EdgeKey key{int(e.style), e.colour};
         if (e.style == BorderStyle::Double) {
             const double off = std::max(1.0, 0.8 * m_dpp);
             const QPointF d = horizontal ? QPointF(0, off) : QPointF(off, 0);
-            m_p.drawLine(a - d, b - d);
-            m_p.drawLine(a + d, b + d);
+            m_edges.push_back({key, horizontal, a - d, b - d});
+            m_edges.push_back({key, horizontal, a + d, b + d});
         } else {
-            m_p.drawLine(a, b);
+            m_edges.push_back({key, horizontal, a, b});
         }
     }
 
     void paintBorders()
     {
+        m_edges.clear();
         for (size_t i = 0; i < m_grid.rows.size(); ++i) {
             const int r = m_grid.rows[i];
             const double top = m_grid.rowTop[i];
@@ -469,14 +539,51 @@ private:
                 const bool inTop = m && r > m->top, inBottom = m && r < m->bottom;
                 const bool inLeft = m && c > m->left, inRight = m && c < m->right;
                 if (!inTop)
-                    drawEdge(st.top, {left, top}, {right, top}, true);
+                    addEdge(st.top, {left, top}, {right, top}, true);
                 if (!inBottom)
-                    drawEdge(st.bottom, {left, bottom}, {right, bottom}, true);
+                    addEdge(st.bottom, {left, bottom}, {right, bottom}, true);
                 if (!inLeft)
-                    drawEdge(st.left, {left, top}, {left, bottom}, false);
+                    addEdge(st.left, {left, top}, {left, bottom}, false);
                 if (!inRight)
-                    drawEdge(st.right, {right, top}, {right, bottom}, false);
+                    addEdge(st.right, {right, top}, {right, bottom}, false);
             }
+        }
+        // The bottom of one cell is the top of the next, and a row of cells
+        // makes one line: each line is stroked once, end to end, and each
+        // pen is set once.
+        const auto lineOf = [](const Edge &e) { return e.horizontal ? e.a.y() : e.a.x(); };
+        const auto from = [](const Edge &e) { return e.horizontal ? e.a.x() : e.a.y(); };
+        std::stable_sort(m_edges.begin(), m_edges.end(), [&](const Edge &x, const Edge &y) {
+            return std::tuple(x.key, x.horizontal, lineOf(x), from(x)) <
+                   std::tuple(y.key, y.horizontal, lineOf(y), from(y));
+        });
+        std::vector<QLineF> lines;
+        for (size_t i = 0; i < m_edges.size();) {
+            const EdgeKey key = m_edges[i].key;
+            lines.clear();
+            for (; i < m_edges.size() && m_edges[i].key == key; ++i) {
+                const Edge &e = m_edges[i];
+                if (!lines.empty()) {
+                    QLineF &last = lines.back();
+                    const bool sameLine =
+                        e.horizontal ? last.p1().y() == e.a.y() && last.p2().y() == e.a.y()
+                                     : last.p1().x() == e.a.x() && last.p2().x() == e.a.x();
+                    const double end = e.horizontal ? last.p2().x() : last.p2().y();
+                    const bool lastHorizontal = last.p1().y() == last.p2().y();
+                    if (sameLine && lastHorizontal == e.horizontal && from(e) <= end + 0.01) {
+                        const double to = e.horizontal ? e.b.x() : e.b.y();
+                        if (to > end)
+                            last.setP2(e.b);
+                        continue;
+                    }
+                }
+                lines.emplace_back(e.a, e.b);
+            }
+            BorderEdge pen;
+            pen.style = BorderStyle(key.style);
+            pen.colour = key.colour;
+            m_p.setPen(BorderPen(pen, m_dpp));
+            m_p.drawLines(lines.data(), int(lines.size()));
         }
     }
 
@@ -523,6 +630,7 @@ private:
     }
 
     QPainter &m_p;
+    PaintCache &m_cache;
     const Workbook &m_book;
     const Sheet &m_sheet;
     const SheetLayout &m_layout;
@@ -532,6 +640,20 @@ private:
     const PaintOptions &m_options;
     PageGrid m_grid;
     std::vector<CellRange> m_merges;
+
+    struct EdgeKey
+    {
+        int style;
+        Colour colour;
+        auto operator<=>(const EdgeKey &) const = default;
+    };
+    struct Edge
+    {
+        EdgeKey key;
+        bool horizontal;
+        QPointF a, b; // device units, a left of or above b
+    };
+    std::vector<Edge> m_edges;
 };
 
 } // namespace
@@ -624,11 +746,12 @@ HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
 }
 
 void PaintSheetPage(QPainter &painter, const Workbook &book, const SheetLayout &layout, int page,
-                    double dotsPerPoint, const PaintOptions &options)
+                    double dotsPerPoint, const PaintOptions &options, PaintCache *cache)
 {
     if (page < 0 || page >= layout.pageCount())
         return;
-    PagePainter(painter, book, layout, page, dotsPerPoint, options).paint();
+    PaintCache own;
+    PagePainter(painter, book, layout, page, dotsPerPoint, options, cache ? *cache : own).paint();
 }
 
 QImage RenderSheetPage(const Workbook &book, int sheetIndex, int page, double dpi,

@@ -4,8 +4,17 @@
 #include "platform/workbook/sheet_layout.h"
 #include "platform/workbook/workbook.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -18,6 +27,27 @@ struct PaintOptions
     QString fileName; // for "&F" in a header or footer
 };
 
+// What the painting of one job keeps from page to page, for one painter
+// device: the font of each cell style and the width of each text in it (a
+// report's labels come again on every page).
+struct PaintCache
+{
+    struct Font
+    {
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    // A text laid out in a style's font: its width (device units) and, once
+    // printed on one line, its glyphs from the line's top-left corner.
+    struct Text
+    {
+        double width = 0;
+        std::optional<QList<QGlyphRun>> glyphs;
+    };
+    std::vector<std::optional<Font>> fonts; // by style number
+    QHash<std::pair<int, QString>, Text> texts;
+};
+
 // Paints page `page` (from 0) of `layout`, a layout of a sheet of `book`.
 // The painter's device coordinates put the paper's top-left corner at (0,0),
 // with `dotsPerPoint` device units a point. Cells print with their fills,
@@ -25,8 +55,10 @@ struct PaintOptions
 // fit runs into empty neighbours (left-aligned text to the right,
 // right-aligned to the left, centred both ways) and is cut at the first
 // cell that holds a value; a number that does not fit shows as "#".
+// `cache`, when given, serves every page of one job on one device.
 void PaintSheetPage(QPainter &painter, const Workbook &book, const SheetLayout &layout, int page,
-                    double dotsPerPoint, const PaintOptions &options = {});
+                    double dotsPerPoint, const PaintOptions &options = {},
+                    PaintCache *cache = nullptr);
 
 // A page of sheet `sheetIndex` on white paper at `dpi` dots an inch (a null
 // image when the sheet has no such page).

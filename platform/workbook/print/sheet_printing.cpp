@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kv::xl {
 
 namespace {
@@ -36,19 +40,48 @@ void SetUpPaper(QPrinter &printer, const SheetLayout &layout)
     }
 }
 
+// While pages are painted, the print engine builds and compresses each page
+// in buffers of some hundred kilobytes that it frees again at the next page.
+// With the allocator's defaults each of them is a fresh mapping of the
+// system, faulted in page by page and handed back at once, which costs more
+// than the painting; for the job, freed memory is kept for the next page.
+class PageBuffersKept
+{
+public:
+    PageBuffersKept()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+    }
+    ~PageBuffersKept()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+#endif
+    }
+    PageBuffersKept(const PageBuffersKept &) = delete;
+    PageBuffersKept &operator=(const PageBuffersKept &) = delete;
+};
+
 // Paints every page, `passes` times over (collated) or each page `passes`
 // times (not collated); false when the printer refuses a page.
 bool PaintPages(QPainter &painter, QPrinter &printer, const Workbook &book,
                 const SheetLayout &layout, int passes, bool collate, const PaintOptions &options)
 {
+    const PageBuffersKept buffers;
     const double dpp = printer.resolution() / 72.0;
     const int pages = layout.pageCount();
+    PaintCache cache;
     bool first = true;
     const auto one = [&](int page) {
         if (!first && !printer.newPage())
             return false;
         first = false;
-        PaintSheetPage(painter, book, layout, page, dpp, options);
+        PaintSheetPage(painter, book, layout, page, dpp, options, &cache);
         return true;
     };
     if (collate) {
