@@ -2,6 +2,7 @@
 
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
+#include "tests/support/time_limits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -302,7 +303,7 @@ TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
         QElapsedTimer clock;
         clock.start();
         const QString why = ReadError(c.bytes);
-        EXPECT_LT(clock.elapsed(), 5000) << clock.elapsed() << " ms";
+        EXPECT_LT(clock.elapsed(), kv::test::TimeLimitMs(5000)) << clock.elapsed() << " ms";
         EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
     }
 }
