@@ -52,8 +52,7 @@ FrmW_Help::FrmW_Help(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto picture = [this](const char *name, QStyle::StandardPixmap icon) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
+        auto *l = named(new QLabel(this), name);
         l->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
         return l;
     };
