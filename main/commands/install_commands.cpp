@@ -32,7 +32,7 @@ void InstallCommands()
     if (!h.SetDataToolbarVisible)
         h.SetDataToolbarVisible = [](bool visible) {
             if (MDIForm1 *main = MainWindow())
-                main->Toolbar1->setVisible(visible);
+                main->showToolbar(visible ? WhichToolbar::Data : WhichToolbar::None);
         };
     InstallPrintHooks([](FrmData &f) {
         return RunLeaveChamberChecks(f, LeaveCommand::PrintData) == LeaveCheck::Passed;

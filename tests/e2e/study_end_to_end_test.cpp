@@ -216,7 +216,7 @@ TEST_F(EndToEnd, ThreeChambersCalculatedReadChangedAndRecalculated)
     ASSERT_EQ(CountChambers(), 3);
     FrmReslt *results = ResultsForm();
     ASSERT_NE(results, nullptr);
-    EXPECT_TRUE(main->Toolbar2->isVisible());
+    EXPECT_TRUE(main->findChild<QToolBar *>(QStringLiteral("Toolbar2"))->isVisible());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(State().CurrentChamber, 1);
 
