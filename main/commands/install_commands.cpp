@@ -1,11 +1,8 @@
 #include "main/commands/install_commands.h"
 
 #include "main/commands/commands.h"
-#include "main/print/print_commands.h"
 #include "main/state/hooks.h"
 #include "main/window/mdi_form1.h"
-
-#include <QToolBar>
 
 namespace kv {
 
@@ -34,9 +31,13 @@ void InstallCommands()
             if (MDIForm1 *main = MainWindow())
                 main->showToolbar(visible ? WhichToolbar::Data : WhichToolbar::None);
         };
-    InstallPrintHooks([](FrmData &f) {
+}
+
+LeaveChamberChecks PrintDataChecks()
+{
+    return [](FrmData &f) {
         return RunLeaveChamberChecks(f, LeaveCommand::PrintData) == LeaveCheck::Passed;
-    });
+    };
 }
 
 } // namespace kv

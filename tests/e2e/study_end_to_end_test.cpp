@@ -72,6 +72,7 @@ protected:
         main.reset(StartKelvara(folder.path()));
         ASSERT_TRUE(main);
         InstallCommands();
+        InstallPrintHooks(PrintDataChecks());
         main->refreshCommandButtons();
         main->resize(1280, 800);
         State().SoundsOn = kFalse;
