@@ -1,8 +1,8 @@
 #include "editors/defaults/install/install_defaults_editor.h"
-#include "editors/walls/frm_plinth.h"
+#include "editors/walls/install/install_walls_editor.h"
 #include "main/commands/install_commands.h"
+#include "main/print/print_commands.h"
 #include "main/project/project_services.h"
-#include "main/state/hooks.h"
 #include "main/stats/forms/install_stats.h"
 #include "main/window/mdi_form1.h"
 #include "main/window/startup.h"
@@ -29,11 +29,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Every form group binds its hooks before the main window is made: the
+    // start-up enables the toolbar buttons by the hooks installed. Among the
+    // groups the order does not matter, each fills only its own hooks.
     kv::InstallCommands();
+    kv::InstallPrintHooks(kv::PrintDataChecks());
     kv::InstallProjectHooks();
-    kv::AppHooks().ShowWallsEditor = [] {
-        kv::ShowWallsEditorDialog(QApplication::activeWindow());
-    };
+    kv::InstallWallsEditor();
     kv::InstallDefaultsEditor();
     kv::InstallStatsForms();
     const QStringList args = QApplication::arguments();

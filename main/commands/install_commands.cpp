@@ -1,11 +1,8 @@
 #include "main/commands/install_commands.h"
 
 #include "main/commands/commands.h"
-#include "main/print/print_commands.h"
 #include "main/state/hooks.h"
 #include "main/window/mdi_form1.h"
-
-#include <QToolBar>
 
 namespace kv {
 
@@ -32,11 +29,15 @@ void InstallCommands()
     if (!h.SetDataToolbarVisible)
         h.SetDataToolbarVisible = [](bool visible) {
             if (MDIForm1 *main = MainWindow())
-                main->Toolbar1->setVisible(visible);
+                main->showToolbar(visible ? WhichToolbar::Data : WhichToolbar::None);
         };
-    InstallPrintHooks([](FrmData &f) {
+}
+
+LeaveChamberChecks PrintDataChecks()
+{
+    return [](FrmData &f) {
         return RunLeaveChamberChecks(f, LeaveCommand::PrintData) == LeaveCheck::Passed;
-    });
+    };
 }
 
 } // namespace kv

@@ -99,8 +99,7 @@ void BackToData()
     s.UnloadingResults = kFalse;
 
     if (MDIForm1 *main = MainWindow()) {
-        main->Toolbar2->hide();
-        main->Toolbar1->show();
+        main->showToolbar(WhichToolbar::Data);
         main->setDataToolbarAtBottom(s.ToolbarAtBottom != 0);
     }
     if (s.ToolbarAtBottom) {

@@ -29,7 +29,7 @@ QPointer<FrmPrSel> &Instance()
 int DataToolbarTwips()
 {
     MDIForm1 *main = MainWindow();
-    return main && main->Toolbar1 ? main->Toolbar1->height() * kTwipsPerPixel : 0;
+    return main ? main->toolbarHeight(WhichToolbar::Data) * kTwipsPerPixel : 0;
 }
 
 } // namespace

@@ -52,7 +52,7 @@ FrmPRINTMore24::SaveDialogHook &SaveHook()
 int DataToolbarTwips()
 {
     MDIForm1 *main = MainWindow();
-    return main && main->Toolbar1 ? main->Toolbar1->height() * kTwipsPerPixel : 0;
+    return main ? main->toolbarHeight(WhichToolbar::Data) * kTwipsPerPixel : 0;
 }
 
 void PRNMessages(int kind)

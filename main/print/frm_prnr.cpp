@@ -46,7 +46,7 @@ namespace {
 int DataToolbarTwips()
 {
     MDIForm1 *main = MainWindow();
-    return main && main->Toolbar1 ? main->Toolbar1->height() * kTwipsPerPixel : 0;
+    return main ? main->toolbarHeight(WhichToolbar::Data) * kTwipsPerPixel : 0;
 }
 
 // The questions of the print dialog; the answer goes to DialogAnswer.

@@ -12,8 +12,8 @@ class FrmData;
 using LeaveChamberChecks = std::function<bool(FrmData &form)>;
 
 // Fills the printing hooks of AppHooks(): PrintChamberData,
-// PrintChamberResults and PrintMoreThan24Sheet. Called once at start-up,
-// where the other commands are installed.
+// PrintChamberResults and PrintMoreThan24Sheet. The main program calls it
+// once at start-up with the workflow commands' checks (PrintDataChecks).
 void InstallPrintHooks(LeaveChamberChecks checks);
 
 // "Print Data" of the data form: checks and stores the chamber, then the

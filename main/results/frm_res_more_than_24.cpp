@@ -145,7 +145,7 @@ FrmResMoreThan24::FrmResMoreThan24(QWidget *parent) : QDialog(parent)
     // Load.
     int toolbarTwips = 0;
     if (MDIForm1 *main = MainWindow())
-        toolbarTwips = main->Toolbar2->height() * kTwipsPerPixel;
+        toolbarTwips = main->toolbarHeight(WhichToolbar::Results) * kTwipsPerPixel;
     CenterForm(this, toolbarTwips);
     KeepDialogOnScreen(*this);
     s.ChamberCount = CountChambers();
@@ -571,7 +571,7 @@ bool FrmResMoreThan24::eventFilter(QObject *watched, QEvent *event)
 void FrmResMoreThan24::showEvent(QShowEvent *event)
 {
     if (MDIForm1 *main = MainWindow())
-        main->Toolbar2->hide();
+        main->showToolbar(WhichToolbar::None);
     QDialog::showEvent(event);
 }
 
@@ -579,7 +579,7 @@ void FrmResMoreThan24::done(int result)
 {
     restoreResultsState();
     if (MDIForm1 *main = MainWindow())
-        main->Toolbar2->show();
+        main->showToolbar(WhichToolbar::Results);
     QDialog::done(result);
 }
 

@@ -176,8 +176,7 @@ void FrmReslt::Form_Load()
     Lbl_TOTR->setText(TrimStr(s.ChamberCount));
 
     if (MDIForm1 *main = MainWindow()) {
-        main->Toolbar1->hide();
-        main->Toolbar2->show();
+        main->showToolbar(WhichToolbar::Results);
     }
     if (s.ToolbarAtBottom) {
         Opt_ErgDn->setChecked(true);
@@ -427,14 +426,14 @@ void FrmReslt::Opt_ErgDn_Click()
 {
     State().ToolbarAtBottom = kTrue;
     if (MDIForm1 *main = MainWindow())
-        main->addToolBar(Qt::BottomToolBarArea, main->Toolbar2);
+        main->setResultsToolbarAtBottom(true);
 }
 
 void FrmReslt::Opt_ErgUp_Click()
 {
     State().ToolbarAtBottom = kFalse;
     if (MDIForm1 *main = MainWindow())
-        main->addToolBar(Qt::TopToolBarArea, main->Toolbar2);
+        main->setResultsToolbarAtBottom(false);
 }
 
 void FrmReslt::CmdCompoundCalc_Click()

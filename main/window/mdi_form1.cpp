@@ -37,8 +37,7 @@ void run(const std::function<void()> &hook)
 
 QLabel *clock(QWidget *parent, const char *name)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
+    auto *l = named(new QLabel(parent), name);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setAlignment(Qt::AlignCenter);
     l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 PM")) + 16);
@@ -78,11 +77,9 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_stack);
 
     using SP = QStyle::StandardPixmap;
-    Toolbar1 = new QToolBar(QStringLiteral("Chamber Data"), this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar2 = new QToolBar(QStringLiteral("Results"), this);
-    Toolbar2->setObjectName(QStringLiteral("Toolbar2"));
-    for (QToolBar *t : {Toolbar1, Toolbar2}) {
+    m_dataBar = named(new QToolBar(QStringLiteral("Chamber Data"), this), "Toolbar1");
+    m_resultsBar = named(new QToolBar(QStringLiteral("Results"), this), "Toolbar2");
+    for (QToolBar *t : {m_dataBar, m_resultsBar}) {
         t->setMovable(false);
         t->setFloatable(false);
         t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -90,69 +87,69 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
         addToolBar(Qt::TopToolBarArea, t);
     }
 
-    Cmd_New = addButton(Toolbar1, "Cmd_New", QStringLiteral("New"), QStringLiteral(" New Project "),
-                        SP::SP_FileIcon);
-    Cmd_Open = addButton(Toolbar1, "Cmd_Open", QStringLiteral("Open"),
+    Cmd_New = addButton(m_dataBar, "Cmd_New", QStringLiteral("New"),
+                        QStringLiteral(" New Project "), SP::SP_FileIcon);
+    Cmd_Open = addButton(m_dataBar, "Cmd_Open", QStringLiteral("Open"),
                          QStringLiteral(" Open File "), SP::SP_DialogOpenButton);
-    Cmd_SaveAsD = addButton(Toolbar1, "Cmd_SaveAsD", QStringLiteral("Save As"),
+    Cmd_SaveAsD = addButton(m_dataBar, "Cmd_SaveAsD", QStringLiteral("Save As"),
                             QStringLiteral(" File Save As... "), SP::SP_DialogSaveButton);
-    Cmd_PrintD = addButton(Toolbar1, "Cmd_PrintD", QStringLiteral("Print"),
+    Cmd_PrintD = addButton(m_dataBar, "Cmd_PrintD", QStringLiteral("Print"),
                            QStringLiteral(" Print Data "), SP::SP_FileDialogDetailedView);
-    Toolbar1->addSeparator();
-    Cmd_FirstD = addButton(Toolbar1, "Cmd_FirstD", QStringLiteral("First"),
+    m_dataBar->addSeparator();
+    Cmd_FirstD = addButton(m_dataBar, "Cmd_FirstD", QStringLiteral("First"),
                            QStringLiteral(" First Chamber "), SP::SP_MediaSkipBackward);
-    Cmd_PrevD = addButton(Toolbar1, "Cmd_PrevD", QStringLiteral("Previous"),
+    Cmd_PrevD = addButton(m_dataBar, "Cmd_PrevD", QStringLiteral("Previous"),
                           QStringLiteral(" Previous Chamber "), SP::SP_MediaSeekBackward);
-    Cmd_NextD = addButton(Toolbar1, "Cmd_NextD", QStringLiteral("Next"),
+    Cmd_NextD = addButton(m_dataBar, "Cmd_NextD", QStringLiteral("Next"),
                           QStringLiteral(" Next Chamber "), SP::SP_MediaSeekForward);
-    Cmd_LastD = addButton(Toolbar1, "Cmd_LastD", QStringLiteral("Last"),
+    Cmd_LastD = addButton(m_dataBar, "Cmd_LastD", QStringLiteral("Last"),
                           QStringLiteral(" Last Chamber "), SP::SP_MediaSkipForward);
-    Cmd_GoToD = addButton(Toolbar1, "Cmd_GoToD", QStringLiteral("Go To"),
+    Cmd_GoToD = addButton(m_dataBar, "Cmd_GoToD", QStringLiteral("Go To"),
                           QStringLiteral(" GoTo Chamber No... "), SP::SP_ArrowRight);
-    Cmd_Del = addButton(Toolbar1, "Cmd_Del", QStringLiteral("Delete"),
+    Cmd_Del = addButton(m_dataBar, "Cmd_Del", QStringLiteral("Delete"),
                         QStringLiteral(" Delete Current Chamber "), SP::SP_TrashIcon);
-    Toolbar1->addSeparator();
-    Cmd_Calc = addButton(Toolbar1, "Cmd_Calc", QStringLiteral("Calculate"),
+    m_dataBar->addSeparator();
+    Cmd_Calc = addButton(m_dataBar, "Cmd_Calc", QStringLiteral("Calculate"),
                          QStringLiteral(" LOADS CALCULATIONS  "), SP::SP_DialogApplyButton);
-    Cmd_ExitD = addButton(Toolbar1, "Cmd_ExitD", QStringLiteral("Exit"),
+    Cmd_ExitD = addButton(m_dataBar, "Cmd_ExitD", QStringLiteral("Exit"),
                           QStringLiteral(" Exit Program "), SP::SP_DialogCloseButton);
-    Toolbar1->addSeparator();
-    CmdSounds_On = addButton(Toolbar1, "CmdSounds_On", QStringLiteral("Sounds On"),
+    m_dataBar->addSeparator();
+    CmdSounds_On = addButton(m_dataBar, "CmdSounds_On", QStringLiteral("Sounds On"),
                              QStringLiteral(" Soundsι-On "), SP::SP_MediaVolume);
-    CmdSounds_Off = addButton(Toolbar1, "CmdSounds_Off", QStringLiteral("Sounds Off"),
+    CmdSounds_Off = addButton(m_dataBar, "CmdSounds_Off", QStringLiteral("Sounds Off"),
                               QStringLiteral(" Ήχοι-Off "), SP::SP_MediaVolumeMuted);
-    LblWatch_D = clock(Toolbar1, "LblWatch_D");
-    Toolbar1->addWidget(LblWatch_D);
+    LblWatch_D = clock(m_dataBar, "LblWatch_D");
+    m_dataBar->addWidget(LblWatch_D);
 
-    Cmd_Back = addButton(Toolbar2, "Cmd_Back", QStringLiteral("Data"),
+    Cmd_Back = addButton(m_resultsBar, "Cmd_Back", QStringLiteral("Data"),
                          QStringLiteral(" Back to Data "), SP::SP_ArrowBack);
-    Cmd_SaveAsR = addButton(Toolbar2, "Cmd_SaveAsR", QStringLiteral("Save As"),
+    Cmd_SaveAsR = addButton(m_resultsBar, "Cmd_SaveAsR", QStringLiteral("Save As"),
                             QStringLiteral(" File Save As... "), SP::SP_DialogSaveButton);
-    Cmd_PrintR = addButton(Toolbar2, "Cmd_PrintR", QStringLiteral("Print"),
+    Cmd_PrintR = addButton(m_resultsBar, "Cmd_PrintR", QStringLiteral("Print"),
                            QStringLiteral(" Print Results "), SP::SP_FileDialogDetailedView);
-    Toolbar2->addSeparator();
-    Cmd_FirstR = addButton(Toolbar2, "Cmd_FirstR", QStringLiteral("First"),
+    m_resultsBar->addSeparator();
+    Cmd_FirstR = addButton(m_resultsBar, "Cmd_FirstR", QStringLiteral("First"),
                            QStringLiteral(" First Chamber "), SP::SP_MediaSkipBackward);
-    Cmd_PrevR = addButton(Toolbar2, "Cmd_PrevR", QStringLiteral("Previous"),
+    Cmd_PrevR = addButton(m_resultsBar, "Cmd_PrevR", QStringLiteral("Previous"),
                           QStringLiteral(" Previous Chamber "), SP::SP_MediaSeekBackward);
-    Cmd_NextR = addButton(Toolbar2, "Cmd_NextR", QStringLiteral("Next"),
+    Cmd_NextR = addButton(m_resultsBar, "Cmd_NextR", QStringLiteral("Next"),
                           QStringLiteral(" Next Chamber "), SP::SP_MediaSeekForward);
-    Cmd_LastR = addButton(Toolbar2, "Cmd_LastR", QStringLiteral("Last"),
+    Cmd_LastR = addButton(m_resultsBar, "Cmd_LastR", QStringLiteral("Last"),
                           QStringLiteral(" Last Chamber "), SP::SP_MediaSkipForward);
-    Cmd_GoToR = addButton(Toolbar2, "Cmd_GoToR", QStringLiteral("Go To"),
+    Cmd_GoToR = addButton(m_resultsBar, "Cmd_GoToR", QStringLiteral("Go To"),
                           QStringLiteral(" GoTo Chamber No... "), SP::SP_ArrowRight);
-    Toolbar2->addSeparator();
-    Cmd_Mach = addButton(Toolbar2, "Cmd_Mach", QStringLiteral("Machinery"),
+    m_resultsBar->addSeparator();
+    Cmd_Mach = addButton(m_resultsBar, "Cmd_Mach", QStringLiteral("Machinery"),
                          QStringLiteral(" SELECT MACHINERY AND ACCESSORIES "), SP::SP_ComputerIcon);
-    Cmd_ExitR = addButton(Toolbar2, "Cmd_ExitR", QStringLiteral("Exit"),
+    Cmd_ExitR = addButton(m_resultsBar, "Cmd_ExitR", QStringLiteral("Exit"),
                           QStringLiteral(" Exit Program "), SP::SP_DialogCloseButton);
-    Toolbar2->addSeparator();
-    Cmd_Sounds_On = addButton(Toolbar2, "Cmd_Sounds_On", QStringLiteral("Sounds On"),
+    m_resultsBar->addSeparator();
+    Cmd_Sounds_On = addButton(m_resultsBar, "Cmd_Sounds_On", QStringLiteral("Sounds On"),
                               QStringLiteral(" Soundsι-On "), SP::SP_MediaVolume);
-    Cmd_Sounds_Off = addButton(Toolbar2, "Cmd_Sounds_Off", QStringLiteral("Sounds Off"),
+    Cmd_Sounds_Off = addButton(m_resultsBar, "Cmd_Sounds_Off", QStringLiteral("Sounds Off"),
                                QStringLiteral(" Ήχοι-Off "), SP::SP_MediaVolumeMuted);
-    LblWatch_R = clock(Toolbar2, "LblWatch_R");
-    Toolbar2->addWidget(LblWatch_R);
+    LblWatch_R = clock(m_resultsBar, "LblWatch_R");
+    m_resultsBar->addWidget(LblWatch_R);
 
     Hooks &h = AppHooks();
     auto wire = [](QToolButton *b, std::function<void()> f) {
@@ -194,7 +191,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
 
-    Toolbar2->hide();
+    m_resultsBar->hide();
     showSoundState();
     refreshCommandButtons();
     Timer1_Timer();
@@ -236,8 +233,7 @@ MDIForm1::~MDIForm1()
 QToolButton *MDIForm1::addButton(QToolBar *bar, const char *name, const QString &text,
                                  const QString &tip, int icon)
 {
-    auto *b = new QToolButton(bar);
-    b->setObjectName(QString::fromLatin1(name));
+    auto *b = named(new QToolButton(bar), name);
     b->setText(text);
     b->setToolTip(tip);
     b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
@@ -319,13 +315,44 @@ bool MDIForm1::isButtonShown(const QToolButton *button) const
     return a && a->isVisible();
 }
 
+void MDIForm1::showToolbar(WhichToolbar which)
+{
+    // The other one goes first, so that the two are never shown together.
+    if (which != WhichToolbar::Data)
+        m_dataBar->hide();
+    if (which != WhichToolbar::Results)
+        m_resultsBar->hide();
+    if (which == WhichToolbar::Data)
+        m_dataBar->show();
+    else if (which == WhichToolbar::Results)
+        m_resultsBar->show();
+}
+
 void MDIForm1::setDataToolbarAtBottom(bool bottom)
 {
     State().ToolbarAtBottom = bottom ? kTrue : kFalse;
-    const bool shown = !Toolbar1->isHidden();
-    removeToolBar(Toolbar1);
-    addToolBar(bottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea, Toolbar1);
-    Toolbar1->setVisible(shown);
+    const bool shown = !m_dataBar->isHidden();
+    removeToolBar(m_dataBar);
+    addToolBar(bottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea, m_dataBar);
+    m_dataBar->setVisible(shown);
+}
+
+void MDIForm1::setResultsToolbarAtBottom(bool bottom)
+{
+    addToolBar(bottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea, m_resultsBar);
+}
+
+int MDIForm1::toolbarHeight(WhichToolbar which) const
+{
+    switch (which) {
+    case WhichToolbar::Data:
+        return m_dataBar->height();
+    case WhichToolbar::Results:
+        return m_resultsBar->height();
+    case WhichToolbar::None:
+        break;
+    }
+    return 0;
 }
 
 void MDIForm1::refreshCommandButtons()

@@ -13,6 +13,11 @@ class QToolButton;
 
 namespace kv {
 
+// The toolbars of the main window: the data toolbar (Toolbar1) in data mode,
+// the results toolbar (Toolbar2) in results mode, none while a results
+// dialog stands over the window.
+enum class WhichToolbar { None, Data, Results };
+
 // The main window: the data toolbar Toolbar1, the results toolbar Toolbar2,
 // the clock, and a central stack holding the data form and, in results mode,
 // the results form. Buttons are public members named as the program names
@@ -25,8 +30,6 @@ public:
     explicit MDIForm1(QWidget *parent = nullptr);
     ~MDIForm1() override;
 
-    QToolBar *Toolbar1 = nullptr; // data mode
-    QToolBar *Toolbar2 = nullptr; // results mode
     QLabel *LblWatch_D = nullptr;
     QLabel *LblWatch_R = nullptr;
     QTimer *Timer1 = nullptr;
@@ -80,8 +83,16 @@ public:
     // The scroll area that holds a child form, or nullptr.
     QScrollArea *holderOf(const QWidget *form) const;
 
-    // Data toolbar at the top (false) or the bottom (true).
+    // Shows the toolbar named and hides the other one; None hides both.
+    void showToolbar(WhichToolbar which);
+    // Data toolbar at the top (false) or the bottom (true); keeps
+    // ToolbarAtBottom and whether the toolbar is shown.
     void setDataToolbarAtBottom(bool bottom);
+    // Results toolbar at the top (false) or the bottom (true). The results
+    // form keeps ToolbarAtBottom itself.
+    void setResultsToolbarAtBottom(bool bottom);
+    // The height of a toolbar in pixels, shown or not; 0 for None.
+    int toolbarHeight(WhichToolbar which) const;
 
     // Enables every command button whose hook is installed, disables the rest.
     void refreshCommandButtons();
@@ -105,6 +116,8 @@ protected:
 private:
     QToolButton *addButton(QToolBar *bar, const char *name, const QString &text, const QString &tip,
                            int icon);
+    QToolBar *m_dataBar = nullptr;    // Toolbar1, data mode
+    QToolBar *m_resultsBar = nullptr; // Toolbar2, results mode
     QStackedWidget *m_stack = nullptr;
     QHash<const QToolButton *, QAction *> m_actions;
     QHash<QWidget *, QWidget *> m_holders; // form -> its scroll holder

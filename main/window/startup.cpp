@@ -39,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace kv {
@@ -143,8 +142,7 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
         splashWait(left);
     splash.close();
 
-    w.Toolbar1->show();
-    w.Toolbar2->hide();
+    w.showToolbar(WhichToolbar::Data);
     form.Lbl_TOTD->clear();
     s.SoundsOn = kTrue;
     w.showSoundState();

@@ -81,6 +81,7 @@ protected:
         main.reset(StartKelvara(folder.path()));
         ASSERT_TRUE(main);
         InstallCommands();
+        InstallPrintHooks(PrintDataChecks());
         main->refreshCommandButtons();
         State().SoundsOn = kFalse;
         form = DataForm();

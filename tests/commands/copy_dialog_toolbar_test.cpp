@@ -15,13 +15,13 @@ class CopyFromTheDataForm : public MainProgram
 TEST_F(CopyFromTheDataForm, TheDataToolbarIsHiddenWhileTheDialogIsOpen)
 {
     InstallProjectHooks();
-    ASSERT_FALSE(main->Toolbar1->isHidden());
+    ASSERT_FALSE(main->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->isHidden());
     int opened = 0;
     bool toolbarHidden = false;
     modal = [&](QDialog &d) {
         if (qobject_cast<FrmCopy *>(&d)) {
             ++opened;
-            toolbarHidden = main->Toolbar1->isHidden();
+            toolbarHidden = main->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->isHidden();
         }
         d.reject();
     };
@@ -34,8 +34,8 @@ TEST_F(CopyFromTheDataForm, TheDataToolbarIsHiddenWhileTheDialogIsOpen)
     QTest::mouseClick(form->CmdCopyFiles, Qt::LeftButton);
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(toolbarHidden);
-    EXPECT_FALSE(main->Toolbar1->isHidden());
-    EXPECT_TRUE(main->Toolbar1->isEnabled());
+    EXPECT_FALSE(main->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->isHidden());
+    EXPECT_TRUE(main->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->isEnabled());
 }
 
 } // namespace

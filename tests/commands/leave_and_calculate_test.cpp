@@ -136,8 +136,8 @@ TEST_F(Calculate, AllChambersAndTheResultsOfTheFirst)
     EXPECT_EQ(State().CurrentChamber, 1);
     EXPECT_EQ(ResultsForm()->Txt11->text().trimmed(), QStringLiteral("ONE"));
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(main->Toolbar2->isVisible());
-    EXPECT_FALSE(main->Toolbar1->isVisible());
+    EXPECT_TRUE(main->findChild<QToolBar *>(QStringLiteral("Toolbar2"))->isVisible());
+    EXPECT_FALSE(main->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->isVisible());
     QFile results(ResultsFilePath());
     EXPECT_EQ(results.size(), 3 * kResultsRecordLength);
     for (int n = 1; n <= 3; ++n)

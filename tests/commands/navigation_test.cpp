@@ -365,8 +365,8 @@ TEST_F(ResultsNavigation, BackToDataShowsTheChamberOfTheResults)
     EXPECT_EQ(State().CurrentChamber, 2);
     EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(main->Toolbar1->isVisible());
-    EXPECT_FALSE(main->Toolbar2->isVisible());
+    EXPECT_TRUE(main->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->isVisible());
+    EXPECT_FALSE(main->findChild<QToolBar *>(QStringLiteral("Toolbar2"))->isVisible());
     EXPECT_FALSE(ProgramEnding());
 }
 

@@ -162,7 +162,7 @@ TEST_F(StudyCommands, TheMachineryMessageChangesNothing)
     EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), before);
 }
 
-TEST_F(StudyCommands, PrintingIsInstalledWithTheCommands)
+TEST_F(StudyCommands, PrintingIsInstalledAtStartUp)
 {
     EXPECT_TRUE(static_cast<bool>(AppHooks().PrintChamberData));
     EXPECT_TRUE(static_cast<bool>(AppHooks().PrintChamberResults));

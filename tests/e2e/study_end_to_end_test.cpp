@@ -72,6 +72,7 @@ protected:
         main.reset(StartKelvara(folder.path()));
         ASSERT_TRUE(main);
         InstallCommands();
+        InstallPrintHooks(PrintDataChecks());
         main->refreshCommandButtons();
         main->resize(1280, 800);
         State().SoundsOn = kFalse;
@@ -216,7 +217,7 @@ TEST_F(EndToEnd, ThreeChambersCalculatedReadChangedAndRecalculated)
     ASSERT_EQ(CountChambers(), 3);
     FrmReslt *results = ResultsForm();
     ASSERT_NE(results, nullptr);
-    EXPECT_TRUE(main->Toolbar2->isVisible());
+    EXPECT_TRUE(main->findChild<QToolBar *>(QStringLiteral("Toolbar2"))->isVisible());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(State().CurrentChamber, 1);
 

@@ -339,19 +339,19 @@ TEST_F(StatsForm, TheResultsToolbarIsHiddenWhileTheStatisticsAreOpen)
 {
     auto main = std::make_unique<MDIForm1>();
     main->show();
-    main->Toolbar2->show();
+    main->findChild<QToolBar *>(QStringLiteral("Toolbar2"))->show();
     InstallStatsForms();
     ASSERT_TRUE(AppHooks().ShowStatistics);
     ASSERT_TRUE(AppHooks().ShowGroupSums);
     bool hiddenWhileOpen = false;
     SetModalHandler([&](QDialog &d) {
         ASSERT_NE(qobject_cast<FrmKelvaraStats *>(&d), nullptr);
-        hiddenWhileOpen = !main->Toolbar2->isVisible();
+        hiddenWhileOpen = !main->findChild<QToolBar *>(QStringLiteral("Toolbar2"))->isVisible();
         d.reject();
     });
     AppHooks().ShowStatistics();
     EXPECT_TRUE(hiddenWhileOpen);
-    EXPECT_TRUE(main->Toolbar2->isVisible());
+    EXPECT_TRUE(main->findChild<QToolBar *>(QStringLiteral("Toolbar2"))->isVisible());
     EXPECT_FALSE(exists(kStatsResultsName));
 }
 

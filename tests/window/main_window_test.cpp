@@ -180,11 +180,63 @@ TEST_F(MainWindowTest, ChildFormsShareTheCentralArea)
 TEST_F(MainWindowTest, DataToolbarGoesToTheBottomAndBack)
 {
     window->setDataToolbarAtBottom(true);
-    EXPECT_EQ(window->toolBarArea(window->Toolbar1), Qt::BottomToolBarArea);
+    EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar *>(QStringLiteral("Toolbar1"))),
+              Qt::BottomToolBarArea);
     EXPECT_EQ(State().ToolbarAtBottom, kTrue);
     window->setDataToolbarAtBottom(false);
-    EXPECT_EQ(window->toolBarArea(window->Toolbar1), Qt::TopToolBarArea);
+    EXPECT_EQ(window->toolBarArea(window->findChild<QToolBar *>(QStringLiteral("Toolbar1"))),
+              Qt::TopToolBarArea);
     EXPECT_EQ(State().ToolbarAtBottom, kFalse);
+}
+
+// The toolbar shown in each mode: one at a time, or none under a results
+// dialog; from any toolbar to any other.
+TEST_F(MainWindowTest, ShowsOneToolbarAtATime)
+{
+    window->show();
+    QToolBar *data = window->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    QToolBar *results = window->findChild<QToolBar *>(QStringLiteral("Toolbar2"));
+    ASSERT_TRUE(data && results);
+    const WhichToolbar all[] = {WhichToolbar::Data, WhichToolbar::Results, WhichToolbar::None};
+    for (WhichToolbar from : all)
+        for (WhichToolbar to : all) {
+            window->showToolbar(from);
+            window->showToolbar(to);
+            const int f = static_cast<int>(from), t = static_cast<int>(to);
+            EXPECT_EQ(data->isVisible(), to == WhichToolbar::Data) << f << " -> " << t;
+            EXPECT_EQ(results->isVisible(), to == WhichToolbar::Results) << f << " -> " << t;
+        }
+}
+
+TEST_F(MainWindowTest, ResultsToolbarGoesToTheBottomAndBackShownAsItWas)
+{
+    window->show();
+    QToolBar *results = window->findChild<QToolBar *>(QStringLiteral("Toolbar2"));
+    QToolBar *data = window->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    ASSERT_TRUE(data && results);
+    window->showToolbar(WhichToolbar::Results);
+    State().ToolbarAtBottom = kFalse;
+    window->setResultsToolbarAtBottom(true);
+    EXPECT_EQ(window->toolBarArea(results), Qt::BottomToolBarArea);
+    EXPECT_EQ(window->toolBarArea(data), Qt::TopToolBarArea);
+    EXPECT_TRUE(results->isVisible());
+    EXPECT_EQ(State().ToolbarAtBottom, kFalse) << "the results form keeps the setting";
+    window->setResultsToolbarAtBottom(false);
+    EXPECT_EQ(window->toolBarArea(results), Qt::TopToolBarArea);
+    EXPECT_TRUE(results->isVisible());
+}
+
+TEST_F(MainWindowTest, ToolbarHeightsAreThoseOfTheToolbarsShownOrNot)
+{
+    window->show();
+    window->showToolbar(WhichToolbar::Data);
+    QToolBar *data = window->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    QToolBar *results = window->findChild<QToolBar *>(QStringLiteral("Toolbar2"));
+    ASSERT_TRUE(data && results);
+    EXPECT_GT(window->toolbarHeight(WhichToolbar::Data), 0);
+    EXPECT_EQ(window->toolbarHeight(WhichToolbar::Data), data->height());
+    EXPECT_EQ(window->toolbarHeight(WhichToolbar::Results), results->height());
+    EXPECT_EQ(window->toolbarHeight(WhichToolbar::None), 0);
 }
 
 TEST_F(MainWindowTest, ClockShowsTheTimeOnBothToolbars)

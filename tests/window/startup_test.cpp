@@ -127,8 +127,8 @@ TEST_F(Startup, NewStudyStartsFromTheDefaultsAndClearsLeftovers)
     EXPECT_EQ(State().SoundsOn, kTrue);
     EXPECT_TRUE(window->isButtonShown(window->CmdSounds_On));
     EXPECT_FALSE(window->isButtonShown(window->CmdSounds_Off));
-    EXPECT_FALSE(window->Toolbar1->isHidden());
-    EXPECT_TRUE(window->Toolbar2->isHidden());
+    EXPECT_FALSE(window->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->isHidden());
+    EXPECT_TRUE(window->findChild<QToolBar *>(QStringLiteral("Toolbar2"))->isHidden());
 }
 
 // What writes killed before this start left: the list's staging file and

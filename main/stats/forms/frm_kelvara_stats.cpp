@@ -640,14 +640,14 @@ void FrmKelvaraStats::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         if (MDIForm1 *main = MainWindow())
-            main->Toolbar2->hide();
+            main->showToolbar(WhichToolbar::None);
     QDialog::changeEvent(event);
 }
 
 void FrmKelvaraStats::showEvent(QShowEvent *event)
 {
     if (MDIForm1 *main = MainWindow())
-        main->Toolbar2->hide();
+        main->showToolbar(WhichToolbar::None);
     QDialog::showEvent(event);
 }
 
@@ -685,7 +685,7 @@ void FrmKelvaraStats::unload()
     m_unloaded = true;
     DeleteStatsFiles();
     if (MDIForm1 *main = MainWindow())
-        main->Toolbar2->show();
+        main->showToolbar(WhichToolbar::Results);
 }
 
 } // namespace kv

@@ -828,14 +828,14 @@ void FrmSum::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         if (MDIForm1 *main = MainWindow())
-            main->Toolbar2->hide();
+            main->showToolbar(WhichToolbar::None);
     QDialog::changeEvent(event);
 }
 
 void FrmSum::showEvent(QShowEvent *event)
 {
     if (MDIForm1 *main = MainWindow())
-        main->Toolbar2->hide();
+        main->showToolbar(WhichToolbar::None);
     QDialog::showEvent(event);
 }
 
@@ -879,7 +879,7 @@ void FrmSum::unload()
     QFile::remove(SumFilePath(kGroupSumFileName));
     QFile::remove(SumFilePath(kGroupSumCopyName));
     if (MDIForm1 *main = MainWindow())
-        main->Toolbar2->show();
+        main->showToolbar(WhichToolbar::Results);
 }
 
 } // namespace kv
