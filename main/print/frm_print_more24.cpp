@@ -382,8 +382,8 @@ void FrmPRINTMore24::CmdPreview_Click()
     setBusy(false);
 }
 
-void FrmPRINTMore24::PrintSheet_By_Excel(PrintMode printMode, QPrinter *printer, int copies, bool collate,
-                                         const QString &outputPath)
+void FrmPRINTMore24::PrintSheet_By_Excel(PrintMode printMode, QPrinter *printer, int copies,
+                                         bool collate, const QString &outputPath)
 {
     PrintJob job;
     job.mode = printMode;

@@ -22,10 +22,10 @@
 #include "tools/kv-calc/command_line.h"
 #include "tools/kv-report/stats_kinds.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <optional>

@@ -716,15 +716,10 @@ void FrmSum::FillExcelSUMS(PrintMode printMode, const QString &printerName, int1
         showWait(false);
         return;
     }
-    PrintJob job;
-    const QString path = ReportTemplatePath(kSumsTemplateName);
-    job.templatePath = FileExists(path) ? path : QString();
-    job.previewTitle = windowTitle();
-    SetStatsReportTexts(job, QStringLiteral("... A critical File is MISSING ..."),
-                        QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE"));
-    job.mode = printMode;
-    job.printer = &CurrentPrinter();
-    job.copies = copies;
+    PrintJob job =
+        StatsFormJob(kSumsTemplateName, *this, printMode, copies,
+                     QStringLiteral("... A critical File is MISSING ..."),
+                     QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE"));
     // The file was chosen (and its replacing agreed) before the report.
     job.outputPath = m_saveTarget;
     const auto fill = [this](xl::ReportWorkbook &book, const ReportProgressBar &bar) {

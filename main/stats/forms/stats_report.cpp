@@ -19,8 +19,13 @@ bool StatsLoadsUsable()
     return !bad;
 }
 
-void SetStatsReportTexts(PrintJob &job, const QString &missingPrompt, const QString &missingTitle)
+PrintJob StatsFormJob(const QString &templateName, const QWidget &form, PrintMode mode,
+                      int16_t copies, const QString &missingPrompt, const QString &missingTitle)
 {
+    PrintJob job;
+    const QString path = ReportTemplatePath(templateName);
+    job.templatePath = FileExists(path) ? path : QString();
+    job.previewTitle = form.windowTitle();
     ReportTexts &t = job.texts;
     t.missingPrompt = missingPrompt;
     t.missingTitle = missingTitle;
@@ -29,21 +34,19 @@ void SetStatsReportTexts(PrintJob &job, const QString &missingPrompt, const QStr
     const QString notMade = QStringLiteral("... The Report could not be made ...");
     t.templateUnreadable = t.notMade = t.previewNotShown = t.notPrinted = t.notSaved = notMade;
     job.quietPreviewFailure = true; // what the preview meets is not reported, as before
+    job.mode = mode;
+    job.printer = &CurrentPrinter();
+    job.copies = copies;
+    return job;
 }
 
 void MakeStatsExcel(FrmKelvaraStats &form, PrintMode printMode, const QString &printerName,
                     int16_t copies)
 {
     Q_UNUSED(printerName); // the program's current printer is the one chosen
-    PrintJob job;
-    const QString path = ReportTemplatePath(kStatsTemplateName);
-    job.templatePath = FileExists(path) ? path : QString();
-    job.previewTitle = form.windowTitle();
-    SetStatsReportTexts(job, QStringLiteral("... A Critical Files is missing ..."),
-                        QStringLiteral("... PRINTING IS NOT POSSIBLE !..."));
-    job.mode = printMode;
-    job.printer = &CurrentPrinter();
-    job.copies = copies;
+    PrintJob job = StatsFormJob(kStatsTemplateName, form, printMode, copies,
+                                QStringLiteral("... A Critical Files is missing ..."),
+                                QStringLiteral("... PRINTING IS NOT POSSIBLE !..."));
     // A saved statistics workbook keeps its sheet unprotected, under its own
     // name; the file is asked for once the report is made.
     job.protectOnSave = false;
@@ -62,8 +65,7 @@ void MakeStatsExcel(FrmKelvaraStats &form, PrintMode printMode, const QString &p
     const auto fill = [](xl::ReportWorkbook &book, const ReportProgressBar &bar) {
         const StatsReportData data = CollectStatsReport();
         bar.begin(int(data.rows.size()));
-        return FillStatsWorkbook(book, data, State().ManagerName,
-                                 [&bar](int i) { bar.step(i); });
+        return FillStatsWorkbook(book, data, State().ManagerName, [&bar](int i) { bar.step(i); });
     };
     RunReport(job, fill, {&form, nullptr, form.BLKpbar1});
 }
