@@ -7,9 +7,8 @@
 
 namespace kv {
 
-// The print dialogs' entry points into the report runner; `job` brings the
-// mode, the printer, the copies and the output path, the report kind the
-// rest.
+// The print dialogs' entry points into the report runner: `job` brings the
+// mode, the printer, the copies and the output path; its kind is set here.
 
 // A chamber report from "PRNFILE.TMP": open the template, fill it, then
 // preview, print or save it; "PRNFILE.TMP" is deleted after the run.
@@ -17,8 +16,5 @@ ReportOutcome RunChamberReport(ReportKind kind, PrintJob &job, const ReportView 
 
 // The more-than-24-hours sheet of one chamber.
 ReportOutcome RunSheet24Report(const Sheet24Input &input, PrintJob &job, const ReportView &view);
-
-// The caption of the report's preview window.
-QString PreviewTitle(ReportKind kind);
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/print/reports/report_kinds.h"
 #include "main/state/program_state.h"
 #include "platform/workbook/report_workbook.h"
 
@@ -24,33 +25,18 @@ struct ReportView
     BLKpbar *bar = nullptr;
 };
 
-// What a report tells the user when it fails: a message box with `title`,
-// the step that failed, `separator` and the reason.
-struct ReportTexts
-{
-    QString missingPrompt; // the template is not there (said alone)
-    QString missingTitle;
-    QString title; // of every other failure
-    QString separator;
-    QString templateUnreadable;
-    QString notMade;
-    QString previewNotShown;
-    QString notPrinted;
-    QString notSaved; // "%1", when there, is the file
-};
+// Every report the runner makes: the four of the print dialogs, the
+// statistics and the group sums. The kind gives the template, the caption
+// of the preview and the messages of a failure.
+enum class JobKind { Results, Summary, Data, Sheet24, Statistics, GroupSums };
+JobKind JobKindOf(ReportKind kind);
 
-// One report to make: which template, how it ends, and what it tells.
-// Printing uses `printer` (the printer chosen for this job) with `copies`
-// (below 1 counts as 1 and is written back as 1) and `collate`; the system
-// default printer is never changed.
+// One report to make and how it ends. Printing uses `printer` (the printer
+// chosen for this job) with `copies` (below 1 counts as 1 and is written
+// back as 1) and `collate`; the system default printer is never changed.
 struct PrintJob
 {
-    // The report.
-    QString templatePath; // "" when the template is not there
-    QString previewTitle; // the caption of its preview window
-    ReportTexts texts;
-
-    // Its ending.
+    JobKind kind = JobKind::Results;
     PrintMode mode = PrintMode::Preview;
     QPrinter *printer = nullptr;
     int copies = 0;
@@ -109,5 +95,9 @@ enum class ReportOutcome {
 // when the job uses one, takes the wait label and the bar down and tells
 // the user what failed.
 ReportOutcome RunReport(PrintJob &job, const ReportFill &fill, const ReportView &view);
+
+// The caption of a print-dialog report's preview window (the statistics
+// and the group sums show their form's caption).
+QString PreviewTitle(ReportKind kind);
 
 } // namespace kv

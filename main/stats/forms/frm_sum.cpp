@@ -716,10 +716,7 @@ void FrmSum::FillExcelSUMS(PrintMode printMode, const QString &printerName, int1
         showWait(false);
         return;
     }
-    PrintJob job =
-        StatsFormJob(kSumsTemplateName, *this, printMode, copies,
-                     QStringLiteral("... A critical File is MISSING ..."),
-                     QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE"));
+    PrintJob job = StatsFormJob(JobKind::GroupSums, printMode, copies);
     // The file was chosen (and its replacing agreed) before the report.
     job.outputPath = m_saveTarget;
     const auto fill = [this](xl::ReportWorkbook &book, const ReportProgressBar &bar) {

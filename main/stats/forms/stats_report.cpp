@@ -1,6 +1,5 @@
 #include "main/stats/forms/stats_report.h"
 
-#include "common/paths.h"
 #include "main/print/report_runner.h"
 #include "main/state/program_state.h"
 #include "main/stats/forms/frm_kelvara_stats.h"
@@ -19,24 +18,15 @@ bool StatsLoadsUsable()
     return !bad;
 }
 
-PrintJob StatsFormJob(const QString &templateName, const QWidget &form, PrintMode mode,
-                      int16_t copies, const QString &missingPrompt, const QString &missingTitle)
+PrintJob StatsFormJob(JobKind kind, PrintMode mode, int16_t copies)
 {
     PrintJob job;
-    const QString path = ReportTemplatePath(templateName);
-    job.templatePath = FileExists(path) ? path : QString();
-    job.previewTitle = form.windowTitle();
-    ReportTexts &t = job.texts;
-    t.missingPrompt = missingPrompt;
-    t.missingTitle = missingTitle;
-    t.title = QStringLiteral("A T T E N T I O N");
-    t.separator = QStringLiteral("\r");
-    const QString notMade = QStringLiteral("... The Report could not be made ...");
-    t.templateUnreadable = t.notMade = t.previewNotShown = t.notPrinted = t.notSaved = notMade;
-    job.quietPreviewFailure = true; // what the preview meets is not reported, as before
+    job.kind = kind;
     job.mode = mode;
     job.printer = &CurrentPrinter();
     job.copies = copies;
+    // What the preview meets is not reported, as before.
+    job.quietPreviewFailure = true;
     return job;
 }
 
@@ -44,9 +34,7 @@ void MakeStatsExcel(FrmKelvaraStats &form, PrintMode printMode, const QString &p
                     int16_t copies)
 {
     Q_UNUSED(printerName); // the program's current printer is the one chosen
-    PrintJob job = StatsFormJob(kStatsTemplateName, form, printMode, copies,
-                                QStringLiteral("... A Critical Files is missing ..."),
-                                QStringLiteral("... PRINTING IS NOT POSSIBLE !..."));
+    PrintJob job = StatsFormJob(JobKind::Statistics, printMode, copies);
     // A saved statistics workbook keeps its sheet unprotected, under its own
     // name; the file is asked for once the report is made.
     job.protectOnSave = false;

@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-class QWidget;
-
 namespace kv {
 
 class FrmKelvaraStats;
@@ -24,12 +22,8 @@ bool StatsLoadsUsable();
 void MakeStatsExcel(FrmKelvaraStats &form, PrintMode printMode, const QString &printerName,
                     int16_t copies);
 
-// A job of the statistics or the group sums form: the template `templateName`
-// (when there), the form's caption over the preview, the program's current
-// printer, and their messages: a missing template (`missingPrompt`,
-// `missingTitle`), "... The Report could not be made ..." over the reason
-// for any other failure, and a preview that fails quietly.
-PrintJob StatsFormJob(const QString &templateName, const QWidget &form, PrintMode mode,
-                      int16_t copies, const QString &missingPrompt, const QString &missingTitle);
+// A job of the statistics or the group sums form on the program's current
+// printer. Their previews fail quietly.
+PrintJob StatsFormJob(JobKind kind, PrintMode mode, int16_t copies);
 
 } // namespace kv
