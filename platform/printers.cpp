@@ -198,7 +198,7 @@ void SelectPrinterByName(QWidget *form, QString &name)
         chosen = printer.printerName();
     }
     if (!accepted) {
-        Common().AbortFlag = 327;
+        Common().AbortFlag = kPrinterDialogCancelled;
         return;
     }
     if (chosen.compare(before, Qt::CaseInsensitive) != 0) {

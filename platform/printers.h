@@ -15,6 +15,9 @@ class QWidget;
 
 namespace kv {
 
+// The AbortFlag a cancelled (or failed) printer dialog leaves.
+inline constexpr int16_t kPrinterDialogCancelled = 327;
+
 // The printer list "iPrinters.prt" of the program folder and the printer the
 // program prints on. The system's default printer is never changed: the
 // chosen printer is kept by the program for its print jobs.
@@ -47,7 +50,7 @@ QStringList InstalledPrinters();
 // Empties name, shows the printer dialog preset with the current printer. OK:
 // the dialog's printer and settings become current; when its name differs
 // (case ignored) from the one before, PrinterChanged := -1 and name receives
-// it. Cancel or failure: AbortFlag := 327 (failure also shows its message).
+// it. Cancel or failure: AbortFlag := kPrinterDialogCancelled (failure also shows its message).
 void SelectPrinterByName(QWidget *form, QString &name);
 
 // Makes the printer named by ChosenPrinterName the program's current printer

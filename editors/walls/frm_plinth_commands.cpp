@@ -123,7 +123,7 @@ void FrmPlinth::Print_Spread()
     Common().AbortFlag = 0;
     QString chosen;
     SelectPrinterByName(this, chosen);
-    if (Common().AbortFlag == 327) {
+    if (Common().AbortFlag == kPrinterDialogCancelled) {
         Common().AbortFlag = 0;
         g->setFocus();
         return;

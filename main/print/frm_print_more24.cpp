@@ -330,16 +330,16 @@ void FrmPRINTMore24::CmdOK_Click()
     LblWait->show();
     LblWait->repaint();
     if (toFile) {
-        s.PrintMode = -2;
+        s.PrintMode = PrintMode::Save;
         LblWait->setText(
             QStringLiteral("... Please, Wait ... Creation of < Microsoft Excel > File ..."));
     } else {
-        s.PrintMode = -1;
+        s.PrintMode = PrintMode::Preview;
     }
     Platform().ChosenPrinterName = DefaultPrinterName().section(QLatin1Char(','), 0, 0);
     QString name;
     SelectPrinterByName(this, name);
-    if (Common().AbortFlag == 327) {
+    if (Common().AbortFlag == kPrinterDialogCancelled) {
         Common().AbortFlag = 0;
         LblWait->hide();
         setBusy(false);
@@ -348,7 +348,7 @@ void FrmPRINTMore24::CmdOK_Click()
     LblWait->show();
     LblWait->repaint();
     if (!toFile)
-        s.PrintMode = 0;
+        s.PrintMode = PrintMode::Print;
     QPrinter &printer = CurrentPrinter();
     PrintSheet_By_Excel(s.PrintMode, &printer, printer.copyCount(), printer.collateCopies(),
                         outputPath);
@@ -371,19 +371,19 @@ void FrmPRINTMore24::CmdPreview_Click()
     LblWait->show();
     LblWait->repaint();
     if (toFile) {
-        s.PrintMode = -2;
+        s.PrintMode = PrintMode::Save;
         LblWait->setText(
             QStringLiteral("... Please Wait ... Creation  of < Microsoft Excel > File ..."));
     } else {
-        s.PrintMode = -1;
+        s.PrintMode = PrintMode::Preview;
         LblWait->setText(QStringLiteral("... Please, Wait ..."));
     }
     PrintSheet_By_Excel(s.PrintMode, nullptr, 0, true, outputPath);
     setBusy(false);
 }
 
-void FrmPRINTMore24::PrintSheet_By_Excel(int printMode, QPrinter *printer, int copies, bool collate,
-                                         const QString &outputPath)
+void FrmPRINTMore24::PrintSheet_By_Excel(PrintMode printMode, QPrinter *printer, int copies,
+                                         bool collate, const QString &outputPath)
 {
     PrintJob job;
     job.mode = printMode;
@@ -392,7 +392,7 @@ void FrmPRINTMore24::PrintSheet_By_Excel(int printMode, QPrinter *printer, int c
     job.collate = collate;
     job.outputPath = outputPath;
     const ReportOutcome o = RunSheet24Report(sheetInput(), job, {this, LblWait, nullptr});
-    if (o == ReportOutcome::Done && printMode != -2)
+    if (o == ReportOutcome::Done && printMode != PrintMode::Save)
         activateWindow();
     LblWait->hide();
 }

@@ -2,6 +2,7 @@
 
 #include "main/dialogs/dialog_support.h"
 #include "main/print/reports/sheet24_report.h"
+#include "main/state/program_state.h"
 
 #include <functional>
 
@@ -73,7 +74,7 @@ protected:
 private:
     // Steps 1 and 2 of OK and Preview: false when the run stops there.
     bool excelFileChecks(bool &toFile, QString &outputPath);
-    void PrintSheet_By_Excel(int printMode, QPrinter *printer, int copies, bool collate,
+    void PrintSheet_By_Excel(PrintMode printMode, QPrinter *printer, int copies, bool collate,
                              const QString &outputPath);
     void setBusy(bool busy);
 

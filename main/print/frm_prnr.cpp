@@ -440,11 +440,11 @@ void FrmPRNR::runReport(bool preview)
     LblWait->repaint();
 
     if (toFile) {
-        s.PrintMode = -2;
+        s.PrintMode = PrintMode::Save;
         LblWait->setText(
             QStringLiteral("... Please, Wait ... A < Microsoft Excel > file is created ..."));
     } else if (preview) {
-        s.PrintMode = -1;
+        s.PrintMode = PrintMode::Preview;
         LblWait->setText(QStringLiteral("... Please, Wait ..."));
     }
 
@@ -453,7 +453,7 @@ void FrmPRNR::runReport(bool preview)
         p.ChosenPrinterName = FirstPrinterPart(DefaultPrinterName());
         QString name;
         SelectPrinterByName(this, name);
-        if (Common().AbortFlag == 327) {
+        if (Common().AbortFlag == kPrinterDialogCancelled) {
             Common().AbortFlag = 0;
             LblWait->hide();
             return;
@@ -461,7 +461,7 @@ void FrmPRNR::runReport(bool preview)
         LblWait->show();
         LblWait->repaint();
         if (!toFile)
-            s.PrintMode = 0;
+            s.PrintMode = PrintMode::Print;
         QPrinter &printer = CurrentPrinter();
         job.printer = &printer;
         job.copies = printer.copyCount();
@@ -478,7 +478,7 @@ void FrmPRNR::runReport(bool preview)
     }
     if (outcome != ReportOutcome::Done)
         return;
-    if (job.mode == 0 && kind != ReportKind::Data) {
+    if (job.mode == PrintMode::Print && kind != ReportKind::Data) {
         // The results went to the printer: back to the results form.
         m_busy = false;
         accept();
@@ -488,7 +488,7 @@ void FrmPRNR::runReport(bool preview)
         }
         return;
     }
-    if (job.mode == -1)
+    if (job.mode == PrintMode::Preview)
         activateWindow();
 }
 

@@ -14,6 +14,13 @@ namespace kv {
 constexpr int16_t kTrue = -1;
 constexpr int16_t kFalse = 0;
 
+// How a report ends, as the program state holds it (a 16-bit value).
+enum class PrintMode : int16_t {
+    Save = -2,    // as a workbook file
+    Preview = -1, // in the print preview
+    Print = 0,    // on the chosen printer
+};
+
 // The program-wide variables of the main program: one struct, one instance
 // (State()), reset by tests with ResetState(). Each subsystem keeps its own
 // variables in its own section below.
@@ -38,7 +45,7 @@ struct ProgramState
     QString ProjectTitle;
     QString ManagerName;
     int16_t ManagerConfirmed = kFalse; // ManagerName was set in the project-manager list
-    int PrintMode = 0;
+    kv::PrintMode PrintMode = kv::PrintMode::Print;
     int16_t ToolbarAtBottom = kFalse;
     int16_t SoundsOn = kTrue;
 

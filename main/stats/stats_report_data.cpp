@@ -1,5 +1,6 @@
 #include "main/stats/stats_report_data.h"
 
+#include "main/calc/shown_settings.h"
 #include "main/records/working_files.h"
 #include "main/study/stored_study.h"
 
@@ -125,6 +126,13 @@ bool IsProgramFileName(const QString &fileName)
         if (n.compare(fileName, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QString GroupedText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QString();
+    return FormatNumberGrouped(value, decimals, decimals);
 }
 
 } // namespace kv

@@ -58,6 +58,10 @@ struct StatsReportData
 // the call and cleared after it).
 StatsReportData CollectStatsReport();
 
+// "#,##0.0", "#,##0.00" and their kin, with the program's decimal and
+// thousands signs: grouped, `decimals` decimals; "" for no number.
+QString GroupedText(double value, int decimals);
+
 // The workbook name of the report sheet once saved.
 inline const QString kStatsReportSheetName = QStringLiteral("ΣΤΑΤΙΣΤΙΚΗ ΨΥΚΤΙΚΩΝ ΦΟΡΤΙΩΝ");
 

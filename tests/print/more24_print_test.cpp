@@ -122,7 +122,7 @@ TEST_F(More24Print, PreviewsAndPrintsOnePage)
     printFromForm([&](FrmPRINTMore24 &d) {
         d.CmdPreview->click();
         EXPECT_EQ(previews, 1);
-        EXPECT_EQ(State().PrintMode, -1);
+        EXPECT_EQ(State().PrintMode, PrintMode::Preview);
         EXPECT_EQ(printerDialogs, 0);
         d.CmdOK->click();
         stillOpen = d.isVisible();
@@ -130,7 +130,7 @@ TEST_F(More24Print, PreviewsAndPrintsOnePage)
     });
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(printerDialogs, 1);
-    EXPECT_EQ(State().PrintMode, 0);
+    EXPECT_EQ(State().PrintMode, PrintMode::Print);
     if (!Tool("pdfinfo").isEmpty()) {
         EXPECT_EQ(PdfPages(pdf), 2);
     }
@@ -163,7 +163,7 @@ TEST_F(More24Print, TheChosenNameIsTheSavedName)
         d.CmdOK->click();
         EXPECT_TRUE(d.isVisible());
     });
-    EXPECT_EQ(State().PrintMode, -2);
+    EXPECT_EQ(State().PrintMode, PrintMode::Save);
     EXPECT_EQ(printerDialogs, 1);
     const QString saved = folder.file(QStringLiteral("elsewhere/Report_BSheet.xlsx"));
     const Result<xl::Workbook> back = xl::ReadXlsx(saved);
@@ -207,7 +207,7 @@ TEST_F(More24Print, SavesUnderTheStudysNameAndAsksBeforeReplacing)
     printFromForm([&](FrmPRINTMore24 &d) {
         reveal(d);
         d.CmdPreview->click();
-        EXPECT_EQ(State().PrintMode, -2);
+        EXPECT_EQ(State().PrintMode, PrintMode::Save);
         first = folder.readFile(QStringLiteral("KVFiles/ASCII/Plant 3_BSheet.xlsx"));
         EXPECT_FALSE(first.isEmpty());
         // A second save asks; No keeps the file.

@@ -150,7 +150,7 @@ TEST_F(PrintDialog, PreviewWritesTheChosenChambersAndStampsTheManager)
     EXPECT_FALSE(QFile::exists(PrintFilePath()));
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(ReadChamber(n).Client, kManager) << n;
-    EXPECT_EQ(State().PrintMode, -1);
+    EXPECT_EQ(State().PrintMode, PrintMode::Preview);
     boxes->verifyDone();
 }
 
@@ -205,7 +205,7 @@ TEST_F(PrintDialog, PrintsOnTheChosenPrinterWithItsCopies)
     });
     // The data sheet: the dialog stays open for another print.
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(State().PrintMode, 0);
+    EXPECT_EQ(State().PrintMode, PrintMode::Print);
     EXPECT_EQ(PdfPages(pdf), 2 * 3);
     EXPECT_FALSE(QFile::exists(PrintFilePath()));
     // The program prints on its default again; the system's default is untouched.
@@ -244,7 +244,7 @@ TEST_F(PrintDialog, ZeroCopiesPrintOnce)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     PrintJob job;
-    job.mode = 0;
+    job.mode = PrintMode::Print;
     job.printer = &printer;
     job.copies = 0;
     EXPECT_EQ(RunChamberReport(ReportKind::Results, job, {}), ReportOutcome::Done);
@@ -392,7 +392,7 @@ TEST_F(PrintToFile, SavesTheWorkbookUnderTheStudysName)
     });
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(previews, 0);
-    EXPECT_EQ(State().PrintMode, -2);
+    EXPECT_EQ(State().PrintMode, PrintMode::Save);
     EXPECT_EQ(State().StudyPath, study);
     const Result<xl::Workbook> saved = xl::ReadXlsx(target);
     ASSERT_TRUE(saved) << saved.message().toStdString();

@@ -300,7 +300,7 @@ TEST_F(Reports, StatisticsSaveKeepsTheReportSheetOnly)
     ASSERT_EQ(read->sheetCount(), 1);
     EXPECT_EQ(read->sheet(0).name(), kStatsReportSheetName);
     EXPECT_EQ(TextOf(read->sheet(0).value(10, 2)), QStringLiteral("TOTALS :"));
-    EXPECT_EQ(State().PrintMode, 0);
+    EXPECT_EQ(State().PrintMode, PrintMode::Print);
     EXPECT_EQ(Stats().g_StatsTotalsInUnit, 0);
     // The form's labels keep their values.
     EXPECT_EQ(f.LblLoaD->text(), QStringLiteral("44,000.0"));
@@ -373,7 +373,7 @@ TEST_F(Reports, ALoadThatIsNoNumberIsNamedAndNoWorkbookIsMade)
             f.CmdPreview_Click();
             f.CmdKW_Click(); // in kW 1e39 kcal would fit a Single, but is no load
             boxes.expect(named);
-            int mode = -2;
+            PrintMode mode = PrintMode::Save;
             MakeStatsExcel(f, mode, QString(), 1);
             EXPECT_EQ(printerDialogs, 0);
         }
@@ -390,7 +390,7 @@ TEST_F(Reports, ALoadThatIsNoNumberIsNamedAndNoWorkbookIsMade)
             boxes.expect(named);
             sums.Cmd_PrevS_Click();
             boxes.expect(named);
-            int mode = -2;
+            PrintMode mode = PrintMode::Save;
             sums.FillExcelSUMS(mode, QString(), 1);
             // Without that chamber the sums are there again.
             sums.LstSum->item(1)->setSelected(false);
@@ -485,7 +485,7 @@ TEST_F(Reports, StatisticsPreviewAndPrintGoThroughThePrinterDialog)
     });
     f.CmdPreview_Click();
     EXPECT_EQ(Common().AbortFlag, 0);
-    EXPECT_EQ(State().PrintMode, 0);
+    EXPECT_EQ(State().PrintMode, PrintMode::Print);
 }
 
 TEST_F(Reports, AMissingTemplateIsToldAfterThePrinterDialog)
@@ -527,7 +527,7 @@ TEST_F(Reports, GroupSumsPreviewAndPrint)
     f.Cmd_PrevS_Click();
     EXPECT_EQ(printerDialogs, 0); // the preview asks for no printer
     EXPECT_EQ(pages, 2);
-    EXPECT_EQ(State().PrintMode, 0);
+    EXPECT_EQ(State().PrintMode, PrintMode::Print);
     copies = 3;
     f.Cmd_PrintS_Click();
     EXPECT_EQ(printerDialogs, 1);

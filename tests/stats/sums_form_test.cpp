@@ -361,7 +361,7 @@ TEST_F(SumsForm, SaveUsesTheNameChosenAndAsksBeforeReplacing)
     book = xl::ReadXlsx(saved);
     ASSERT_TRUE(book.ok());
     EXPECT_EQ(xl::NumberOf(book->sheet(0).value(45, 2)), 1000.0);
-    EXPECT_EQ(State().PrintMode, 0);
+    EXPECT_EQ(State().PrintMode, PrintMode::Print);
     EXPECT_TRUE(State().DialogAnswer.isEmpty());
 }
 

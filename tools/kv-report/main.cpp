@@ -22,10 +22,10 @@
 #include "tools/kv-calc/command_line.h"
 #include "tools/kv-report/stats_kinds.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <optional>
@@ -112,7 +112,7 @@ int main(int argc, char **argv)
     // Rendering needs no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     // The application has taken out its own options; file names are read
     // from the bytes the system gave, words as text.
     QStringList args;

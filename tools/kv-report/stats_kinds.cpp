@@ -1,7 +1,8 @@
 #include "tools/kv-report/stats_kinds.h"
 
+#include "main/print/reports/stats_report_build.h"
+#include "main/print/reports/sums_report_build.h"
 #include "main/records/working_files.h"
-#include "main/stats/forms/stats_report.h"
 #include "main/stats/group_sums.h"
 #include "main/stats/stats_files.h"
 #include "main/stats/stats_report_data.h"

@@ -92,13 +92,13 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
     return FillChamberReport(kind, book, chambers, step);
 }
 
-xl::Outcome SaveReport(xl::ReportWorkbook &book, const QString &path)
+xl::Outcome SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!MakeReportsFolder(folder))
         return xl::Outcome::Fail(QStringLiteral("The folder %1 cannot be created.")
                                      .arg(QDir::toNativeSeparators(folder)));
-    if (!book.protect(QString()) || !book.saveAs(path))
+    if ((protectSheet && !book.protect(QString())) || !book.saveAs(path))
         return xl::Outcome::Fail(book.error());
     return {};
 }

@@ -41,8 +41,9 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
                 const Sheet24Input &sheet, const ReportStep &step = {});
 
 // Saves a report: its folder is made when missing, the active sheet is
-// protected without a password, and the file is replaced whole or not at
-// all (an older report survives a failed save).
-xl::Outcome SaveReport(xl::ReportWorkbook &book, const QString &path);
+// protected without a password (unless `protectSheet` is false), and the
+// file is replaced whole or not at all (an older report survives a failed
+// save).
+xl::Outcome SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet = true);
 
 } // namespace kv

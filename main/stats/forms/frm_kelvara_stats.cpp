@@ -521,7 +521,7 @@ void FrmKelvaraStats::CmdColsWidth_Click()
     SetLocalHeaders();
 }
 
-void FrmKelvaraStats::report(int mode)
+void FrmKelvaraStats::report(PrintMode mode)
 {
     if (Stats().g_StatsChamberCount == 0 || m_busy)
         return;
@@ -530,15 +530,15 @@ void FrmKelvaraStats::report(int mode)
         return;
     QString printerName;
     int16_t copies = 1;
-    if (mode != -2) {
+    if (mode != PrintMode::Save) {
         Platform().ChosenPrinterName = DefaultPrinterName().section(QLatin1Char(','), 0, 0);
         QString name;
         SelectPrinterByName(this, name);
-        if (Common().AbortFlag == 327) {
+        if (Common().AbortFlag == kPrinterDialogCancelled) {
             Common().AbortFlag = 0;
             return;
         }
-        if (mode == 0) {
+        if (mode == PrintMode::Print) {
             printerName = CurrentPrinterName();
             const int count = CurrentPrinter().copyCount();
             copies = static_cast<int16_t>(count < 1 ? 1 : count);
@@ -551,27 +551,27 @@ void FrmKelvaraStats::report(int mode)
     ProgramState &s = State();
     s.PrintMode = mode;
     MakeStatsExcel(*this, s.PrintMode, printerName, copies);
-    s.PrintMode = 0;
+    s.PrintMode = PrintMode::Print;
     for (QPushButton *b : {CmdPreview, CmdPrint, CmdXL, CmdExit})
         b->setEnabled(true);
     m_busy = false;
-    if (mode != -2)
+    if (mode != PrintMode::Save)
         ApplyChosenPrinter();
 }
 
 void FrmKelvaraStats::CmdPreview_Click()
 {
-    report(-1);
+    report(PrintMode::Preview);
 }
 
 void FrmKelvaraStats::CmdPrint_Click()
 {
-    report(0);
+    report(PrintMode::Print);
 }
 
 void FrmKelvaraStats::CmdXL_Click()
 {
-    report(-2);
+    report(PrintMode::Save);
 }
 
 QString FrmKelvaraStats::XLFileSave()

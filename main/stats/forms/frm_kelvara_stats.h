@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/state/program_state.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -101,7 +103,7 @@ private:
     void showTotalsInWatts(const StatsTotals &t);
     bool handleKey(QKeyEvent *event);
     void toggleExcelButton();
-    void report(int mode);
+    void report(PrintMode mode);
     void unload();
 
     bool m_unloaded = false;

@@ -9,6 +9,7 @@
 #include "common/widgets/sunken_edge.h"
 #include "main/calc/load_units.h"
 #include "main/dialogs/frm_vers.h"
+#include "main/print/report_runner.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
@@ -24,11 +25,9 @@
 #include "platform/printers.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
-#include "platform/workbook/print/sheet_printing.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -582,10 +581,10 @@ void FrmSum::Cmd_PrevS_Click()
     Platform().ChosenPrinterName = DefaultPrinterName().section(QLatin1Char(','), 0, 0);
     showWait(false);
     ProgramState &s = State();
-    s.PrintMode = -1;
+    s.PrintMode = PrintMode::Preview;
     FillExcelSUMS(s.PrintMode, QString(), 1);
     showWait(false);
-    s.PrintMode = 0;
+    s.PrintMode = PrintMode::Print;
     if (Platform().PrinterChanged) {
         ApplyChosenPrinter();
         Platform().PrinterChanged = 0;
@@ -601,16 +600,16 @@ void FrmSum::Cmd_PrintS_Click()
     showWait(true);
     QString name;
     SelectPrinterByName(this, name);
-    if (Common().AbortFlag == 327) {
+    if (Common().AbortFlag == kPrinterDialogCancelled) {
         Common().AbortFlag = 0;
         showWait(false);
         return;
     }
     ProgramState &s = State();
-    s.PrintMode = 0;
+    s.PrintMode = PrintMode::Print;
     const int count = CurrentPrinter().copyCount();
     FillExcelSUMS(s.PrintMode, CurrentPrinterName(), static_cast<int16_t>(count < 1 ? 1 : count));
-    s.PrintMode = 0;
+    s.PrintMode = PrintMode::Print;
     ApplyChosenPrinter();
     showWait(false);
 }
@@ -647,10 +646,10 @@ void FrmSum::Cmd_XL_Click()
         }
     }
     m_saveTarget = target;
-    s.PrintMode = -2;
+    s.PrintMode = PrintMode::Save;
     FillExcelSUMS(s.PrintMode, QString(), 1);
     showWait(false);
-    s.PrintMode = 0;
+    s.PrintMode = PrintMode::Print;
 }
 
 void FrmSum::Cmd_FName_Click()
@@ -710,67 +709,30 @@ void FrmSum::PRNMessages(int16_t &index)
     s.DialogAnswer = AskReplaceFile(s.DialogAnswer) ? QStringLiteral("YES") : QStringLiteral("NO");
 }
 
-void FrmSum::FillExcelSUMS(int &printMode, const QString &printerName, int16_t copies)
+void FrmSum::FillExcelSUMS(PrintMode printMode, const QString &printerName, int16_t copies)
 {
     Q_UNUSED(printerName); // the program's current printer is the one chosen
     if (!reportLoadsUsable()) {
         showWait(false);
         return;
     }
-    const QString path = ReportTemplatePath(kSumsTemplateName);
-    if (!FileExists(path)) {
-        MsgBox(QStringLiteral("... A critical File is MISSING ..."), vbExclamation,
-               QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE"));
-        showWait(false);
-        return;
-    }
-    showWait(true);
-    xl::ReportWorkbook book;
-    if (!book.openTemplate(path, TemplatePassword())) {
-        showWait(false);
-        ReportFailed(book.error());
-        return;
-    }
+    PrintJob job = StatsFormJob(JobKind::GroupSums, printMode, copies);
+    // The file was chosen (and its replacing agreed) before the report.
+    job.outputPath = m_saveTarget;
+    const auto fill = [this](xl::ReportWorkbook &book, const ReportProgressBar &bar) {
+        const SumReportData data = CollectSumReport(
+            selectedRecords(), CurrentUnitFlags(), CeeDbl(Txt101->text()),
+            CeeDbl(Cmb102->currentText()), chosenConcurrency(), State().ManagerName);
+        bar.begin(int(data.lines.size()));
+        const bool filled =
+            FillGroupSumsWorkbook(book, data, [&bar](int written) { bar.step(written); });
+        SumTotal24h = data.sums.total();
+        SumHourly = data.power.value_or(0);
+        return filled;
+    };
     setBusy(true);
-    const SumReportData data =
-        CollectSumReport(selectedRecords(), CurrentUnitFlags(), CeeDbl(Txt101->text()),
-                         CeeDbl(Cmb102->currentText()), chosenConcurrency(), State().ManagerName);
-    BLKpbar1->setVisible(true);
-    BLKpbar1->setMin(0);
-    BLKpbar1->setMax(data.lines.size());
-    FillGroupSumsWorkbook(book, data, [this](int written) {
-        QApplication::processEvents();
-        BLKpbar1->setValue(written);
-        QApplication::processEvents();
-    });
-    SumTotal24h = data.sums.total();
-    SumHourly = data.power.value_or(0);
-    showWait(false);
-    BLKpbar1->setVisible(false);
-
-    if (book.ok()) {
-        switch (printMode) {
-        case -1:
-            // What the preview meets is not reported, as before.
-            xl::PreviewActiveSheet(book, this, windowTitle());
-            break;
-        case -2:
-            book.protect(QString());
-            QDir().mkpath(QFileInfo(m_saveTarget).absolutePath());
-            book.saveAs(m_saveTarget);
-            break;
-        default: {
-            const xl::Outcome printed =
-                xl::PrintActiveSheet(book, CurrentPrinter(), copies < 1 ? 1 : copies, true);
-            if (!printed)
-                ReportFailed(printed.error);
-            break;
-        }
-        }
-    }
+    RunReport(job, fill, {this, Lbl_Wait, BLKpbar1});
     setBusy(false);
-    if (!book.ok())
-        ReportFailed(book.error());
 }
 
 void FrmSum::toggleSaveControls()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/state/program_state.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -45,8 +47,8 @@ public:
     void FindLoads();
     void InitializeLabels();
 
-    // The report: preview (-1), print (0) or save as a workbook (-2).
-    void FillExcelSUMS(int &printMode, const QString &printerName, int16_t copies);
+    // The report: preview, print or save as a workbook.
+    void FillExcelSUMS(PrintMode printMode, const QString &printerName, int16_t copies);
     // The save-as dialog: DialogAnswer receives the path chosen without the
     // file name's extension, or "NoFileAtAll".
     void WhichFile();

@@ -1,199 +1,14 @@
 #include "main/stats/forms/stats_report.h"
 
-#include "common/paths.h"
-#include "common/program_folder.h"
-#include "common/widgets/blk_pbar.h"
+#include "main/print/report_runner.h"
 #include "main/state/program_state.h"
 #include "main/stats/forms/frm_kelvara_stats.h"
 #include "main/stats/forms/stats_texts.h"
-#include "platform/msgbox.h"
 #include "platform/printers.h"
-#include "platform/settings.h"
-#include "platform/workbook/print/sheet_printing.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPrinter>
 
-#include <cmath>
-
 namespace kv {
-
-namespace {
-
-constexpr int kLastColumn = 15;
-const QString kReportSheet = QStringLiteral("Sheet1");
-const QString kTemplateSheet = QStringLiteral("Sheet2");
-
-// Rounded as the total's text reads back into a Single.
-float RoundedTotal(float v)
-{
-    return static_cast<float>(RoundPerSize(static_cast<double>(v)));
-}
-
-// The template shows two decimals, which in kW and RT leave a load per m² or
-// per m³ at 0.00 to 0.04: the cell gets the decimals that keep three
-// significant figures of its value.
-void FormatPerSize(xl::ReportWorkbook &book, int row, int col, double value)
-{
-    if (!book.ok())
-        return;
-    xl::Workbook &wb = book.workbook();
-    xl::Sheet &sheet = wb.sheet(wb.activeSheet());
-    xl::CellStyle style = wb.style(sheet.styleAt(row, col));
-    style.numberFormat =
-        QStringLiteral("#,##0.") + QString(PerSizeDecimals(value), QLatin1Char('0'));
-    sheet.setStyle(row, col, wb.addStyle(style));
-}
-
-bool SameFolder(const QString &a, const QString &b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    const QString cb = QFileInfo(b).canonicalFilePath();
-    return !ca.isEmpty() && ca == cb;
-}
-
-} // namespace
-
-QString ReportTemplatePath(const QString &name)
-{
-    return SlashPath(ProgramFolder()) + name;
-}
-
-bool IsRefusedReportTarget(const QString &path, const QString &templateName)
-{
-    const QFileInfo target(path);
-    if (target.fileName().compare(templateName, Qt::CaseInsensitive) == 0)
-        return true;
-    return SameFolder(target.absolutePath(), ProgramFolder()) &&
-           IsProgramFileName(target.fileName());
-}
-
-bool FillStatsWorkbook(xl::ReportWorkbook &book, const StatsReportData &d,
-                       const QString &managerName, const ReportProgress &progress)
-{
-    for (const QString &sheet : {kReportSheet, kTemplateSheet}) {
-        book.activate(sheet);
-        book.setValue(1, 1, d.project);
-        book.setValue(2, 4, int(d.hours));
-        book.setValue(2, 8, managerName.trimmed());
-        if (d.headers.known()) {
-            book.setValue(6, 11, d.headers.load24h);
-            book.setValue(6, 13, d.headers.hourly);
-            book.setValue(6, 14, d.headers.perM2);
-            book.setValue(6, 15, d.headers.perM3);
-        }
-    }
-    book.activate(kReportSheet);
-    int row = 6;
-    for (const StatsReportRow &r : d.rows) {
-        if (progress)
-            progress(r.number);
-        ++row;
-        book.copy(kTemplateSheet, {1, 1, 1, kLastColumn});
-        book.paste(row, 1);
-        book.setValue(row, 1, QString::number(r.number));
-        book.setValue(row, 2, r.name);
-        book.setSingle(row, 3, r.area);
-        book.setSingle(row, 4, r.height);
-        book.setSingle(row, 5, r.volume);
-        book.setSingle(row, 6, r.temperature);
-        book.setValue(row, 7, r.product);
-        book.setSingle(row, 8, r.dailyKg);
-        book.setSingle(row, 9, r.enteringTemp);
-        book.setSingle(row, 10, r.coolingTime);
-        if (std::isfinite(r.load24h))
-            book.setValue(row, 11, r.load24h);
-        book.setValue(row, 12, r.safetyFactor);
-        // A figure without a value leaves its cell empty.
-        if (r.hourly)
-            book.setValue(row, 13, *r.hourly);
-        if (r.perM2) {
-            book.setValue(row, 14, *r.perM2);
-            FormatPerSize(book, row, 14, *r.perM2);
-        }
-        if (r.perM3) {
-            book.setValue(row, 15, *r.perM3);
-            FormatPerSize(book, row, 15, *r.perM3);
-        }
-    }
-    ++row;
-    book.copy(kTemplateSheet, {3, 1, 3, kLastColumn});
-    book.paste(row, 1);
-    book.addPageBreak(row + 1);
-
-    const StatsTotals &t = d.totals;
-    if (std::isfinite(t.totalArea))
-        book.setValue(row, 3, t.totalArea);
-    if (std::isfinite(t.totalVolume))
-        book.setValue(row, 5, t.totalVolume);
-    book.setValue(row, 11, GroupedText(t.total24h, 1));
-    book.setValue(row, 13, t.hourlyTotal ? GroupedText(*t.hourlyTotal, 1) : QString());
-    if (t.loadPerM2) {
-        book.setSingle(row, 14, RoundedTotal(*t.loadPerM2));
-        FormatPerSize(book, row, 14, RoundedTotal(*t.loadPerM2));
-    }
-    if (t.loadPerM3) {
-        book.setSingle(row, 15, RoundedTotal(*t.loadPerM3));
-        FormatPerSize(book, row, 15, RoundedTotal(*t.loadPerM3));
-    }
-    return book.ok();
-}
-
-bool PrepareStatsWorkbookForSave(xl::ReportWorkbook &book)
-{
-    book.renameSheet(kReportSheet, kStatsReportSheetName);
-    book.deleteSheet(kTemplateSheet);
-    book.deleteSheet(QStringLiteral("Sheet3"));
-    book.activate(kStatsReportSheetName);
-    return book.ok();
-}
-
-bool FillGroupSumsWorkbook(xl::ReportWorkbook &book, const SumReportData &d,
-                           const ReportProgress &progress)
-{
-    book.setValue(1, 1, d.manager);
-    book.setValue(4, 1, d.project);
-    // Every block prints on a page of its own; the copy carries A1 and A4.
-    if (d.blocks == 1) {
-        book.addPageBreak(kSumBlockRows + 1);
-    } else {
-        book.copyRows(1, kSumBlockRows);
-        for (int b = 1; b < d.blocks; ++b) {
-            book.paste(b * kSumBlockRows + 1, 1);
-            book.addPageBreak(b * kSumBlockRows + 1);
-        }
-    }
-    int block = 1;
-    int written = 0;
-    for (const SumReportLine &line : d.lines) {
-        ++written;
-        if (line.block > block) {
-            block = line.block;
-            book.setValue((block - 1) * kSumBlockRows + kSumContinuedRow, 1,
-                          QStringLiteral("(Continued from Previous Page)"));
-        }
-        book.setValue(line.row, 1, line.text);
-        if (progress)
-            progress(written);
-    }
-    const int base = (d.blocks - 1) * kSumBlockRows;
-    if (d.unitKnown) {
-        for (int r = 45; r <= 49; ++r)
-            book.setValue(base + r, 3, d.unit.label24h);
-        book.setValue(base + 55, 3, d.unit.labelHourly);
-    }
-    const double sums[] = {d.sums.wall, d.sums.ple, d.sums.air, d.sums.product, d.sums.packaging};
-    for (int i = 0; i < 5; ++i)
-        if (std::isfinite(sums[i]))
-            book.setValue(base + 45 + i, 2, sums[i]);
-    book.setValue(base + 52, 2, d.percent);
-    book.setValue(base + 53, 2, d.hours);
-    book.setValue(base + 54, 2, d.concurrency);
-    if (d.power)
-        book.setValue(base + 55, 2, *d.power);
-    return book.ok();
-}
 
 bool StatsLoadsUsable()
 {
@@ -203,65 +18,44 @@ bool StatsLoadsUsable()
     return !bad;
 }
 
-void MakeStatsExcel(FrmKelvaraStats &form, int &printMode, const QString &printerName,
+PrintJob StatsFormJob(JobKind kind, PrintMode mode, int16_t copies)
+{
+    PrintJob job;
+    job.kind = kind;
+    job.mode = mode;
+    job.printer = &CurrentPrinter();
+    job.copies = copies;
+    // What the preview meets is not reported, as before.
+    job.quietPreviewFailure = true;
+    return job;
+}
+
+void MakeStatsExcel(FrmKelvaraStats &form, PrintMode printMode, const QString &printerName,
                     int16_t copies)
 {
     Q_UNUSED(printerName); // the program's current printer is the one chosen
-    const QString path = ReportTemplatePath(kStatsTemplateName);
-    if (!FileExists(path)) {
-        MsgBox(QStringLiteral("... A Critical Files is missing ..."), vbExclamation,
-               QStringLiteral("... PRINTING IS NOT POSSIBLE !..."));
-        return;
-    }
-    if (!StatsLoadsUsable())
-        return;
-    xl::ReportWorkbook book;
-    if (!book.openTemplate(path, TemplatePassword())) {
-        ReportFailed(book.error());
-        return;
-    }
-    const StatsReportData data = CollectStatsReport();
-
-    BLKpbar &bar = *form.BLKpbar1;
-    bar.setMin(0);
-    bar.setMax(data.rows.size());
-    bar.setVisible(true);
-    const bool filled =
-        FillStatsWorkbook(book, data, State().ManagerName, [&bar](int i) { bar.setValue(i); });
-    if (filled && printMode == -2)
-        PrepareStatsWorkbookForSave(book);
-    bar.setVisible(false);
-    if (!book.ok()) {
-        ReportFailed(book.error());
-        return;
-    }
-
-    switch (printMode) {
-    case -1:
-        // What the preview meets is not reported, as before.
-        xl::PreviewActiveSheet(book, &form, form.windowTitle());
-        break;
-    case -2: {
+    PrintJob job = StatsFormJob(JobKind::Statistics, printMode, copies);
+    // A saved statistics workbook keeps its sheet unprotected, under its own
+    // name; the file is asked for once the report is made.
+    job.protectOnSave = false;
+    job.canStart = &StatsLoadsUsable;
+    job.prepareSave = &PrepareStatsWorkbookForSave;
+    job.chooseOutput = [&form]() -> QString {
         const QString target = form.XLFileSave();
         if (target.isEmpty())
-            break;
+            return {};
         if (IsRefusedReportTarget(target, kStatsTemplateName)) {
             RefuseProgramFileName(target);
-            break;
+            return {};
         }
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!book.saveAs(target))
-            ReportFailed(book.error());
-        break;
-    }
-    default: {
-        const xl::Outcome printed =
-            xl::PrintActiveSheet(book, CurrentPrinter(), copies < 1 ? 1 : copies, true);
-        if (!printed)
-            ReportFailed(printed.error);
-        break;
-    }
-    }
+        return target;
+    };
+    const auto fill = [](xl::ReportWorkbook &book, const ReportProgressBar &bar) {
+        const StatsReportData data = CollectStatsReport();
+        bar.begin(int(data.rows.size()));
+        return FillStatsWorkbook(book, data, State().ManagerName, [&bar](int i) { bar.step(i); });
+    };
+    RunReport(job, fill, {&form, nullptr, form.BLKpbar1});
 }
 
 } // namespace kv

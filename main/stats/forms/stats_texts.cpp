@@ -16,13 +16,6 @@
 
 namespace kv {
 
-QString GroupedText(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        return QString();
-    return FormatNumberGrouped(value, decimals, decimals);
-}
-
 QString ShortText(float value)
 {
     if (!std::isfinite(value))

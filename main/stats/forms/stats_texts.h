@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/stats/bad_load.h"
+#include "main/stats/stats_report_data.h" // GroupedText
 
 #include <QString>
 
@@ -11,8 +12,6 @@ namespace kv {
 // Number texts of the statistics and group sums forms, with the program's
 // decimal and thousands signs.
 
-// "#,##0.0", "#,##0.00" and their kin: grouped, `decimals` decimals.
-QString GroupedText(double value, int decimals);
 // The general form of a Single (shortest, at most 7 digits, no grouping),
 // "0.5" rather than ".5".
 QString ShortText(float value);
