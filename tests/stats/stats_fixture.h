@@ -149,6 +149,7 @@ protected:
         ManagerHooks() = ManagerListHooks{};
         SetModalHandler({});
         State().SoundsOn = kFalse;
+        SetRewritePauseMs(0); // no pause between the renames of a rewrite
         folder.seed({QStringLiteral("Kelvara_Stats.xlsx"), QStringLiteral("KVR_SUM.xlsx")});
     }
     void TearDown() override
