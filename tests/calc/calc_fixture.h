@@ -4,6 +4,7 @@
 #include "editors/walls/catalogue/wall_catalogue.h"
 #include "main/calc/air_tables.h"
 #include "main/records/working_files.h"
+#include "tests/support/chamber_builder.h"
 #include "tests/support/test_folder.h"
 
 #include <QList>
@@ -16,31 +17,16 @@ namespace kv::calctest {
 // of insulation, product record 1, no people, lights or appliances.
 inline ChamberRecord PlainChamber(int n)
 {
-    ChamberRecord r;
-    r.RecordNumber = static_cast<int16_t>(n);
-    r.SpaceNumber = static_cast<int16_t>(n);
-    r.SpaceName = QStringLiteral("CHAMBER %1").arg(n);
-    r.UsageCoef = 1.3f;
-    r.SpaceTemp = 0;
-    r.SpaceRH = 90;
-    r.SpaceLength = 10;
-    r.SpaceWidth = 8;
-    r.SpaceHeight = 4;
-    r.SpaceArea = 80;
-    r.SpaceVolume = 320;
-    r.WallKind = QStringLiteral("BRICK");
-    r.WallCM = 10;
-    r.Insulation = QStringLiteral("POLYSTYRENE");
-    r.InsulMM = 100;
-    r.OutAirDBTemp = 30;
-    r.OutAirRH = 50;
-    r.Fluctuat = 12;
-    r.ProdRecNo = 1;
-    r.ProdName = QStringLiteral("APPLES");
-    r.ProdInsertTemp = 20;
-    r.DailyKG = 1000;
-    r.CoolingTime = 12;
-    return r;
+    return test::ChamberBuilder(n)
+        .named(QStringLiteral("CHAMBER %1").arg(n))
+        .usage(1.3f)
+        .room(0, 90)
+        .size(10, 8, 4, 80, 320)
+        .walls(QStringLiteral("BRICK"), 10, QStringLiteral("POLYSTYRENE"), 100)
+        .outsideAir(30, 50)
+        .fluctuation(12)
+        .product(1, QStringLiteral("APPLES"))
+        .loading(20, 1000, 12);
 }
 
 inline ProductRecord Product(int no, const QString &name, float tf, float ca, float cb, float lat,

@@ -16,6 +16,7 @@
 #include "platform/platform_state.h"
 #include "platform/settings.h"
 #include "platform/workbook/workbook.h"
+#include "tests/support/chamber_builder.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -40,51 +41,25 @@ inline const QString kManager = QStringLiteral("G. PAPADOPOULOS");
 // and so on round.
 inline ChamberRecord PrintChamber(int n)
 {
-    ChamberRecord r;
-    r.RecordNumber = static_cast<int16_t>(n);
-    r.SpaceNumber = static_cast<int16_t>(n);
-    r.Client = kManager;
-    r.Thema = kProjectTitle;
-    r.SpaceName = QStringLiteral("CHAMBER %1").arg(n);
-    r.UsageCoef = 2.0f;
-    r.SpaceTemp = 0.5f;
-    r.SpaceRH = 90;
-    r.SpaceLength = 12.3f;
-    r.SpaceWidth = 8.1f;
-    r.SpaceHeight = 4.5f;
-    r.SpaceArea = 99.63f;
-    r.SpaceVolume = 448.335f;
-    r.WallKind = QStringLiteral("POLYURETHANE PANEL 10 cm");
-    r.WallCM = 10;
-    r.InsulMM = 100;
-    r.Kappa = 0.215f;
-    r.People = 2;
-    r.SensiblePerPerson = 120;
-    r.LatentPerPerson = 180;
-    r.Light = 400;
-    r.Appliances = 150;
-    r.PeopleTime = 6;
-    r.LightTime = 8;
-    r.AppliTime = 5;
-    r.OutAirDBTemp = 35;
-    r.OutAirRH = 40;
-    r.AirChanges = 3.7f;
-    r.ProdName = QStringLiteral("APPLES");
-    r.ProdFreezingPoint = -2;
-    r.ProdSHAboveFP = 0.86f;
-    r.ProdSHBelowFP = 0.45f;
-    r.ProdLatentHeat = 67.2f;
-    r.ProdSHRespiration = 0.23f;
-    r.ProdInsertTemp = 20.5f;
-    r.DailyKG = 5000;
-    r.CoolingTime = 24;
-    r.WallHeatGain = 86000 + n;
-    r.PLEHeatGain = 12000 + n;
-    r.AirHeatGain = 6000 + n;
-    r.ProHeatGain = 30000 + n;
-    r.Percentage = 10;
-    r.CompressorTime = 16;
-    r.HourlyLoad = 8600 + n;
+    ChamberRecord r = test::ChamberBuilder(n)
+                          .study(kProjectTitle, kManager)
+                          .named(QStringLiteral("CHAMBER %1").arg(n))
+                          .usage(2.0f)
+                          .room(0.5f, 90)
+                          .size(12.3f, 8.1f, 4.5f, 99.63f, 448.335f)
+                          .walls(QStringLiteral("POLYURETHANE PANEL 10 cm"), 10, QString(), 100)
+                          .kappa(0.215f)
+                          .people(2, 120, 180, 6)
+                          .lights(400, 8)
+                          .appliances(150, 5)
+                          .outsideAir(35, 40)
+                          .airChanges(3.7f)
+                          .product(0, QStringLiteral("APPLES")) // no catalogue number
+                          .productConstants(-2, 0.86f, 0.45f, 67.2f, 0.23f)
+                          .loading(20.5f, 5000, 24)
+                          .gains(86000 + n, 12000 + n, 6000 + n, 30000 + n)
+                          .compressor(10, 16)
+                          .hourlyLoad(8600 + n);
     switch ((n - 1) % 4) {
     case 1:
         r.SpaceName.clear();

@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
+#include "tests/support/libreoffice.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -195,12 +196,11 @@ TEST_F(ReportFiles, ASavedReportReadsBackTheSame)
 
 TEST_F(ReportFiles, LibreOfficeReadsTheSameValues)
 {
-    const QString soffice = Tool("soffice");
+    const QString soffice = test::LibreOfficeProgram();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/test installs "
                         "libreoffice-calc-nogui for this test";
     QTemporaryDir out;
-    QTemporaryDir profile;
     QStringList files;
     std::vector<xl::Workbook> books;
     for (const Made &m : kReports) {
@@ -210,21 +210,12 @@ TEST_F(ReportFiles, LibreOfficeReadsTheSameValues)
         files.append(path);
         books.push_back(book.workbook());
     }
-    QProcess p;
-    p.setWorkingDirectory(out.path());
     // Raw values, not as the cells show them; UTF-8; "," between fields.
-    QStringList args = {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                        QStringLiteral("--headless"),
-                        QStringLiteral("--norestore"),
-                        QStringLiteral("--convert-to"),
-                        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,"
-                                       "false,false"),
-                        QStringLiteral("--outdir"),
-                        out.path()};
-    args += files;
-    p.start(soffice, args);
-    ASSERT_TRUE(p.waitForFinished(240000)) << "soffice did not finish";
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString failed = test::ConvertWithLibreOffice(
+        soffice, files,
+        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
+        out.path());
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
 
     for (size_t i = 0; i < books.size(); ++i) {
         const char *name = NameOf(kReports[i].kind);

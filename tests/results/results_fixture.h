@@ -6,6 +6,7 @@
 #include "main/records/working_files.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
+#include "tests/support/chamber_builder.h"
 #include "tests/support/test_folder.h"
 
 #include <QList>
@@ -18,25 +19,16 @@ namespace kv::resultstest {
 // 24 h (walls, people/lights/appliances, air, product).
 inline ChamberRecord CalculatedChamber(int n, const QString &product = QStringLiteral("APPLES"))
 {
-    ChamberRecord r;
-    r.RecordNumber = static_cast<int16_t>(n);
-    r.SpaceNumber = static_cast<int16_t>(n);
-    r.Thema = QStringLiteral("COLD STORES OF THE COOPERATIVE");
-    r.SpaceName = QStringLiteral("CHAMBER %1").arg(n);
-    r.SpaceTemp = 0;
-    r.SpaceRH = 90;
-    r.SpaceArea = 1234.5f;
-    r.SpaceVolume = 4938;
-    r.ProdName = product;
-    r.CoolingTime = 24;
-    r.OutAirDBTemp = 35;
-    r.OutAirRH = 40;
-    r.Fluctuat = 12;
-    r.WallHeatGain = 24000;
-    r.PLEHeatGain = 12000;
-    r.AirHeatGain = 6000;
-    r.ProHeatGain = 30000;
-    return r;
+    return test::ChamberBuilder(n)
+        .study(QStringLiteral("COLD STORES OF THE COOPERATIVE"))
+        .named(QStringLiteral("CHAMBER %1").arg(n))
+        .room(0, 90)
+        .size(0, 0, 0, 1234.5f, 4938)
+        .outsideAir(35, 40)
+        .fluctuation(12)
+        .product(0, product)
+        .loading(0, 0, 24)
+        .gains(24000, 12000, 6000, 30000);
 }
 
 inline void WriteChambers(const QList<ChamberRecord> &recs)

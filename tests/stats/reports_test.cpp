@@ -8,6 +8,7 @@
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "tests/stats/stats_fixture.h"
+#include "tests/support/libreoffice.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,10 +18,7 @@
 #include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -537,7 +535,7 @@ TEST_F(Reports, GroupSumsPreviewAndPrint)
 
 TEST_F(Reports, LibreOfficeReadsBothWorkbooks)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString soffice = test::LibreOfficeProgram();
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     WriteManyChambers(40);
@@ -551,7 +549,6 @@ TEST_F(Reports, LibreOfficeReadsBothWorkbooks)
         chooseFile(folder.file(QStringLiteral("conv/group.xlsx")));
         sums.Cmd_XL_Click();
     }
-    QTemporaryDir profile;
     // LibreOffice fits the statistics' width and may take their 40 rows onto
     // one page; the group sums break where the report breaks them.
     const struct
@@ -559,17 +556,19 @@ TEST_F(Reports, LibreOfficeReadsBothWorkbooks)
         const char *name;
         int pages;
     } books[] = {{"stats.xlsx", 1}, {"group_SUMS.xlsx", 2}};
+    // Both converted with one start of LibreOffice.
+    QStringList files;
+    for (const auto &[name, pages] : books) {
+        const QString in = folder.file(QStringLiteral("conv/") + QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::exists(in)) << name;
+        files.append(in);
+    }
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("pdf"))));
+    const QString failed = test::ConvertWithLibreOffice(soffice, files, QStringLiteral("pdf"),
+                                                        folder.file(QStringLiteral("pdf")));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     for (const auto &[name, pages] : books) {
         SCOPED_TRACE(name);
-        const QString in = folder.file(QStringLiteral("conv/") + QString::fromUtf8(name));
-        ASSERT_TRUE(QFile::exists(in));
-        QProcess p;
-        p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                          QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                          folder.file(QStringLiteral("pdf")), in});
-        ASSERT_TRUE(p.waitForFinished(180000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         const QString out =
             folder.file(QStringLiteral("pdf/") + QString::fromUtf8(name).section(u'.', 0, 0) +
                         QStringLiteral(".pdf"));

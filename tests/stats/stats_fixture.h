@@ -8,6 +8,7 @@
 #include "main/stats/stats_files.h"
 #include "platform/modal.h"
 #include "platform/platform_state.h"
+#include "tests/support/chamber_builder.h"
 #include "tests/support/test_folder.h"
 
 #include <QFile>
@@ -33,27 +34,16 @@ struct Chamber
 
 inline ChamberRecord MakeChamber(int n, const Chamber &c)
 {
-    ChamberRecord r;
-    r.RecordNumber = static_cast<int16_t>(n);
-    r.SpaceNumber = static_cast<int16_t>(n);
-    r.Thema = QStringLiteral("COLD STORES OF THE FRUIT COOPERATIVE");
-    r.SpaceName = QString::fromUtf8(c.name);
-    r.SpaceTemp = c.temp;
-    r.SpaceArea = c.area;
-    r.SpaceHeight = c.height;
-    r.SpaceVolume = c.volume;
-    r.ProdName = QStringLiteral("APPLES");
-    r.DailyKG = 1500;
-    r.ProdInsertTemp = 20;
-    r.CoolingTime = 24;
-    r.WallHeatGain = c.wallWh * kW;
-    r.PLEHeatGain = c.pleWh * kW;
-    r.AirHeatGain = c.airWh * kW;
-    r.ProHeatGain = c.productWh * kW;
-    r.Percentage = c.percentage;
-    r.CompressorTime = c.hours;
-    r.HourlyLoad = 1234.5; // what the results form stored; the statistics recompute it
-    return r;
+    return test::ChamberBuilder(n)
+        .study(QStringLiteral("COLD STORES OF THE FRUIT COOPERATIVE"))
+        .named(QString::fromUtf8(c.name))
+        .room(c.temp, 0)
+        .size(0, 0, c.height, c.area, c.volume)
+        .product(0, QStringLiteral("APPLES"))
+        .loading(20, 1500, 24)
+        .gains(c.wallWh * kW, c.pleWh * kW, c.airWh * kW, c.productWh * kW)
+        .compressor(c.percentage, c.hours)
+        .hourlyLoad(1234.5); // what the results form stored; the statistics recompute it
 }
 
 inline void WriteChambers(const QList<ChamberRecord> &recs)
@@ -149,6 +139,7 @@ protected:
         ManagerHooks() = ManagerListHooks{};
         SetModalHandler({});
         State().SoundsOn = kFalse;
+        SetRewritePauseMs(0); // no pause between the renames of a rewrite
         folder.seed({QStringLiteral("Kelvara_Stats.xlsx"), QStringLiteral("KVR_SUM.xlsx")});
     }
     void TearDown() override

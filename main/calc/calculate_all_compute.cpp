@@ -1,0 +1,468 @@
+// The steps of each chamber: walls with people, lights and appliances, air
+// changes, product and packaging, and the checks of what they read and give.
+
+#include "main/calc/calculate_all_parts.h"
+
+#include "common/number_text.h"
+#include "editors/products/catalogue/products_catalogue.h"
+#include "main/calc/air_heat_gain.h"
+#include "main/calc/air_tables.h"
+#include "main/calc/load_units.h"
+#include "main/calc/old_gains.h"
+#include "main/calc/product_heat_gain.h"
+#include "main/calc/results_file.h"
+#include "main/calc/wall_heat_gain.h"
+#include "main/records/working_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <variant>
+
+namespace kv::calculation {
+
+namespace {
+
+// A value that is not a finite number, by the name of its field.
+struct Field
+{
+    const char *name;
+    double value;
+};
+
+template <size_t N> const char *firstNonFinite(const Field (&fields)[N])
+{
+    for (const Field &f : fields)
+        if (!std::isfinite(f.value))
+            return f.name;
+    return nullptr;
+}
+
+// The numbers of a chamber record that the calculation reads.
+const char *badInput(const ChamberRecord &c)
+{
+    const Field fields[] = {
+        {"UsageCoef", c.UsageCoef},
+        {"SpaceTemp", c.SpaceTemp},
+        {"SpaceRH", c.SpaceRH},
+        {"SpaceLength", c.SpaceLength},
+        {"SpaceWidth", c.SpaceWidth},
+        {"SpaceHeight", c.SpaceHeight},
+        {"SpaceArea", c.SpaceArea},
+        {"WallCM", c.WallCM},
+        {"InsulMM", c.InsulMM},
+        {"SensiblePerPerson", c.SensiblePerPerson},
+        {"LatentPerPerson", c.LatentPerPerson},
+        {"Light", c.Light},
+        {"Appliances", c.Appliances},
+        {"PeopleTime", c.PeopleTime},
+        {"LightTime", c.LightTime},
+        {"AppliTime", c.AppliTime},
+        {"OutAirDBTemp", c.OutAirDBTemp},
+        {"Fluctuat", c.Fluctuat},
+        {"ProdInsertTemp", c.ProdInsertTemp},
+        {"DailyKG", c.DailyKG},
+        {"CoolingTime", c.CoolingTime},
+    };
+    return firstNonFinite(fields);
+}
+
+const char *badInput(const AirTempsRecord &a)
+{
+    const Field fields[] = {{"MeanTemp", a.MeanTemp}, {"ForcedKappa", a.ForcedKappa}};
+    return firstNonFinite(fields);
+}
+
+const char *badInput(const PackagingRecord &p)
+{
+    const Field fields[] = {{"SpecificHeat", p.SpecificHeat}, {"Weight", p.Weight}};
+    return firstNonFinite(fields);
+}
+
+const char *badInput(const ProductRecord &p)
+{
+    const Field fields[] = {{"FreezingPoint", p.FreezingPoint},
+                            {"SHaboveFP", p.SHaboveFP},
+                            {"SHbelowFP", p.SHbelowFP},
+                            {"LatentHeat", p.LatentHeat},
+                            {"SHrespiration", p.SHrespiration}};
+    return firstNonFinite(fields);
+}
+
+// What the calculation writes into a chamber record; finite inputs can
+// still overflow.
+const char *badOutput(const ChamberRecord &c)
+{
+    const Field fields[] = {
+        {"Kappa", c.Kappa},
+        {"SpaceVolume", c.SpaceVolume},
+        {"WallHeatGain", c.WallHeatGain},
+        {"PLEHeatGain", c.PLEHeatGain},
+        {"AirChanges", c.AirChanges},
+        {"AirHeatGain", c.AirHeatGain},
+        {"ProHeatGain", c.ProHeatGain},
+    };
+    return firstNonFinite(fields);
+}
+
+Stop badValueStop(int chamber, const char *field, const QString &file)
+{
+    return Stop{chamber, Cause::BadValue,
+                chamberBanner(chamber, QStringLiteral("THE VALUE OF %1 IN \"%2\" IS NOT A "
+                                                      "VALID NUMBER")
+                                           .arg(QLatin1String(field), file)),
+                QString::fromLatin1(field)};
+}
+
+QString lambdaProblemText(LambdaProblem p, const QString &what, const QString &name,
+                          const QString &fileName, const LambdaCatalogue &catalogue)
+{
+    switch (p) {
+    case LambdaProblem::FileMissing:
+        return QStringLiteral("THE %1 CATALOGUE \"%2\" IS MISSING").arg(what, fileName);
+    case LambdaProblem::FileUnreadable:
+        return QStringLiteral("THE %1 CATALOGUE \"%2\" CANNOT BE READ: %3")
+            .arg(what, fileName, catalogue.readError());
+    case LambdaProblem::NotANumber:
+        return QStringLiteral("THE %1 \"%2\" HAS NO VALID CONDUCTIVITY IN \"%3\"")
+            .arg(what, name, fileName);
+    case LambdaProblem::NameMissing:
+        return QStringLiteral("THE %1 \"%2\" IS NOT IN THE CATALOGUE \"%3\"")
+            .arg(what, name, fileName);
+    case LambdaProblem::Zero:
+        return QStringLiteral("THE %1 \"%2\" HAS NO CONDUCTIVITY (λ = 0) IN \"%3\"")
+            .arg(what, name, fileName);
+    case LambdaProblem::None:
+        break;
+    }
+    return {};
+}
+
+// Walls with people, lights and appliances, for one chamber (`i`, counted
+// from 1); `air` is the chamber's own surroundings record, if any, and
+// `wall` and `insulation` its names as seen.
+std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
+                             NameSeen &wall, NameSeen &insulation, Sources &src)
+{
+    WallConditions c;
+    if (air && air->ForcedKappa != 0.0f) {
+        c.Kappa = air->ForcedKappa;
+    } else {
+        float wallLambda = 0;
+        if (rec.WallCM != 0.0f && !wall.panel) {
+            if (!wall.lookup)
+                wall.lookup = src.wall(wall.text);
+            const LambdaLookup w = *wall.lookup;
+            if (w.Problem != LambdaProblem::None)
+                return Stop{
+                    i, Cause::Wall,
+                    chamberBanner(i, lambdaProblemText(w.Problem, QStringLiteral("WALL"), wall.text,
+                                                       QStringLiteral("WALLS.CMB"), src.walls()))};
+            wallLambda = w.Lambda;
+        }
+        float insulLambda = 0;
+        if (rec.InsulMM != 0.0f) {
+            if (!insulation.lookup)
+                insulation.lookup = src.insulation(insulation.text);
+            const LambdaLookup n = *insulation.lookup;
+            if (n.Problem != LambdaProblem::None)
+                return Stop{
+                    i, Cause::Insulation,
+                    chamberBanner(i, lambdaProblemText(n.Problem, QStringLiteral("INSULATION"),
+                                                       insulation.text, QStringLiteral("INSUL.CMB"),
+                                                       src.insulations()))};
+            insulLambda = n.Lambda;
+        }
+        c.Kappa = ComputedKappa(rec.WallCM, wallLambda, wall.panel, rec.InsulMM, insulLambda);
+    }
+    c.OutdoorTemp = air ? air->MeanTemp : rec.OutAirDBTemp;
+    ApplyWallHeatGain(rec, c);
+    ApplyPLEHeatGain(rec);
+    return std::nullopt;
+}
+
+// Air changes; `air` is the surroundings record of the chamber's number.
+std::optional<Stop> airStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
+                            Sources &src)
+{
+    const QString tableName = AirChangeTableFileFor(rec.SpaceTemp);
+    QString error;
+    const QList<AirChangeRow> *rows = src.airChanges(tableName, &error);
+    if (!rows)
+        return Stop{i, Cause::AirChangeTable,
+                    chamberBanner(i, QStringLiteral("THE AIR-CHANGE TABLE \"%1\" CANNOT "
+                                                    "BE READ: %2")
+                                         .arg(tableName, error))};
+    const AirHeatGrid *grid = src.grid(&error);
+    if (!grid)
+        return Stop{i, Cause::AirHeatTable,
+                    chamberBanner(i, QStringLiteral("THE AIR HEAT TABLE \"%1\" CANNOT BE "
+                                                    "READ: %2")
+                                         .arg(kAirHeatTableFileName, error))};
+    const float ac = ScanAirChanges(*rows, AirChangeVolume(rec));
+    const std::optional<float> h = grid->lookup(rec.SpaceTemp, EnteringAirTemperature(rec, air));
+    if (!h)
+        return Stop{i, Cause::AirHeatTable,
+                    chamberBanner(i, QStringLiteral("THE AIR HEAT TABLE \"%1\" IS DAMAGED")
+                                         .arg(kAirHeatTableFileName))};
+    ApplyAirHeatGain(rec, ac, *h);
+    return std::nullopt;
+}
+
+// Why the product step has no catalogue, if it has none.
+std::optional<Stop> catalogueStop(Sources &src)
+{
+    const Result<QList<ProductRecord>> &catalogue = src.products();
+    if (catalogue.error() == IoError::Missing)
+        return Stop{0, Cause::ProductsCatalogue,
+                    banner(QStringLiteral("THE PRODUCTS CATALOGUE \"PRODUCTS.PRD\" IS "
+                                          "MISSING"))};
+    if (!catalogue)
+        return unreadableStop(Cause::ProductsCatalogue,
+                              QStringLiteral("THE PRODUCTS CATALOGUE \"PRODUCTS.PRD\""),
+                              catalogue.status);
+    return std::nullopt;
+}
+
+// The same product in the older Greek catalogue and in this one: the two
+// list their products at the same places until the products editor deletes
+// one from this catalogue.
+bool sameProduct(const ProductRecord &greek, const ProductRecord &current)
+{
+    return EnglishCategory(greek.Category) == current.Category &&
+           greek.FreezingPoint == current.FreezingPoint && greek.SHaboveFP == current.SHaboveFP &&
+           greek.SHbelowFP == current.SHbelowFP && greek.LatentHeat == current.LatentHeat &&
+           greek.SHrespiration == current.SHrespiration;
+}
+
+// The catalogue record of chamber i's product. The stored number is only
+// where the product was when it was chosen: the record there must hold the
+// chamber's product name (`record` is the chamber's stored record), else the
+// product is looked up by name, in this catalogue and then in the older Greek
+// one. A chamber without a product name keeps its number.
+std::variant<const ProductRecord *, Stop> chamberProduct(int i, const char *record, int no,
+                                                         Sources &src)
+{
+    const QList<ProductRecord> &products = *src.products();
+    const QByteArrayView stored =
+        StoredName(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+    const bool atNumber = no >= 1 && no <= products.size();
+    // The usual case costs a comparison of the stored bytes.
+    if (atNumber && (stored.isEmpty() || stored == src.storedProductName(no - 1)))
+        return &products[no - 1];
+    if (stored.isEmpty())
+        return Stop{i, Cause::Product,
+                    chamberBanner(i, QStringLiteral("PRODUCT No %1 IS NOT IN THE PRODUCTS "
+                                                    "CATALOGUE")
+                                         .arg(no))};
+    const QString name = RecordReader(QByteArray::fromRawData(record + chamber_offset::ProdName,
+                                                              chamber_width::ProdName),
+                                      chamber_width::ProdName)
+                             .text(0, chamber_width::ProdName);
+    if (atNumber && products[no - 1].ProdName == name)
+        return &products[no - 1];
+    if (const int k = src.productNamed(name); k > 0)
+        return &products[k - 1];
+    // A study of the Greek edition names its products in Greek.
+    const QList<ProductRecord> &greek = src.greekProducts();
+    int g = no >= 1 && no <= greek.size() && greek[no - 1].ProdName == name ? no : 0;
+    if (g == 0)
+        g = src.greekProductNamed(name);
+    if (g > 0) {
+        if (g <= products.size() && sameProduct(greek[g - 1], products[g - 1]))
+            return &products[g - 1];
+        return Stop{i, Cause::Product,
+                    chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" OF \"PRODUCTS_GR.PRD\" "
+                                                    "IS NOT AT THE SAME PLACE IN "
+                                                    "\"PRODUCTS.PRD\"")
+                                         .arg(name))};
+    }
+    return Stop{i, Cause::Product,
+                chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" IS NOT IN THE PRODUCTS "
+                                                "CATALOGUE \"PRODUCTS.PRD\"")
+                                     .arg(name))};
+}
+
+// The product of one chamber, and its packaging when it has a record.
+std::optional<Stop> productStep(int i, ChamberRecord &rec, PackagingRecord *pack,
+                                const ProductRecord &product)
+{
+    if (IsSpecialKind(product.ProdName)) {
+        rec.ProHeatGain = 0.0;
+    } else {
+        if (const char *bad = badInput(product))
+            return Stop{i, Cause::Product,
+                        chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" HAS NO VALID NUMBER "
+                                                        "FOR %2 IN \"PRODUCTS.PRD\"")
+                                             .arg(product.ProdName, QLatin1String(bad))),
+                        QString::fromLatin1(bad)};
+        if (!(rec.CoolingTime > 0.0f))
+            return Stop{i, Cause::CoolingTime,
+                        chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" HAS NO COOLING "
+                                                        "DOWN TIME")
+                                             .arg(product.ProdName))};
+        const QString missing = MissingProductConstant(rec, product);
+        if (!missing.isEmpty())
+            return Stop{i, Cause::Product,
+                        chamberBanner(i, QStringLiteral("THE CATALOGUE GIVES NO %1 FOR THE "
+                                                        "PRODUCT \"%2\"")
+                                             .arg(missing, product.ProdName))};
+        rec.ProHeatGain = ProductHeatGain(rec, product);
+    }
+    if (pack)
+        pack->PackagingHeatGain = PackagingHeatGain(*pack, rec, product);
+    return std::nullopt;
+}
+
+// What the calculation gives that is not a number (finite inputs can still
+// overflow).
+std::optional<Stop> outputStop(int i, const ChamberRecord &rec, const PackagingRecord *pack)
+{
+    if (const char *bad = badOutput(rec))
+        return Stop{i, Cause::BadValue,
+                    chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID NUMBER FOR %1")
+                                         .arg(QLatin1String(bad))),
+                    QString::fromLatin1(bad)};
+    if (pack && !std::isfinite(pack->PackagingHeatGain))
+        return Stop{i, Cause::BadValue,
+                    chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID NUMBER FOR "
+                                                    "PackagingHeatGain")),
+                    QStringLiteral("PackagingHeatGain")};
+    return std::nullopt;
+}
+
+} // namespace
+
+// Valid until the next call.
+NameSeen &NamesSeen::seen(const char *field, int width)
+{
+    const QByteArrayView stored(field, width);
+    for (Kept &k : m_seen)
+        if (k.stored == stored)
+            return k.name;
+    NameSeen name;
+    name.text = RecordReader(QByteArray::fromRawData(field, width), width).text(0, width);
+    name.panel = WallIsPanel(name.text);
+    if (m_seen.size() == kKept) {
+        m_other = std::move(name);
+        return m_other;
+    }
+    m_seen.push_back({stored.toByteArray(), std::move(name)});
+    return m_seen.back().name;
+}
+
+void ChamberSteps::run(int k, char *record, char *packRecord)
+{
+    const int i = k + 1;
+    ChamberRecord &rec = m_rec; // its numbers; the walls take their names as seen
+    DecodeChamberNumbers(QByteArrayView(record, kChamberRecordLength), rec);
+    NameSeen &wall = m_wallKinds.seen(record + chamber_offset::WallKind, chamber_width::WallKind);
+    NameSeen &insulation =
+        m_insulations.seen(record + chamber_offset::Insulation, chamber_width::Insulation);
+    const std::optional<AirTempsRecord> ownAir = airRecord(k);
+    PackagingRecord pack;
+    PackagingRecord *packOf = nullptr;
+    if (packRecord) {
+        pack = packagingNumbers(packRecord);
+        packOf = &pack;
+    }
+
+    // A value that is not a number would run through every gain.
+    if (const char *bad = badInput(rec))
+        noteStop(Step::Input, badValueStop(i, bad, kChamberFileName));
+    else if (const char *badAir = ownAir ? badInput(*ownAir) : nullptr)
+        noteStop(Step::Input, badValueStop(i, badAir, kAirTempsFileName));
+    else if (const char *badPack = packOf ? badInput(*packOf) : nullptr)
+        noteStop(Step::Input, badValueStop(i, badPack, kPackagingFileName));
+    if (m_stopStep <= Step::Wall)
+        return;
+
+    const double oldGains[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain, rec.AirHeatGain};
+    if (std::optional<Stop> st = wallStep(i, rec, ownAir, wall, insulation, m_src))
+        noteStop(Step::Wall, std::move(*st));
+    if (m_stopStep <= Step::Air)
+        return;
+    // The entering air is that of the chamber's number.
+    if (std::optional<Stop> st = airStep(i, rec, airRecord(qsizetype(rec.SpaceNumber) - 1), m_src))
+        noteStop(Step::Air, std::move(*st));
+    if (m_stopStep <= Step::Product)
+        return;
+    if (std::optional<Stop> st = catalogueStop(m_src)) {
+        noteStop(Step::Product, std::move(*st));
+    } else {
+        std::variant<const ProductRecord *, Stop> product =
+            chamberProduct(i, record, rec.ProdRecNo, m_src);
+        if (Stop *pst = std::get_if<Stop>(&product))
+            noteStop(Step::Product, std::move(*pst));
+        else if (std::optional<Stop> st =
+                     productStep(i, rec, packOf, *std::get<const ProductRecord *>(product)))
+            noteStop(Step::Product, std::move(*st));
+    }
+    if (m_stopStep <= Step::Output)
+        return;
+    if (std::optional<Stop> st = outputStop(i, rec, packOf))
+        noteStop(Step::Output, std::move(*st));
+    if (m_stopStep <= Step::Defaults || m_defaultsStopped)
+        return;
+
+    Computed c;
+    c.SpaceVolume = rec.SpaceVolume;
+    c.PackagingHeatGain = packOf ? packOf->PackagingHeatGain : 0.0;
+    c.PowerWatts = DefaultPowerWatts(rec, m_factor, m_hours);
+    if (!std::isfinite(c.PowerWatts))
+        noteStop(Step::Power, Stop{i, Cause::BadValue,
+                                   chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO "
+                                                                   "VALID NUMBER FOR "
+                                                                   "PowerWatts")),
+                                   QStringLiteral("PowerWatts")});
+    if (m_stopStep != Step::None)
+        return;
+    writeComputed(record, rec);
+    if (m_after) {
+        m_after->apply(rec, nineHourKind(record), static_cast<float>(c.PackagingHeatGain));
+        namespace o = chamber_offset;
+        put(record, o::Percentage, rec.Percentage);
+        put(record, o::CompressorTime, rec.CompressorTime);
+        put(record, o::HourlyLoad, rec.HourlyLoad);
+        if (k == 0) {
+            // The form shows chamber 1's power in Watts and stores what it shows.
+            QString shown = FormatNumberGrouped(ToUnitExact(rec.HourlyLoad, LoadUnit::Watts), 2, 2);
+            CleanNumberText(shown);
+            m_shownPowerWatts = CeeDbl(shown);
+        }
+    }
+    if (packRecord)
+        put(packRecord, packaging_offset::PackagingHeatGain, c.PackagingHeatGain);
+    m_computed.push_back(c);
+    // Change detection against the old gains, in single precision, only
+    // while the study has no unsaved change.
+    if (m_keepOldGains && !m_changed) {
+        const double now[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain, rec.AirHeatGain};
+        for (size_t g = 0; g < 4 && !m_changed; ++g)
+            m_changed = OldGainAsStored(oldGains[g]) != static_cast<float>(now[g]);
+    }
+}
+
+bool ChamberSteps::nineHourKind(const char *record)
+{
+    const QByteArrayView name =
+        StoredName(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+    if (std::all_of(name.begin(), name.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return name == QByteArrayView("LOW TEMPERATURE AC") ||
+               name == QByteArrayView("PRE-CHAMBER");
+    return IsNineHourKind(RecordReader(QByteArray::fromRawData(record + chamber_offset::ProdName,
+                                                               chamber_width::ProdName),
+                                       chamber_width::ProdName)
+                              .text(0, chamber_width::ProdName));
+}
+
+std::optional<AirTempsRecord> ChamberSteps::airRecord(qsizetype k) const
+{
+    if (k < 0 || k >= m_air.size() / kAirTempsRecordLength)
+        return std::nullopt;
+    return DecodeAirTempsRecord(QByteArray::fromRawData(
+        m_air.constData() + k * kAirTempsRecordLength, kAirTempsRecordLength));
+}
+
+} // namespace kv::calculation

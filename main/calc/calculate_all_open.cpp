@@ -1,0 +1,185 @@
+// Opening the inputs of a calculation: the working files, the defaults, and
+// the tables and catalogues, each read once.
+
+#include "main/calc/calculate_all_parts.h"
+
+#include "common/file_io.h"
+#include "common/program_folder.h"
+#include "common/quoted_text.h"
+#include "editors/defaults/files/defaults_files.h"
+#include "editors/products/catalogue/products_catalogue.h"
+#include "main/calc/air_tables.h"
+#include "main/calc/wall_heat_gain.h"
+#include "main/records/working_files.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace kv::calculation {
+
+namespace {
+
+// Where a product's name lies in its catalogue record.
+constexpr qsizetype kProductNameOffset = 58;
+
+bool isAsciiBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+} // namespace
+
+// A text field as stored, up to its first NUL and without the blanks at
+// either end: two fields with the same stored bytes read as the same text.
+QByteArrayView StoredName(QByteArrayView b)
+{
+    const char *first = b.data();
+    const char *end = first + b.size();
+    if (const void *nul = std::memchr(first, '\0', static_cast<size_t>(b.size())))
+        end = static_cast<const char *>(nul);
+    while (first < end && isAsciiBlank(*first))
+        ++first;
+    while (end > first && isAsciiBlank(end[-1]))
+        --end;
+    return QByteArrayView(first, end - first);
+}
+
+const LambdaCatalogue &Sources::walls()
+{
+    if (!m_walls)
+        m_walls = LambdaCatalogue::Walls(WallsFilePath());
+    return *m_walls;
+}
+
+const LambdaCatalogue &Sources::insulations()
+{
+    if (!m_insul)
+        m_insul = LambdaCatalogue::Insulations(InsulationFilePath());
+    return *m_insul;
+}
+
+const QList<AirChangeRow> *Sources::airChanges(const QString &fileName, QString *error)
+{
+    Table &t = fileName == kAirChangesAboveZeroFileName ? m_above : m_below;
+    if (!t.read) {
+        t.read = true;
+        t.rows = ReadAirChangeTable(ProgramFile(fileName), &t.error);
+    }
+    *error = t.error;
+    return t.rows ? &*t.rows : nullptr;
+}
+
+const AirHeatGrid *Sources::grid(QString *error)
+{
+    if (!m_gridRead) {
+        m_gridRead = true;
+        m_gridOk = m_grid.load(ProgramFile(kAirHeatTableFileName), &m_gridError);
+    }
+    *error = m_gridError;
+    return m_gridOk ? &m_grid : nullptr;
+}
+
+const Result<QList<ProductRecord>> &Sources::products()
+{
+    if (!m_products) {
+        const Result<QByteArray> bytes = ReadFileBytes(ProductsCatalogue::Current().path());
+        if (!bytes) {
+            m_products = Result<QList<ProductRecord>>::Fail(bytes.status);
+        } else {
+            // As ProductsCatalogue::readAll: a partial last record reads
+            // its missing bytes as zeros.
+            m_productBytes = *bytes;
+            QList<ProductRecord> all;
+            const int n = ProductCountForLength(bytes->size());
+            all.reserve(n);
+            m_productNames.reserve(size_t(n));
+            for (int k = 0; k < n; ++k) {
+                all.append(DecodeProductRecord(
+                    bytes->mid(k * kProductRecordLength, kProductRecordLength)));
+                const qsizetype at = qsizetype(k) * kProductRecordLength + kProductNameOffset;
+                m_productNames.push_back(
+                    StoredName(QByteArrayView(std::as_const(m_productBytes))
+                                   .sliced(std::min(at, m_productBytes.size()),
+                                           std::clamp<qsizetype>(m_productBytes.size() - at, 0,
+                                                                 kProductNameWidth))));
+            }
+            m_products = Result<QList<ProductRecord>>::Of(std::move(all));
+        }
+    }
+    return *m_products;
+}
+
+int Sources::productNamed(const QString &name)
+{
+    if (!m_productIndex) {
+        m_productIndex.emplace();
+        const QList<ProductRecord> &all = *products();
+        for (qsizetype k = all.size() - 1; k >= 0; --k)
+            m_productIndex->insert(all[k].ProdName, int(k + 1));
+    }
+    return m_productIndex->value(name, 0);
+}
+
+const QList<ProductRecord> &Sources::greekProducts()
+{
+    if (!m_greek) {
+        m_greek = ProductsCatalogue::Greek().readAll();
+        m_greekIndex.emplace();
+        for (qsizetype k = m_greek->size() - 1; k >= 0; --k)
+            m_greekIndex->insert((*m_greek)[k].ProdName, int(k + 1));
+    }
+    return *m_greek;
+}
+
+int Sources::greekProductNamed(const QString &name)
+{
+    greekProducts();
+    return m_greekIndex->value(name, 0);
+}
+
+// A working file opened for reading; nullopt when it is missing. A file that
+// is there but cannot be read stops the calculation.
+std::optional<FileReader> openWorkingFile(const QString &path, std::optional<Stop> *stop)
+{
+    Result<FileReader> r = FileReader::Open(path);
+    if (r)
+        return std::move(*r.value);
+    if (r.error() != IoError::Missing)
+        *stop = unreadableStop(Cause::WorkingFile,
+                               QStringLiteral("THE FILE \"%1\"").arg(fileName(path)), r.status);
+    return std::nullopt;
+}
+
+// Items 18 and 19 of "DEFAULT_NIMBO.DEF" (the load increase in % and the
+// position of the running hours); empty texts when the file is missing.
+std::optional<Stop> readDefaultItems(QString *item18, QString *item19)
+{
+    const QString path = DefaultsFilePath();
+    const Result<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        if (bytes.error() == IoError::Missing)
+            return std::nullopt;
+        return unreadableStop(Cause::Defaults,
+                              QStringLiteral("THE DEFAULTS FILE \"%1\"").arg(fileName(path)),
+                              bytes.status);
+    }
+    // Value by value, as the defaults are read everywhere.
+    QuotedTextReader in(*bytes);
+    QStringList items;
+    while (!in.atEnd() && items.size() < 19) {
+        const QString v = in.readText();
+        if (!in.ok())
+            break;
+        items.append(v);
+    }
+    *item18 = items.value(17);
+    *item19 = items.value(18);
+    return std::nullopt;
+}
+
+} // namespace kv::calculation
