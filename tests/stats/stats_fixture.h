@@ -146,7 +146,6 @@ protected:
         ResetStats();
         ResetPlatform();
         AppHooks() = Hooks{};
-        ManagerHooks() = ManagerListHooks{};
         SetModalHandler({});
         State().SoundsOn = kFalse;
         folder.seed({QStringLiteral("Kelvara_Stats.xlsx"), QStringLiteral("KVR_SUM.xlsx")});
@@ -155,7 +154,6 @@ protected:
     {
         SetModalHandler({});
         AppHooks() = Hooks{};
-        ManagerHooks() = ManagerListHooks{};
         ResetStats();
         ResetState();
         ResetCommon();
