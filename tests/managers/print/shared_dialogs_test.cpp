@@ -302,6 +302,9 @@ const DialogRow kRows[] = {
                                "a file where the folder should be");
             t.boxes->expect(QStringLiteral("file will be Created"), vbYes)
                 .expect(QStringLiteral("has NOT been Saved"));
+            // The results per chamber (the report is the one the flags name at the run).
+            State().PrintData = kFalse;
+            State().PrintResults = kTrue;
             Print(d).Chk_XL->show();
             Print(d).Chk_XL->setChecked(true);
             Print(d).LstSpc->item(0)->setSelected(true);
