@@ -6,7 +6,6 @@
 #include "tests/print/print_dialog_fixture.h"
 
 #include "main/managers/forms/frm_cl_pass.h"
-#include "main/managers/forms/frm_client.h"
 #include "platform/workbook/xlsx_reader.h"
 
 #include <QComboBox>
@@ -34,19 +33,12 @@ protected:
             proposed = folder + name;
             return saveAnswer;
         });
-        // The list password dialog types `typed`; FrmCLient runs `onClient`.
+        // The list password dialog types `typed`.
         onOther = [this](QDialog &d) {
             if (auto *p = qobject_cast<FrmCLPass *>(&d)) {
                 ++passwordDialogs;
                 QTest::keyClicks(p->TxtPass, typed);
                 QTest::mouseClick(p->CmdOK, Qt::LeftButton);
-                return;
-            }
-            if (auto *c = qobject_cast<FrmCLient *>(&d)) {
-                ++clientDialogs;
-                if (onClient)
-                    onClient(*c);
-                c->Cmd_Exit->click();
                 return;
             }
             d.reject();
@@ -70,8 +62,6 @@ protected:
     QString proposed;
     int saveDialogs = 0;
     int passwordDialogs = 0;
-    int clientDialogs = 0;
-    std::function<void(FrmCLient &)> onClient;
 };
 
 TEST_F(ExcelOption, TheProposedNameSavesUnderTheStudysName)
