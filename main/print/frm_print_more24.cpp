@@ -5,11 +5,8 @@
 #include "common/paths.h"
 #include "common/widgets/blk_pbar.h"
 #include "common/widgets/form_helpers.h"
-#include "main/managers/forms/manager_guard.h"
-#include "main/managers/manager_list.h"
 #include "main/print/print_state.h"
 #include "main/print/report_frame.h"
-#include "main/print/workbook_path_dialog.h"
 #include "main/records/chamber_record.h"
 #include "main/results/frm_res_more_than_24.h"
 #include "main/state/program_state.h"
@@ -21,14 +18,12 @@
 #include "platform/sound.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>

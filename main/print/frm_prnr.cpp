@@ -5,12 +5,9 @@
 #include "common/paths.h"
 #include "common/widgets/blk_pbar.h"
 #include "common/widgets/form_helpers.h"
-#include "main/managers/forms/manager_guard.h"
-#include "main/managers/manager_list.h"
 #include "main/print/frm_pr_sel.h"
 #include "main/print/print_state.h"
 #include "main/print/reports/report_kinds.h"
-#include "main/print/workbook_path_dialog.h"
 #include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
 #include "main/state/program_state.h"
@@ -22,14 +19,12 @@
 #include "platform/sound.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
