@@ -5,12 +5,9 @@
 #include "common/paths.h"
 #include "common/widgets/blk_pbar.h"
 #include "common/widgets/form_helpers.h"
-#include "main/managers/forms/manager_guard.h"
-#include "main/managers/manager_list.h"
 #include "main/print/frm_pr_sel.h"
 #include "main/print/print_state.h"
 #include "main/print/reports/report_kinds.h"
-#include "main/print/workbook_path_dialog.h"
 #include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
 #include "main/state/program_state.h"
@@ -22,14 +19,12 @@
 #include "platform/sound.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,34 +44,9 @@ int DataToolbarTwips()
     return main ? main->toolbarHeight(WhichToolbar::Data) * kTwipsPerPixel : 0;
 }
 
-// The questions of the print dialog; the answer goes to DialogAnswer.
-void PRNMessages(int kind)
-{
-    DoubleBeep();
-    const QString title = QStringLiteral("  ! !  ATTENTION  ! ! ");
-    int answer = vbNo;
-    if (kind == 1)
-        answer = MsgBox(QStringLiteral("... File < ") + State().DialogAnswer +
-                            QStringLiteral(" >, already EXISTS ...\n... REPLACE IT ?? ...\n"),
-                        vbYesNo | vbCritical | vbDefaultButton2, title);
-    else if (kind == 3)
-        answer = MsgBox(QStringLiteral("... A < Microsoft Excel > file will be Created...\n"),
-                        vbYesNo | vbInformation | vbDefaultButton2, title);
-    if (answer == vbYes)
-        State().DialogAnswer = QStringLiteral("YES");
-    else if (answer == vbNo)
-        State().DialogAnswer = QStringLiteral("NO");
-}
-
 QString FirstPrinterPart(const QString &name)
 {
     return name.section(QLatin1Char(','), 0, 0);
-}
-
-FrmPRNR::SaveDialogHook &SaveHook()
-{
-    static FrmPRNR::SaveDialogHook hook;
-    return hook;
 }
 
 } // namespace
@@ -128,7 +98,7 @@ bool WritePrintFiles(const QList<int> &chosen, const QString &managerName, QStri
     return true;
 }
 
-FrmPRNR::FrmPRNR(QWidget *parent) : SunkenEdgeDialog(parent)
+FrmPRNR::FrmPRNR(QWidget *parent) : PrintDialogBase(parent)
 {
     setObjectName(QStringLiteral("FrmPRNR"));
     setVersionOnDoubleClick(true);
@@ -144,48 +114,22 @@ FrmPRNR::FrmPRNR(QWidget *parent) : SunkenEdgeDialog(parent)
     list->addWidget(CmdALL, 1, 0);
     list->addWidget(CmdNONE, 1, 1);
 
-    Frame2 = named(new QGroupBox(QStringLiteral(" SELECT PRINTER  ")), "Frame2");
-    Label6 = named(new QLabel(QStringLiteral("Printer : ")), "Label6");
-    Cbo_Printers = named(new QComboBox, "Cbo_Printers");
-    // It shows the printer; the printer is chosen in the printer dialog.
-    Cbo_Printers->setEditable(true);
-    Cbo_Printers->lineEdit()->setReadOnly(true);
+    makePrinterBox(QStringLiteral(" SELECT PRINTER  "));
     Cbo_Printers->setEnabled(false);
     Cbo_Printers->setMinimumWidth(200);
     auto *printer = new QHBoxLayout(Frame2);
     printer->addWidget(Label6);
     printer->addWidget(Cbo_Printers, 1);
 
-    Chk_XL = named(new QCheckBox(QStringLiteral("Δημιουργία Αρχείου του < Microsoft Excel >")),
-                   "Chk_XL");
-    Chk_XL->hide();
-    LblWait = named(new QLabel(QStringLiteral("... Please Wait ...")), "LblWait");
-    QFont bold = LblWait->font();
-    bold.setBold(true);
-    LblWait->setFont(bold);
-    LblWait->setStyleSheet(QStringLiteral("color: #C00000;"));
-    LblWait->setAlignment(Qt::AlignCenter);
-    LblWait->setWordWrap(true);
-    LblWait->hide();
-    BLKpbar1 = new BLKpbar;
-    BLKpbar1->hide();
+    makeExcelOption();
+    makeWaitLabel(QStringLiteral("... Please Wait ..."), true);
 
-    const auto button = [this](const char *name, const QString &text, QStyle::StandardPixmap icon) {
-        auto *b = named(new QPushButton(text), name);
-        b->setIcon(style()->standardIcon(icon));
-        b->setMinimumHeight(34);
-        b->setAutoDefault(false);
-        return b;
-    };
-    CmdOK = button("CmdOK", QStringLiteral("  Print  "), QStyle::SP_DialogOkButton);
-    CmdPreview =
-        button("CmdPreview", QStringLiteral("  Preview  "), QStyle::SP_FileDialogContentsView);
-    CmdCANCEL = button("CmdCANCEL", QStringLiteral("  Cancel  "), QStyle::SP_DialogCancelButton);
-    Cmd_Client = button("Cmd_Client", QStringLiteral("  Project Manager  "),
-                        QStyle::SP_FileDialogDetailedView);
+    makeRunButtons(QStringLiteral("  Cancel  "), QStyle::SP_DialogCancelButton);
+    makeManagerButton(QStringLiteral("  Project Manager  "));
     Cmd_Client->setToolTip(QStringLiteral(" Select the Name of \"Project Manager\" "));
-    // Without the list the button would do nothing.
-    Cmd_Client->setEnabled(QFileInfo::exists(ClientsListPath()));
+    setBusyArea(Frame1);
+    setWorkbookQuestions(QStringLiteral("... A < Microsoft Excel > file will be Created...\n"),
+                         QStringLiteral(" >, already EXISTS ...\n... REPLACE IT ?? ...\n"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(CmdOK);
@@ -212,9 +156,7 @@ FrmPRNR::FrmPRNR(QWidget *parent) : SunkenEdgeDialog(parent)
     connect(CmdNONE, &QPushButton::clicked, this, &FrmPRNR::CmdNONE_Click);
     connect(CmdOK, &QPushButton::clicked, this, &FrmPRNR::CmdOK_Click);
     connect(CmdPreview, &QPushButton::clicked, this, &FrmPRNR::CmdPreview_Click);
-    connect(CmdCANCEL, &QPushButton::clicked, this, &FrmPRNR::CmdCANCEL_Click);
     connect(Chk_XL, &QCheckBox::clicked, this, &FrmPRNR::Chk_XL_Click);
-    connect(Cmd_Client, &QPushButton::clicked, this, &FrmPRNR::Cmd_Client_Click);
 
     // Load.
     ProgramState &s = State();
@@ -234,34 +176,16 @@ FrmPRNR::FrmPRNR(QWidget *parent) : SunkenEdgeDialog(parent)
         s.ChamberRec2 = chambers.read(i);
         LstSpc->addItem(ChamberListItem(s.ChamberRec2.SpaceNumber, s.ChamberRec2.SpaceName));
     }
-    // Until a name is confirmed in the project-manager list, the name
-    // printed is the one stored with the study; after that the name
-    // confirmed is kept whole (the study keeps only 51 characters of it).
-    if (!s.ManagerConfirmed)
-        s.ManagerName = StudyManagerName();
+    TakeStudyManagerName();
 
     s.PrevStudyPath = s.StudyPath;
     OnlyTheFileName(s.StudyPath, s.BareStudyName);
     s.StudyPath = s.PrevStudyPath;
 
-    Cbo_Printers->clear();
     SetListHScroll(LstSpc);
-    Platform().ChosenPrinterName = FirstPrinterPart(DefaultPrinterName());
-    Cbo_Printers->setEditText(Platform().ChosenPrinterName);
+    showDefaultPrinter();
     ClosePrintSelection();
     s.EventLock = kFalse;
-}
-
-FrmPRNR::~FrmPRNR()
-{
-    if (!m_unloaded) {
-        m_unloaded = true;
-        PlatformState &p = Platform();
-        if (p.PrinterChanged) {
-            ApplyChosenPrinter();
-            p.PrinterChanged = 0;
-        }
-    }
 }
 
 ReportKind FrmPRNR::ReportOfFlags()
@@ -296,25 +220,10 @@ void FrmPRNR::CmdPreview_Click()
     runReport(true);
 }
 
-void FrmPRNR::CmdCANCEL_Click()
+void FrmPRNR::cancelled()
 {
-    if (m_busy)
-        return;
     if (QFile::exists(PrintFilePath()))
         RemovePrintFile();
-    reject();
-}
-
-void FrmPRNR::ShiftEscape()
-{
-    if (m_busy || !State().PrintByExcel)
-        return;
-    if (Chk_XL->isHidden()) {
-        if (PassListPassword(this))
-            Chk_XL->show();
-    } else {
-        Chk_XL->hide(); // its tick stays, but counts only while shown
-    }
 }
 
 void FrmPRNR::Chk_XL_Click()
@@ -342,48 +251,18 @@ void FrmPRNR::Chk_XL_Click()
     }
 }
 
-void FrmPRNR::SetSaveDialogHookForTests(SaveDialogHook hook)
-{
-    SaveHook() = std::move(hook);
-}
-
 void FrmPRNR::WhichFile(int16_t kind)
 {
     Q_UNUSED(kind); // the print dialog asks for workbooks only
     ProgramState &s = State();
     s.PrevStudyPath = s.StudyPath;
-    OnlyTheFileName(s.StudyPath, s.BareStudyName);
-    s.StudyPath = s.PrevStudyPath;
-    const QString folder = ReportsFolder();
-    QString chosen;
-    if (SaveHook()) {
-        chosen = SaveHook()(folder, s.BareStudyName);
-    } else {
-        chosen = AskWorkbookPath(this, folder, s.BareStudyName);
-    }
-    // A failure of the dialog counts as a cancel.
-    s.DialogAnswer = chosen.isEmpty() ? QStringLiteral("NoFileAtAll") : chosen;
-}
-
-void FrmPRNR::Cmd_Client_Click()
-{
-    if (m_busy)
-        return;
-    ShowProjectManagers(this);
+    askWorkbookPath();
 }
 
 void FrmPRNR::NoPrintMessage()
 {
     MsgBox(QStringLiteral("!!  YOU HAVE NOT SELECTED ANY CHAMBER TO PRINT  !!"), vbInformation,
            QStringLiteral("!!  ATTENTION  !!"));
-}
-
-void FrmPRNR::setBusy(bool busy)
-{
-    m_busy = busy;
-    for (QWidget *w : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(CmdOK),
-                       static_cast<QWidget *>(CmdPreview), static_cast<QWidget *>(CmdCANCEL)})
-        w->setEnabled(!busy);
 }
 
 void FrmPRNR::runReport(bool preview)
@@ -404,22 +283,11 @@ void FrmPRNR::runReport(bool preview)
     const ReportKind kind = ReportOfFlags();
     const bool toFile = !Chk_XL->isHidden() && Chk_XL->isChecked();
     PrintJob job;
-    if (toFile) {
-        PRNMessages(3);
-        const bool yes = s.DialogAnswer == QLatin1String("YES");
-        s.DialogAnswer.clear();
-        if (!yes)
-            return;
-        job.outputPath = ReportOutputPath(kind, PrintVars().OutputFileName, s.StudyPath);
-        if (QFile::exists(job.outputPath)) {
-            s.DialogAnswer = job.outputPath;
-            PRNMessages(1);
-            const bool replace = s.DialogAnswer == QLatin1String("YES");
-            s.DialogAnswer.clear();
-            if (!replace)
-                return;
-        }
-    }
+    if (toFile &&
+        !confirmWorkbook(
+            [&] { return ReportOutputPath(kind, PrintVars().OutputFileName, s.StudyPath); },
+            job.outputPath))
+        return;
 
     // No other command while the files are written and the report is made:
     // the progress bar lets the window system run at every chamber.
@@ -490,44 +358,6 @@ void FrmPRNR::runReport(bool preview)
     }
     if (job.mode == PrintMode::Preview)
         activateWindow();
-}
-
-void FrmPRNR::done(int result)
-{
-    if (m_busy)
-        return;
-    if (!m_unloaded) {
-        m_unloaded = true;
-        PlatformState &p = Platform();
-        if (p.PrinterChanged) {
-            ApplyChosenPrinter();
-            p.PrinterChanged = 0;
-        }
-    }
-    SunkenEdgeDialog::done(result);
-}
-
-void FrmPRNR::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        // Shift+Esc is the Excel-file option; Esc alone is Cancel.
-        if (event->modifiers() & Qt::ShiftModifier)
-            ShiftEscape();
-        else
-            CmdCANCEL_Click();
-        event->accept();
-        return;
-    }
-    SunkenEdgeDialog::keyPressEvent(event);
-}
-
-void FrmPRNR::closeEvent(QCloseEvent *event)
-{
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    SunkenEdgeDialog::closeEvent(event);
 }
 
 void ShowPrintDialog()

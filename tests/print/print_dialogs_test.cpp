@@ -300,34 +300,6 @@ TEST_F(PrintDialog, TemplateProblemsAreTold)
     boxes->verifyDone();
 }
 
-TEST_F(PrintDialog, TakesNoCommandWhileAReportIsMade)
-{
-    WriteStudy(3);
-    int progressSteps = 0;
-    withPrintDialog(ReportKind::Data, [&](FrmPRNR &d) {
-        onPreview = [&](QDialog &) {
-            EXPECT_TRUE(d.busy());
-            EXPECT_FALSE(d.CmdOK->isEnabled());
-            EXPECT_FALSE(d.CmdCANCEL->isEnabled());
-            EXPECT_FALSE(d.LstSpc->isEnabled());
-            // A click, a second run or closing the window: nothing happens.
-            d.CmdPreview_Click();
-            d.CmdCANCEL_Click();
-            d.close();
-            QTest::keyClick(&d, Qt::Key_Escape);
-            EXPECT_TRUE(d.isVisible());
-            EXPECT_TRUE(QFile::exists(PrintFilePath()));
-            progressSteps = d.BLKpbar1->Max();
-        };
-        choose(d, {1, 2, 3});
-        d.CmdPreview->click();
-        EXPECT_FALSE(d.busy());
-        EXPECT_TRUE(d.CmdOK->isEnabled());
-    });
-    EXPECT_EQ(previews, 1);
-    EXPECT_EQ(progressSteps, 3);
-}
-
 TEST_F(PrintDialog, CancelAndEscDeleteThePrintFile)
 {
     WriteStudy(1);
@@ -443,22 +415,6 @@ TEST_F(PrintToFile, OkAsksForThePrinterFirst)
     EXPECT_EQ(printerDialogs, 2);
     EXPECT_TRUE(QFileInfo(studies + QStringLiteral("ASCII/Cold_RS.xlsx")).isFile());
     EXPECT_FALSE(QFile::exists(pdf));
-    boxes->verifyDone();
-}
-
-TEST_F(PrintToFile, AFailedSaveIsTold)
-{
-    WriteStudy(2);
-    folder.writeFile(QStringLiteral("KVFiles/ASCII"), "a file where the folder should be");
-    boxes->expect(QStringLiteral("file will be Created"), vbYes)
-        .expect(QStringLiteral("has NOT been Saved"));
-    withPrintDialog(ReportKind::Results, [&](FrmPRNR &d) {
-        reveal(d);
-        choose(d, {1});
-        d.CmdPreview->click();
-        EXPECT_TRUE(d.isVisible());
-    });
-    EXPECT_FALSE(QFile::exists(PrintFilePath()));
     boxes->verifyDone();
 }
 

@@ -2,6 +2,7 @@
 #include "main/stats/forms/frm_sum.h"
 #include "platform/printers.h"
 #include "platform/spread_grid.h"
+#include "tests/managers/manager_fixture.h"
 #include "tests/stats/stats_fixture.h"
 
 #include <QAbstractButton>
@@ -97,8 +98,10 @@ protected:
         StatsTest::SetUp();
         WriteManyChambers(40);
         State().StudyPath = QStringLiteral("/home/eng/KVFiles/Cooperative.KVT");
-        // The hidden save controls must fit as well once shown.
-        ManagerHooks().PassListGuard = [](QWidget *) { return true; };
+        // The hidden save controls must fit as well once shown: a list
+        // without a password lets them show without a question.
+        folder.writeFile(QStringLiteral("CLIENTS.VLT"),
+                         mgrtest::OlderList({QStringLiteral("J. PAPAS")}, QString()));
     }
     // Pictures for a person to look at, when KELVARA_SCREENSHOTS names a folder.
     static void keep(QWidget *w, const QString &name)

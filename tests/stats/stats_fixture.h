@@ -136,7 +136,6 @@ protected:
         ResetStats();
         ResetPlatform();
         AppHooks() = Hooks{};
-        ManagerHooks() = ManagerListHooks{};
         SetModalHandler({});
         State().SoundsOn = kFalse;
         SetRewritePauseMs(0); // no pause between the renames of a rewrite
@@ -146,7 +145,6 @@ protected:
     {
         SetModalHandler({});
         AppHooks() = Hooks{};
-        ManagerHooks() = ManagerListHooks{};
         ResetStats();
         ResetState();
         ResetCommon();

@@ -260,35 +260,6 @@ TEST_F(StatsForm, OnlyF5AndShiftEscAreTakenFromTheGrid)
     EXPECT_TRUE(f.CmdXL->isVisible());
 }
 
-TEST_F(StatsForm, ShiftEscShowsTheWorkbookButtonOnlyForTheAccessCode)
-{
-    const struct
-    {
-        const char *typed;
-        bool ok, shown;
-    } cases[] = {
-        {"Kv-Stat#7 2,ok!", true, true},   {"kv-stat#7 2,ok!", true, false}, // letter case counts
-        {"Kv-Stat#7 2,ok", true, false},   {"", true, false},
-        {"Kv-Stat#7 2,ok!", false, false}, // cancelled
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        FrmKelvaraStats f;
-        f.show();
-        dialogs = 0;
-        answerCode(QString::fromUtf8(c.typed), c.ok);
-        shiftEsc(f.fpSpread1);
-        EXPECT_EQ(dialogs, 1);
-        EXPECT_EQ(f.CmdXL->isVisible(), c.shown);
-        if (c.shown) {
-            // A second Shift+Esc hides it without asking.
-            shiftEsc(f.CmdExit);
-            EXPECT_EQ(dialogs, 1);
-            EXPECT_FALSE(f.CmdXL->isVisible());
-        }
-    }
-}
-
 TEST_F(StatsForm, TheAccessCodeIsASetting)
 {
     SetSettingValue(QLatin1String(setting::HiddenModeAccessCode), QStringLiteral("open sesame"));

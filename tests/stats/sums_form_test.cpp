@@ -267,51 +267,6 @@ TEST_F(SumsForm, TheStatisticsOpenOverTheForm)
     EXPECT_TRUE(exists(kGroupSumFileName)); // the form itself goes on
 }
 
-TEST_F(SumsForm, ShiftEscHidesTheSaveButtonAndShowsItAfterTheGuard)
-{
-    FrmSum f;
-    f.show();
-    QTest::keyClick(f.LstSum, Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_FALSE(f.Cmd_XL->isVisible());
-    // Without the manager list's guard nothing opens it again.
-    QTest::keyClick(f.LstSum, Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_FALSE(f.Cmd_XL->isVisible());
-
-    int asked = 0;
-    bool pass = false;
-    ManagerHooks().PassListGuard = [&](QWidget *) {
-        ++asked;
-        return pass;
-    };
-    State().StudyPath = QStringLiteral("/home/eng/KVFiles/Plant.KVT");
-    QTest::keyClick(f.Txt101, Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_EQ(asked, 1);
-    EXPECT_FALSE(f.Cmd_XL->isVisible());
-    pass = true;
-    QTest::keyClick(f.Txt101, Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_TRUE(f.Cmd_XL->isVisible());
-    EXPECT_TRUE(f.Txt_FName->isVisible());
-    EXPECT_TRUE(f.Cmd_FName->isVisible());
-    EXPECT_EQ(f.Txt_FName->text(), State().StudyPath);
-    QTest::keyClick(f.Txt101, Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_EQ(asked, 2); // hiding asks nothing
-    EXPECT_FALSE(f.Txt_FName->isVisible());
-}
-
-TEST_F(SumsForm, TheManagerButtonOpensTheListAfterTheGuard)
-{
-    int shown = 0;
-    ManagerHooks().PassListGuard = [](QWidget *) { return true; };
-    ManagerHooks().ShowManagerList = [&](QWidget *) {
-        ++shown;
-        State().ManagerName = QStringLiteral("J. PAPAS");
-    };
-    FrmSum f;
-    ASSERT_TRUE(f.Cmd_Client->isEnabled());
-    QTest::mouseClick(f.Cmd_Client, Qt::LeftButton);
-    EXPECT_EQ(shown, 1);
-}
-
 TEST_F(SumsForm, ReportsNeedAChosenChamber)
 {
     FrmSum f;

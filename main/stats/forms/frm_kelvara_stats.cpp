@@ -114,12 +114,6 @@ public:
     }
 };
 
-QLabel *named(QLabel *l, const char *name)
-{
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
 QLabel *valueLabel(const char *name, int chars)
 {
     auto *l = named(new QLabel, name);
@@ -133,8 +127,7 @@ QLabel *valueLabel(const char *name, int chars)
 
 QPushButton *button(const char *name, const QString &text)
 {
-    auto *b = new QPushButton(text);
-    b->setObjectName(QLatin1String(name));
+    auto *b = named(new QPushButton(text), name);
     b->setAutoDefault(false);
     return b;
 }
@@ -168,8 +161,7 @@ FrmKelvaraStats::~FrmKelvaraStats()
 
 void FrmKelvaraStats::buildControls()
 {
-    fpSpread1 = new SpreadGrid(this);
-    fpSpread1->setObjectName(QStringLiteral("fpSpread1"));
+    fpSpread1 = named(new SpreadGrid(this), "fpSpread1");
     fpSpread1->setMaxCols(kColumns);
     fpSpread1->setWordWrap(false);
     // Compact rows, and header lines small enough to fit their columns.
@@ -229,8 +221,7 @@ void FrmKelvaraStats::buildControls()
     CmdXL = button("CmdXL", QStringLiteral("SAVE As EXCEL FILE"));
     CmdXL->setToolTip(QStringLiteral(" SAVE As < Microsoft Excel > FILE "));
     CmdXL->setVisible(false);
-    BLKpbar1 = new BLKpbar(this);
-    BLKpbar1->setObjectName(QStringLiteral("BLKpbar1"));
+    BLKpbar1 = named(new BLKpbar(this), "BLKpbar1");
     BLKpbar1->setVisible(false);
 
     // Title lines above the table.
@@ -246,8 +237,7 @@ void FrmKelvaraStats::buildControls()
     // captions wrap.
     for (QLabel *caption : {Label8, Label11, Label3, Label6, Label7, Label1, Label2})
         caption->setWordWrap(true);
-    auto *totals = new QGroupBox;
-    totals->setObjectName(QStringLiteral("FrameTotals"));
+    auto *totals = named(new QGroupBox, "FrameTotals");
     auto *g = new QGridLayout(totals);
     g->setVerticalSpacing(4);
     g->setHorizontalSpacing(6);

@@ -9,6 +9,8 @@
 #include "common/widgets/sunken_edge.h"
 #include "main/calc/load_units.h"
 #include "main/dialogs/frm_vers.h"
+#include "main/managers/forms/manager_guard.h"
+#include "main/managers/manager_list.h"
 #include "main/print/report_runner.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
@@ -113,12 +115,6 @@ bool KeyPassesIncrement(const QKeyEvent *e)
 
 } // namespace
 
-ManagerListHooks &ManagerHooks()
-{
-    static ManagerListHooks hooks;
-    return hooks;
-}
-
 FrmSum::FrmSum(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSum"));
@@ -215,9 +211,8 @@ void FrmSum::buildControls()
     Cmd_FName->setVisible(false);
     Cmd_Client = button("Cmd_Client", QStringLiteral("Manager"),
                         QStringLiteral(" Please, Select the Project Manager's Name "));
-    // The project-manager list comes with its own guard; until then the
-    // button stays where it is, disabled.
-    Cmd_Client->setEnabled(ManagerHooks().PassListGuard && ManagerHooks().ShowManagerList);
+    // Without the project-manager list the button would do nothing.
+    Cmd_Client->setEnabled(QFileInfo::exists(ClientsListPath()));
     BLKpbar1 = named(new BLKpbar(this), "BLKpbar1");
     BLKpbar1->setVisible(false);
 
@@ -665,9 +660,7 @@ void FrmSum::Cmd_FName_Click()
 
 void FrmSum::Cmd_Client_Click()
 {
-    const ManagerListHooks &h = ManagerHooks();
-    if (h.PassListGuard && h.ShowManagerList && h.PassListGuard(this))
-        h.ShowManagerList(this);
+    ShowProjectManagers(this);
 }
 
 void FrmSum::WhichFile()
@@ -743,8 +736,7 @@ void FrmSum::toggleSaveControls()
         Cmd_FName->setVisible(false);
         return;
     }
-    const ManagerListHooks &h = ManagerHooks();
-    if (h.PassListGuard && h.PassListGuard(this)) {
+    if (PassListPassword(this)) {
         Cmd_XL->setVisible(true);
         Txt_FName->setVisible(true);
         Cmd_FName->setVisible(true);

@@ -5,7 +5,6 @@
 #include <QDialog>
 
 #include <cstdint>
-#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -17,19 +16,6 @@ class QPushButton;
 namespace kv {
 
 class BLKpbar;
-
-// The project-manager list's guard and dialog, which the group sums report
-// uses once the list exists. While a hook is empty the manager button is
-// disabled and Shift+Esc cannot show the save controls.
-struct ManagerListHooks
-{
-    // True when the list may be opened: it exists, and it has no password or
-    // the password typed now is right. Asks for the password itself.
-    std::function<bool(QWidget *owner)> PassListGuard;
-    // The list dialog; choosing a name there sets ManagerName.
-    std::function<void(QWidget *owner)> ShowManagerList;
-};
-ManagerListHooks &ManagerHooks();
 
 // The group sums: pick any chambers of the study and see the sums of their
 // five 24-hour loads and the power the machinery needs for them, with a load

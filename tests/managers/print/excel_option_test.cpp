@@ -1,14 +1,11 @@
-// The Excel-file option behind Shift+Esc and the project-manager button of
-// the print dialog and of the more-than-24-hours print dialog, with the
-// project-manager list and its password.
+// The Excel-file option of the print dialog once Shift+Esc has shown it
+// behind the project-manager list: the workbook's name and where it goes.
+// Shift+Esc and the manager button themselves are in shared_dialogs_test.cpp.
 
 #include "tests/managers/manager_fixture.h"
 #include "tests/print/print_dialog_fixture.h"
 
 #include "main/managers/forms/frm_cl_pass.h"
-#include "main/managers/forms/frm_client.h"
-#include "main/managers/list_password.h"
-#include "main/print/frm_print_more24.h"
 #include "platform/workbook/xlsx_reader.h"
 
 #include <QComboBox>
@@ -21,7 +18,6 @@ namespace kv::printtest {
 namespace {
 
 using mgrtest::OlderList;
-using mgrtest::PasswordBytes;
 
 class ExcelOption : public PrintDialogTest
 {
@@ -37,19 +33,12 @@ protected:
             proposed = folder + name;
             return saveAnswer;
         });
-        // The list password dialog types `typed`; FrmCLient runs `onClient`.
+        // The list password dialog types `typed`.
         onOther = [this](QDialog &d) {
             if (auto *p = qobject_cast<FrmCLPass *>(&d)) {
                 ++passwordDialogs;
                 QTest::keyClicks(p->TxtPass, typed);
                 QTest::mouseClick(p->CmdOK, Qt::LeftButton);
-                return;
-            }
-            if (auto *c = qobject_cast<FrmCLient *>(&d)) {
-                ++clientDialogs;
-                if (onClient)
-                    onClient(*c);
-                c->Cmd_Exit->click();
                 return;
             }
             d.reject();
@@ -73,57 +62,7 @@ protected:
     QString proposed;
     int saveDialogs = 0;
     int passwordDialogs = 0;
-    int clientDialogs = 0;
-    std::function<void(FrmCLient &)> onClient;
 };
-
-TEST_F(ExcelOption, ShiftEscAsksTheListPasswordBeforeShowingTheBox)
-{
-    writeList(OlderList({kManager}, QStringLiteral("owl")));
-    withPrintDialog(ReportKind::Data, [&](FrmPRNR &d) {
-        typed = QStringLiteral("Owl");
-        shiftEsc(d.LstSpc); // whichever control has the focus
-        EXPECT_EQ(passwordDialogs, 1);
-        EXPECT_TRUE(d.Chk_XL->isHidden());
-        EXPECT_TRUE(d.isVisible());
-
-        typed = QStringLiteral("owl");
-        shiftEsc(d.LstSpc);
-        EXPECT_EQ(passwordDialogs, 2);
-        EXPECT_FALSE(d.Chk_XL->isHidden());
-
-        // A second Shift+Esc hides it again, without a question.
-        shiftEsc(&d);
-        EXPECT_TRUE(d.Chk_XL->isHidden());
-        EXPECT_EQ(passwordDialogs, 2);
-        EXPECT_TRUE(d.isVisible());
-    });
-    // The older password was entered right once: it is a hash now.
-    EXPECT_EQ(ListLockOf(PasswordBytes(folder.readFile(QStringLiteral("CLIENTS.VLT")), 1),
-                         mgrtest::Key()),
-              ListLock::Hashed);
-    boxes->verifyDone();
-}
-
-TEST_F(ExcelOption, AnOpenListShowsTheBoxWithoutAQuestion)
-{
-    writeList(OlderList({kManager}, QString()));
-    withPrintDialog(ReportKind::Data, [&](FrmPRNR &d) {
-        shiftEsc(&d);
-        EXPECT_FALSE(d.Chk_XL->isHidden());
-    });
-    EXPECT_EQ(passwordDialogs, 0);
-}
-
-TEST_F(ExcelOption, OnlyWhilePrintingByExcel)
-{
-    writeList(OlderList({kManager}, QString()));
-    State().PrintData = kTrue;
-    State().PrintByExcel = kFalse;
-    FrmPRNR d;
-    shiftEsc(&d);
-    EXPECT_TRUE(d.Chk_XL->isHidden());
-}
 
 TEST_F(ExcelOption, TheProposedNameSavesUnderTheStudysName)
 {
@@ -197,85 +136,6 @@ TEST_F(ExcelOption, CancellingTheNameClearsTheTick)
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(PrintVars().OutputFileName, QStringLiteral("Earlier"));
     EXPECT_EQ(State().StudyPath, study);
-}
-
-TEST_F(ExcelOption, TheManagerButtonOpensTheListBehindThePassword)
-{
-    // Without the list the button does nothing, so it is off.
-    withPrintDialog(ReportKind::Data, [&](FrmPRNR &d) { EXPECT_FALSE(d.Cmd_Client->isEnabled()); });
-
-    writeList(OlderList({kManager, QStringLiteral("M. NEW")}, QStringLiteral("owl")));
-    boxes->expect(QStringLiteral("Project Manager : M. NEW"), vbYes);
-    withPrintDialog(ReportKind::Data, [&](FrmPRNR &d) {
-        ASSERT_TRUE(d.Cmd_Client->isEnabled());
-        typed = QStringLiteral("wrong");
-        d.Cmd_Client->click();
-        EXPECT_EQ(clientDialogs, 0);
-        typed = QStringLiteral("owl");
-        onClient = [](FrmCLient &c) {
-            c.Lst_Names->setCurrentRow(1);
-            c.Cmd_OK->click();
-        };
-        d.Cmd_Client->click();
-        EXPECT_EQ(clientDialogs, 1);
-        EXPECT_EQ(State().ManagerName, QStringLiteral("M. NEW"));
-        // The next run stamps the name chosen into the chambers.
-        choose(d, {1});
-        d.CmdPreview->click();
-    });
-    EXPECT_EQ(passwordDialogs, 2);
-    EXPECT_EQ(ReadChamber(1).Client, QStringLiteral("M. NEW"));
-    EXPECT_EQ(ReadChamber(3).Client, QStringLiteral("M. NEW"));
-    boxes->verifyDone();
-}
-
-class More24Option : public ExcelOption
-{
-};
-
-TEST_F(More24Option, ShiftEscAndTheManagerButtonUseTheListPassword)
-{
-    writeList(OlderList({kManager, QStringLiteral("M. NEW")}, QStringLiteral("owl")));
-    State().PrintByExcel = kTrue;
-    FrmPRINTMore24 d(nullptr);
-    d.show();
-    EXPECT_TRUE(d.Cmd_Client->isEnabled());
-    typed = QStringLiteral("wrong");
-    shiftEsc(&d);
-    EXPECT_TRUE(d.Chk_XL->isHidden());
-    typed = QStringLiteral("owl");
-    shiftEsc(d.CmdOK);
-    EXPECT_FALSE(d.Chk_XL->isHidden());
-    shiftEsc(&d);
-    EXPECT_TRUE(d.Chk_XL->isHidden());
-    EXPECT_TRUE(d.isVisible());
-
-    boxes->expect(QStringLiteral("Project Manager : M. NEW"), vbYes);
-    onClient = [](FrmCLient &c) {
-        c.Lst_Names->setCurrentRow(1);
-        c.Cmd_OK->click();
-    };
-    d.Cmd_Client->click();
-    EXPECT_EQ(clientDialogs, 1);
-    EXPECT_EQ(State().ManagerName, QStringLiteral("M. NEW"));
-    EXPECT_EQ(d.sheetInput().managerName, QStringLiteral("M. NEW"));
-    EXPECT_EQ(passwordDialogs, 3);
-    boxes->verifyDone();
-
-    State().PrintByExcel = kFalse; // the dialog acts only while printing by Excel
-    shiftEsc(&d);
-    EXPECT_TRUE(d.Chk_XL->isHidden());
-}
-
-TEST_F(More24Option, WithoutTheListNothingHappens)
-{
-    State().PrintByExcel = kTrue;
-    FrmPRINTMore24 d(nullptr);
-    d.show();
-    EXPECT_FALSE(d.Cmd_Client->isEnabled());
-    shiftEsc(&d);
-    EXPECT_TRUE(d.Chk_XL->isHidden());
-    EXPECT_EQ(passwordDialogs, 0);
 }
 
 } // namespace
