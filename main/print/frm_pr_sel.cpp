@@ -2,6 +2,7 @@
 
 #include "common/widgets/form_helpers.h"
 #include "main/print/frm_prnr.h"
+#include "main/print/print_dialog_base.h"
 #include "main/state/program_state.h"
 #include "main/window/mdi_form1.h"
 
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -24,12 +24,6 @@ QPointer<FrmPrSel> &Instance()
 {
     static QPointer<FrmPrSel> instance;
     return instance;
-}
-
-int DataToolbarTwips()
-{
-    MDIForm1 *main = MainWindow();
-    return main ? main->toolbarHeight(WhichToolbar::Data) * kTwipsPerPixel : 0;
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "main/records/chamber_record.h"
 #include "main/results/frm_res_more_than_24.h"
 #include "main/state/program_state.h"
-#include "main/window/mdi_form1.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/platform_state.h"
@@ -29,7 +28,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -37,12 +35,6 @@
 namespace kv {
 
 namespace {
-
-int DataToolbarTwips()
-{
-    MDIForm1 *main = MainWindow();
-    return main ? main->toolbarHeight(WhichToolbar::Data) * kTwipsPerPixel : 0;
-}
 
 // The path without the extension of its file part.
 QString WithoutExtension(const QString &path)
@@ -120,14 +112,11 @@ FrmPRINTMore24::FrmPRINTMore24(FrmResMoreThan24 *source, QWidget *parent)
     outer->addStretch(1);
     outer->addLayout(buttons);
 
-    connect(Chk_XL, &QCheckBox::clicked, this, &FrmPRINTMore24::Chk_XL_Click);
+    connectRunButtons();
     connect(Cmd3, &QPushButton::clicked, this, &FrmPRINTMore24::Cmd3_Click);
-    connect(CmdOK, &QPushButton::clicked, this, &FrmPRINTMore24::CmdOK_Click);
-    connect(CmdPreview, &QPushButton::clicked, this, &FrmPRINTMore24::CmdPreview_Click);
 
     // Load.
-    adjustSize();
-    CenterForm(this, DataToolbarTwips());
+    fitBelowDataToolbar();
     ProgramState &s = State();
     s.PrevStudyPath = s.StudyPath;
     OnlyTheFileName(s.StudyPath, s.BareStudyName);
@@ -250,19 +239,10 @@ void FrmPRINTMore24::runSheet(bool preview)
         setBusy(false);
         return;
     }
-    Platform().ChosenPrinterName = DefaultPrinterName().section(QLatin1Char(','), 0, 0);
-    QString name;
-    SelectPrinterByName(this, name);
-    if (Common().AbortFlag == kPrinterDialogCancelled) {
-        Common().AbortFlag = 0;
-        LblWait->hide();
+    if (!choosePrinter(toFile)) {
         setBusy(false);
         return;
     }
-    LblWait->show();
-    LblWait->repaint();
-    if (!toFile)
-        s.PrintMode = PrintMode::Print;
     QPrinter &printer = CurrentPrinter();
     PrintSheet_By_Excel(s.PrintMode, &printer, printer.copyCount(), printer.collateCopies(),
                         outputPath);

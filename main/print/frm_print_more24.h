@@ -29,10 +29,10 @@ public:
     QLineEdit *Txt21 = nullptr;
     QPushButton *Cmd3 = nullptr;
 
-    void Chk_XL_Click();
+    void Chk_XL_Click() override;
     void Cmd3_Click();
-    void CmdOK_Click();
-    void CmdPreview_Click();
+    void CmdOK_Click() override;
+    void CmdPreview_Click() override;
 
     // The Save dialog: the chosen full path, "" when cancelled; StudyPath is
     // left as it is either way.

@@ -6,6 +6,8 @@
 #include "common/widgets/blk_pbar.h"
 #include "common/widgets/form_helpers.h"
 #include "main/print/frm_pr_sel.h"
+
+#include "main/print/print_dialog_base.h"
 #include "main/print/print_state.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
@@ -31,25 +33,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kv {
-
-namespace {
-
-int DataToolbarTwips()
-{
-    MDIForm1 *main = MainWindow();
-    return main ? main->toolbarHeight(WhichToolbar::Data) * kTwipsPerPixel : 0;
-}
-
-QString FirstPrinterPart(const QString &name)
-{
-    return name.section(QLatin1Char(','), 0, 0);
-}
-
-} // namespace
 
 QString ChamberListItem(int16_t spaceNumber, const QString &spaceName)
 {
@@ -154,15 +140,12 @@ FrmPRNR::FrmPRNR(QWidget *parent) : PrintDialogBase(parent)
 
     connect(CmdALL, &QPushButton::clicked, this, &FrmPRNR::CmdALL_Click);
     connect(CmdNONE, &QPushButton::clicked, this, &FrmPRNR::CmdNONE_Click);
-    connect(CmdOK, &QPushButton::clicked, this, &FrmPRNR::CmdOK_Click);
-    connect(CmdPreview, &QPushButton::clicked, this, &FrmPRNR::CmdPreview_Click);
-    connect(Chk_XL, &QCheckBox::clicked, this, &FrmPRNR::Chk_XL_Click);
+    connectRunButtons();
 
     // Load.
     ProgramState &s = State();
     s.EventLock = kTrue;
-    adjustSize();
-    CenterForm(this, DataToolbarTwips());
+    fitBelowDataToolbar();
     if (s.PrintData)
         setWindowTitle(QStringLiteral("PRINT Data"));
     else if (s.PrintSummary)
@@ -317,19 +300,8 @@ void FrmPRNR::runReport(bool preview)
     }
 
     if (!preview) {
-        PlatformState &p = Platform();
-        p.ChosenPrinterName = FirstPrinterPart(DefaultPrinterName());
-        QString name;
-        SelectPrinterByName(this, name);
-        if (Common().AbortFlag == kPrinterDialogCancelled) {
-            Common().AbortFlag = 0;
-            LblWait->hide();
+        if (!choosePrinter(toFile))
             return;
-        }
-        LblWait->show();
-        LblWait->repaint();
-        if (!toFile)
-            s.PrintMode = PrintMode::Print;
         QPrinter &printer = CurrentPrinter();
         job.printer = &printer;
         job.copies = printer.copyCount();

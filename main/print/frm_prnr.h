@@ -31,9 +31,9 @@ public:
 
     void CmdALL_Click();
     void CmdNONE_Click();
-    void CmdOK_Click();
-    void CmdPreview_Click();
-    void Chk_XL_Click();
+    void CmdOK_Click() override;
+    void CmdPreview_Click() override;
+    void Chk_XL_Click() override;
 
     // The Save As dialog of the workbook name (kind 2): DialogAnswer gets the
     // chosen full path, or "NoFileAtAll"; StudyPath is left as it is.

@@ -1,5 +1,6 @@
 #include "main/print/print_dialog_base.h"
 
+#include "common/common_state.h"
 #include "common/paths.h"
 #include "common/widgets/blk_pbar.h"
 #include "common/widgets/form_helpers.h"
@@ -9,6 +10,7 @@
 #include "main/print/reports/report_kinds.h"
 #include "main/print/workbook_path_dialog.h"
 #include "main/state/program_state.h"
+#include "main/window/mdi_form1.h"
 #include "platform/msgbox.h"
 #include "platform/platform_state.h"
 #include "platform/printers.h"
@@ -36,6 +38,12 @@ PrintDialogBase::SaveDialogHook &SaveHook()
 }
 
 } // namespace
+
+int DataToolbarTwips()
+{
+    MDIForm1 *main = MainWindow();
+    return main ? main->toolbarHeight(WhichToolbar::Data) * kTwipsPerPixel : 0;
+}
 
 PrintDialogBase::PrintDialogBase(QWidget *parent) : SunkenEdgeDialog(parent)
 {
@@ -249,6 +257,36 @@ void PrintDialogBase::closeEvent(QCloseEvent *event)
         return;
     }
     SunkenEdgeDialog::closeEvent(event);
+}
+
+void PrintDialogBase::connectRunButtons()
+{
+    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
+    connect(CmdPreview, &QPushButton::clicked, this, [this] { CmdPreview_Click(); });
+    connect(Chk_XL, &QCheckBox::clicked, this, [this] { Chk_XL_Click(); });
+}
+
+void PrintDialogBase::fitBelowDataToolbar()
+{
+    adjustSize();
+    CenterForm(this, DataToolbarTwips());
+}
+
+bool PrintDialogBase::choosePrinter(bool toFile)
+{
+    Platform().ChosenPrinterName = DefaultPrinterName().section(QLatin1Char(','), 0, 0);
+    QString name;
+    SelectPrinterByName(this, name);
+    if (Common().AbortFlag == kPrinterDialogCancelled) {
+        Common().AbortFlag = 0;
+        LblWait->hide();
+        return false;
+    }
+    LblWait->show();
+    LblWait->repaint();
+    if (!toFile)
+        State().PrintMode = PrintMode::Print;
+    return true;
 }
 
 } // namespace kv

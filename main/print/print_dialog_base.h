@@ -16,6 +16,10 @@ namespace kv {
 
 class BLKpbar;
 
+// The height of the main window's data toolbar in twips: the print dialogs
+// are centred below it.
+int DataToolbarTwips();
+
 // What the print dialogs share: the printer box, the hidden workbook option
 // that Shift+Esc shows behind the project-manager list password, the
 // manager button, the wait label and progress bar, Print, Preview and
@@ -41,6 +45,10 @@ public:
     QPushButton *CmdCANCEL = nullptr;
     QPushButton *Cmd_Client = nullptr; // the project-manager list (enabled when there is one)
 
+    // Print, Preview and the Excel-file option: the dialog's own.
+    virtual void CmdOK_Click() = 0;
+    virtual void CmdPreview_Click() = 0;
+    virtual void Chk_XL_Click() = 0;
     void CmdCANCEL_Click();
     // The list password, then the project-manager list (its choice becomes
     // ManagerName).
@@ -72,8 +80,17 @@ protected:
     QPushButton *makeButton(const char *name, const QString &text, QStyle::StandardPixmap icon);
     // Print, Preview and Cancel (their handlers are the dialog's, but for Cancel).
     void makeRunButtons(const QString &cancelText, QStyle::StandardPixmap cancelIcon);
+    // Print, Preview and the Excel-file option to the dialog's handlers.
+    void connectRunButtons();
+    // Sized to its contents and centred below the data toolbar.
+    void fitBelowDataToolbar();
     // The manager button, enabled when the list exists.
     void makeManagerButton(const QString &text);
+    // The printer dialog for a print or a workbook, starting from the default
+    // printer. False, with the wait label hidden, when it is cancelled; else
+    // the wait label is shown and, unless the report goes to a file, the
+    // print mode is Print.
+    bool choosePrinter(bool toFile);
     // The default printer, up to its first comma, as the chosen printer and in the box.
     void showDefaultPrinter();
     // Until a name is confirmed in the project-manager list, the name
