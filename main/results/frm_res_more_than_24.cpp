@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollArea>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace kv {

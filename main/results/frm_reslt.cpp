@@ -27,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
-#include <QToolBar>
 
 #include <functional>
 

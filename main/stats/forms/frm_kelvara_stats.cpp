@@ -36,7 +36,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
