@@ -12,9 +12,10 @@
 namespace kv {
 
 // What went wrong with a file. A read tells a missing file from one that is
-// there but cannot be read (a folder, no permission) and from one shorter
-// than the caller needs.
-enum class IoError { None, Missing, Unreadable, Short, WriteFailed };
+// there but cannot be read (a folder, no permission), from one shorter than
+// the caller needs and from one whose contents the caller cannot take
+// (Damaged: a line or record that is not what it should be).
+enum class IoError { None, Missing, Unreadable, Short, Damaged, WriteFailed };
 
 // The outcome of a file operation: ok, or an error with a message that names
 // the file and says what is wrong with it (for the forms to show).

@@ -31,14 +31,27 @@ QByteArrayView StoredText(QByteArrayView b)
     return QByteArrayView(first, end - first);
 }
 
+// `coded` cut to `width` bytes at `to`, the rest blank.
+void PutPadded(char *to, int width, const QByteArray &coded)
+{
+    const size_t n = static_cast<size_t>(std::min<qsizetype>(coded.size(), width));
+    std::memcpy(to, coded.constData(), n);
+    std::memset(to + n, ' ', static_cast<size_t>(width) - n);
+}
+
 } // namespace
 
 QByteArray FixedText(const QString &text, int width)
 {
     QByteArray b(width, ' ');
-    const QByteArray coded = ToCodePage(text);
-    std::memcpy(b.data(), coded.constData(),
-                static_cast<size_t>(std::min<qsizetype>(coded.size(), width)));
+    PutPadded(b.data(), width, ToCodePage(text));
+    return b;
+}
+
+QByteArray FixedText(const QString &text, int width, const QString &codePage)
+{
+    QByteArray b(width, ' ');
+    PutPadded(b.data(), width, ToCodePage(text, codePage));
     return b;
 }
 
@@ -65,19 +78,34 @@ void CopyFixedText(const char *from, int fromWidth, char *to, int toWidth)
 
 void RecordWriter::putText(int offset, int width, const QString &text)
 {
-    const QByteArray coded = ToCodePage(text);
-    char *at = m_bytes.data() + offset;
-    const size_t n = static_cast<size_t>(std::min<qsizetype>(coded.size(), width));
-    std::memcpy(at, coded.constData(), n);
-    std::memset(at + n, ' ', static_cast<size_t>(width) - n);
+    PutPadded(m_bytes.data() + offset, width, ToCodePage(text));
 }
+
+void RecordWriter::putText(int offset, int width, const QString &text, const QString &codePage)
+{
+    PutPadded(m_bytes.data() + offset, width, ToCodePage(text, codePage));
+}
+
+namespace {
+
+QByteArrayView Field(const QByteArray &bytes, int offset, int width)
+{
+    const qsizetype from = std::clamp<qsizetype>(offset, 0, bytes.size());
+    const qsizetype n = std::clamp<qsizetype>(width, 0, bytes.size() - from);
+    return QByteArrayView(bytes).sliced(from, n);
+}
+
+} // namespace
 
 QString RecordReader::text(int offset, int width) const
 {
-    const qsizetype from = std::clamp<qsizetype>(offset, 0, m_bytes.size());
-    const qsizetype n = std::clamp<qsizetype>(width, 0, m_bytes.size() - from);
-    const QByteArrayView field = QByteArrayView(m_bytes).sliced(from, n);
-    return FromCodePage(StoredText(field).toByteArray()).trimmed();
+    return FromCodePage(StoredText(Field(m_bytes, offset, width)).toByteArray()).trimmed();
+}
+
+QString RecordReader::text(int offset, int width, const QString &codePage) const
+{
+    return FromCodePage(StoredText(Field(m_bytes, offset, width)).toByteArray(), codePage)
+        .trimmed();
 }
 
 QString RecordReader::rawText(int offset, int width) const

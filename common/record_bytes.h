@@ -23,6 +23,8 @@ public:
     void putF64(int offset, double v) { putRaw(offset, &v, 8); }
     // Fixed-width text: code-page bytes, cut to `width` bytes, blank-padded.
     void putText(int offset, int width, const QString &text);
+    // The same in a named code page instead of the code page setting.
+    void putText(int offset, int width, const QString &text, const QString &codePage);
 
     const QByteArray &bytes() const { return m_bytes; }
     // The buffer itself, for code that writes fields from a table.
@@ -54,6 +56,8 @@ public:
     // Fixed-width text, trimmed (trailing blanks and NULs removed; leading
     // blanks too, as the programs always trim what they read).
     QString text(int offset, int width) const;
+    // The same in a named code page instead of the code page setting.
+    QString text(int offset, int width, const QString &codePage) const;
     // Fixed-width text as stored, without trimming.
     QString rawText(int offset, int width) const;
 
@@ -107,6 +111,7 @@ void CopyFixedText(const char *from, int fromWidth, char *to, int toWidth);
 
 // Fixed-width text helpers over the code page setting.
 QByteArray FixedText(const QString &text, int width); // pad / cut to width bytes
-QString TrimFixedText(const QByteArray &bytes);       // decode and trim
+QByteArray FixedText(const QString &text, int width, const QString &codePage);
+QString TrimFixedText(const QByteArray &bytes); // decode and trim
 
 } // namespace kv

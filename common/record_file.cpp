@@ -91,10 +91,4 @@ bool ReplaceFileContents(const QString &path, const QByteArray &contents)
     return ReplaceFile(path, contents).ok();
 }
 
-QByteArray ReadWholeFile(const QString &path)
-{
-    Result<QByteArray> r = ReadFileBytes(path);
-    return r ? *r : QByteArray();
-}
-
 } // namespace kv

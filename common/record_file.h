@@ -42,8 +42,4 @@ private:
 // ReplaceFile (common/file_io.h) as a yes or no.
 bool ReplaceFileContents(const QString &path, const QByteArray &contents);
 
-// Reads a whole file; empty when missing or unreadable (ReadFileBytes tells
-// which).
-QByteArray ReadWholeFile(const QString &path);
-
 } // namespace kv

@@ -1,6 +1,5 @@
 #include "editors/products/product_work_files.h"
 
-#include "common/code_page.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
@@ -16,11 +15,8 @@ namespace kv {
 
 namespace {
 
-constexpr int kCategoryOffset = 2;
-constexpr int kNameOffset = 58;
-constexpr int kFirstValueOffset = 108;
-constexpr int kValueCount = 11;
-constexpr int kSpaceNumberOffset = 154;
+namespace o = product_offset;
+namespace w = product_width;
 
 void PutI16(QByteArray &block, int offset, int16_t v)
 {
@@ -67,20 +63,7 @@ QString FolderNotePath()
 
 Result<QList<QByteArray>> ReadProductBlocks(const QString &path)
 {
-    using R = Result<QList<QByteArray>>;
-    const Result<QByteArray> bytes = ReadFileBytes(path);
-    if (!bytes)
-        return R::Fail(bytes.status);
-    const int n = ProductCountForLength(bytes->size());
-    QList<QByteArray> blocks;
-    blocks.reserve(n);
-    for (int k = 0; k < n; ++k) {
-        QByteArray b =
-            bytes->mid(static_cast<qsizetype>(k) * kProductRecordLength, kProductRecordLength);
-        b.append(QByteArray(kProductRecordLength - b.size(), '\0'));
-        blocks.append(b);
-    }
-    return R::Of(std::move(blocks));
+    return ProductsCatalogue(path, ProductsCodePage()).loadBlocks();
 }
 
 QByteArray JoinProductBlocks(const QList<QByteArray> &blocks)
@@ -104,12 +87,7 @@ QByteArray EncodeProduct(const ProductRecord &rec)
 
 QList<ProductRecord> ReadProducts(const QString &path)
 {
-    QList<ProductRecord> all;
-    const Result<QList<QByteArray>> blocks = ReadProductBlocks(path);
-    if (blocks)
-        for (const QByteArray &b : *blocks)
-            all.append(DecodeProduct(b));
-    return all;
+    return ProductsCatalogue(path, ProductsCodePage()).readAll();
 }
 
 QList<ProductRecord> ReadWorkingProducts()
@@ -160,10 +138,8 @@ WorkingCopyStart MakeWorkingCopy()
         const QString category = EnglishCategory(r.Category);
         // Only the category and the number change: the name stays byte for
         // byte as it was.
-        QByteArray text = ToCodePage(category, ProductsCodePage()).left(kProductCategoryWidth);
-        text.append(QByteArray(kProductCategoryWidth - text.size(), ' '));
-        b.replace(kCategoryOffset, kProductCategoryWidth, text);
-        PutI16(b, 0, static_cast<int16_t>(k + 1));
+        b.replace(o::Category, w::Category, FixedText(category, w::Category, ProductsCodePage()));
+        PutI16(b, o::RecordNumber, static_cast<int16_t>(k + 1));
         if (!out.categories.contains(category))
             out.categories.append(category);
     }
@@ -199,10 +175,10 @@ DeleteOutcome DeleteWorkingProduct(int d)
     }
     QList<QByteArray> kept;
     for (QByteArray b : *read) {
-        if (RecordReader(b, kProductRecordLength).i16(0) == d)
+        if (RecordReader(b, kProductRecordLength).i16(o::RecordNumber) == d)
             continue;
-        PutI16(b, 0, static_cast<int16_t>(kept.size() + 1));
-        PutI16(b, kSpaceNumberOffset, 0);
+        PutI16(b, o::RecordNumber, static_cast<int16_t>(kept.size() + 1));
+        PutI16(b, o::SpaceNumber, 0);
         kept.append(b);
     }
     out.status =
@@ -285,19 +261,18 @@ bool RecordChanged(const QByteArray &a, const QByteArray &b)
 {
     const RecordReader ra(a, kProductRecordLength);
     const RecordReader rb(b, kProductRecordLength);
-    if (ra.i16(0) != rb.i16(0))
+    if (ra.i16(o::RecordNumber) != rb.i16(o::RecordNumber))
         return true;
     auto raw = [](const QByteArray &x, int offset, int width) {
         QByteArray t = x.mid(offset, width);
         return t + QByteArray(width - t.size(), '\0');
     };
-    if (raw(a, kCategoryOffset, kProductCategoryWidth) !=
-        raw(b, kCategoryOffset, kProductCategoryWidth))
+    if (raw(a, o::Category, w::Category) != raw(b, o::Category, w::Category))
         return true;
-    if (raw(a, kNameOffset, kProductNameWidth) != raw(b, kNameOffset, kProductNameWidth))
+    if (raw(a, o::ProdName, w::ProdName) != raw(b, o::ProdName, w::ProdName))
         return true;
-    for (int i = 0; i < kValueCount; ++i) {
-        const int at = kFirstValueOffset + 4 * i;
+    for (int i = 0; i < kProductValueCount; ++i) {
+        const int at = o::FreezingPoint + 4 * i;
         if (ra.f32(at) != rb.f32(at))
             return true;
     }

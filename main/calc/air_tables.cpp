@@ -53,8 +53,9 @@ std::optional<float> readTableNumber(QString text)
 
 } // namespace
 
-std::optional<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text, QString *error)
+Result<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text)
 {
+    using R = Result<QList<AirChangeRow>>;
     QList<AirChangeRow> rows;
     const QStringList lines = QString::fromLatin1(text).split(QLatin1Char('\n'));
     int lineNo = 0;
@@ -68,35 +69,48 @@ std::optional<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text, Q
         // Unquoted numbers written with a decimal comma: "7,5,12,3".
         if (f.size() == 4 && !quoted.contains(true))
             f = {f[0] + QLatin1Char(',') + f[1], f[2] + QLatin1Char(',') + f[3]};
-        if (f.size() != 2) {
-            *error =
-                QStringLiteral("line %1 does not hold a volume and its air changes").arg(lineNo);
-            return std::nullopt;
-        }
+        if (f.size() != 2)
+            return R::Fail(
+                IoError::Damaged,
+                QStringLiteral("line %1 does not hold a volume and its air changes").arg(lineNo));
         const auto volume = readTableNumber(f[0]);
         const auto changes = readTableNumber(f[1]);
-        if (!volume || !changes) {
-            *error = QStringLiteral("line %1 holds no number").arg(lineNo);
-            return std::nullopt;
-        }
+        if (!volume || !changes)
+            return R::Fail(IoError::Damaged, QStringLiteral("line %1 holds no number").arg(lineNo));
         rows.append({*volume, *changes});
     }
-    if (rows.isEmpty()) {
-        *error = QStringLiteral("the table holds no rows");
-        return std::nullopt;
-    }
-    return rows;
+    if (rows.isEmpty())
+        return R::Fail(IoError::Damaged, QStringLiteral("the table holds no rows"));
+    return R::Of(std::move(rows));
+}
+
+namespace {
+
+// A missing table is named by what it is; the message of any other failure
+// names the file.
+IoStatus TableReadFailure(const IoStatus &read)
+{
+    if (read.error == IoError::Missing)
+        return IoStatus::Fail(IoError::Missing, QStringLiteral("the table file is missing"));
+    return read;
+}
+
+} // namespace
+
+Result<QList<AirChangeRow>> ReadAirChangeTable(const QString &path)
+{
+    const Result<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return Result<QList<AirChangeRow>>::Fail(TableReadFailure(bytes.status));
+    return ParseAirChangeTable(*bytes);
 }
 
 std::optional<QList<AirChangeRow>> ReadAirChangeTable(const QString &path, QString *error)
 {
-    const Result<QByteArray> bytes = ReadFileBytes(path);
-    if (!bytes) {
-        *error = bytes.error() == IoError::Missing ? QStringLiteral("the table file is missing")
-                                                   : bytes.message();
-        return std::nullopt;
-    }
-    return ParseAirChangeTable(*bytes, error);
+    Result<QList<AirChangeRow>> rows = ReadAirChangeTable(path);
+    if (!rows)
+        *error = rows.message();
+    return std::move(rows.value);
 }
 
 float ScanAirChanges(const QList<AirChangeRow> &rows, float v)
@@ -176,21 +190,17 @@ float GridColumnOutdoorTemp(int column)
     return 5.0f * static_cast<float>(column);
 }
 
-bool AirHeatGrid::load(const QString &path, QString *error)
+IoStatus AirHeatGrid::load(const QString &path)
 {
     const Result<QByteArray> all = ReadFileBytes(path);
-    if (!all) {
-        *error = all.error() == IoError::Missing ? QStringLiteral("the table file is missing")
-                                                 : all.message();
-        return false;
-    }
+    if (!all)
+        return TableReadFailure(all.status);
     const qsizetype records = all->size() / kAirHeatTableRecordLength;
-    if (records < kAirHeatGridRecords) {
-        *error = QStringLiteral("the table file holds %1 of its %2 records")
-                     .arg(records)
-                     .arg(kAirHeatGridRecords);
-        return false;
-    }
+    if (records < kAirHeatGridRecords)
+        return IoStatus::Fail(IoError::Short,
+                              QStringLiteral("the table file holds %1 of its %2 records")
+                                  .arg(records)
+                                  .arg(kAirHeatGridRecords));
     QList<AirHeatTableRecord> grid;
     grid.reserve(kAirHeatGridRecords);
     for (int k = 0; k < kAirHeatGridRecords; ++k) {
@@ -201,16 +211,23 @@ bool AirHeatGrid::load(const QString &path, QString *error)
                           : !std::isfinite(rec.GridOutdoorTemp) ? "GridOutdoorTemp"
                           : !std::isfinite(rec.AirHeatValue)    ? "AirHeatValue"
                                                                 : nullptr;
-        if (bad) {
-            *error = QStringLiteral("record %1 holds no number in %2")
-                         .arg(k + 1)
-                         .arg(QLatin1String(bad));
-            return false;
-        }
+        if (bad)
+            return IoStatus::Fail(IoError::Damaged,
+                                  QStringLiteral("record %1 holds no number in %2")
+                                      .arg(k + 1)
+                                      .arg(QLatin1String(bad)));
         grid.append(std::move(rec));
     }
     m_records = std::move(grid);
-    return true;
+    return {};
+}
+
+bool AirHeatGrid::load(const QString &path, QString *error)
+{
+    const IoStatus s = load(path);
+    if (!s)
+        *error = s.message;
+    return s.ok();
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,11 +29,13 @@ struct AirChangeRow
 };
 
 // Reads an air-change table: rows of two fields, separated by commas, one row
-// a line, optionally quoted, "." or "," as the decimal sign. A missing or
-// unreadable file, a file without rows or a row that cannot be read gives
-// nullopt with the reason in `error`.
+// a line, optionally quoted, "." or "," as the decimal sign. Fails Missing
+// ("the table file is missing"), Unreadable, or Damaged for a file without
+// rows or with a row that cannot be read; the message says which.
+Result<QList<AirChangeRow>> ReadAirChangeTable(const QString &path);
+Result<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text);
+// The same with the reason of a failure in `error` (the calculation's form).
 std::optional<QList<AirChangeRow>> ReadAirChangeTable(const QString &path, QString *error);
-std::optional<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text, QString *error);
 
 // Above this volume every room takes the table's last row.
 inline constexpr float kAirChangeTableEnd = 3000.0f;
@@ -72,9 +76,13 @@ float GridColumnOutdoorTemp(int column);
 class AirHeatGrid
 {
 public:
-    // False, with the reason in `error`, for a missing or unreadable file, one
-    // with fewer than 96 records, or a record whose temperatures or value are
-    // not finite numbers.
+    // Fails Missing ("the table file is missing") or Unreadable, Short for a
+    // file with fewer than 96 records, Damaged for a record whose
+    // temperatures or value are not finite numbers; the records are then
+    // left as they were.
+    IoStatus load(const QString &path);
+    // The same as a yes or no, with the reason in `error` (the calculation's
+    // form).
     bool load(const QString &path, QString *error);
     void setRecords(const QList<AirHeatTableRecord> &records) { m_records = records; }
     const QList<AirHeatTableRecord> &records() const { return m_records; }

@@ -44,9 +44,9 @@ void recordOfUnstoredChamber(FrmData &form)
     TrimPackagingFile();
     const AirTempsFile air = AirTempsWorkFile();
     if (air.count() > s.ChamberCount) {
-        const QByteArray kept =
-            ReadWholeFile(air.path()).left(s.ChamberCount * kAirTempsRecordLength);
-        ReplaceFileContents(air.path(), kept);
+        // A file that cannot be read is left as it is, never cut to nothing.
+        if (const Result<QByteArray> all = ReadFileBytes(air.path()))
+            ReplaceFileContents(air.path(), all->left(s.ChamberCount * kAirTempsRecordLength));
     }
 }
 

@@ -123,7 +123,11 @@ void RenumberSimilarities(int deleted)
 {
     if (!SimilarityWorkFile().exists())
         return;
-    const QList<SimilarityRecord> links = ReadSimilarityLinks();
+    const Result<QList<SimilarityRecord>> read = ReadSimilarityLinks();
+    // Links that cannot be read are left as they are, never written over.
+    if (!read)
+        return;
+    const QList<SimilarityRecord> &links = *read;
     // Links of the deleted chamber and of the chambers that followed it go;
     // the numbers above it move down with the chambers.
     const QList<SimilarityRecord> kept = LinksAfterChamberDeleted(links, deleted);

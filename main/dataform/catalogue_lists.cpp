@@ -106,6 +106,8 @@ void FillCatalogueLists(FrmData &form)
         for (const QString &v : InsMMList())
             form.Cmb44->addItem(v);
 
+        // Without a catalogue (missing, or there but unreadable) the lists
+        // stay empty; showing the chamber tells the user which it is.
         for (const ProductRecord &p : ProductsCatalogue::Current().readAll()) {
             const QString name = padded(p.ProdName, kProductNameWidth);
             form.Cmb61->addItem(name);

@@ -130,8 +130,7 @@ private:
 QAction *DataFormMenus::addEntry(QMenu *menu, const char *name, const QString &text,
                                  Available available, Run run, const QKeySequence &key)
 {
-    QAction *a = menu->addAction(text);
-    a->setObjectName(QLatin1String(name));
+    QAction *a = named(menu->addAction(text), name);
     if (!key.isEmpty())
         a->setShortcut(key);
     connect(a, &QAction::triggered, this, [run, name] {
@@ -144,7 +143,7 @@ QAction *DataFormMenus::addEntry(QMenu *menu, const char *name, const QString &t
 
 void DataFormMenus::addSeparator(QMenu *menu, const char *name)
 {
-    menu->addSeparator()->setObjectName(QLatin1String(name));
+    named(menu->addSeparator(), name);
 }
 
 void DataFormMenus::buildMenuBar()
@@ -153,8 +152,7 @@ void DataFormMenus::buildMenuBar()
     if (!bar)
         return;
     auto spacer = [bar](const char *name) {
-        QAction *a = bar->addAction(QStringLiteral("      "));
-        a->setObjectName(QLatin1String(name));
+        QAction *a = named(bar->addAction(QStringLiteral("      ")), name);
         a->setEnabled(false);
     };
 

@@ -165,11 +165,15 @@ void ShowChamber(FrmData &form)
     form.LblRH->setText(TrimStr(rec.SpaceRH));
 
     // The product is bound to its catalogue record by name.
-    const ProductsCatalogue catalogue = ProductsCatalogue::Current();
-    if (catalogue.count() == 0) {
-        MsgBox(QStringLiteral("...! PRODUCTS DATABASE IS MISSING !...") + QLatin1Char('\r') +
-                   QStringLiteral("... Kelvara QUITS !..."),
-               vbCritical, QStringLiteral("Kelvara"));
+    const Result<QList<ProductRecord>> catalogue = ProductsCatalogue::Current().load();
+    if (!catalogue || catalogue->isEmpty()) {
+        // A catalogue that is there but cannot be read is named, with why.
+        const QString what = catalogue.error() == IoError::Unreadable
+                                 ? QStringLiteral("...! PRODUCTS DATABASE CANNOT BE READ !...") +
+                                       QLatin1Char('\r') + catalogue.message()
+                                 : QStringLiteral("...! PRODUCTS DATABASE IS MISSING !...");
+        MsgBox(what + QLatin1Char('\r') + QStringLiteral("... Kelvara QUITS !..."), vbCritical,
+               QStringLiteral("Kelvara"));
         s.EventLock = kFalse;
         EndProgram(1);
         return;
@@ -178,10 +182,9 @@ void ShowChamber(FrmData &form)
     rec.ProdName = rec.ProdName.trimmed();
     bool matched = false;
     bool numberChanged = false;
-    const int found = catalogue.findByName(rec.ProdName);
+    const int found = FindProductByName(*catalogue, rec.ProdName);
     if (found > 0) {
-        const auto p = catalogue.read(found);
-        rec.ProdRecNo = p ? p->RecordNumber : static_cast<int16_t>(found);
+        rec.ProdRecNo = (*catalogue)[found - 1].RecordNumber;
         matched = true;
         numberChanged = rec.ProdRecNo != keptNo;
     } else if (TranslateGreekProduct()) {

@@ -79,8 +79,7 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
     setObjectName(QStringLiteral("FrmForced_k"));
     setWindowTitle(QStringLiteral("Setting Thermal Conductance Coefficient < k >"));
     auto entry = [this](const char *name, bool readOnly) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
+        auto *e = named(new QLineEdit(this), name);
         e->setReadOnly(readOnly);
         return e;
     };

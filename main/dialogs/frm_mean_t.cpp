@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "common/record_bytes.h"
+#include "common/widgets/form_helpers.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
@@ -70,8 +71,7 @@ FrmMeanT::FrmMeanT(const MeanTempInputs &in, QWidget *parent) : SunkenEdgeDialog
     m_h = static_cast<float>(CeeDbl(in.height));
 
     auto entry = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
+        auto *e = named(new QLineEdit(this), name);
         e->setAlignment(Qt::AlignRight);
         e->setMaximumWidth(70);
         InstallEntryKeys(e, QStringLiteral("-"));

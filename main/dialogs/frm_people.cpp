@@ -53,8 +53,7 @@ FrmPeople::FrmPeople(QWidget *parent) : SunkenEdgeDialog(parent)
     setObjectName(QStringLiteral("FrmPeople"));
     setWindowTitle(QStringLiteral("LOADS DUE TO PEOPLE's PRESENCE"));
     auto box = [this](const char *name, bool readOnly) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
+        auto *e = named(new QLineEdit(this), name);
         e->setReadOnly(readOnly);
         e->setAlignment(Qt::AlignRight);
         e->setMinimumWidth(110);

@@ -147,7 +147,15 @@ void FrmSame::CmdSelect_Click()
     }
     ClickSound();
 
-    QList<SimilarityRecord> links = ReadSimilarityLinks();
+    const Result<QList<SimilarityRecord>> read = ReadSimilarityLinks();
+    if (!read && read.error() != IoError::Missing) {
+        // Links that cannot be read are not written over.
+        MsgBox(QStringLiteral("!! The Similarities have NOT been Changed !!\r") + read.message(),
+               vbCritical, QStringLiteral("!!  ATTENTION  !!"));
+        reject();
+        return;
+    }
+    QList<SimilarityRecord> links = read ? *read : QList<SimilarityRecord>();
     if (choice != current) {
         QList<int> hops;
         choice = RedirectToTemplate(links, choice, &hops);

@@ -24,32 +24,23 @@ FrmSysk::FrmSysk(bool indicatorShown, QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmSysk"));
     setWindowTitle(QStringLiteral("Packaging of Products Characteristics"));
-    auto named = [](QWidget *w, const char *name) {
-        w->setObjectName(QLatin1String(name));
-        return w;
-    };
-    Label1 = new QLabel(QStringLiteral("PACKAGING MATERIAL :"), this);
-    named(Label1, "Label1");
-    Cbo_SyskMaterial = new QComboBox(this);
-    named(Cbo_SyskMaterial, "Cbo_SyskMaterial");
+    Label1 = named(new QLabel(QStringLiteral("PACKAGING MATERIAL :"), this), "Label1");
+    Cbo_SyskMaterial = named(new QComboBox(this), "Cbo_SyskMaterial");
     Cbo_SyskMaterial->setEditable(true);
     Cbo_SyskMaterial->setInsertPolicy(QComboBox::NoInsert);
-    Label2 = new QLabel(QStringLiteral("MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C] :"), this);
-    named(Label2, "Label2");
-    Txt_cp = new QLineEdit(this);
-    named(Txt_cp, "Txt_cp");
-    Label3 = new QLabel(QStringLiteral("PACKAGING MATERIAL WEIGHT, [Kg] : "), this);
-    named(Label3, "Label3");
-    Txt_Weight = new QLineEdit(this);
-    named(Txt_Weight, "Txt_Weight");
-    Chk_Sysk_Del = new QCheckBox(QStringLiteral("DELETE any Packaging Data of Product"), this);
-    named(Chk_Sysk_Del, "Chk_Sysk_Del");
-    Cmd_OK = new QPushButton(QStringLiteral("OK"), this);
-    named(Cmd_OK, "Cmd_OK");
-    Cmd_NoMaterial = new QPushButton(QStringLiteral(" No Material  "), this);
-    named(Cmd_NoMaterial, "Cmd_NoMaterial");
-    Cmd_Cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    named(Cmd_Cancel, "Cmd_Cancel");
+    Label2 = named(new QLabel(QStringLiteral("MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C] :"), this),
+                   "Label2");
+    Txt_cp = named(new QLineEdit(this), "Txt_cp");
+    Label3 =
+        named(new QLabel(QStringLiteral("PACKAGING MATERIAL WEIGHT, [Kg] : "), this), "Label3");
+    Txt_Weight = named(new QLineEdit(this), "Txt_Weight");
+    Chk_Sysk_Del =
+        named(new QCheckBox(QStringLiteral("DELETE any Packaging Data of Product"), this),
+              "Chk_Sysk_Del");
+    Cmd_OK = named(new QPushButton(QStringLiteral("OK"), this), "Cmd_OK");
+    Cmd_NoMaterial =
+        named(new QPushButton(QStringLiteral(" No Material  "), this), "Cmd_NoMaterial");
+    Cmd_Cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "Cmd_Cancel");
 
     auto *grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0);

@@ -30,7 +30,7 @@ FrmWS::FrmWS(QWidget *parent) : SunkenEdgeDialog(parent)
     layout->addWidget(SSCommand1, 0, Qt::AlignHCenter);
     resize(460, 300);
 
-    for (const SimilarityRecord &r : ReadSimilarityLinks())
+    for (const SimilarityRecord &r : SimilarityLinksOrNone())
         List1->addItem(QStringLiteral("Chamber Νο < ") + TrimStr(r.MemberNo) +
                        QStringLiteral(" > ... is Similar to ... Chamber No < ") +
                        TrimStr(r.TemplateNo) + QStringLiteral(" >"));

@@ -28,9 +28,15 @@ QPointer<QCheckBox> &chkUpdSlot()
 
 } // namespace
 
-QList<SimilarityRecord> ReadSimilarityLinks()
+Result<QList<SimilarityRecord>> ReadSimilarityLinks()
 {
-    return SimilarityWorkFile().readAll();
+    return SimilarityWorkFile().readRecords();
+}
+
+QList<SimilarityRecord> SimilarityLinksOrNone()
+{
+    Result<QList<SimilarityRecord>> links = ReadSimilarityLinks();
+    return links ? std::move(*links.value) : QList<SimilarityRecord>();
 }
 
 bool WriteSimilarityLinks(QList<SimilarityRecord> links)
@@ -52,7 +58,7 @@ int16_t SimilarityStateOf(const QList<SimilarityRecord> &links, int chamber)
 
 void GetSimilarityState()
 {
-    State().SimilarityState = SimilarityStateOf(ReadSimilarityLinks(), State().CurrentChamber);
+    State().SimilarityState = SimilarityStateOf(SimilarityLinksOrNone(), State().CurrentChamber);
 }
 
 void ApplyChkUpdDisplayRule(QCheckBox &chk, int state)
@@ -89,7 +95,7 @@ bool IsSimilarityTemplate(const QList<SimilarityRecord> &links, int chamber)
 
 void CheckSimilarityAllowed()
 {
-    if (IsSimilarityTemplate(ReadSimilarityLinks(), State().CurrentChamber)) {
+    if (IsSimilarityTemplate(SimilarityLinksOrNone(), State().CurrentChamber)) {
         MessagesSimilarity();
         Common().AbortFlag = -1;
     }
@@ -272,7 +278,7 @@ void PropagateTemplateChanges()
     if (st.SimilarityState != kSimilarityTemplate)
         return;
     const int t = st.CurrentChamber;
-    const QList<SimilarityRecord> links = ReadSimilarityLinks();
+    const QList<SimilarityRecord> links = SimilarityLinksOrNone();
     QList<int> members;
     for (const SimilarityRecord &r : links)
         if (r.TemplateNo == t && r.MemberNo != t)
@@ -314,7 +320,7 @@ void CopyTemplatePackagingToMembers(int templateNo)
         return;
     const int count = CountChambers();
     const PackagingRecord tmpl = ReadPackagingRecord(templateNo);
-    for (const SimilarityRecord &r : ReadSimilarityLinks()) {
+    for (const SimilarityRecord &r : SimilarityLinksOrNone()) {
         if (r.TemplateNo != templateNo || r.MemberNo == templateNo || r.MemberNo < 1 ||
             r.MemberNo > count)
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/records/chamber_record.h"
 #include "main/records/companion_records.h"
 
@@ -15,8 +16,12 @@ inline constexpr int16_t kSimilarityTemplate = -1;
 inline constexpr int16_t kSimilarityMember = -11;
 inline constexpr int16_t kSimilarityFree = 0;
 
-// "SAMES.TMP": the links of the open study.
-QList<SimilarityRecord> ReadSimilarityLinks();
+// "SAMES.TMP": the links of the open study, or why they cannot be had
+// (Missing: the study has no links yet; Unreadable).
+Result<QList<SimilarityRecord>> ReadSimilarityLinks();
+// The links, none when the file is missing or cannot be read: for callers
+// that only look at them.
+QList<SimilarityRecord> SimilarityLinksOrNone();
 // Writes the links renumbered 1..n; with no link left the file is deleted.
 bool WriteSimilarityLinks(QList<SimilarityRecord> links);
 

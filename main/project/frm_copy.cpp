@@ -360,11 +360,10 @@ void FrmCopy::CmdGo_Click()
             pathNotMade();
             return;
         }
-        QString error;
-        if (CopyStudyFile(item, m_dest, &error))
+        if (const IoStatus s = CopyStudyFile(item, m_dest))
             ++copied;
         else
-            failures << item.targetName + QStringLiteral(" : ") + error;
+            failures << item.targetName + QStringLiteral(" : ") + s.message;
         QApplication::processEvents();
     }
     BLKpbar1->setValue(BLKpbar1->Max());

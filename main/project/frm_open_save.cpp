@@ -100,7 +100,10 @@ FrmOpenSave::FrmOpenSave(QWidget *parent) : QDialog(parent)
         return;
     FileList->setFolder(DirList->path());
     MakeCurrentStudiesFile(DirList->path());
-    const QList<StudyListRecord> recs = ReadStudiesFile();
+    // An index that could not be made or read lists no studies; the files
+    // themselves are still in the file list.
+    const Result<QList<StudyListRecord>> index = ReadStudiesFile();
+    const QList<StudyListRecord> recs = index ? *index : QList<StudyListRecord>();
     for (const StudyListRecord &r : recs)
         LstStudies->addItem(r.Title.trimmed());
     LblNumber->setText(countText(static_cast<int>(recs.size())));
@@ -136,10 +139,10 @@ void FrmOpenSave::LstStudies_Click()
     const int row = LstStudies->currentRow();
     if (row < 0)
         return;
-    const QList<StudyListRecord> recs = ReadStudiesFile();
-    if (row >= recs.size())
+    const Result<QList<StudyListRecord>> recs = ReadStudiesFile();
+    if (!recs || row >= recs->size())
         return;
-    const StudyListRecord &r = recs[row];
+    const StudyListRecord &r = (*recs)[row];
     setWindowTitle(r.Title.trimmed());
     LblFilePath->setText(r.Folder.trimmed());
     LblFileName->setText(r.FileName.trimmed());

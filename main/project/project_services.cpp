@@ -146,12 +146,11 @@ void AskProjectFileName()
 void SaveProjectFiles()
 {
     ProgramState &s = State();
-    QString error;
     Delay(0.1f);
-    if (!SaveWorkFilesToStudy(s.StudyPath, &error)) {
+    if (const IoStatus saved = SaveWorkFilesToStudy(s.StudyPath); !saved) {
         Common().AbortFlag = -1;
         DoubleBeep();
-        MsgBox(QStringLiteral("!! The Study has NOT been Saved !!\r") + error +
+        MsgBox(QStringLiteral("!! The Study has NOT been Saved !!\r") + saved.message +
                    QStringLiteral("\r... The stored files are unchanged ..."),
                vbCritical, kAttention);
         return;

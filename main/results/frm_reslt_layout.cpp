@@ -35,8 +35,7 @@ QGroupBox *frame(const char *name, const QString &title)
 
 QAction *action(QMenu *menu, const char *name, const QString &text)
 {
-    QAction *a = menu->addAction(text);
-    a->setObjectName(QLatin1String(name));
+    QAction *a = named(menu->addAction(text), name);
     return a;
 }
 

@@ -206,16 +206,14 @@ StudyLayout DetectStudyLayout(const QByteArray &contents)
     return StudyLayout::Current;
 }
 
-bool ConvertOldStudyFile(const QString &studyPath, QString *error)
+IoStatus ConvertOldStudyFile(const QString &studyPath)
 {
     const Result<QByteArray> contents = ReadFileBytes(studyPath);
-    IoStatus status = contents.status;
-    if (contents)
-        if (const std::optional<QByteArray> converted = ConvertedStudy(*contents))
-            status = ReplaceConverted(studyPath, *converted);
-    if (!status && error)
-        *error = status.message;
-    return status.ok();
+    if (!contents)
+        return contents.status;
+    if (const std::optional<QByteArray> converted = ConvertedStudy(*contents))
+        return ReplaceConverted(studyPath, *converted);
+    return {};
 }
 
 QByteArray DefaultAirTempsRecord(int chamber)
@@ -368,25 +366,20 @@ QString StudyFileForSave(const QString &studyPath)
     return StudyBase(studyPath) + kStudyExtension;
 }
 
-bool SaveWorkFilesToStudy(const QString &studyPath, QString *error)
+IoStatus SaveWorkFilesToStudy(const QString &studyPath)
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     const QString studyFile = StudyFileForSave(studyPath);
     const QString base = StudyBase(studyFile);
     if (!QFileInfo(QFileInfo(studyFile).absolutePath()).isDir())
-        return fail(QStringLiteral("the folder %1 does not exist")
-                        .arg(QFileInfo(studyFile).absolutePath()));
+        return IoStatus::Fail(IoError::WriteFailed, QStringLiteral("the folder %1 does not exist")
+                                                        .arg(QFileInfo(studyFile).absolutePath()));
     if (IoStatus s = RecoverStudySet(studyFile); !s)
-        return fail(s.message);
+        return s;
     const Result<QByteArray> chambers = ReadFileBytes(ProgramFile(kChamberFileName));
     if (chambers.error() == IoError::Missing)
-        return fail(QStringLiteral("there is no chamber data to save"));
+        return IoStatus::Fail(IoError::Missing, QStringLiteral("there is no chamber data to save"));
     if (!chambers)
-        return fail(chambers.message());
+        return chambers.status;
 
     FileSet set(StudyJournalPath(studyFile));
     // The study file is always written in the current layout.
@@ -402,7 +395,7 @@ bool SaveWorkFilesToStudy(const QString &studyPath, QString *error)
         const QString target = base + c.ext;
         const Result<QByteArray> work = ReadFileBytes(ProgramFile(c.work));
         if (!work && work.error() != IoError::Missing)
-            return fail(work.message());
+            return work.status;
         // A companion without its working file is stale (the next open would
         // apply it to the wrong chambers); one spelt in other letters would be
         // found by the next open.
@@ -412,9 +405,7 @@ bool SaveWorkFilesToStudy(const QString &studyPath, QString *error)
         if (work)
             set.replace(target, *work);
     }
-    if (IoStatus s = set.commit(); !s)
-        return fail(s.message);
-    return true;
+    return set.commit();
 }
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/records/chamber_record.h"
 
 #include <QByteArray>
@@ -44,9 +45,9 @@ StudyLayout DetectStudyLayout(const QByteArray &contents);
 
 // Converts an older study file in place: the converted file is written beside
 // it (created new) and renamed over it, keeping its modification time. A
-// current file is left alone. False with `error` set when the file is missing,
-// cannot be read or cannot be replaced (the study file is then unchanged).
-bool ConvertOldStudyFile(const QString &studyPath, QString *error = nullptr);
+// current file is left alone. Fails when the file is missing, cannot be read
+// or cannot be replaced (the study file is then unchanged).
+IoStatus ConvertOldStudyFile(const QString &studyPath);
 
 // A stored value that is no finite number (NaN or infinite), and the value
 // the open went on with.
@@ -95,8 +96,9 @@ QString StudyFileForSave(const QString &studyPath);
 // old one or the new one, whole. A stored companion whose working file is
 // absent, and a companion spelt in other letters, go with the set. A working
 // file that cannot be read, or a folder in the place of a file of the set,
-// fails the save before anything changes; `error` tells what failed.
-bool SaveWorkFilesToStudy(const QString &studyPath, QString *error = nullptr);
+// fails the save before anything changes; the message tells what failed
+// (Missing when there is no chamber working file to save).
+IoStatus SaveWorkFilesToStudy(const QString &studyPath);
 
 // Default air temperatures of chamber n (no ".ait" in the study).
 QByteArray DefaultAirTempsRecord(int chamber);

@@ -39,21 +39,15 @@ QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &st
     return out;
 }
 
-bool CopyStudyFile(const CopyItem &item, const QString &destFolder, QString *error)
+IoStatus CopyStudyFile(const CopyItem &item, const QString &destFolder)
 {
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
     if (!QDir().mkpath(destFolder))
-        return fail(QStringLiteral("cannot make the folder %1").arg(destFolder));
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot make the folder %1").arg(destFolder));
     const Result<QByteArray> bytes = ReadFileBytes(item.source);
     if (!bytes)
-        return fail(bytes.message());
-    if (IoStatus s = ReplaceFile(SlashPath(destFolder) + item.targetName, *bytes); !s)
-        return fail(s.message);
-    return true;
+        return bytes.status;
+    return ReplaceFile(SlashPath(destFolder) + item.targetName, *bytes);
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,8 +26,7 @@ QString CopyDestinationFolder(const QString &chosen);
 QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &studyNames);
 
 // Copies one file into `destFolder` (made when missing), replacing a file of
-// that name whole (ReplaceFile); false with `error` set on failure, the file
-// there is then as it was.
-bool CopyStudyFile(const CopyItem &item, const QString &destFolder, QString *error = nullptr);
+// that name whole (ReplaceFile); on failure the file there is as it was.
+IoStatus CopyStudyFile(const CopyItem &item, const QString &destFolder);
 
 } // namespace kv

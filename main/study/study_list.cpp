@@ -101,16 +101,16 @@ bool MakeCurrentStudiesFile(const QString &folder)
     return ReplaceFile(StudiesIndexPath(), all).ok();
 }
 
-QList<StudyListRecord> ReadStudiesFile()
+Result<QList<StudyListRecord>> ReadStudiesFile()
 {
-    QList<StudyListRecord> out;
     const Result<QByteArray> bytes = ReadFileBytes(StudiesIndexPath());
     if (!bytes)
-        return out;
+        return Result<QList<StudyListRecord>>::Fail(bytes.status);
+    QList<StudyListRecord> out;
     for (qsizetype at = 0; at + kStudyListRecordLength <= bytes->size();
          at += kStudyListRecordLength)
         out << DecodeStudyListRecord(bytes->mid(at, kStudyListRecordLength));
-    return out;
+    return Result<QList<StudyListRecord>>::Of(std::move(out));
 }
 
 } // namespace kv

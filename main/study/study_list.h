@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -43,6 +45,8 @@ QString ReadStudyTitle(const QString &studyPath);
 // cannot be read is listed with an empty title. False when the index cannot
 // be written.
 bool MakeCurrentStudiesFile(const QString &folder);
-QList<StudyListRecord> ReadStudiesFile();
+// The records of "Studies.std" (whole records only), or why it cannot be had
+// (Missing, Unreadable).
+Result<QList<StudyListRecord>> ReadStudiesFile();
 
 } // namespace kv

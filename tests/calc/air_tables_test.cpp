@@ -51,10 +51,9 @@ TEST(AirChangeScan, InterpolatesInSinglePrecision)
 
 TEST(AirChangeTable, ReadsDecimalSignsAndQuotes)
 {
-    QString error;
     const auto rows = ParseAirChangeTable(
-        "\"7,5\",\"12,25\"\r\n7.5,12.25\r\n  20 , 3 \r\n\r\n8,5,11,5\n\"30\",\"2\"", &error);
-    ASSERT_TRUE(rows) << error.toStdString();
+        "\"7,5\",\"12,25\"\r\n7.5,12.25\r\n  20 , 3 \r\n\r\n8,5,11,5\n\"30\",\"2\"");
+    ASSERT_TRUE(rows) << rows.message().toStdString();
     const QList<AirChangeRow> expected{
         {7.5f, 12.25f}, {7.5f, 12.25f}, {20, 3}, {8.5f, 11.5f}, {30, 2}};
     EXPECT_EQ(*rows, expected);
@@ -75,18 +74,29 @@ TEST(AirChangeTable, RefusesWhatItCannotRead)
         {"not a number", "ten,5\r\n"},
     };
     for (const Case &c : cases) {
-        QString error;
-        EXPECT_FALSE(ParseAirChangeTable(c.text, &error)) << c.what;
-        EXPECT_FALSE(error.isEmpty()) << c.what;
+        const auto rows = ParseAirChangeTable(c.text);
+        EXPECT_FALSE(rows) << c.what;
+        EXPECT_EQ(rows.error(), IoError::Damaged) << c.what;
+        EXPECT_FALSE(rows.message().isEmpty()) << c.what;
     }
-    QString error;
-    EXPECT_FALSE(ReadAirChangeTable(QStringLiteral("/nonexistent/ANACPTFH_AZ.vaf"), &error));
-    EXPECT_EQ(error, QStringLiteral("the table file is missing"));
+    const auto missing = ReadAirChangeTable(QStringLiteral("/nonexistent/ANACPTFH_AZ.vaf"));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error(), IoError::Missing);
+    EXPECT_EQ(missing.message(), QStringLiteral("the table file is missing"));
     // A folder of that name is not an empty table.
     test::TestProgramFolder dir;
     ASSERT_TRUE(QDir().mkdir(dir.file(kAirChangesAboveZeroFileName)));
+    const auto folder = ReadAirChangeTable(dir.file(kAirChangesAboveZeroFileName));
+    EXPECT_FALSE(folder);
+    EXPECT_EQ(folder.error(), IoError::Unreadable);
+    EXPECT_TRUE(folder.message().contains(QStringLiteral("folder")))
+        << folder.message().toStdString();
+    // The calculation's form gives the same reasons.
+    QString error;
+    EXPECT_FALSE(ReadAirChangeTable(QStringLiteral("/nonexistent/ANACPTFH_AZ.vaf"), &error));
+    EXPECT_EQ(error, QStringLiteral("the table file is missing"));
     EXPECT_FALSE(ReadAirChangeTable(dir.file(kAirChangesAboveZeroFileName), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
+    EXPECT_EQ(error, folder.message());
 }
 
 TEST(AirChangeTable, ChamberTemperatureChoosesTheTable)
@@ -191,18 +201,26 @@ TEST(AirHeatGrid, RefusesMissingShortOrDamagedTables)
 {
     test::TestProgramFolder dir;
     AirHeatGrid grid;
+    IoStatus loaded = grid.load(dir.file(kAirHeatTableFileName));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.error, IoError::Missing);
+    EXPECT_FALSE(loaded.message.isEmpty());
+    // The calculation's form gives the same reason.
     QString error;
     EXPECT_FALSE(grid.load(dir.file(kAirHeatTableFileName), &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(error, loaded.message);
 
     dir.writeFile(kAirHeatTableFileName,
                   calctest::GridBytes(calctest::NumberedGrid()).left(95 * 34));
-    EXPECT_FALSE(grid.load(dir.file(kAirHeatTableFileName), &error));
+    loaded = grid.load(dir.file(kAirHeatTableFileName));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.error, IoError::Short);
 
     QList<AirHeatTableRecord> g = calctest::NumberedGrid();
     g[61].GridOutdoorTemp = g[60].GridOutdoorTemp;
     dir.writeFile(kAirHeatTableFileName, calctest::GridBytes(g));
-    ASSERT_TRUE(grid.load(dir.file(kAirHeatTableFileName), &error));
+    loaded = grid.load(dir.file(kAirHeatTableFileName));
+    ASSERT_TRUE(loaded) << loaded.message.toStdString();
     EXPECT_FALSE(grid.lookup(-20, 27));
     EXPECT_TRUE(grid.lookup(-20, 25));
 
@@ -212,15 +230,21 @@ TEST(AirHeatGrid, RefusesMissingShortOrDamagedTables)
         g = calctest::NumberedGrid();
         g[95].GridChamberTemp = bad;
         dir.writeFile(kAirHeatTableFileName, calctest::GridBytes(g));
-        EXPECT_FALSE(grid.load(dir.file(kAirHeatTableFileName), &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("record 96"))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("GridChamberTemp"))) << error.toStdString();
+        loaded = grid.load(dir.file(kAirHeatTableFileName));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(loaded.error, IoError::Damaged);
+        EXPECT_TRUE(loaded.message.contains(QStringLiteral("record 96")))
+            << loaded.message.toStdString();
+        EXPECT_TRUE(loaded.message.contains(QStringLiteral("GridChamberTemp")))
+            << loaded.message.toStdString();
     }
 
     QFile::remove(dir.file(kAirHeatTableFileName));
     ASSERT_TRUE(QDir().mkdir(dir.file(kAirHeatTableFileName)));
-    EXPECT_FALSE(grid.load(dir.file(kAirHeatTableFileName), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
+    loaded = grid.load(dir.file(kAirHeatTableFileName));
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.error, IoError::Unreadable);
+    EXPECT_TRUE(loaded.message.contains(QStringLiteral("folder"))) << loaded.message.toStdString();
 }
 
 // A temperature that is not a number is never turned into a grid position.
@@ -278,9 +302,8 @@ TEST(Psychrometrics, StatesAndSaturation)
 TEST(ShippedAirTables, HeatTableFollowsTheMethod)
 {
     AirHeatGrid grid;
-    QString error;
-    ASSERT_TRUE(grid.load(test::ShippedFolder() + QStringLiteral("/ANACPTFH.idf"), &error))
-        << error.toStdString();
+    const IoStatus loaded = grid.load(test::ShippedFolder() + QStringLiteral("/ANACPTFH.idf"));
+    ASSERT_TRUE(loaded) << loaded.message.toStdString();
     for (int r = 1; r <= kAirHeatGridRows; ++r) {
         for (int c = 1; c <= kAirHeatGridColumns; ++c) {
             const AirHeatTableRecord &rec = grid.records().at((r - 1) * 8 + c - 1);
@@ -302,10 +325,8 @@ TEST(ShippedAirTables, HeatTableFollowsTheMethod)
 TEST(ShippedAirTables, AirChangeTablesReachTheirEnd)
 {
     for (const QString &name : {kAirChangesAboveZeroFileName, kAirChangesBelowZeroFileName}) {
-        QString error;
-        const auto rows =
-            ReadAirChangeTable(test::ShippedFolder() + QLatin1Char('/') + name, &error);
-        ASSERT_TRUE(rows) << name.toStdString() << ": " << error.toStdString();
+        const auto rows = ReadAirChangeTable(test::ShippedFolder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(rows) << name.toStdString() << ": " << rows.message().toStdString();
         EXPECT_EQ(rows->first().Volume, 5.7f);
         EXPECT_EQ(rows->last().Volume, 3000.0f);
         for (int i = 1; i < rows->size(); ++i) {
@@ -313,11 +334,10 @@ TEST(ShippedAirTables, AirChangeTablesReachTheirEnd)
             EXPECT_LT(rows->at(i).Changes, rows->at(i - 1).Changes) << name.toStdString();
         }
     }
-    QString error;
-    const auto above = ReadAirChangeTable(
-        test::ShippedFolder() + QLatin1Char('/') + kAirChangesAboveZeroFileName, &error);
-    const auto below = ReadAirChangeTable(
-        test::ShippedFolder() + QLatin1Char('/') + kAirChangesBelowZeroFileName, &error);
+    const auto above =
+        ReadAirChangeTable(test::ShippedFolder() + QLatin1Char('/') + kAirChangesAboveZeroFileName);
+    const auto below =
+        ReadAirChangeTable(test::ShippedFolder() + QLatin1Char('/') + kAirChangesBelowZeroFileName);
     ASSERT_TRUE(above && below);
     EXPECT_FLOAT_EQ(ScanAirChanges(*above, 28.3f), 17.5f);
     EXPECT_FLOAT_EQ(ScanAirChanges(*below, 28.3f), 13.5f);

@@ -2,9 +2,15 @@
 #include "editors/products/catalogue/products_catalogue.h"
 #include "tests/support/test_folder.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <functional>
 
 namespace kv {
 namespace {
@@ -86,6 +92,52 @@ TEST(ProductRecord, FieldsAtTheirOffsets)
     EXPECT_EQ(DecodeProductRecord(b), r);
 }
 
+// The published offsets and widths are those of the record: each field
+// follows the one before it, and the last ends the record.
+TEST(ProductRecord, PublishedOffsetsTileTheRecord)
+{
+    namespace o = product_offset;
+    namespace w = product_width;
+    struct Field
+    {
+        const char *name;
+        int offset;
+        int width;
+    };
+    const Field fields[] = {
+        {"RecordNumber", o::RecordNumber, 2},
+        {"Category", o::Category, w::Category},
+        {"ProdName", o::ProdName, w::ProdName},
+        {"FreezingPoint", o::FreezingPoint, 4},
+        {"SHaboveFP", o::SHaboveFP, 4},
+        {"SHbelowFP", o::SHbelowFP, 4},
+        {"LatentHeat", o::LatentHeat, 4},
+        {"SHrespiration", o::SHrespiration, 4},
+        {"FREStorageTemp", o::FREStorageTemp, 4},
+        {"FREStorageRH", o::FREStorageRH, 4},
+        {"FREStorageLife", o::FREStorageLife, 4},
+        {"FROStorageTemp", o::FROStorageTemp, 4},
+        {"FROStorageRH", o::FROStorageRH, 4},
+        {"FROStorageLife", o::FROStorageLife, 4},
+        {"Erasure", o::Erasure, 2},
+        {"SpaceNumber", o::SpaceNumber, 2},
+        {"InsertTemp", o::InsertTemp, 4},
+        {"SpaceTemp", o::SpaceTemp, 4},
+        {"SpaceRH", o::SpaceRH, 4},
+        {"DailyKG", o::DailyKG, 4},
+        {"CoolingTime", o::CoolingTime, 4},
+    };
+    int at = 0;
+    for (const Field &f : fields) {
+        EXPECT_EQ(f.offset, at) << f.name;
+        at = f.offset + f.width;
+    }
+    EXPECT_EQ(at, kProductRecordLength);
+    EXPECT_EQ(o::FreezingPoint + 4 * kProductValueCount, o::Erasure);
+    EXPECT_EQ(kProductCategoryWidth, w::Category);
+    EXPECT_EQ(kProductNameWidth, w::ProdName);
+}
+
 TEST(ProductsCatalogue, CountRoundsAPartialRecordHalfToEven)
 {
     struct Case
@@ -121,6 +173,47 @@ TEST_F(ProductsFile, MissingAndEmptyCataloguesHoldNoProducts)
     EXPECT_TRUE(cat.readAll().isEmpty());
 }
 
+// A missing catalogue is told from one that is there but cannot be read; the
+// plain readers take both as a catalogue without products.
+TEST_F(ProductsFile, TellsAMissingCatalogueFromAnUnreadableOne)
+{
+    const QByteArray one = EncodeProductRecord(Product(1, "APPLES"));
+    struct Case
+    {
+        const char *what;
+        std::function<void()> make;
+        IoError error;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, IoError::Missing},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(cat.path())); }, IoError::Unreadable},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(cat.path()).constData(), 0600), 0); },
+         IoError::Unreadable},
+    };
+    for (const Case &c : cases) {
+        c.make();
+        const Result<QList<ProductRecord>> all = cat.load();
+        EXPECT_EQ(all.error(), c.error) << c.what;
+        EXPECT_TRUE(all.message().contains(cat.path())) << c.what;
+        EXPECT_EQ(cat.loadBlocks().error(), c.error) << c.what;
+        EXPECT_EQ(cat.readRecord(1).error(), c.error) << c.what;
+        EXPECT_TRUE(cat.readAll().isEmpty()) << c.what;
+        EXPECT_FALSE(cat.read(1)) << c.what;
+        EXPECT_EQ(cat.findByName("APPLES"), 0) << c.what;
+        QDir().rmdir(cat.path());
+        QFile::remove(cat.path());
+    }
+    folder.writeFile("PRODUCTS.PRD", one);
+    const Result<QList<ProductRecord>> all = cat.load();
+    ASSERT_TRUE(all) << all.message().toStdString();
+    EXPECT_EQ(*all, QList<ProductRecord>{Product(1, "APPLES")});
+    EXPECT_EQ(*cat.readRecord(1), Product(1, "APPLES"));
+    for (int k : {0, 2, -1})
+        EXPECT_EQ(cat.readRecord(k).error(), IoError::Short) << k;
+    EXPECT_EQ(FindProductByName(*all, " APPLES "), 1);
+    EXPECT_EQ(FindProductByName(*all, "PEARS"), 0);
+}
+
 TEST_F(ProductsFile, PartialLastRecordReadsWithZeros)
 {
     QByteArray bytes;
@@ -139,6 +232,13 @@ TEST_F(ProductsFile, PartialLastRecordReadsWithZeros)
     EXPECT_FALSE(cat.read(5).has_value());
     EXPECT_EQ(cat.readAll().size(), 4);
     EXPECT_EQ(cat.findByName("LAST"), 4);
+    // The blocks on file, the partial one completed with zeros.
+    const Result<QList<QByteArray>> blocks = cat.loadBlocks();
+    ASSERT_TRUE(blocks);
+    ASSERT_EQ(blocks->size(), 4);
+    EXPECT_EQ(blocks->at(0), bytes.left(176));
+    EXPECT_EQ(blocks->at(3), bytes.mid(3 * 176) + QByteArray(60, '\0'));
+    EXPECT_EQ(cat.load()->at(3), *last);
 }
 
 TEST_F(ProductsFile, LookupByTrimmedNameTakesTheFirst)

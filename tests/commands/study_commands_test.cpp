@@ -2,8 +2,11 @@
 #include "tests/commands/commands_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 using namespace kv;
 using namespace kv::commandstest;
@@ -52,6 +55,14 @@ TEST_F(StudyCommands, DeletingAChamberCleansAndRenumbersTheLinks)
         EXPECT_EQ(SimilarityWorkFile().readAll(), c.after);
         EXPECT_EQ(State().DataChanged != kFalse, c.changed);
     }
+    // Links that cannot be read are left as they are, not written over.
+    SimilarityWorkFile().remove();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(SimilarityWorkFile().path()).constData(), 0600), 0);
+    State().DataChanged = kFalse;
+    RenumberSimilarities(2);
+    EXPECT_FALSE(QFileInfo(SimilarityWorkFile().path()).isFile()) << "still the pipe";
+    EXPECT_EQ(State().DataChanged, kFalse);
+    QFile::remove(SimilarityWorkFile().path());
 }
 
 TEST_F(StudyCommands, TheOneAndOnlyChamberCannotBeDeleted)

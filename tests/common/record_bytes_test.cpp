@@ -41,6 +41,34 @@ TEST(RecordBytes, TextIsCutByBytesAndGreekUsesTheCodePage)
                                                                "b?"));
 }
 
+// A named code page in place of the setting, for files that keep their own.
+TEST(RecordBytes, TextInANamedCodePageIgnoresTheSetting)
+{
+    const QString old = CodePageName();
+    SetCodePageName("WINDOWS-1252");
+    const QString greekPage = QStringLiteral("WINDOWS-1253");
+    const QByteArray stored("\xcc\xc7\xcb\xc1  ", 6); // ΜΗΛΑ in windows-1253
+    EXPECT_EQ(FixedText(QStringLiteral("ΜΗΛΑ"), 6, greekPage), stored);
+    EXPECT_EQ(FixedText(QStringLiteral("ΜΗΛΑ ΚΟΚΚΙΝΑ"), 4, greekPage), stored.left(4));
+
+    RecordWriter w(10);
+    w.putText(2, 6, QStringLiteral("ΜΗΛΑ"), greekPage);
+    EXPECT_EQ(w.bytes().mid(2, 6), stored);
+    EXPECT_EQ(w.bytes().left(2), QByteArray(2, '\0'));
+    EXPECT_EQ(w.bytes().mid(8), QByteArray(2, '\0'));
+
+    // Read back trimmed, a NUL ending the text, as the setting's text() does.
+    QByteArray b = w.bytes();
+    b[1] = ' ';
+    const RecordReader r(b, 10);
+    EXPECT_EQ(r.text(2, 6, greekPage), QStringLiteral("ΜΗΛΑ"));
+    EXPECT_EQ(r.text(1, 7, greekPage), QStringLiteral("ΜΗΛΑ"));
+    EXPECT_NE(r.text(2, 6), QStringLiteral("ΜΗΛΑ")); // the setting's letters
+    b[4] = '\0';
+    EXPECT_EQ(RecordReader(b, 10).text(2, 6, greekPage), QStringLiteral("ΜΗ"));
+    SetCodePageName(old);
+}
+
 TEST(RecordBytes, ShortRecordReadsAsZeros)
 {
     RecordReader r(QByteArray(), 8);

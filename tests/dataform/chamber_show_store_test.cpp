@@ -9,8 +9,11 @@
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/record_file.h"
+#include "main/state/program_end.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kv {
@@ -412,6 +416,54 @@ TEST(GreekMaterials, MapToTheEnglishNames)
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(EnglishPackagingMaterial(in), out) << in.toStdString();
+}
+
+// Without products the chamber cannot be shown: a catalogue that is missing or
+// holds none is said to be missing, one that is there but cannot be read is
+// named with why; either way the program quits.
+TEST_F(ChamberShowStore, NoUsableCatalogueQuits)
+{
+    const QString catalogue = folder.file(QStringLiteral("PRODUCTS.PRD"));
+    struct Case
+    {
+        const char *what;
+        std::function<void()> make;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, {QStringLiteral("PRODUCTS DATABASE IS MISSING")}},
+        {"empty",
+         [&] { folder.writeFile(QStringLiteral("PRODUCTS.PRD"), QByteArray()); },
+         {QStringLiteral("PRODUCTS DATABASE IS MISSING")}},
+        {"a folder",
+         [&] { ASSERT_TRUE(QDir().mkdir(catalogue)); },
+         {QStringLiteral("PRODUCTS DATABASE CANNOT BE READ"), catalogue}},
+    };
+    WriteChamber(1, StoredChamber(1));
+    for (const Case &c : cases) {
+        QFile::remove(catalogue);
+        c.make();
+        ResetProgramEnding();
+        {
+            test::ScriptedMsgBox box;
+            box.expect(QStringLiteral("Kelvara QUITS"));
+            show(1);
+            box.verifyDone();
+            ASSERT_EQ(box.shown().size(), 1u) << c.what;
+            for (const QString &part : c.told) {
+                EXPECT_TRUE(box.shown()[0].prompt.contains(part))
+                    << c.what << ": " << box.shown()[0].prompt.toStdString();
+            }
+            if (c.told.size() == 1) {
+                EXPECT_FALSE(box.shown()[0].prompt.contains(QStringLiteral("CANNOT BE READ")))
+                    << c.what;
+            }
+        }
+        EXPECT_TRUE(ProgramEnding()) << c.what;
+        EXPECT_EQ(ProgramExitCode(), 1) << c.what;
+        QDir().rmdir(catalogue);
+    }
+    ResetProgramEnding();
 }
 
 TEST_F(ChamberShowStore, ProductInNeitherCatalogueStaysAndIsToldOnce)

@@ -109,7 +109,7 @@ TEST_F(DataFormDialogs, MakingSimilarCopiesTheTemplateButKeepsNumberAndName)
     boxes.answerAll(vbOK);
     form->Command1->click();
 
-    EXPECT_EQ(ReadSimilarityLinks(), (QList<SimilarityRecord>{{1, 3, 1}}));
+    EXPECT_EQ(SimilarityLinksOrNone(), (QList<SimilarityRecord>{{1, 3, 1}}));
     const ChamberRecord copy = ReadChamber(3);
     EXPECT_EQ(copy.SpaceNumber, 3);
     EXPECT_EQ(copy.RecordNumber, 3);

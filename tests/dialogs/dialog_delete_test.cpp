@@ -94,7 +94,7 @@ TEST_F(DeleteChamber, MiddleChamberLeavesEveryOtherRecordWithItsOwner)
         EXPECT_EQ(packs[k - 1], p) << "packaging record " << k;
     }
     // The links are the delete command's to renumber; they are left as they were.
-    EXPECT_EQ(ReadSimilarityLinks(), (QList<SimilarityRecord>{{1, 2, 1}, {2, 4, 3}, {3, 5, 1}}));
+    EXPECT_EQ(SimilarityLinksOrNone(), (QList<SimilarityRecord>{{1, 2, 1}, {2, 4, 3}, {3, 5, 1}}));
 
     EXPECT_EQ(State().ChamberCount, 4);
     EXPECT_EQ(State().CurrentChamber, 3);
@@ -111,8 +111,8 @@ TEST_F(DeleteChamber, RenumberedLinksStillNameTheirChambers)
     // Links (2 -> 1), (4 -> 3), (5 -> 1); chamber 3 goes, as the delete
     // command then rewrites the links.
     ASSERT_TRUE(DeleteChamberFiles(3));
-    WriteSimilarityLinks(LinksAfterChamberDeleted(ReadSimilarityLinks(), 3));
-    EXPECT_EQ(ReadSimilarityLinks(), (QList<SimilarityRecord>{{1, 2, 1}, {2, 4, 1}}));
+    WriteSimilarityLinks(LinksAfterChamberDeleted(SimilarityLinksOrNone(), 3));
+    EXPECT_EQ(SimilarityLinksOrNone(), (QList<SimilarityRecord>{{1, 2, 1}, {2, 4, 1}}));
     // The former chamber 5, now 4, still follows chamber 1; the former 4,
     // now 3, followed the deleted chamber and is free.
     const struct

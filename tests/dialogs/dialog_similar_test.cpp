@@ -7,12 +7,16 @@
 #include "platform/modal.h"
 #include "tests/support/test_folder.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kv;
 
@@ -98,6 +102,27 @@ TEST_F(SimilarChambers, StateTakesTheFirstLinkNamingTheChamber)
     EXPECT_EQ(State().SimilarityState, -1);
 }
 
+// Links that are there but cannot be read are named, and neither taken as
+// no links nor written over.
+TEST_F(SimilarChambers, UnreadableLinksAreToldAndLeftAsTheyAre)
+{
+    seedChambers(3);
+    const QString links = SimilarityWorkFile().path();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(links).constData(), 0600), 0);
+    State().CurrentChamber = 3;
+    State().DataChanged = kFalse;
+    FrmSame dlg;
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("!! The Similarities have NOT been Changed !!"));
+    EXPECT_EQ(pick(dlg, 0), QDialog::Rejected);
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(links)) << boxes.shown()[0].prompt.toStdString();
+    EXPECT_EQ(State().SimilarChoice, -1);
+    EXPECT_EQ(State().DataChanged, kFalse);
+    EXPECT_FALSE(QFileInfo(links).isFile()) << "still the pipe";
+}
+
 TEST_F(SimilarChambers, NoLinkFileMeansFree)
 {
     State().CurrentChamber = 1;
@@ -121,7 +146,7 @@ TEST_F(SimilarChambers, MakingChamberThreeSimilarToOneAppendsTheLink)
               QStringLiteral("Chamber Νο < 3 >, will become Similar to Νο < 1 >"));
     EXPECT_EQ(pick(dlg, 0), QDialog::Accepted);
     EXPECT_EQ(State().SimilarChoice, 1);
-    EXPECT_EQ(ReadSimilarityLinks(), (QList<Link>{{1, 3, 1}}));
+    EXPECT_EQ(SimilarityLinksOrNone(), (QList<Link>{{1, 3, 1}}));
     EXPECT_EQ(State().DataChanged, kTrue);
 }
 
@@ -136,7 +161,7 @@ TEST_F(SimilarChambers, ChosenMemberIsRedirectedToItsTemplate)
     EXPECT_EQ(pick(dlg, 2), QDialog::Accepted);
     boxes.verifyDone();
     EXPECT_EQ(State().SimilarChoice, 2);
-    EXPECT_EQ(ReadSimilarityLinks(), (QList<Link>{{1, 3, 2}, {2, 4, 2}, {3, 5, 2}}));
+    EXPECT_EQ(SimilarityLinksOrNone(), (QList<Link>{{1, 3, 2}, {2, 4, 2}, {3, 5, 2}}));
 }
 
 TEST_F(SimilarChambers, ChangingTheTemplateFollowsTheAnswer)
@@ -176,7 +201,7 @@ TEST_F(SimilarChambers, ChangingTheTemplateFollowsTheAnswer)
             EXPECT_EQ(dlg.result(), c.result) << "button " << c.button;
         }
         EXPECT_EQ(State().SimilarChoice, c.choice) << "button " << c.button;
-        EXPECT_EQ(ReadSimilarityLinks(), c.links) << "button " << c.button;
+        EXPECT_EQ(SimilarityLinksOrNone(), c.links) << "button " << c.button;
         EXPECT_TRUE(State().DialogAnswer.isEmpty());
     }
 }
@@ -190,7 +215,7 @@ TEST_F(SimilarChambers, PickingItselfEndsTheSimilarity)
         FrmSame dlg;
         EXPECT_EQ(pick(dlg, 2), QDialog::Accepted);
     }
-    EXPECT_EQ(ReadSimilarityLinks(), (QList<Link>{{1, 4, 2}}));
+    EXPECT_EQ(SimilarityLinksOrNone(), (QList<Link>{{1, 4, 2}}));
     EXPECT_EQ(State().DataChanged, kTrue);
 
     State().CurrentChamber = 4;
@@ -206,7 +231,7 @@ TEST_F(SimilarChambers, PickingTheSameTemplateAgainChangesNothing)
     State().CurrentChamber = 3;
     FrmSame dlg;
     EXPECT_EQ(pick(dlg, 1), QDialog::Accepted);
-    EXPECT_EQ(ReadSimilarityLinks(), (QList<Link>{{1, 3, 2}}));
+    EXPECT_EQ(SimilarityLinksOrNone(), (QList<Link>{{1, 3, 2}}));
     EXPECT_EQ(State().DataChanged, kFalse);
 }
 

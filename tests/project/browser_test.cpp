@@ -75,7 +75,9 @@ TEST_F(BrowserTest, ListsTitlesWithTheirFileDates)
     EXPECT_EQ(dlg.LblFileDate->text(), QStringLiteral(" < ") + date + QStringLiteral(" > "));
     EXPECT_EQ(dlg.LblFileTime->text(), QStringLiteral(" < ") + time + QStringLiteral(" > "));
 
-    const QList<StudyListRecord> recs = ReadStudiesFile();
+    const Result<QList<StudyListRecord>> index = ReadStudiesFile();
+    ASSERT_TRUE(index) << index.message().toStdString();
+    const QList<StudyListRecord> &recs = *index;
     ASSERT_EQ(recs.size(), 4);
     EXPECT_EQ(recs[1].Number, 2);
     EXPECT_EQ(recs[1].FileDate, date);

@@ -7,6 +7,7 @@
 #include "main/study/study_copy.h"
 #include "tests/project/study_fixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -103,6 +104,46 @@ TEST_F(FolderTest, CopyFailuresAreReportedOneByOne)
     EXPECT_EQ(boxes.shown().back().style, vbCritical);
     EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("Copied : 1 of 2 Files")));
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("ONE.KVT")));
+}
+
+// One file copied, or why not: the source missing or unreadable, or the
+// target not to be replaced (it is then as it was).
+TEST_F(FolderTest, CopyOfOneFileTellsWhyItFailed)
+{
+    writeStudy(QStringLiteral("ONE"), chambers(1));
+    ASSERT_TRUE(QDir().mkpath(studies + QStringLiteral("DIR.KVT")));
+    QTemporaryDir disk;
+    const QString dest = CopyDestinationFolder(disk.path());
+    ASSERT_TRUE(QDir().mkpath(dest + QStringLiteral("BLOCKED.KVT/inside")));
+    struct Case
+    {
+        const char *source;
+        const char *target;
+        IoError error;
+    };
+    const Case cases[] = {
+        {"ONE.KVT", "ONE.KVT", IoError::None},
+        {"NONE.KVT", "NONE.KVT", IoError::Missing},
+        {"DIR.KVT", "DIR.KVT", IoError::Unreadable},
+    };
+    for (const Case &c : cases) {
+        const QString source = studies + QLatin1String(c.source);
+        const IoStatus s =
+            CopyStudyFile({source, QLatin1String(c.target), QFileInfo(source).size()}, dest);
+        EXPECT_EQ(s.error, c.error) << c.source << ": " << s.message.toStdString();
+        EXPECT_EQ(QFileInfo(dest + QLatin1String(c.target)).isFile(), c.error == IoError::None)
+            << c.source;
+        if (!s.ok()) {
+            EXPECT_TRUE(s.message.contains(QLatin1String(c.source))) << s.message.toStdString();
+        }
+    }
+    EXPECT_EQ(*ReadFileBytes(dest + QStringLiteral("ONE.KVT")), chambers(1));
+    const IoStatus blocked = CopyStudyFile(
+        {studies + QStringLiteral("ONE.KVT"), QStringLiteral("BLOCKED.KVT"), 0}, dest);
+    EXPECT_FALSE(blocked);
+    EXPECT_TRUE(blocked.message.contains(QStringLiteral("BLOCKED.KVT")))
+        << blocked.message.toStdString();
+    EXPECT_TRUE(QFileInfo(dest + QStringLiteral("BLOCKED.KVT/inside")).isDir());
 }
 
 TEST_F(FolderTest, StudiesFolderDialogMakesTheFoldersAndTheSetting)

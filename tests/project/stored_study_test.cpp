@@ -5,6 +5,7 @@
 #include "tests/project/study_fixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstring>
@@ -89,6 +90,30 @@ TEST_F(StudyTest, OlderStudyIsConvertedRecordForRecordAndKeepsItsDate)
     EXPECT_EQ(r.Reserved5, 0.0f);
     // No temporary file is left beside the study.
     EXPECT_EQ(QDir(studies).entryList(QDir::Files).size(), 1);
+}
+
+// Converting on its own: an older file is rewritten as the open would, a
+// current one left alone; a missing or unreadable file fails with its reason.
+TEST_F(StudyTest, ConvertingTellsWhyAFileCannotBeConverted)
+{
+    QByteArray old;
+    for (int n = 1; n <= 2; ++n)
+        old += oldRecord(n);
+    writeStudy(QStringLiteral("OLD"), old);
+    const QString path = studies + QStringLiteral("OLD.KVT");
+    IoStatus s = ConvertOldStudyFile(path);
+    ASSERT_TRUE(s) << s.message.toStdString();
+    const QByteArray converted = readBytes(path);
+    EXPECT_EQ(converted.size(), 2 * kChamberRecordLength);
+    s = ConvertOldStudyFile(path);
+    ASSERT_TRUE(s) << s.message.toStdString();
+    EXPECT_EQ(readBytes(path), converted);
+
+    EXPECT_EQ(ConvertOldStudyFile(studies + QStringLiteral("NONE.KVT")).error, IoError::Missing);
+    ASSERT_TRUE(QDir().mkdir(studies + QStringLiteral("DIR.KVT")));
+    s = ConvertOldStudyFile(studies + QStringLiteral("DIR.KVT"));
+    EXPECT_EQ(s.error, IoError::Unreadable);
+    EXPECT_TRUE(s.message.contains(QStringLiteral("DIR.KVT"))) << s.message.toStdString();
 }
 
 TEST_F(StudyTest, LayoutIsToldByLengthAndByTheChamberNumbers)

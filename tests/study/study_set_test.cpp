@@ -125,14 +125,15 @@ protected:
 TEST_F(StudySetTest, SaveWritesTheSetAndRemovesStaleCompanions)
 {
     putWorkSet(generation(0));
-    QString error;
-    ASSERT_TRUE(SaveWorkFilesToStudy(m_study, &error)) << error.toStdString();
+    IoStatus saved = SaveWorkFilesToStudy(m_study);
+    ASSERT_TRUE(saved) << saved.message.toStdString();
     EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait"),
                                           QStringLiteral("S.mdt"), QStringLiteral("S.psk")}));
     // A companion spelt in other letters goes with the next save.
     ASSERT_TRUE(QFile::rename(stored("S.psk"), stored("S.PSK")));
     putWorkSet(generation(1));
-    ASSERT_TRUE(SaveWorkFilesToStudy(m_study, &error)) << error.toStdString();
+    saved = SaveWorkFilesToStudy(m_study);
+    ASSERT_TRUE(saved) << saved.message.toStdString();
     EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
 
     DeleteWorkFiles();
@@ -167,8 +168,9 @@ TEST_F(StudySetTest, FolderInTheSetsPlaceFailsTheSaveWithNothingChanged)
         next[kSimilarityFileName] = EncodeSimilarityRecord({1, 4, 2});
         next[kAirTempsFileName] = airTemps(4);
         putWorkSet(next);
-        QString error;
-        EXPECT_FALSE(SaveWorkFilesToStudy(m_study, &error));
+        const IoStatus saved = SaveWorkFilesToStudy(m_study);
+        EXPECT_FALSE(saved);
+        const QString &error = saved.message;
         EXPECT_TRUE(error.contains(QString::fromLatin1(blocked))) << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
         EXPECT_EQ(studyFolder(), entries);
@@ -187,8 +189,10 @@ TEST_F(StudySetTest, UnreadableWorkingFileFailsTheSave)
     const QByteArray psk = *ReadFileBytes(stored("S.psk"));
     QFile::remove(ProgramFile(kPackagingFileName));
     ASSERT_EQ(::mkfifo(QFile::encodeName(ProgramFile(kPackagingFileName)).constData(), 0600), 0);
-    QString error;
-    EXPECT_FALSE(SaveWorkFilesToStudy(m_study, &error));
+    const IoStatus saved = SaveWorkFilesToStudy(m_study);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.error, IoError::Unreadable);
+    const QString &error = saved.message;
     EXPECT_TRUE(error.contains(kPackagingFileName)) << error.toStdString();
     EXPECT_EQ(*ReadFileBytes(stored("S.psk")), psk);
 }

@@ -43,8 +43,7 @@ void FrmDef::buildControls()
 {
     const QFont bold = BoldFont(this);
     auto box = [&](QWidget *parent, const char *name) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QLatin1String(name));
+        auto *e = named(new QLineEdit(parent), name);
         e->setAlignment(Qt::AlignCenter);
         e->setFont(bold);
         e->setFixedWidth(72);
@@ -52,8 +51,7 @@ void FrmDef::buildControls()
         return e;
     };
     auto list = [&](QWidget *parent, const char *name, const QColor &colour, int width) {
-        auto *c = new QComboBox(parent);
-        c->setObjectName(QLatin1String(name));
+        auto *c = named(new QComboBox(parent), name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setCompleter(nullptr); // typed text stays as typed
@@ -74,8 +72,7 @@ void FrmDef::buildControls()
         return c;
     };
     auto frame = [&](const char *name, const QString &title) {
-        auto *f = new QGroupBox(title, this);
-        f->setObjectName(QLatin1String(name));
+        auto *f = named(new QGroupBox(title, this), name);
         f->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; }"));
         return f;
     };
@@ -208,8 +205,7 @@ void FrmDef::buildControls()
     }
 
     auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
+        auto *b = named(new QPushButton(text, this), name);
         // Enter in a box never presses a button.
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -218,8 +214,7 @@ void FrmDef::buildControls()
     CmdRemove = button("CmdRemove", QStringLiteral("< -- >"));
     CmdRemove->setFixedWidth(64);
     auto dot = [this](const char *name) {
-        auto *d = new QLabel(this);
-        d->setObjectName(QLatin1String(name));
+        auto *d = named(new QLabel(this), name);
         d->setFixedSize(9, 9);
         d->setStyleSheet(QStringLiteral("background-color: #006400; border-radius: 4px;"));
         return d;
@@ -232,8 +227,7 @@ void FrmDef::buildControls()
     CmdQuit = button("CmdQuit", QuitCaption(m_build));
 
     auto flashLabel = [&](const char *name, const QString &text, const QColor &colour) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
+        auto *l = named(new QLabel(text, this), name);
         l->setFont(bold);
         l->setAlignment(Qt::AlignCenter);
         l->setAutoFillBackground(true);

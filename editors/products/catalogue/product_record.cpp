@@ -1,6 +1,5 @@
 #include "product_record.h"
 
-#include "common/code_page.h"
 #include "common/record_bytes.h"
 
 #include <array>
@@ -8,94 +7,97 @@
 
 namespace kv {
 
-QByteArray EncodeProductRecord(const ProductRecord &r)
-{
-    RecordWriter o(kProductRecordLength);
-    o.putI16(0, r.RecordNumber);
-    o.putText(2, kProductCategoryWidth, r.Category);
-    o.putText(58, kProductNameWidth, r.ProdName);
-    o.putF32(108, r.FreezingPoint);
-    o.putF32(112, r.SHaboveFP);
-    o.putF32(116, r.SHbelowFP);
-    o.putF32(120, r.LatentHeat);
-    o.putF32(124, r.SHrespiration);
-    o.putF32(128, r.FREStorageTemp);
-    o.putF32(132, r.FREStorageRH);
-    o.putF32(136, r.FREStorageLife);
-    o.putF32(140, r.FROStorageTemp);
-    o.putF32(144, r.FROStorageRH);
-    o.putF32(148, r.FROStorageLife);
-    o.putI16(152, r.Erasure);
-    o.putI16(154, r.SpaceNumber);
-    o.putF32(156, r.InsertTemp);
-    o.putF32(160, r.SpaceTemp);
-    o.putF32(164, r.SpaceRH);
-    o.putF32(168, r.DailyKG);
-    o.putF32(172, r.CoolingTime);
-    return o.bytes();
-}
-
-ProductRecord DecodeProductRecord(const QByteArray &bytes)
-{
-    const RecordReader i(bytes, kProductRecordLength);
-    ProductRecord r;
-    r.RecordNumber = i.i16(0);
-    r.Category = i.text(2, kProductCategoryWidth);
-    r.ProdName = i.text(58, kProductNameWidth);
-    r.FreezingPoint = i.f32(108);
-    r.SHaboveFP = i.f32(112);
-    r.SHbelowFP = i.f32(116);
-    r.LatentHeat = i.f32(120);
-    r.SHrespiration = i.f32(124);
-    r.FREStorageTemp = i.f32(128);
-    r.FREStorageRH = i.f32(132);
-    r.FREStorageLife = i.f32(136);
-    r.FROStorageTemp = i.f32(140);
-    r.FROStorageRH = i.f32(144);
-    r.FROStorageLife = i.f32(148);
-    r.Erasure = i.i16(152);
-    r.SpaceNumber = i.i16(154);
-    r.InsertTemp = i.f32(156);
-    r.SpaceTemp = i.f32(160);
-    r.SpaceRH = i.f32(164);
-    r.DailyKG = i.f32(168);
-    r.CoolingTime = i.f32(172);
-    return r;
-}
-
 namespace {
 
-QByteArray Padded(const QString &text, int width, const QString &codePage)
+namespace o = product_offset;
+namespace w = product_width;
+
+// The texts in `codePage`, or in the code page setting when it is empty.
+QByteArray Encode(const ProductRecord &r, const QString &codePage)
 {
-    QByteArray b = ToCodePage(text, codePage).left(width);
-    return b + QByteArray(width - b.size(), ' ');
+    RecordWriter out(kProductRecordLength);
+    out.putI16(o::RecordNumber, r.RecordNumber);
+    if (codePage.isEmpty()) {
+        out.putText(o::Category, w::Category, r.Category);
+        out.putText(o::ProdName, w::ProdName, r.ProdName);
+    } else {
+        out.putText(o::Category, w::Category, r.Category, codePage);
+        out.putText(o::ProdName, w::ProdName, r.ProdName, codePage);
+    }
+    out.putF32(o::FreezingPoint, r.FreezingPoint);
+    out.putF32(o::SHaboveFP, r.SHaboveFP);
+    out.putF32(o::SHbelowFP, r.SHbelowFP);
+    out.putF32(o::LatentHeat, r.LatentHeat);
+    out.putF32(o::SHrespiration, r.SHrespiration);
+    out.putF32(o::FREStorageTemp, r.FREStorageTemp);
+    out.putF32(o::FREStorageRH, r.FREStorageRH);
+    out.putF32(o::FREStorageLife, r.FREStorageLife);
+    out.putF32(o::FROStorageTemp, r.FROStorageTemp);
+    out.putF32(o::FROStorageRH, r.FROStorageRH);
+    out.putF32(o::FROStorageLife, r.FROStorageLife);
+    out.putI16(o::Erasure, r.Erasure);
+    out.putI16(o::SpaceNumber, r.SpaceNumber);
+    out.putF32(o::InsertTemp, r.InsertTemp);
+    out.putF32(o::SpaceTemp, r.SpaceTemp);
+    out.putF32(o::SpaceRH, r.SpaceRH);
+    out.putF32(o::DailyKG, r.DailyKG);
+    out.putF32(o::CoolingTime, r.CoolingTime);
+    return out.bytes();
 }
 
-QString Trimmed(const QByteArray &bytes, const QString &codePage)
+ProductRecord Decode(const QByteArray &bytes, const QString &codePage)
 {
-    QByteArray b = bytes;
-    const int nul = b.indexOf('\0');
-    if (nul >= 0)
-        b.truncate(nul);
-    return FromCodePage(b, codePage).trimmed();
+    const RecordReader in(bytes, kProductRecordLength);
+    ProductRecord r;
+    r.RecordNumber = in.i16(o::RecordNumber);
+    if (codePage.isEmpty()) {
+        r.Category = in.text(o::Category, w::Category);
+        r.ProdName = in.text(o::ProdName, w::ProdName);
+    } else {
+        r.Category = in.text(o::Category, w::Category, codePage);
+        r.ProdName = in.text(o::ProdName, w::ProdName, codePage);
+    }
+    r.FreezingPoint = in.f32(o::FreezingPoint);
+    r.SHaboveFP = in.f32(o::SHaboveFP);
+    r.SHbelowFP = in.f32(o::SHbelowFP);
+    r.LatentHeat = in.f32(o::LatentHeat);
+    r.SHrespiration = in.f32(o::SHrespiration);
+    r.FREStorageTemp = in.f32(o::FREStorageTemp);
+    r.FREStorageRH = in.f32(o::FREStorageRH);
+    r.FREStorageLife = in.f32(o::FREStorageLife);
+    r.FROStorageTemp = in.f32(o::FROStorageTemp);
+    r.FROStorageRH = in.f32(o::FROStorageRH);
+    r.FROStorageLife = in.f32(o::FROStorageLife);
+    r.Erasure = in.i16(o::Erasure);
+    r.SpaceNumber = in.i16(o::SpaceNumber);
+    r.InsertTemp = in.f32(o::InsertTemp);
+    r.SpaceTemp = in.f32(o::SpaceTemp);
+    r.SpaceRH = in.f32(o::SpaceRH);
+    r.DailyKG = in.f32(o::DailyKG);
+    r.CoolingTime = in.f32(o::CoolingTime);
+    return r;
 }
 
 } // namespace
 
+QByteArray EncodeProductRecord(const ProductRecord &rec)
+{
+    return Encode(rec, QString());
+}
+
+ProductRecord DecodeProductRecord(const QByteArray &bytes)
+{
+    return Decode(bytes, QString());
+}
+
 QByteArray EncodeProductRecord(const ProductRecord &rec, const QString &codePage)
 {
-    QByteArray b = EncodeProductRecord(rec);
-    b.replace(2, kProductCategoryWidth, Padded(rec.Category, kProductCategoryWidth, codePage));
-    b.replace(58, kProductNameWidth, Padded(rec.ProdName, kProductNameWidth, codePage));
-    return b;
+    return Encode(rec, codePage);
 }
 
 ProductRecord DecodeProductRecord(const QByteArray &bytes, const QString &codePage)
 {
-    ProductRecord r = DecodeProductRecord(bytes);
-    r.Category = Trimmed(bytes.mid(2, kProductCategoryWidth), codePage);
-    r.ProdName = Trimmed(bytes.mid(58, kProductNameWidth), codePage);
-    return r;
+    return Decode(bytes, codePage);
 }
 
 QString EnglishCategory(const QString &category)

@@ -41,8 +41,44 @@ struct ProductRecord
     bool operator==(const ProductRecord &) const = default;
 };
 
-inline constexpr int kProductCategoryWidth = 56;
-inline constexpr int kProductNameWidth = 50;
+// Field widths of the text fields on file.
+namespace product_width {
+inline constexpr int Category = 56;
+inline constexpr int ProdName = 50;
+} // namespace product_width
+
+inline constexpr int kProductCategoryWidth = product_width::Category;
+inline constexpr int kProductNameWidth = product_width::ProdName;
+
+// Offsets of the fields on file; the widths follow from the kinds (texts:
+// product_width). Code that works on record bytes asks these.
+namespace product_offset {
+inline constexpr int RecordNumber = 0;
+inline constexpr int Category = 2;
+inline constexpr int ProdName = 58;
+inline constexpr int FreezingPoint = 108;
+inline constexpr int SHaboveFP = 112;
+inline constexpr int SHbelowFP = 116;
+inline constexpr int LatentHeat = 120;
+inline constexpr int SHrespiration = 124;
+inline constexpr int FREStorageTemp = 128;
+inline constexpr int FREStorageRH = 132;
+inline constexpr int FREStorageLife = 136;
+inline constexpr int FROStorageTemp = 140;
+inline constexpr int FROStorageRH = 144;
+inline constexpr int FROStorageLife = 148;
+inline constexpr int Erasure = 152;
+inline constexpr int SpaceNumber = 154;
+inline constexpr int InsertTemp = 156;
+inline constexpr int SpaceTemp = 160;
+inline constexpr int SpaceRH = 164;
+inline constexpr int DailyKG = 168;
+inline constexpr int CoolingTime = 172;
+} // namespace product_offset
+
+// The eleven catalogue values (FreezingPoint to FROStorageLife), Singles one
+// after the other.
+inline constexpr int kProductValueCount = 11;
 
 QByteArray EncodeProductRecord(const ProductRecord &rec);
 // A short buffer reads as zeros; texts come back trimmed.

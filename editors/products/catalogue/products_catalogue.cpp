@@ -3,8 +3,9 @@
 #include "common/program_folder.h"
 #include "common/record_file.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -63,39 +64,79 @@ int ProductsCatalogue::count() const
     return fi.exists() ? ProductCountForLength(fi.size()) : 0;
 }
 
-std::optional<ProductRecord> ProductsCatalogue::read(int k) const
+Result<QList<QByteArray>> ProductsCatalogue::loadBlocks() const
 {
-    QFile f(m_path);
-    if (k < 1 || !f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    if (k > ProductCountForLength(f.size()))
-        return std::nullopt;
-    f.seek(static_cast<qint64>(k - 1) * kProductRecordLength);
+    using R = Result<QList<QByteArray>>;
+    const Result<QByteArray> bytes = ReadFileBytes(m_path);
+    if (!bytes)
+        return R::Fail(bytes.status);
+    const int n = ProductCountForLength(bytes->size());
+    QList<QByteArray> blocks;
+    blocks.reserve(n);
+    for (int k = 0; k < n; ++k) {
+        QByteArray b =
+            bytes->mid(static_cast<qsizetype>(k) * kProductRecordLength, kProductRecordLength);
+        b.append(QByteArray(kProductRecordLength - b.size(), '\0'));
+        blocks.append(std::move(b));
+    }
+    return R::Of(std::move(blocks));
+}
+
+Result<QList<ProductRecord>> ProductsCatalogue::load() const
+{
+    using R = Result<QList<ProductRecord>>;
+    const Result<QList<QByteArray>> blocks = loadBlocks();
+    if (!blocks)
+        return R::Fail(blocks.status);
+    QList<ProductRecord> all;
+    all.reserve(blocks->size());
+    for (const QByteArray &b : *blocks)
+        all.append(decode(b));
+    return R::Of(std::move(all));
+}
+
+Result<ProductRecord> ProductsCatalogue::readRecord(int k) const
+{
+    using R = Result<ProductRecord>;
+    Result<FileReader> file = FileReader::Open(m_path);
+    if (!file)
+        return R::Fail(file.status);
+    if (k < 1 || k > ProductCountForLength(file->size()))
+        return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(k));
+    const qint64 at = static_cast<qint64>(k - 1) * kProductRecordLength;
     // A partial last record reads its missing bytes as zeros.
-    return decode(f.read(kProductRecordLength));
+    const qsizetype length =
+        static_cast<qsizetype>(std::min<qint64>(kProductRecordLength, file->size() - at));
+    QByteArray bytes;
+    if (IoStatus s = file->read(at, length, bytes); !s)
+        return R::Fail(std::move(s));
+    return R::Of(decode(bytes));
 }
 
 QList<ProductRecord> ProductsCatalogue::readAll() const
 {
-    QList<ProductRecord> all;
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
-        return all;
-    const QByteArray bytes = f.readAll();
-    const int n = ProductCountForLength(bytes.size());
-    for (int k = 0; k < n; ++k)
-        all.append(decode(bytes.mid(k * kProductRecordLength, kProductRecordLength)));
-    return all;
+    Result<QList<ProductRecord>> all = load();
+    return all ? std::move(*all.value) : QList<ProductRecord>();
+}
+
+std::optional<ProductRecord> ProductsCatalogue::read(int k) const
+{
+    Result<ProductRecord> r = readRecord(k);
+    return std::move(r.value);
+}
+
+int FindProductByName(const QList<ProductRecord> &products, const QString &name)
+{
+    const QString wanted = name.trimmed();
+    for (int i = 0; i < products.size(); ++i)
+        if (products[i].ProdName == wanted) // decoded names are trimmed
+            return i + 1;
+    return 0;
 }
 
 int ProductsCatalogue::findByName(const QString &name) const
 {
-    const QString wanted = name.trimmed();
-    const QList<ProductRecord> all = readAll();
-    for (int i = 0; i < all.size(); ++i)
-        if (all[i].ProdName == wanted) // decoded names are trimmed
-            return i + 1;
-    return 0;
+    return FindProductByName(readAll(), name);
 }
 
 bool ProductsCatalogue::write(int k, const ProductRecord &rec) const

@@ -2,6 +2,8 @@
 
 #include "product_record.h"
 
+#include "common/file_io.h"
+
 #include <QList>
 #include <QString>
 
@@ -26,14 +28,26 @@ public:
     // File length / 176, an exact half rounded to the even neighbour; 0 when
     // the file is missing.
     int count() const;
+
+    // Every record in file order, or why the file cannot be had: Missing (no
+    // file of that name), Unreadable (a folder of that name, no permission).
+    Result<QList<ProductRecord>> load() const;
+    // The same as the 176-byte records on file, a partial last record that
+    // the count takes in completed with zero bytes.
+    Result<QList<QByteArray>> loadBlocks() const;
     // Record k (1-based); a partial last record reads its missing bytes as
-    // zeros; nullopt outside 1..count().
-    std::optional<ProductRecord> read(int k) const;
-    // Every record in file order.
+    // zeros. Missing, Unreadable, or Short for k outside 1..count().
+    Result<ProductRecord> readRecord(int k) const;
+
+    // For callers to whom a catalogue that cannot be read is as good as none
+    // (the Greek one, the lookups behind a list already filled): load() and
+    // readRecord() without the reason. Empty, nullopt and 0 on any failure.
     QList<ProductRecord> readAll() const;
+    std::optional<ProductRecord> read(int k) const;
     // Position (1-based) of the first record whose trimmed name equals the
     // trimmed `name`; 0 when none.
     int findByName(const QString &name) const;
+
     // Writes record k (the editor's side); false on an I/O failure.
     bool write(int k, const ProductRecord &rec) const;
     // Writes the whole file from `records` through a companion file.
@@ -49,5 +63,9 @@ private:
 
 // Whole-file count rule on its own: length / 176, half to even.
 int ProductCountForLength(qint64 length);
+
+// Position (1-based) in `products` of the first whose name equals the trimmed
+// `name`; 0 when none.
+int FindProductByName(const QList<ProductRecord> &products, const QString &name);
 
 } // namespace kv
