@@ -156,8 +156,8 @@ void BM_BuildAndSaveReport(benchmark::State &state)
         kv::xl::ReportWorkbook book;
         if (!Build(KindOf(state), book))
             state.SkipWithError(book.error().toStdString().c_str());
-        if (const kv::xl::Outcome o = kv::SaveReport(book, path); !o)
-            state.SkipWithError(o.error.toStdString().c_str());
+        if (const kv::IoStatus o = kv::SaveReport(book, path); !o)
+            state.SkipWithError(o.message.toStdString().c_str());
     }
     PerChamber(state, n);
 }
@@ -174,10 +174,10 @@ void BM_RenderPages(benchmark::State &state)
     }
     const QString pdf = study.file("pages.pdf");
     for (auto _ : state) {
-        const kv::xl::Outcome o =
+        const kv::IoStatus o =
             kv::xl::PrintSheetToPdf(book.workbook(), book.activeSheetIndex(), pdf);
         if (!o)
-            state.SkipWithError(o.error.toStdString().c_str());
+            state.SkipWithError(o.message.toStdString().c_str());
     }
     PerChamber(state, n);
 }
@@ -199,16 +199,16 @@ void BM_PdfAgainstWorkbook(benchmark::State &state)
         const auto t0 = Clock::now();
         if (!Build(KindOf(state), saved))
             state.SkipWithError(saved.error().toStdString().c_str());
-        if (const kv::xl::Outcome o = kv::SaveReport(saved, path); !o)
-            state.SkipWithError(o.error.toStdString().c_str());
+        if (const kv::IoStatus o = kv::SaveReport(saved, path); !o)
+            state.SkipWithError(o.message.toStdString().c_str());
         const auto t1 = Clock::now();
         if (!Build(KindOf(state), printed)) // the same report, not timed
             state.SkipWithError(printed.error().toStdString().c_str());
         const auto t2 = Clock::now();
-        if (const kv::xl::Outcome o =
+        if (const kv::IoStatus o =
                 kv::xl::PrintSheetToPdf(printed.workbook(), printed.activeSheetIndex(), pdf);
             !o)
-            state.SkipWithError(o.error.toStdString().c_str());
+            state.SkipWithError(o.message.toStdString().c_str());
         const auto t3 = Clock::now();
         workbookSeconds += std::chrono::duration<double>(t1 - t0).count();
         pdfSeconds += std::chrono::duration<double>(t3 - t2).count();

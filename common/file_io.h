@@ -14,11 +14,14 @@ namespace kv {
 // What went wrong with a file. A read tells a missing file from one that is
 // there but cannot be read (a folder, no permission), from one shorter than
 // the caller needs and from one whose contents the caller cannot take
-// (Damaged: a line or record that is not what it should be).
-enum class IoError { None, Missing, Unreadable, Short, Damaged, WriteFailed };
+// (Damaged: a line or record that is not what it should be). Failed is an
+// operation that went wrong with no file to blame: a sheet name a workbook
+// refuses, a printer that refuses a job, a preview that cannot be shown.
+enum class IoError { None, Missing, Unreadable, Short, Damaged, WriteFailed, Failed };
 
-// The outcome of a file operation: ok, or an error with a message that names
-// the file and says what is wrong with it (for the forms to show).
+// The outcome of a file operation (or of another operation that can fail):
+// ok, or an error with a message that names the file and says what is wrong
+// with it (for the forms to show).
 struct IoStatus
 {
     IoError error = IoError::None;

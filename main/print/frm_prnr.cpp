@@ -49,15 +49,12 @@ QString ChamberListItem(int16_t spaceNumber, const QString &spaceName)
     return item;
 }
 
-bool WritePrintFiles(const QList<int> &chosen, const QString &managerName, QString *error)
+IoStatus WritePrintFiles(const QList<int> &chosen, const QString &managerName)
 {
     const QString dataPath = ChamberWorkFile().path();
     const Result<QByteArray> read = ReadFileBytes(dataPath);
-    if (!read) {
-        if (error)
-            *error = read.message();
-        return false;
-    }
+    if (!read)
+        return read.status;
     QByteArray data = *read;
     const int count = int(data.size() / kChamberRecordLength);
     QByteArray chosenBytes;
@@ -70,18 +67,10 @@ bool WritePrintFiles(const QList<int> &chosen, const QString &managerName, QStri
         if (chosen.contains(i))
             chosenBytes += bytes;
     }
-    if (const IoStatus s = ReplaceFile(dataPath, data); !s) {
-        if (error)
-            *error = s.message;
-        return false;
-    }
+    if (const IoStatus s = ReplaceFile(dataPath, data); !s)
+        return s;
     RemovePrintFile();
-    if (const IoStatus s = ReplaceFile(PrintFilePath(), chosenBytes); !s) {
-        if (error)
-            *error = s.message;
-        return false;
-    }
-    return true;
+    return ReplaceFile(PrintFilePath(), chosenBytes);
 }
 
 FrmPRNR::FrmPRNR(QWidget *parent) : PrintDialogBase(parent)
@@ -281,9 +270,9 @@ void FrmPRNR::runReport(bool preview)
         ~Idle() { d->setBusy(false); }
     } idle{this};
 
-    QString error;
-    if (!WritePrintFiles(chosen, s.ManagerName, &error)) {
-        MsgBox(QStringLiteral("... The Chambers to Print could NOT be Written ...\n\n") + error,
+    if (const IoStatus written = WritePrintFiles(chosen, s.ManagerName); !written) {
+        MsgBox(QStringLiteral("... The Chambers to Print could NOT be Written ...\n\n") +
+                   written.message,
                vbExclamation, ReportFailureTitle());
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/print/print_dialog_base.h"
 #include "main/print/report_frame.h"
 
@@ -62,7 +63,7 @@ QString ChamberListItem(int16_t spaceNumber, const QString &spaceName);
 
 // The ManagerName stamp into every chamber of "DATARES.TMP" and the chosen
 // chambers (1-based, ascending) copied into "PRNFILE.TMP", each file
-// replaced whole. False with `error` when a file could not be written.
-bool WritePrintFiles(const QList<int> &chosen, const QString &managerName, QString *error);
+// replaced whole. The error of the file that could not be read or written.
+IoStatus WritePrintFiles(const QList<int> &chosen, const QString &managerName);
 
 } // namespace kv

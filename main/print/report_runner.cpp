@@ -163,10 +163,10 @@ public:
 private:
     ReportOutcome preview()
     {
-        const xl::Outcome o =
+        const IoStatus o =
             xl::PreviewActiveSheet(book, m_view.dialog, PreviewCaption(m_job.kind, m_view));
         if (!o)
-            return fail(m_texts.previewNotShown, o.error, !m_job.quietPreviewFailure);
+            return fail(m_texts.previewNotShown, o.message, !m_job.quietPreviewFailure);
         return ReportOutcome::Done;
     }
 
@@ -176,10 +176,9 @@ private:
             m_job.copies = 1;
         if (!m_job.printer)
             return fail(m_texts.notPrinted, QStringLiteral("No printer was chosen."));
-        const xl::Outcome o =
-            xl::PrintActiveSheet(book, *m_job.printer, m_job.copies, m_job.collate);
+        const IoStatus o = xl::PrintActiveSheet(book, *m_job.printer, m_job.copies, m_job.collate);
         if (!o)
-            return fail(m_texts.notPrinted, o.error);
+            return fail(m_texts.notPrinted, o.message);
         return ReportOutcome::Done;
     }
 
@@ -191,12 +190,12 @@ private:
             if (m_job.outputPath.isEmpty())
                 return ReportOutcome::Cancelled;
         }
-        const xl::Outcome o = SaveReport(book, m_job.outputPath, m_job.protectOnSave);
+        const IoStatus o = SaveReport(book, m_job.outputPath, m_job.protectOnSave);
         if (!o) {
             QString what = m_texts.notSaved;
             if (what.contains(QLatin1String("%1")))
                 what = what.arg(QDir::toNativeSeparators(m_job.outputPath));
-            return fail(what, o.error);
+            return fail(what, o.message);
         }
         return ReportOutcome::Done;
     }

@@ -250,8 +250,8 @@ bool ReportWorkbook::renameSheet(const QString &from, const QString &to)
     const int i = m_book.indexOf(from);
     if (i < 0)
         return fail(QStringLiteral("the workbook has no sheet \"%1\"").arg(from));
-    const Outcome o = m_book.renameSheet(i, to);
-    return o ? true : fail(o.error);
+    const IoStatus o = m_book.renameSheet(i, to);
+    return o ? true : fail(o.message);
 }
 
 bool ReportWorkbook::deleteSheet(const QString &name)
@@ -261,8 +261,8 @@ bool ReportWorkbook::deleteSheet(const QString &name)
     const int i = m_book.indexOf(name);
     if (i < 0)
         return fail(QStringLiteral("the workbook has no sheet \"%1\"").arg(name));
-    const Outcome o = m_book.removeSheet(i);
-    return o ? true : fail(o.error);
+    const IoStatus o = m_book.removeSheet(i);
+    return o ? true : fail(o.message);
 }
 
 bool ReportWorkbook::saveAs(const QString &path)

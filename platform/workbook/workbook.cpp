@@ -565,32 +565,35 @@ QString Workbook::sheetNameProblem(const QString &name, int except) const
     return QString();
 }
 
-Outcome Workbook::addSheet(const QString &name)
+IoStatus Workbook::addSheet(const QString &name)
 {
     const QString why = sheetNameProblem(name);
     if (!why.isEmpty())
-        return Outcome::Fail(why);
+        return IoStatus::Fail(IoError::Failed, why);
     m_sheets.emplace_back(name);
     return {};
 }
 
-Outcome Workbook::renameSheet(int index, const QString &name)
+IoStatus Workbook::renameSheet(int index, const QString &name)
 {
     if (index < 0 || index >= sheetCount())
-        return Outcome::Fail(QStringLiteral("the workbook has no sheet %1").arg(index + 1));
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("the workbook has no sheet %1").arg(index + 1));
     const QString why = sheetNameProblem(name, index);
     if (!why.isEmpty())
-        return Outcome::Fail(why);
+        return IoStatus::Fail(IoError::Failed, why);
     m_sheets[size_t(index)].setName(name);
     return {};
 }
 
-Outcome Workbook::removeSheet(int index)
+IoStatus Workbook::removeSheet(int index)
 {
     if (index < 0 || index >= sheetCount())
-        return Outcome::Fail(QStringLiteral("the workbook has no sheet %1").arg(index + 1));
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("the workbook has no sheet %1").arg(index + 1));
     if (sheetCount() == 1)
-        return Outcome::Fail(QStringLiteral("a workbook keeps at least one sheet"));
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("a workbook keeps at least one sheet"));
     m_sheets.erase(m_sheets.begin() + index);
     if (m_active > index || m_active >= sheetCount())
         m_active = std::max(0, m_active - 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QHash>
 #include <QString>
 
@@ -18,16 +20,6 @@ namespace kv::xl {
 
 inline constexpr int MaxRows = 1048576;
 inline constexpr int MaxColumns = 16384;
-
-// The outcome of an operation that can fail: empty error = done.
-struct Outcome
-{
-    QString error;
-
-    bool ok() const { return error.isEmpty(); }
-    explicit operator bool() const { return ok(); }
-    static Outcome Fail(QString why) { return {std::move(why)}; }
-};
 
 // A cell's value: nothing, a text or a (finite) number.
 using CellValue = std::variant<std::monostate, QString, double>;
@@ -367,10 +359,11 @@ public:
     Sheet *sheet(const QString &name);
     const Sheet *sheet(const QString &name) const;
 
-    // Adds a sheet at the end; fails on a name a workbook cannot hold.
-    Outcome addSheet(const QString &name);
-    Outcome renameSheet(int index, const QString &name);
-    Outcome removeSheet(int index); // the last sheet cannot go
+    // Adds a sheet at the end; fails (IoError::Failed) on a name a workbook
+    // cannot hold.
+    IoStatus addSheet(const QString &name);
+    IoStatus renameSheet(int index, const QString &name);
+    IoStatus removeSheet(int index); // the last sheet cannot go
     // Why a name cannot be a sheet's name (empty when it can), for a sheet
     // other than `except`.
     QString sheetNameProblem(const QString &name, int except = -1) const;

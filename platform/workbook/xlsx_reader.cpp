@@ -127,9 +127,9 @@ Workbook ReadWorkbook(Zip &zip)
     ctx.strings = ReadSharedStrings(zip, stringsPart);
 
     for (const SheetEntry &e : entries) {
-        const Outcome added = wb.addSheet(e.name);
+        const IoStatus added = wb.addSheet(e.name);
         if (!added)
-            throw ReadError{added.error};
+            throw ReadError{added.message};
         Sheet &sheet = wb.sheet(wb.sheetCount() - 1);
         sheet.setHidden(e.hidden);
         ReadSheet(zip, e.part, sheet, ctx);

@@ -278,9 +278,10 @@ TEST_F(ReportFiles, AFailedSaveLeavesTheOlderReport)
     // A cell no .xlsx file can hold.
     xl::ReportWorkbook again = Make(kReports[0]);
     again.setValue(200, 1, QString(40000, QLatin1Char('x')));
-    const xl::Outcome o = SaveReport(again, path);
+    const IoStatus o = SaveReport(again, path);
     EXPECT_FALSE(o);
-    EXPECT_FALSE(o.error.isEmpty());
+    EXPECT_FALSE(o.message.isEmpty());
+    EXPECT_EQ(o.error, IoError::WriteFailed);
     EXPECT_EQ(folder.readFile(QStringLiteral("KVFiles/ASCII/_R.xlsx")), older);
     EXPECT_EQ(QDir(studies + QStringLiteral("ASCII")).entryList(QDir::Files),
               QStringList{QStringLiteral("_R.xlsx")});
@@ -289,7 +290,9 @@ TEST_F(ReportFiles, AFailedSaveLeavesTheOlderReport)
     QDir(studies + QStringLiteral("ASCII")).removeRecursively();
     folder.writeFile(QStringLiteral("KVFiles/ASCII"), "a file in the way");
     xl::ReportWorkbook third = Make(kReports[0]);
-    EXPECT_FALSE(SaveReport(third, path));
+    const IoStatus unmade = SaveReport(third, path);
+    EXPECT_FALSE(unmade);
+    EXPECT_EQ(unmade.error, IoError::WriteFailed);
 }
 
 TEST_F(ReportFiles, TheReportsFolderIsMadeWhenMissing)

@@ -39,8 +39,8 @@ TEST(SheetPrinting, EveryPrintedPageIsAPageOfThePdf)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    const Outcome o = PrintSheetToPdf(TwoPages(), 0, pdf);
-    ASSERT_TRUE(o.ok()) << o.error.toStdString();
+    const IoStatus o = PrintSheetToPdf(TwoPages(), 0, pdf);
+    ASSERT_TRUE(o.ok()) << o.message.toStdString();
     EXPECT_EQ(PdfPages(pdf), 2);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")});
 }
@@ -56,8 +56,8 @@ TEST(SheetPrinting, CopiesAndCollationOnAPrinterThatCannotCopy)
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             ASSERT_FALSE(printer.supportsMultipleCopies());
-            const Outcome o = PrintSheet(TwoPages(), 0, printer, 3, collate);
-            ASSERT_TRUE(o.ok()) << o.error.toStdString();
+            const IoStatus o = PrintSheet(TwoPages(), 0, printer, 3, collate);
+            ASSERT_TRUE(o.ok()) << o.message.toStdString();
         }
         EXPECT_EQ(PdfPages(pdf), 6);
     }
@@ -78,9 +78,9 @@ TEST(SheetPrinting, FailuresAreNeverReportedAsPrinted)
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
-        const Outcome o = PrintSheet(TwoPages(), 0, printer, 1, true);
+        const IoStatus o = PrintSheet(TwoPages(), 0, printer, 1, true);
         EXPECT_FALSE(o.ok());
-        EXPECT_TRUE(o.error.contains(QLatin1String("x.pdf"))) << o.error.toStdString();
+        EXPECT_TRUE(o.message.contains(QLatin1String("x.pdf"))) << o.message.toStdString();
     }
     Workbook empty;
     empty.addSheet(QStringLiteral("Sheet1"));
@@ -90,9 +90,10 @@ TEST(SheetPrinting, FailuresAreNeverReportedAsPrinted)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
-    const Outcome o = PrintSheetToPdf(empty, 0, pdf);
+    const IoStatus o = PrintSheetToPdf(empty, 0, pdf);
     EXPECT_FALSE(o.ok());
-    EXPECT_TRUE(o.error.contains(QLatin1String("nothing to print")));
+    EXPECT_TRUE(o.message.contains(QLatin1String("nothing to print")));
+    EXPECT_EQ(o.error, IoError::Failed) << "no file is to blame";
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before) << "the older PDF stays";
     EXPECT_FALSE(PrintSheetToPdf(TwoPages(), 3, pdf).ok()) << "no such sheet";
@@ -124,8 +125,8 @@ TEST(SheetPrinting, PreviewShowsThePagesOfTheActiveSheet)
             d.grab().save(QStringLiteral("%1/preview-%2.png").arg(dir).arg(shown));
         d.reject();
     });
-    const Outcome o = PreviewActiveSheet(report, nullptr, QStringLiteral("Results"));
-    ASSERT_TRUE(o.ok()) << o.error.toStdString();
+    const IoStatus o = PreviewActiveSheet(report, nullptr, QStringLiteral("Results"));
+    ASSERT_TRUE(o.ok()) << o.message.toStdString();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(title, QStringLiteral("Results"));

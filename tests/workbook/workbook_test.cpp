@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace kv::xl {
@@ -124,6 +125,44 @@ TEST(SheetMerges, IndexAgreesWithAPlainList)
     EXPECT_EQ(s.mergeCount(), 0);
     EXPECT_EQ(copy.merges(), plain);
     EXPECT_TRUE(*copy.mergeAt(plain.front().top, plain.front().left) == plain.front());
+}
+
+// The sheets a workbook refuses, told as failures of no file, with the reason.
+TEST(WorkbookSheets, RefusalsFailWithTheirReason)
+{
+    Workbook wb;
+    ASSERT_TRUE(wb.addSheet(QStringLiteral("Sheet1")));
+    struct Case
+    {
+        const char *what;
+        std::function<IoStatus(Workbook &)> call;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"empty name", [](Workbook &w) { return w.addSheet(QStringLiteral(" ")); },
+         QStringLiteral("a sheet needs a name")},
+        {"taken name, other case", [](Workbook &w) { return w.addSheet(QStringLiteral("SHEET1")); },
+         QStringLiteral("the workbook already has a sheet named \"SHEET1\"")},
+        {"apostrophe", [](Workbook &w) { return w.renameSheet(0, QStringLiteral("'a")); },
+         QStringLiteral("the sheet name \"'a\" begins or ends with an apostrophe")},
+        {"no such sheet to rename",
+         [](Workbook &w) { return w.renameSheet(4, QStringLiteral("B")); },
+         QStringLiteral("the workbook has no sheet 5")},
+        {"no such sheet to remove", [](Workbook &w) { return w.removeSheet(-1); },
+         QStringLiteral("the workbook has no sheet 0")},
+        {"the last sheet", [](Workbook &w) { return w.removeSheet(0); },
+         QStringLiteral("a workbook keeps at least one sheet")},
+    };
+    for (const Case &c : cases) {
+        const IoStatus o = c.call(wb);
+        EXPECT_FALSE(o.ok()) << c.what;
+        EXPECT_EQ(o.error, IoError::Failed) << c.what;
+        EXPECT_EQ(o.message, c.message) << c.what;
+    }
+    ASSERT_EQ(wb.sheetCount(), 1);
+    EXPECT_EQ(wb.sheet(0).name(), QStringLiteral("Sheet1")) << "a refusal changes nothing";
+    // Renaming a sheet to its own name in another case is no clash with itself.
+    EXPECT_TRUE(wb.renameSheet(0, QStringLiteral("SHEET1")).ok());
 }
 
 } // namespace

@@ -213,13 +213,13 @@ int main(int argc, char **argv)
     if (!kv::FillReport(*kind, book, chambers, sheet))
         return Fail(1, book.error());
     if (!pdf.isEmpty()) {
-        const kv::xl::Outcome o =
+        const kv::IoStatus o =
             kv::xl::PrintSheetToPdf(book.workbook(), book.workbook().activeSheet(), pdf);
         if (!o)
-            return Fail(1, o.error);
+            return Fail(1, o.message);
     }
-    if (const kv::xl::Outcome o = kv::SaveReport(book, out); !o)
-        return Fail(1, o.error);
+    if (const kv::IoStatus o = kv::SaveReport(book, out); !o)
+        return Fail(1, o.message);
     if (!kv::tool::FinishFileArguments())
         return Fail(1, QStringLiteral("the report cannot be given its name"));
     // A name that is not text is told as it was given.

@@ -76,10 +76,9 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
 
     if (!pdf.isEmpty()) {
         QDir().mkpath(QFileInfo(pdf).absolutePath());
-        const xl::Outcome printed =
-            xl::PrintSheetToPdf(book.workbook(), book.activeSheetIndex(), pdf);
+        const IoStatus printed = xl::PrintSheetToPdf(book.workbook(), book.activeSheetIndex(), pdf);
         if (!printed)
-            return printed.error;
+            return printed.message;
     }
     if (stats)
         PrepareStatsWorkbookForSave(book);

@@ -332,9 +332,9 @@ private:
     {
         if (t.size() < 2 || t[1].hasValue)
             Fail(QStringLiteral("sheet needs a name"));
-        const Outcome o = m_book.addSheet(t[1].key);
+        const IoStatus o = m_book.addSheet(t[1].key);
         if (!o)
-            Fail(o.error);
+            Fail(o.message);
         m_sheet = m_book.sheetCount() - 1;
         for (size_t i = 2; i < t.size(); ++i) {
             if (t[i].key == QLatin1String("active")) {

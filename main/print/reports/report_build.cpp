@@ -92,14 +92,18 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
     return FillChamberReport(kind, book, chambers, step);
 }
 
-xl::Outcome SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet)
+IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!MakeReportsFolder(folder))
-        return xl::Outcome::Fail(QStringLiteral("The folder %1 cannot be created.")
-                                     .arg(QDir::toNativeSeparators(folder)));
-    if ((protectSheet && !book.protect(QString())) || !book.saveAs(path))
-        return xl::Outcome::Fail(book.error());
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("The folder %1 cannot be created.")
+                                  .arg(QDir::toNativeSeparators(folder)));
+    // A sheet that cannot be protected is no file's fault; a save that fails is.
+    if (protectSheet && !book.protect(QString()))
+        return IoStatus::Fail(IoError::Failed, book.error());
+    if (!book.saveAs(path))
+        return IoStatus::Fail(IoError::WriteFailed, book.error());
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/print/reports/chamber_reports.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/print/reports/sheet24_report.h"
@@ -44,6 +45,6 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
 // protected without a password (unless `protectSheet` is false), and the
 // file is replaced whole or not at all (an older report survives a failed
 // save).
-xl::Outcome SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet = true);
+IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet = true);
 
 } // namespace kv

@@ -98,23 +98,25 @@ bool PaintPages(QPainter &painter, QPrinter &printer, const Workbook &book,
     return true;
 }
 
-Outcome CheckSheet(const Workbook &book, int sheetIndex)
+IoStatus CheckSheet(const Workbook &book, int sheetIndex)
 {
     if (sheetIndex < 0 || sheetIndex >= book.sheetCount())
-        return Outcome::Fail(QStringLiteral("the workbook has no sheet to print"));
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("the workbook has no sheet to print"));
     const SheetLayout layout(book.sheet(sheetIndex));
     if (layout.pageCount() == 0)
-        return Outcome::Fail(
+        return IoStatus::Fail(
+            IoError::Failed,
             QStringLiteral("sheet \"%1\" has nothing to print").arg(book.sheet(sheetIndex).name()));
     return {};
 }
 
 } // namespace
 
-Outcome PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int copies,
-                   bool collate, const PaintOptions &options)
+IoStatus PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int copies,
+                    bool collate, const PaintOptions &options)
 {
-    if (const Outcome o = CheckSheet(book, sheetIndex); !o)
+    if (const IoStatus o = CheckSheet(book, sheetIndex); !o)
         return o;
     const SheetLayout layout(book.sheet(sheetIndex));
     SetUpPaper(printer, layout);
@@ -129,27 +131,30 @@ Outcome PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int 
     }
     QPainter painter;
     if (!painter.begin(&printer))
-        return Outcome::Fail(QStringLiteral("%1 does not take the job").arg(PrinterLabel(printer)));
+        return IoStatus::Fail(
+            IoError::Failed, QStringLiteral("%1 does not take the job").arg(PrinterLabel(printer)));
     const bool pagesOk = PaintPages(painter, printer, book, layout, passes, collate, options);
     const bool ended = painter.end();
     if (!pagesOk || !ended || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted)
-        return Outcome::Fail(
+        return IoStatus::Fail(
+            IoError::Failed,
             QStringLiteral("%1 did not print the pages").arg(PrinterLabel(printer)));
     return {};
 }
 
-Outcome PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pdfPath,
-                        const PaintOptions &options)
+IoStatus PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pdfPath,
+                         const PaintOptions &options)
 {
     // The printer writes into a scratch folder of ours; the PDF then replaces
     // its target whole.
     QTemporaryDir scratch(ScratchFolderTemplate());
     if (!scratch.isValid())
-        return Outcome::Fail(
+        return IoStatus::Fail(
+            IoError::WriteFailed,
             QStringLiteral("no temporary folder for %1: %2").arg(pdfPath, scratch.errorString()));
     const QString staging = scratch.filePath(QStringLiteral("sheet.pdf"));
-    Outcome o;
+    IoStatus o;
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -164,15 +169,14 @@ Outcome PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pdf
     auto bytes = ReadFileBytes(staging, 1);
     QFile::remove(staging);
     if (!bytes)
-        return Outcome::Fail(bytes.message());
-    const IoStatus s = ReplaceFile(pdfPath, *bytes);
-    return s ? Outcome{} : Outcome::Fail(s.message);
+        return IoStatus::Fail(IoError::WriteFailed, bytes.message());
+    return ReplaceFile(pdfPath, *bytes);
 }
 
-Outcome PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, const QString &title,
-                     const PaintOptions &options)
+IoStatus PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, const QString &title,
+                      const PaintOptions &options)
 {
-    if (const Outcome o = CheckSheet(book, sheetIndex); !o)
+    if (const IoStatus o = CheckSheet(book, sheetIndex); !o)
         return o;
     const SheetLayout layout(book.sheet(sheetIndex));
     QPrinter printer(QPrinter::HighResolution);
@@ -198,24 +202,24 @@ Outcome PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, cons
     });
     ShowModal(dialog);
     if (failed)
-        return Outcome::Fail(QStringLiteral("the pages could not be shown"));
+        return IoStatus::Fail(IoError::Failed, QStringLiteral("the pages could not be shown"));
     return {};
 }
 
-Outcome PrintActiveSheet(const ReportWorkbook &report, QPrinter &printer, int copies, bool collate,
-                         const PaintOptions &options)
+IoStatus PrintActiveSheet(const ReportWorkbook &report, QPrinter &printer, int copies, bool collate,
+                          const PaintOptions &options)
 {
     if (!report.isOpen())
-        return Outcome::Fail(QStringLiteral("no workbook is open"));
+        return IoStatus::Fail(IoError::Failed, QStringLiteral("no workbook is open"));
     return PrintSheet(report.workbook(), report.activeSheetIndex(), printer, copies, collate,
                       options);
 }
 
-Outcome PreviewActiveSheet(const ReportWorkbook &report, QWidget *parent, const QString &title,
-                           const PaintOptions &options)
+IoStatus PreviewActiveSheet(const ReportWorkbook &report, QWidget *parent, const QString &title,
+                            const PaintOptions &options)
 {
     if (!report.isOpen())
-        return Outcome::Fail(QStringLiteral("no workbook is open"));
+        return IoStatus::Fail(IoError::Failed, QStringLiteral("no workbook is open"));
     return PreviewSheet(report.workbook(), report.activeSheetIndex(), parent, title, options);
 }
 
