@@ -105,14 +105,6 @@ Result<QList<AirChangeRow>> ReadAirChangeTable(const QString &path)
     return ParseAirChangeTable(*bytes);
 }
 
-std::optional<QList<AirChangeRow>> ReadAirChangeTable(const QString &path, QString *error)
-{
-    Result<QList<AirChangeRow>> rows = ReadAirChangeTable(path);
-    if (!rows)
-        *error = rows.message();
-    return std::move(rows.value);
-}
-
 float ScanAirChanges(const QList<AirChangeRow> &rows, float v)
 {
     float x0 = 0.0f;
@@ -220,14 +212,6 @@ IoStatus AirHeatGrid::load(const QString &path)
     }
     m_records = std::move(grid);
     return {};
-}
-
-bool AirHeatGrid::load(const QString &path, QString *error)
-{
-    const IoStatus s = load(path);
-    if (!s)
-        *error = s.message;
-    return s.ok();
 }
 
 namespace {

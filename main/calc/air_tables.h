@@ -34,8 +34,6 @@ struct AirChangeRow
 // rows or with a row that cannot be read; the message says which.
 Result<QList<AirChangeRow>> ReadAirChangeTable(const QString &path);
 Result<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text);
-// The same with the reason of a failure in `error` (the calculation's form).
-std::optional<QList<AirChangeRow>> ReadAirChangeTable(const QString &path, QString *error);
 
 // Above this volume every room takes the table's last row.
 inline constexpr float kAirChangeTableEnd = 3000.0f;
@@ -81,9 +79,6 @@ public:
     // temperatures or value are not finite numbers; the records are then
     // left as they were.
     IoStatus load(const QString &path);
-    // The same as a yes or no, with the reason in `error` (the calculation's
-    // form).
-    bool load(const QString &path, QString *error);
     void setRecords(const QList<AirHeatTableRecord> &records) { m_records = records; }
     const QList<AirHeatTableRecord> &records() const { return m_records; }
 

@@ -186,21 +186,20 @@ std::optional<Stop> airStep(int i, ChamberRecord &rec, const std::optional<AirTe
                             Sources &src)
 {
     const QString tableName = AirChangeTableFileFor(rec.SpaceTemp);
-    QString error;
-    const QList<AirChangeRow> *rows = src.airChanges(tableName, &error);
+    const Result<QList<AirChangeRow>> &rows = src.airChanges(tableName);
     if (!rows)
         return Stop{i, Cause::AirChangeTable,
                     chamberBanner(i, QStringLiteral("THE AIR-CHANGE TABLE \"%1\" CANNOT "
                                                     "BE READ: %2")
-                                         .arg(tableName, error))};
-    const AirHeatGrid *grid = src.grid(&error);
-    if (!grid)
+                                         .arg(tableName, rows.message()))};
+    if (const IoStatus &loaded = src.loadGrid(); !loaded)
         return Stop{i, Cause::AirHeatTable,
                     chamberBanner(i, QStringLiteral("THE AIR HEAT TABLE \"%1\" CANNOT BE "
                                                     "READ: %2")
-                                         .arg(kAirHeatTableFileName, error))};
+                                         .arg(kAirHeatTableFileName, loaded.message))};
     const float ac = ScanAirChanges(*rows, AirChangeVolume(rec));
-    const std::optional<float> h = grid->lookup(rec.SpaceTemp, EnteringAirTemperature(rec, air));
+    const std::optional<float> h =
+        src.grid().lookup(rec.SpaceTemp, EnteringAirTemperature(rec, air));
     if (!h)
         return Stop{i, Cause::AirHeatTable,
                     chamberBanner(i, QStringLiteral("THE AIR HEAT TABLE \"%1\" IS DAMAGED")

@@ -63,25 +63,19 @@ const LambdaCatalogue &Sources::insulations()
     return *m_insul;
 }
 
-const QList<AirChangeRow> *Sources::airChanges(const QString &fileName, QString *error)
+const Result<QList<AirChangeRow>> &Sources::airChanges(const QString &fileName)
 {
     Table &t = fileName == kAirChangesAboveZeroFileName ? m_above : m_below;
-    if (!t.read) {
-        t.read = true;
-        t.rows = ReadAirChangeTable(ProgramFile(fileName), &t.error);
-    }
-    *error = t.error;
-    return t.rows ? &*t.rows : nullptr;
+    if (!t.rows)
+        t.rows = ReadAirChangeTable(ProgramFile(fileName));
+    return *t.rows;
 }
 
-const AirHeatGrid *Sources::grid(QString *error)
+const IoStatus &Sources::loadGrid()
 {
-    if (!m_gridRead) {
-        m_gridRead = true;
-        m_gridOk = m_grid.load(ProgramFile(kAirHeatTableFileName), &m_gridError);
-    }
-    *error = m_gridError;
-    return m_gridOk ? &m_grid : nullptr;
+    if (!m_gridStatus)
+        m_gridStatus = m_grid.load(ProgramFile(kAirHeatTableFileName));
+    return *m_gridStatus;
 }
 
 const Result<QList<ProductRecord>> &Sources::products()

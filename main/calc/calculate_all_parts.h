@@ -72,9 +72,11 @@ public:
     // The chamber steps keep what they found of each name (NamesSeen).
     LambdaLookup wall(const QString &name) { return walls().lookup(name); }
     LambdaLookup insulation(const QString &name) { return insulations().lookup(name); }
-    // nullptr, with the reason, when the table cannot be read.
-    const QList<AirChangeRow> *airChanges(const QString &fileName, QString *error);
-    const AirHeatGrid *grid(QString *error);
+    // The air-change table of that name, or why it cannot be read.
+    const Result<QList<AirChangeRow>> &airChanges(const QString &fileName);
+    // The heat-per-volume table, read the first time; grid() once it is ok.
+    const IoStatus &loadGrid();
+    const AirHeatGrid &grid() const { return m_grid; }
     // The whole catalogue, or why it cannot be had (Missing, Unreadable).
     const Result<QList<ProductRecord>> &products();
     // The name of product k (from 0) as stored, trimmed; products() first.
@@ -90,18 +92,14 @@ public:
 private:
     struct Table
     {
-        bool read = false;
-        std::optional<QList<AirChangeRow>> rows;
-        QString error;
+        std::optional<Result<QList<AirChangeRow>>> rows;
     };
     std::optional<LambdaCatalogue> m_walls;
     std::optional<LambdaCatalogue> m_insul;
     Table m_above;
     Table m_below;
-    bool m_gridRead = false;
-    bool m_gridOk = false;
+    std::optional<IoStatus> m_gridStatus;
     AirHeatGrid m_grid;
-    QString m_gridError;
     std::optional<Result<QList<ProductRecord>>> m_products;
     QByteArray m_productBytes;
     std::vector<QByteArrayView> m_productNames; // into m_productBytes

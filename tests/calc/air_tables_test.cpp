@@ -91,12 +91,6 @@ TEST(AirChangeTable, RefusesWhatItCannotRead)
     EXPECT_EQ(folder.error(), IoError::Unreadable);
     EXPECT_TRUE(folder.message().contains(QStringLiteral("folder")))
         << folder.message().toStdString();
-    // The calculation's form gives the same reasons.
-    QString error;
-    EXPECT_FALSE(ReadAirChangeTable(QStringLiteral("/nonexistent/ANACPTFH_AZ.vaf"), &error));
-    EXPECT_EQ(error, QStringLiteral("the table file is missing"));
-    EXPECT_FALSE(ReadAirChangeTable(dir.file(kAirChangesAboveZeroFileName), &error));
-    EXPECT_EQ(error, folder.message());
 }
 
 TEST(AirChangeTable, ChamberTemperatureChoosesTheTable)
@@ -205,10 +199,6 @@ TEST(AirHeatGrid, RefusesMissingShortOrDamagedTables)
     EXPECT_FALSE(loaded);
     EXPECT_EQ(loaded.error, IoError::Missing);
     EXPECT_FALSE(loaded.message.isEmpty());
-    // The calculation's form gives the same reason.
-    QString error;
-    EXPECT_FALSE(grid.load(dir.file(kAirHeatTableFileName), &error));
-    EXPECT_EQ(error, loaded.message);
 
     dir.writeFile(kAirHeatTableFileName,
                   calctest::GridBytes(calctest::NumberedGrid()).left(95 * 34));
