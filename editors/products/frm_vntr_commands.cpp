@@ -93,20 +93,29 @@ void FrmVNTR::showLookup(int position, bool byName)
     v.NameListPick = kFalse;
 }
 
+namespace {
+
+// The position (from 0) in the working products of product number `n`, -1
+// when there is none; the product count is brought up to date on the way.
+int findWorkingProduct(int n)
+{
+    const QList<ProductRecord> products = ReadWorkingProducts();
+    Vintora().ProductCount = static_cast<int>(products.size());
+    for (int k = 0; k < products.size(); ++k)
+        if (products[k].RecordNumber == n)
+            return k;
+    return -1;
+}
+
+} // namespace
+
 void FrmVNTR::CboNums_Click(int index)
 {
     VintoraState &v = Vintora();
     if (v.SuppressListClick || m_filling || v.InsertMode || index < 0)
         return;
     const int n = static_cast<int>(CeeDbl(CboNums->itemText(index)));
-    const QList<ProductRecord> products = ReadWorkingProducts();
-    v.ProductCount = static_cast<int>(products.size());
-    int found = -1;
-    for (int k = 0; k < products.size(); ++k)
-        if (products[k].RecordNumber == n) {
-            found = k;
-            break;
-        }
+    const int found = findWorkingProduct(n);
     if (found < 0 || !askAboutUnsavedEdits()) {
         selectShownInLists(); // the list goes back to the product shown
         return;
@@ -171,14 +180,7 @@ void FrmVNTR::Cmb11_Click(int index)
 bool FrmVNTR::GoToProduct(int n)
 {
     VintoraState &v = Vintora();
-    const QList<ProductRecord> products = ReadWorkingProducts();
-    v.ProductCount = static_cast<int>(products.size());
-    int found = -1;
-    for (int k = 0; k < products.size(); ++k)
-        if (products[k].RecordNumber == n) {
-            found = k;
-            break;
-        }
+    const int found = findWorkingProduct(n);
     if (found < 0)
         return true;
     if (!askAboutUnsavedEdits())
