@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPen>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -349,6 +350,49 @@ private:
             if (const Cell *cell = m_sheet.cell(m.top, m.left); cell && !IsEmpty(cell->value))
                 paintText(i, m.top, m.left, *cell, &m);
         }
+        drawTextBatches();
+    }
+
+    // The one-line texts that fit their cells, gathered by font and colour
+    // and drawn as one glyph run each: a PDF then carries one text object
+    // for them, not a saved state, a colour and a font for every cell.
+    struct TextBatch
+    {
+        QRawFont font;
+        QColor colour;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+
+    void addToBatch(const QGlyphRun &run, QPointF at, const QColor &colour)
+    {
+        if (run.overline() || run.underline() || run.strikeOut() || run.isRightToLeft()) {
+            // Lines over or under a text follow its own extent.
+            m_p.drawGlyphRun(at, run);
+            return;
+        }
+        const QRawFont font = run.rawFont();
+        auto batch = std::find_if(m_batches.begin(), m_batches.end(), [&](const TextBatch &b) {
+            return b.colour == colour && b.font == font;
+        });
+        if (batch == m_batches.end())
+            batch = m_batches.insert(m_batches.end(), TextBatch{font, colour, {}, {}});
+        batch->glyphs += run.glyphIndexes();
+        for (const QPointF &pos : run.positions())
+            batch->positions.push_back(pos + at);
+    }
+
+    void drawTextBatches()
+    {
+        for (const TextBatch &b : m_batches) {
+            QGlyphRun run;
+            run.setRawFont(b.font);
+            run.setGlyphIndexes(b.glyphs);
+            run.setPositions(b.positions);
+            m_p.setPen(b.colour);
+            m_p.drawGlyphRun(QPointF(0, 0), run);
+        }
+        m_batches.clear();
     }
 
     void paintText(size_t rowEntry, int r, int c, const Cell &cell, const CellRange *merge)
@@ -491,7 +535,7 @@ private:
             else if (flags & Qt::AlignVCenter)
                 y = textRect.top() + (textRect.height() - lineH) / 2;
             for (const QGlyphRun &run : glyphsOf(textOf(cell.style, fm, text), look.font, text))
-                m_p.drawGlyphRun(QPointF(x, y), run);
+                addToBatch(run, QPointF(x, y), colour);
             return;
         }
         if (inside) {
@@ -631,6 +675,7 @@ private:
 
     QPainter &m_p;
     PaintCache &m_cache;
+    std::vector<TextBatch> m_batches;
     const Workbook &m_book;
     const Sheet &m_sheet;
     const SheetLayout &m_layout;
