@@ -219,6 +219,8 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     s.CurrentChamber = 0;
 
     auto *w = new MDIForm1;
+    // Forms are placed below the middle of the screen by where the toolbars are.
+    SetToolbarAtBottomQuery([] { return State().ToolbarAtBottom != 0; });
     mainWindowLoad(*w);
 
     Common().AbortFlag = 0;

@@ -9,6 +9,7 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
+#include "common/widgets/form_helpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,6 +162,24 @@ TEST_F(Startup, LeftoversOfKilledWritesAreRemoved)
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", oldTmp);
+}
+
+// A form is placed 300 twips lower when the toolbars are at the bottom.
+TEST_F(Startup, FormsArePlacedByWhereTheToolbarsAre)
+{
+    test::ScriptedMsgBox box;
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    QWidget form;
+    form.resize(200, 100);
+    State().ToolbarAtBottom = kFalse;
+    CenterForm(&form);
+    const int atTop = form.y();
+    State().ToolbarAtBottom = kTrue;
+    CenterForm(&form);
+    EXPECT_EQ(form.y() - atTop, 300 / kTwipsPerPixel);
+    State().ToolbarAtBottom = kFalse;
+    SetToolbarAtBottomQuery({});
 }
 
 TEST_F(Startup, EmptyWorkingFileGoesWithoutAQuestion)
