@@ -38,6 +38,16 @@ namespace {
 
 using namespace formtest;
 
+// The object names of the captions that are framed.
+QStringList FramedCaptions(const QList<QLabel *> &captions)
+{
+    QStringList on;
+    for (QLabel *l : captions)
+        if (IsCaptionFramed(l))
+            on << l->objectName();
+    return on;
+}
+
 void Settle()
 {
     for (int i = 0; i < 3; ++i)
@@ -238,13 +248,7 @@ TEST_F(FormInUse, OnlyTheBoxWithTheFocusHasItsCaptionFramed)
     const QList<QLabel *> captions = {form->Lbl1,  form->Lbl2,  form->Lbl4,  form->Lbl5,
                                       form->Lbl8,  form->Lbl13, form->Lbl14, form->Lbl19,
                                       form->Lbl23, form->Lbl20, form->Lbl22};
-    auto framed = [&captions] {
-        QStringList on;
-        for (QLabel *l : captions)
-            if (IsCaptionFramed(l))
-                on << l->objectName();
-        return on;
-    };
+    const auto framed = [&captions] { return FramedCaptions(captions); };
     int moves = 0;
     AppHooks().FirstChamberData = [this, &moves] {
         ++moves;
@@ -309,13 +313,7 @@ TEST_F(FormInUse, AClickOnAProductListFramesOnlyItsCaption)
 {
     const QList<QLabel *> captions = {form->Lbl2,  form->Lbl11, form->Lbl18,
                                       form->Lbl19, form->Lbl22, form->Lbl23};
-    auto framed = [&captions] {
-        QStringList on;
-        for (QLabel *l : captions)
-            if (IsCaptionFramed(l))
-                on << l->objectName();
-        return on;
-    };
+    const auto framed = [&captions] { return FramedCaptions(captions); };
     for (QComboBox *list : {form->Cmb61, form->Cmb61S}) {
         for (QWidget *from :
              {static_cast<QWidget *>(form->Txt71), static_cast<QWidget *>(form->Txt21),

@@ -80,6 +80,18 @@ protected:
         AppHooks() = Hooks{};
     }
 
+    // A data form with its lists and defaults, shown in the main window.
+    FrmData *showDataForm()
+    {
+        auto *form = new FrmData;
+        InstallDataFormInput(*form);
+        FillCatalogueLists(*form);
+        ApplyDefaults(*form);
+        window->showChild(form);
+        Settle();
+        return form;
+    }
+
     // Scrolls each control into sight and checks that it is wholly in the
     // visible part of the form.
     void expectEveryControlReachable(QWidget *form)
@@ -113,12 +125,7 @@ TEST_F(SmallScreen, MainWindowWithItsFrameFitsTheScreen)
 
 TEST_F(SmallScreen, EveryBoxOfTheDataFormIsReachableWithoutScrollingSideways)
 {
-    auto *form = new FrmData;
-    InstallDataFormInput(*form);
-    FillCatalogueLists(*form);
-    ApplyDefaults(*form);
-    window->showChild(form);
-    Settle();
+    FrmData *form = showDataForm();
     EXPECT_TRUE(form->IsNarrow());
     QScrollArea *holder = window->holderOf(form);
     ASSERT_NE(holder, nullptr);
@@ -135,12 +142,7 @@ TEST_F(SmallScreen, EveryBoxOfTheDataFormIsReachableWithoutScrollingSideways)
 
 TEST_F(SmallScreen, TheFocusTakesTheFormAlongToABoxOutOfSight)
 {
-    auto *form = new FrmData;
-    InstallDataFormInput(*form);
-    FillCatalogueLists(*form);
-    ApplyDefaults(*form);
-    window->showChild(form);
-    Settle();
+    FrmData *form = showDataForm();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QScrollArea *holder = window->holderOf(form);
@@ -159,12 +161,7 @@ TEST_F(SmallScreen, TheFocusTakesTheFormAlongToABoxOutOfSight)
 // choice unless the user went into them.
 TEST_F(SmallScreen, TheWheelScrollsTheFormOverListsWithoutTheFocus)
 {
-    auto *form = new FrmData;
-    InstallDataFormInput(*form);
-    FillCatalogueLists(*form);
-    ApplyDefaults(*form);
-    window->showChild(form);
-    Settle();
+    FrmData *form = showDataForm();
     QApplication::setActiveWindow(window.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     test::ScriptedMsgBox boxes; // none expected
