@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -54,14 +55,14 @@ const char *const kNewStudyDeletes[] = {
     "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",      "LD.KVX",      "TRDATA.KVH",
     "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP", "AIRTEMPS.TMP"};
 
-// Waits on a monotonic clock; the splash keeps painting, input waits.
+// Waits on a timer in an event loop of its own: the splash keeps painting,
+// input waits, and the process sleeps between events instead of polling.
 void splashWait(double seconds)
 {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    } while (t.elapsed() < static_cast<qint64>(seconds * 1000));
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop,
+                       &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 // The main window's load: the continue question when the working file holds

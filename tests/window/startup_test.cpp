@@ -11,7 +11,9 @@
 #include "common/quoted_text.h"
 #include "common/widgets/form_helpers.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,6 +273,27 @@ TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
     PrepareStudiesFolderSetting(start);
     EXPECT_EQ(ReadFirstQuotedValue(setting), start + QStringLiteral("KVFiles/"));
     EXPECT_FALSE(QDir(start + QStringLiteral("KVFiles")).exists()) << "the folder is not made";
+}
+
+// The splash stays its time while the process sleeps: the event loop wakes
+// for the events that come (a few), not in a loop that polls for them.
+TEST_F(Startup, SplashWaitsOnATimerWithoutPolling)
+{
+    SetSplashSeconds(0.4);
+    int wakeUps = 0;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    const QMetaObject::Connection c =
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++wakeUps; });
+    test::ScriptedMsgBox box;
+    QElapsedTimer t;
+    t.start();
+    window.reset(StartKelvara(QString()));
+    const qint64 took = t.elapsed();
+    QObject::disconnect(c);
+    ASSERT_NE(window, nullptr);
+    EXPECT_GE(took, 400) << "the splash stays its time";
+    EXPECT_LT(wakeUps, 200) << "the wait polls the event loop";
 }
 
 TEST(ScreenCheck, RefusesScreensBelow800By600)
