@@ -112,7 +112,10 @@ FrmOpenSave::FrmOpenSave(QWidget *parent) : QDialog(parent)
 void FrmOpenSave::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    LstStudies->setCurrentRow(-1);
+    // No study is highlighted until the user picks one: set through the view,
+    // so that the list taking the focus does not make its first entry current
+    // (and Open open it).
+    LstStudies->setCurrentIndex(QModelIndex());
     LstStudies->clearSelection();
     LblFilePath->setText(DirList->path());
     LblFileName->clear();

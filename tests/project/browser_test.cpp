@@ -6,8 +6,10 @@
 #include "main/study/study_list.h"
 #include "tests/project/study_fixture.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTest>
 
 namespace kv::test {
 namespace {
@@ -82,6 +84,29 @@ TEST_F(BrowserTest, ListsTitlesWithTheirFileDates)
     EXPECT_EQ(recs[1].Number, 2);
     EXPECT_EQ(recs[1].FileDate, date);
     EXPECT_EQ(QFileInfo(StudiesIndexPath()).size(), 4 * 526);
+}
+
+// Shown and given the focus, the browser highlights nothing: the details stay
+// empty and Open opens nothing until a study is picked.
+TEST_F(BrowserTest, NothingIsHighlightedBeforeAPick)
+{
+    writeStudy(QStringLiteral("A"), chambers(1, 0, QStringLiteral("ALPHA PLANT")));
+    writeStudy(QStringLiteral("B"), chambers(1, 0, QStringLiteral("BETA PLANT")));
+    FrmOpenSave dlg;
+    dlg.show();
+    dlg.activateWindow();
+    dlg.LstStudies->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.LstStudies->currentRow(), -1);
+    EXPECT_TRUE(dlg.LblFileName->text().isEmpty());
+    EXPECT_TRUE(dlg.LblFileDate->text().isEmpty());
+    dlg.CmdOpenSave->click();
+    EXPECT_TRUE(dlg.isVisible()) << "Open with no pick opens nothing";
+    EXPECT_TRUE(dlg.chosenPath().isEmpty());
+
+    QTest::keyClick(dlg.LstStudies, Qt::Key_Down);
+    EXPECT_EQ(dlg.LstStudies->currentRow(), 0) << "the keys still reach the first study";
+    EXPECT_EQ(dlg.LblFileName->text(), QStringLiteral("A.KVT"));
 }
 
 TEST_F(BrowserTest, EmptyFolderAndMissingFolder)
