@@ -69,6 +69,51 @@ LaunchResult OpenManual(const QString &manualPath)
     return LaunchProgram(ManualViewerCommand(), {manualPath});
 }
 
+LaunchResult OpenManual(const QString &manualPath, std::function<void(const QString &why)> failed)
+{
+    LaunchResult result;
+    QStringList parts = QProcess::splitCommand(ManualViewerCommand());
+    if (parts.isEmpty()) {
+        result.error = QStringLiteral("no program is set");
+        return result;
+    }
+    result.program = parts.takeFirst();
+    parts += manualPath;
+    const QString found = FindProgram(result.program);
+    if (found.isEmpty()) {
+        result.error = QStringLiteral("program not found: ") + result.program;
+        return result;
+    }
+    if (Recording()) {
+        Records().append({found, parts});
+        result.started = true;
+        return result;
+    }
+    // Owned by nobody: deleted when the viewer ends, and never destroyed
+    // (which would kill the viewer) when the program ends before it.
+    auto *viewer = new QProcess;
+    viewer->setProcessChannelMode(QProcess::ForwardedChannels);
+    viewer->setInputChannelMode(QProcess::ForwardedInputChannel);
+    QObject::connect(viewer, &QProcess::finished, viewer,
+                     [viewer, failed](int code, QProcess::ExitStatus status) {
+                         viewer->deleteLater();
+                         if (!failed)
+                             return;
+                         if (status != QProcess::NormalExit)
+                             failed(QStringLiteral("the viewer stopped"));
+                         else if (code != 0)
+                             failed(QStringLiteral("the viewer ended with code %1").arg(code));
+                     });
+    viewer->start(found, parts);
+    if (!viewer->waitForStarted()) {
+        result.error = QStringLiteral("could not start ") + result.program;
+        delete viewer;
+        return result;
+    }
+    result.started = true;
+    return result;
+}
+
 LaunchResult StartCalculator()
 {
     return LaunchProgram(CalculatorCommand());

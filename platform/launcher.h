@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kv {
 
 // External programs are started with an argument list, never through a shell.
@@ -21,6 +23,11 @@ struct LaunchResult
 LaunchResult LaunchProgram(const QString &command, const QStringList &extraArguments = {});
 // The manual viewer with the manual file; the calculator.
 LaunchResult OpenManual(const QString &manualPath);
+// The same, with the viewer watched: when it started but then ends with a
+// failure (a viewer such as xdg-open that finds no program for PDF files),
+// `failed` is called later from the event loop with the reason. A viewer
+// still open when the program ends stays open.
+LaunchResult OpenManual(const QString &manualPath, std::function<void(const QString &why)> failed);
 LaunchResult StartCalculator();
 
 // The full path of a program on PATH (or an existing executable path), "" when

@@ -565,7 +565,11 @@ void ShowManual()
     const QString manual = ProgramFile(QStringLiteral("Kelvara.pdf"));
     if (!FileExists(manual))
         return; // no manual shipped: nothing happens
-    ReportLaunchFailure(OpenManual(manual));
+    ReportLaunchFailure(OpenManual(manual, [manual](const QString &why) {
+        MsgBox(QStringLiteral("... No PDF viewer could open the manual < ") + manual +
+                   QStringLiteral(" > ...") + kCR + why,
+               vbOKOnly | vbExclamation, QStringLiteral("...!! ATTENTION !!..."));
+    }));
 }
 
 void ShowCalculator()

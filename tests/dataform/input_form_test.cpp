@@ -717,6 +717,22 @@ TEST_F(InputForm, OpenIsNotCancelledByAnEarlierAnswer)
     EXPECT_EQ(browsed, 1);
 }
 
+// A viewer that starts but cannot open the manual (xdg-open with no program
+// for PDF files ends with a failure code) is told, naming the manual.
+TEST_F(InputForm, ManualThatNoViewerOpensIsTold)
+{
+    SetSettingValue(setting::ManualViewer, "sh -c \"exit 3\" viewer");
+    folder.writeFile("Kelvara.pdf", "%PDF-1.4\n");
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("No PDF viewer could open the manual < ") +
+                 folder.file("Kelvara.pdf"));
+    QTest::mouseClick(form->CmdManual, Qt::LeftButton);
+    // The viewer's end reaches the form through the event loop.
+    for (int i = 0; i < 6000 && boxes.shown().empty(); ++i)
+        QTest::qWait(10);
+    boxes.verifyDone();
+}
+
 TEST_F(InputForm, ManualAndCalculator)
 {
     SetLaunchRecorder(true);
