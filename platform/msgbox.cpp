@@ -1,8 +1,14 @@
 #include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -43,6 +49,24 @@ QList<ButtonDef> buttonsFor(int style)
     default:
         return {{vbOK, "OK", QMessageBox::AcceptRole}};
     }
+}
+
+// Widens the box to what its title needs in the title bar (the text, the
+// icon and the window buttons), so that a long title is not cut on a small
+// screen; never wider than the screen.
+void makeRoomForTitle(QMessageBox &box)
+{
+    QFont font = box.font();
+    font.setBold(true);
+    const int needed = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 160;
+    const QScreen *screen = box.screen();
+    const int most = screen ? screen->availableGeometry().width() - 40 : needed;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(
+        new QSpacerItem(std::min(needed, most), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+        grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -94,6 +118,7 @@ int MsgBox(const QString &prompt, int style, const QString &title)
         if (defs[i].code == vbCancel)
             escIndex = i;
     box.setEscapeButton(buttons[escIndex]);
+    makeRoomForTitle(box);
     box.exec();
     for (int i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])

@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "platform/launcher.h"
 #include "platform/modal.h"
+#include "platform/msgbox.h"
 #include "platform/platform_state.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -13,10 +14,16 @@
 #include "platform/windows_version.h"
 #include "tests/support/test_folder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +259,37 @@ TEST(Screen, DevicePixelsAndFifteenTwipsAPixel)
     EXPECT_EQ(TwipsPerPixelX(), 15);
     EXPECT_EQ(TwipsToPixels(300), 20);
     EXPECT_EQ(PixelsToTwips(40), 600);
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// A short message under a long title: the box is as wide as its title needs
+// in the title bar, and no wider than the screen.
+TEST(MessageBoxes, LongTitlesAreNotCut)
+{
+    ASSERT_FALSE(HasMsgBoxHandler());
+    const QString title = QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE");
+    for (const QString &t : {title, title + title + title}) {
+        int width = -1;
+        int needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QFont bold = box->font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(t);
+            width = box->width();
+            box->buttons().first()->click();
+        });
+        MsgBox(QStringLiteral("!! OK !!"), vbOKOnly, t);
+        const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+        EXPECT_GE(width, std::min(needed + 100, screen - 40)) << t.toStdString();
+        EXPECT_LE(width, screen) << t.toStdString();
+    }
 }
 
 } // namespace
