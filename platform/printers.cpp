@@ -6,11 +6,15 @@
 #include "common/record_file.h"
 #include "platform/modal.h"
 
+#include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -174,6 +178,49 @@ QString CurrentPrinterName()
     return s.currentName;
 }
 
+namespace {
+
+// Keeps a dialog that grows (the printer dialog's "Options >>") inside the
+// screen: when its frame runs past the bottom it is moved up.
+class KeepOnScreen : public QObject
+{
+public:
+    explicit KeepOnScreen(QWidget &dialog) : QObject(&dialog), m_dialog(dialog)
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_dialog &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QScreen *screen = m_dialog.screen();
+        if (!screen)
+            return;
+        const QRect room = screen->availableGeometry();
+        const QRect frame = m_dialog.frameGeometry();
+        QPoint to = m_dialog.pos();
+        if (frame.bottom() > room.bottom())
+            to.ry() -= std::min(frame.bottom() - room.bottom(), frame.top() - room.top());
+        if (frame.right() > room.right())
+            to.rx() -= std::min(frame.right() - room.right(), frame.left() - room.left());
+        if (to != m_dialog.pos())
+            m_dialog.move(to);
+    }
+
+    QWidget &m_dialog;
+};
+
+} // namespace
+
 void SelectPrinterByName(QWidget *form, QString &name)
 {
     name.clear();
@@ -190,7 +237,16 @@ void SelectPrinterByName(QWidget *form, QString &name)
     } else {
         QPrintDialog dialog(&printer, form);
         dialog.setObjectName(QStringLiteral("PrinterDialog"));
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+        new KeepOnScreen(dialog);
+        // With no printer installed the dialog offers a PDF file, named by
+        // the user, in place of an empty list.
+        const bool noPrinter = InstalledPrinters().isEmpty();
+        if (noPrinter) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            if (printer.outputFileName().isEmpty())
+                printer.setOutputFileName(QDir::home().filePath(QStringLiteral("Kelvara.pdf")));
+        }
+        dialog.setOption(QAbstractPrintDialog::PrintToFile, noPrinter);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);

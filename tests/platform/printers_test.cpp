@@ -1,9 +1,14 @@
 #include "common/common_state.h"
 #include "common/record_file.h"
+#include "platform/modal.h"
 #include "platform/printers.h"
 #include "tests/support/test_folder.h"
 
+#include <QCoreApplication>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +144,47 @@ TEST(PrinterDialog, ChoiceCancelAndSamePrinter)
     EXPECT_EQ(DefaultPrinterName(), QStringLiteral("Laser"));
     EXPECT_FALSE(SetDefaultPrinter9x(QStringLiteral("Not installed")));
     EXPECT_EQ(CurrentPrinterName(), QStringLiteral("Laser"));
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// With no printer installed the printer dialog offers a PDF file that the
+// user names, and opened out with "Options >>" it stays on the screen.
+TEST(PrinterDialog, WithNoPrinterOffersAPdfFileAndStaysOnTheScreen)
+{
+    ResetCommon();
+    ResetPlatform();
+    SetPrinterSourceForTests([] { return QStringList(); }, [] { return QString(); });
+    test::TestProgramFolder home;
+    bool offered = false;
+    QRect room, frame;
+    SetModalHandler([&](QDialog &d) {
+        auto *dialog = qobject_cast<QPrintDialog *>(&d);
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+        d.show();
+        d.move(d.x(), d.screen()->availableGeometry().bottom() - d.frameGeometry().height() - 5);
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text().contains(QLatin1String("Options")))
+                b->click();
+        QCoreApplication::processEvents();
+        room = d.screen()->availableGeometry();
+        frame = d.frameGeometry();
+        d.accept();
+    });
+    QString name;
+    SelectPrinterByName(nullptr, name);
+    SetModalHandler({});
+    SetPrinterSourceForTests({}, {});
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(Common().AbortFlag, 0);
+    EXPECT_EQ(CurrentPrinter().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_FALSE(CurrentPrinter().outputFileName().isEmpty());
+    EXPECT_TRUE(room.contains(frame)) << "frame " << frame.y() << "+" << frame.height();
 }
 
 } // namespace

@@ -71,6 +71,34 @@ TEST(SheetPrinting, CopiesAndCollationOnAPrinterThatCannotCopy)
     EXPECT_EQ(PdfPages(one), 2);
 }
 
+// With no printer installed the printer stands for a PDF file: one named by
+// the user is replaced whole (nothing of ours beside it), and with none named
+// the message says so instead of naming an empty file.
+TEST(SheetPrinting, APdfPrinterWritesItsFileWholeOrSaysNoneIsNamed)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("named.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older");
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const IoStatus o = PrintSheet(TwoPages(), 0, printer, 2, true);
+    ASSERT_TRUE(o.ok()) << o.message.toStdString();
+    EXPECT_EQ(PdfPages(pdf), 4);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("named.pdf")});
+
+    printer.setOutputFileName(QString());
+    const IoStatus none = PrintSheet(TwoPages(), 0, printer, 1, true);
+    EXPECT_FALSE(none.ok());
+    EXPECT_TRUE(none.message.contains(QLatin1String("no PDF file is named")))
+        << none.message.toStdString();
+    EXPECT_FALSE(none.message.contains(QLatin1String("  "))) << none.message.toStdString();
+}
+
 TEST(SheetPrinting, FailuresAreNeverReportedAsPrinted)
 {
     QTemporaryDir dir;

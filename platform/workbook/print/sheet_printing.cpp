@@ -26,7 +26,7 @@ namespace {
 QString PrinterLabel(const QPrinter &printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return QStringLiteral("the PDF file %1").arg(printer.outputFileName());
+        return QStringLiteral("the PDF file \"%1\"").arg(printer.outputFileName());
     return QStringLiteral("the printer \"%1\"").arg(printer.printerName());
 }
 
@@ -111,13 +111,10 @@ IoStatus CheckSheet(const Workbook &book, int sheetIndex)
     return {};
 }
 
-} // namespace
-
-IoStatus PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int copies,
-                    bool collate, const PaintOptions &options)
+// Paints the pages on the printer as it is set (a checked sheet).
+IoStatus PaintOnPrinter(const Workbook &book, int sheetIndex, QPrinter &printer, int copies,
+                        bool collate, const PaintOptions &options)
 {
-    if (const IoStatus o = CheckSheet(book, sheetIndex); !o)
-        return o;
     const SheetLayout layout(book.sheet(sheetIndex));
     SetUpPaper(printer, layout);
     copies = std::max(1, copies);
@@ -143,11 +140,11 @@ IoStatus PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int
     return {};
 }
 
-IoStatus PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pdfPath,
-                         const PaintOptions &options)
+// The pages into a PDF file: painted into a scratch folder of ours, then
+// replacing `pdfPath` whole; messages name `pdfPath`.
+IoStatus PaintIntoPdf(const Workbook &book, int sheetIndex, const QString &pdfPath, int copies,
+                      bool collate, const PaintOptions &options)
 {
-    // The printer writes into a scratch folder of ours; the PDF then replaces
-    // its target whole.
     QTemporaryDir scratch(ScratchFolderTemplate());
     if (!scratch.isValid())
         return IoStatus::Fail(
@@ -160,10 +157,11 @@ IoStatus PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pd
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(staging);
         printer.setDocName(QFileInfo(pdfPath).completeBaseName());
-        o = PrintSheet(book, sheetIndex, printer, 1, true, options);
+        o = PaintOnPrinter(book, sheetIndex, printer, copies, collate, options);
     }
     if (!o) {
         QFile::remove(staging);
+        o.message.replace(staging, pdfPath);
         return o;
     }
     auto bytes = ReadFileBytes(staging, 1);
@@ -171,6 +169,34 @@ IoStatus PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pd
     if (!bytes)
         return IoStatus::Fail(IoError::WriteFailed, bytes.message());
     return ReplaceFile(pdfPath, *bytes);
+}
+
+} // namespace
+
+IoStatus PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int copies,
+                    bool collate, const PaintOptions &options)
+{
+    if (const IoStatus o = CheckSheet(book, sheetIndex); !o)
+        return o;
+    // A printer that stands for a PDF file (so with no printer installed):
+    // the file the user named is replaced whole; with none named there is
+    // nothing to print on.
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty())
+            return IoStatus::Fail(IoError::Failed,
+                                  QStringLiteral("no printer is installed and no PDF file is "
+                                                 "named to print into (choose one under Printer)"));
+        return PaintIntoPdf(book, sheetIndex, printer.outputFileName(), copies, collate, options);
+    }
+    return PaintOnPrinter(book, sheetIndex, printer, copies, collate, options);
+}
+
+IoStatus PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pdfPath,
+                         const PaintOptions &options)
+{
+    if (const IoStatus o = CheckSheet(book, sheetIndex); !o)
+        return o;
+    return PaintIntoPdf(book, sheetIndex, pdfPath, 1, true, options);
 }
 
 IoStatus PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, const QString &title,
