@@ -8,7 +8,8 @@
 // statistics per m² and m³) or sums (the group sums of every chamber at 100 %
 // concurrency, with the last chamber's percentage and hours). The unit is
 // that of "EXTRAS.DEF" unless --unit names one; --pdf also renders the
-// printed pages. The study's working files are only read. Exit status 0 on
+// printed pages. The study's working files are only read; the statistics
+// make their copies in a temporary folder of their own. Exit status 0 on
 // success, otherwise non-zero with the reason on stderr.
 
 #include "common/number_text.h"

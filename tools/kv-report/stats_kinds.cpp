@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -48,16 +49,19 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
 
     int chambers = 0;
     if (stats) {
-        IoStatus s = MakeStatsCopies();
+        // The statistics' copies go into a folder of the tool's own: a
+        // statistics form open on the program folder keeps its files there.
+        const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/kv-report-XXXXXX"));
+        if (!scratch.isValid())
+            return QStringLiteral("no folder for the statistics files can be made in %1: %2")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()), scratch.errorString());
+        IoStatus s = MakeStatsCopies(scratch.path());
         if (s)
-            s = ChangeToWatts();
-        if (!s) {
-            DeleteStatsFiles();
+            s = ChangeToWatts(scratch.path());
+        if (!s)
             return s.message;
-        }
         Stats().g_StatsUnit = StatsUnitWord(unit);
-        const StatsReportData data = CollectStatsReport();
-        DeleteStatsFiles();
+        const StatsReportData data = CollectStatsReport(scratch.path());
         chambers = int(data.rows.size());
         FillStatsWorkbook(book, data, QString());
     } else {
