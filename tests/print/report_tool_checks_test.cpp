@@ -1,5 +1,5 @@
-// kv-report leaves the program folder as it finds it, even one it cannot
-// write.
+// kv-report refuses what the forms refuse, a load that is no number, and it
+// leaves the program folder as it finds it, even one it cannot write.
 
 #include "tests/print/print_fixture.h"
 
@@ -138,6 +138,47 @@ TEST_F(ReportToolChecks, AProgramFolderThatCannotBeWrittenStillGivesTheReports)
             EXPECT_EQ(r.code, 0) << r.err.toStdString();
             EXPECT_TRUE(QFileInfo(workbook(kind)).size() > 0);
         }
+}
+
+TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char *kind;
+        int chamber;
+        double ChamberRecord::*gain; // nullptr: the packaging gain
+        double value;
+        const QString &load;
+    };
+    const Case cases[] = {
+        {"stats", 3, &ChamberRecord::WallHeatGain, nan, kWallsLoadName},
+        {"stats", 1, nullptr, inf, kPackagingLoadName},
+        {"sums", 3, &ChamberRecord::AirHeatGain, -inf, kInfiltrationLoadName},
+        // Beyond what a Single holds, as the reports keep their figures.
+        {"sums", 1, &ChamberRecord::ProHeatGain, 1e39, kProductLoadName},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.load.toStdString());
+        WriteStudy(3);
+        if (c.gain) {
+            ChamberRecord r = ReadChamber(c.chamber);
+            r.*c.gain = c.value;
+            ASSERT_TRUE(WriteChamber(c.chamber, r));
+        } else {
+            PackagingRecord p = PrintPackaging(c.chamber);
+            p.PackagingHeatGain = c.value;
+            ASSERT_TRUE(PackagingWorkFile().write(c.chamber, p));
+        }
+        const BadLoad bad{c.chamber, ReadChamber(c.chamber).SpaceName, c.load};
+        const ToolRun r = report(QLatin1String(c.kind));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QStringLiteral("kv-report: ") +
+                             BadLoadText(bad).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
+                             QStringLiteral(" (no report written)\n"));
+        expectNoReport(QLatin1String(c.kind));
+    }
 }
 
 } // namespace

@@ -9,8 +9,9 @@
 // concurrency, with the last chamber's percentage and hours). The unit is
 // that of "EXTRAS.DEF" unless --unit names one; --pdf also renders the
 // printed pages. The study's working files are only read; the statistics
-// make their copies in a temporary folder of their own. Exit status 0 on
-// success, otherwise non-zero with the reason on stderr.
+// make their copies in a temporary folder of their own. A report is refused,
+// as the forms refuse it, when a load it prints is not a number. Exit status
+// 0 on success, otherwise non-zero with the reason on stderr.
 
 #include "common/number_text.h"
 #include "common/program_folder.h"

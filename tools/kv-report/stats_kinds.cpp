@@ -37,6 +37,13 @@ QString StatsUnitWord(LoadUnit unit)
     return kStatsWatts;
 }
 
+// The forms' words for a load that is no number, on one line.
+QString RefusedLoad(const BadLoad &bad)
+{
+    return BadLoadText(bad).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
+           QStringLiteral(" (no report written)");
+}
+
 } // namespace
 
 QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, const QString &out,
@@ -61,6 +68,8 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
         if (!s)
             return s.message;
         Stats().g_StatsUnit = StatsUnitWord(unit);
+        if (const std::optional<BadLoad> bad = FindBadStatsLoad(scratch.path()))
+            return RefusedLoad(*bad);
         const StatsReportData data = CollectStatsReport(scratch.path());
         chambers = int(data.rows.size());
         FillStatsWorkbook(book, data, QString());
@@ -69,6 +78,8 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
         const int n = CountChambers();
         for (int k = 1; k <= n; ++k)
             all.append(k);
+        if (const std::optional<BadLoad> bad = FindBadSumLoad(all, SumReportUnitFor(flags).factor))
+            return RefusedLoad(*bad);
         const ChamberRecord last = ReadChamber(n);
         const SumReportData data =
             CollectSumReport(all, flags, last.Percentage, last.CompressorTime, 100, QString());
