@@ -1,5 +1,6 @@
-// kv-report refuses what the forms refuse, a load that is no number, and it
-// leaves the program folder as it finds it, even one it cannot write.
+// kv-report refuses what the forms refuse: a load that is no number, and a
+// study whose loads were never calculated; and it leaves the program folder
+// as it finds it, even one it cannot write.
 
 #include "tests/print/print_fixture.h"
 
@@ -178,6 +179,55 @@ TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)
                              BadLoadText(bad).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
                              QStringLiteral(" (no report written)\n"));
         expectNoReport(QLatin1String(c.kind));
+    }
+}
+
+TEST_F(ReportToolChecks, AStudyNotCalculatedIsToldAndNotPrinted)
+{
+    const QString notCalculated = QStringLiteral("kv-report: the study in ") + folder.path() +
+                                  QStringLiteral(" is not calculated: chamber %1 < %2 > has no "
+                                                 "loads yet (run kv-calc first)\n");
+    const QStringList loadReports = {QStringLiteral("results"), QStringLiteral("summary"),
+                                     QStringLiteral("sheet24"), QStringLiteral("stats"),
+                                     QStringLiteral("sums")};
+    for (int n = 1; n <= 3; ++n)
+        ClearLoads(n);
+    for (const QString &kind : loadReports) {
+        SCOPED_TRACE(kind.toStdString());
+        const ToolRun r = report(kind);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, notCalculated.arg(1).arg(QStringLiteral("CHAMBER 1")));
+        expectNoReport(kind);
+    }
+    // The chamber data need no calculation.
+    EXPECT_EQ(report(QStringLiteral("data")).code, 0);
+
+    // A chamber added after the calculation; the sheet prints chamber 1 only.
+    WriteStudy(3);
+    ClearLoads(3);
+    const QString third = ReadChamber(3).SpaceName.trimmed();
+    for (const QString &kind : loadReports) {
+        SCOPED_TRACE(kind.toStdString());
+        const ToolRun r = report(kind);
+        if (kind == QLatin1String("sheet24")) {
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, notCalculated.arg(3).arg(third));
+        expectNoReport(kind);
+    }
+
+    // A results record for every chamber: the calculation found no load in
+    // chamber 3, and the reports print its zeros.
+    QByteArray results;
+    for (int n = 1; n <= 3; ++n)
+        results += EncodeResultsRecord(ResultsRecordFor(n, ReadChamber(n)));
+    ASSERT_TRUE(ReplaceFileContents(ResultsFilePath(), results));
+    for (const QString &kind : loadReports) {
+        SCOPED_TRACE(kind.toStdString());
+        const ToolRun r = report(kind);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
     }
 }
 
