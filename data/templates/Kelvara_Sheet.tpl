@@ -37,8 +37,8 @@ A1 manager
 A2 head
 A3 head
 A4 head
-A5 label "Chamber's Length"
-A6 label "Chamber's Width"
+A5 label "Chamber's Mean Width"
+A6 label "Chamber's Mean Depth"
 A7 label "Chamber's Height"
 C5:C7 value
 D5 unit "[ m ]"

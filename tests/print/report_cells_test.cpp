@@ -333,6 +333,44 @@ TEST_F(ReportCells, DataSheetFillsOnePageAChamber)
     EXPECT_TRUE(xl::IsEmpty(b.value(p4 + 30, 5)));
 }
 
+// The chamber's mean width and mean depth (SpaceLength and SpaceWidth) are
+// named as the data form names them, on every page of the chamber data and
+// on the more-than-24-hours sheet.
+TEST_F(ReportCells, TheDimensionsAreNamedAsTheDataFormNamesThem)
+{
+    ChamberRecord rec = PrintChamber(1);
+    rec.SpaceLength = 12.5f;
+    rec.SpaceWidth = 7.25f;
+    // Two chambers, so that the data have a second page.
+    ASSERT_TRUE(ReplaceFileContents(ChamberWorkFile().path(),
+                                    EncodeChamberRecord(rec) + EncodeChamberRecord(rec)));
+    const xl::ReportWorkbook data = Filled(ReportKind::Data);
+    xl::ReportWorkbook sheet;
+    ASSERT_EQ(OpenReportTemplate(ReportKind::Sheet24, TemplatePassword(), sheet),
+              TemplateProblem::None);
+    ASSERT_TRUE(FillSheet24Report(sheet, ReadSheet24Input(1, kManager, QString())));
+    struct Case
+    {
+        const xl::ReportWorkbook &book;
+        int labelRow, labelCol, valueCol;
+        double value;
+        const char *label;
+    };
+    const Case cases[] = {
+        {data, 27, 1, 3, 12.5, "Mean Width"},
+        {data, 27, 7, 9, 7.25, "Mean Depth"},
+        {data, 48 + 27, 1, 3, 12.5, "Mean Width"}, // the second page
+        {data, 48 + 27, 7, 9, 7.25, "Mean Depth"},
+        {sheet, 5, 1, 3, 12.5, "Chamber's Mean Width"},
+        {sheet, 6, 1, 3, 7.25, "Chamber's Mean Depth"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Text(c.book.value(c.labelRow, c.labelCol)), QLatin1String(c.label));
+        EXPECT_EQ(Num(c.book.value(c.labelRow, c.valueCol)), c.value);
+    }
+}
+
 TEST_F(ReportCells, DataSheetFindsPackagingByTheChambersNumberInTheStudy)
 {
     WriteStudy(5);
