@@ -66,7 +66,7 @@ J23 unit "per 24h"
 
 A25:J25 section
 A25 section "DIMENSIONS, WALLS AND INSULATION"
-A27 label "Length"
+A27 label "Mean Width"
 A28 label "Height"
 A29 label "Wall Kind"
 C27:C28 size
@@ -74,7 +74,7 @@ C29:F29 text
 merge C29:F29
 D27 unit "m"
 D28 unit "m"
-G27 label "Width"
+G27 label "Mean Depth"
 G28 label "Wall Thickness"
 G29 label "Insulation Thickness"
 I27 size

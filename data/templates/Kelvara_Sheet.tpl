@@ -1,7 +1,10 @@
 # More-than-24-hours sheet of one chamber: one page (A labels, C values,
 # D units). The report fills A1:A4, C5:C7, C10:C23, C25:C29, C31:C36, C41,
 # C46, C49, C51 and A58 (and empties A59:A60); it sets rows 45 and 46 to
-# 36 points.
+# 36 points. It also writes what the sheet works out, as the
+# more-than-24-hours form shows it: C47 the energy of the first 24 hours
+# (the five 24-hour loads), C48 the total energy load (C47 and C46) and
+# C53:C56 the power needed to cover it in C51 hours, raised by C49 %.
 
 style base      font="Arial" size=9 valign=center
 style manager   from=base italic colour=#404040
@@ -18,12 +21,15 @@ style load      from=base bold align=right border=thin format="#,##0.00"
 style note      from=base italic wrap valign=top colour=#404040
 style bigload   from=base bold wrap
 style bigvalue  from=base size=10 bold align=right border=medium format="#,##0.00"
+style power     from=base size=10 bold align=right border=thin format="#,##0"
+style powerkw   from=power format="#,##0.0"
 style file      from=base size=8 italic colour=#7F7F7F
 
 sheet Sheet1 active
 default-row 12.75
 columns A=52 B=6 C=14 D=16
-rows 1=15 5=13.5 8=6 9=15 24=15 30=15 37:39=6 40=15 42:43=6 44=15 45:46=36 47:48=6 50=6 52:57=6
+rows 1=15 5=13.5 8=6 9=15 24=15 30=15 37:39=6 40=15 42:43=6 44=15 45:46=36 47=15 48=18 50=6
+rows 52=6 53:56=15 57=6
 page portrait paper=A4 margins=0.6,0.5,0.6,0.5 header-margin=0.3 fit=1,1 center=h
 page header="&C&\"Arial,Bold\"&11CALCULATION SHEET  -  COOLING DOWN OF THE PRODUCT IN MORE THAN 24 HOURS"
 
@@ -31,8 +37,8 @@ A1 manager
 A2 head
 A3 head
 A4 head
-A5 label "Chamber's Length"
-A6 label "Chamber's Width"
+A5 label "Chamber's Mean Width"
+A6 label "Chamber's Mean Depth"
 A7 label "Chamber's Height"
 C5:C7 value
 D5 unit "[ m ]"
@@ -123,11 +129,24 @@ A46 bigload "ENERGY LOAD (EXCEPT PRODUCT LOAD and PACKING LOAD) beyond the first
 merge A46:B46
 C46 bigvalue
 D46 unit "[ Kcal ]"
+A47 label "Energy Load of the First 24 Hours, From Any Source"
+C47 value
+D47 unit "[ Kcal ]"
+A48 energy "TOTAL ENERGY LOAD FROM ANY SOURCE"
+C48 bigvalue
+D48 unit "[ Kcal ]"
 A49 energy "INCREMENT, %"
 C49 whole
 D49 unit "[ % ]"
 A51 energy "TIME NEEDED TO COVER THE WHOLE ENERGY LOAD"
 C51 value
 D51 unit "[ HOURS ]"
+A53 energy "CHAMBER'S POWER NEEDED"
+C53 powerkw
+D53 unit "[ Kw ]"
+C54:C56 power
+D54 unit "[ Watts ]"
+D55 unit "[ Kcal/h ]"
+D56 unit "[ Btu/h ]"
 A58 file
 protect

@@ -72,9 +72,9 @@ void ResetStats()
     Stats() = StatsState{};
 }
 
-QString StatsFilePath(const QString &name)
+QString StatsFilePath(const QString &name, const QString &folder)
 {
-    return SlashPath(ProgramFolder()) + name;
+    return SlashPath(folder.isEmpty() ? ProgramFolder() : folder) + name;
 }
 
 float StatsUnitFactorOf(const QString &unit)
@@ -97,23 +97,25 @@ double StatsUnitFactor(const double &value)
     return static_cast<double>(StatsUnitFactorOf(Stats().g_StatsUnit)) * value;
 }
 
-IoStatus MakeStatsCopies()
+IoStatus MakeStatsCopies(const QString &folder)
 {
     // The pauses before a copy keep the window system running.
     Delay(0.1f);
-    IoStatus s = CopyOver(StatsFilePath(kChamberFileName), StatsFilePath(kStatsChamberCopyName));
+    IoStatus s =
+        CopyOver(StatsFilePath(kChamberFileName), StatsFilePath(kStatsChamberCopyName, folder));
     if (!s)
         return s;
     Delay(0.1f);
-    return CopyOver(StatsFilePath(kPackagingFileName), StatsFilePath(kStatsPackagingCopyName));
+    return CopyOver(StatsFilePath(kPackagingFileName),
+                    StatsFilePath(kStatsPackagingCopyName, folder));
 }
 
-IoStatus ChangeToWatts()
+IoStatus ChangeToWatts(const QString &folder)
 {
-    QFile::remove(StatsFilePath(kStatsResultsName));
+    QFile::remove(StatsFilePath(kStatsResultsName, folder));
 
     const auto packagingCopy =
-        ReadRecords(StatsFilePath(kStatsPackagingCopyName), kPackagingRecordLength);
+        ReadRecords(StatsFilePath(kStatsPackagingCopyName, folder), kPackagingRecordLength);
     if (!packagingCopy)
         return packagingCopy.status;
     QList<double> packagingWatts;
@@ -124,12 +126,12 @@ IoStatus ChangeToWatts()
         packagingWatts.append(p.PackagingHeatGain);
         packagingBytes += EncodePackagingRecord(p);
     }
-    IoStatus s = ReplaceFile(StatsFilePath(kStatsPackagingWattsName), packagingBytes);
+    IoStatus s = ReplaceFile(StatsFilePath(kStatsPackagingWattsName, folder), packagingBytes);
     if (!s)
         return s;
 
     const auto chamberCopy =
-        ReadRecords(StatsFilePath(kStatsChamberCopyName), kChamberRecordLength);
+        ReadRecords(StatsFilePath(kStatsChamberCopyName, folder), kChamberRecordLength);
     if (!chamberCopy)
         return chamberCopy.status;
     QByteArray resultBytes;
@@ -148,15 +150,16 @@ IoStatus ChangeToWatts()
             r.CompressorTime != 0 ? static_cast<double>(factor) * sum / r.CompressorTime : 0.0;
         resultBytes += EncodeChamberRecord(r);
     }
-    return ReplaceFile(StatsFilePath(kStatsResultsName), resultBytes);
+    return ReplaceFile(StatsFilePath(kStatsResultsName, folder), resultBytes);
 }
 
-StatsTotals CalcStatsTotals()
+StatsTotals CalcStatsTotals(const QString &folder)
 {
     StatsState &st = Stats();
     StatsTotals t;
-    const ChamberFile chambers = ChamberFileAt(StatsFilePath(kStatsResultsName));
-    const PackagingFile packaging = PackagingFileAt(StatsFilePath(kStatsPackagingWattsName));
+    const ChamberFile chambers = ChamberFileAt(StatsFilePath(kStatsResultsName, folder));
+    const PackagingFile packaging =
+        PackagingFileAt(StatsFilePath(kStatsPackagingWattsName, folder));
     const int n = chambers.count();
     const int m = packaging.count();
     for (int k = 1; k <= n; ++k) {
@@ -198,10 +201,11 @@ StatsTotals CalcStatsTotals()
     return t;
 }
 
-std::optional<BadLoad> FindBadStatsLoad()
+std::optional<BadLoad> FindBadStatsLoad(const QString &folder)
 {
-    const ChamberFile chambers = ChamberFileAt(StatsFilePath(kStatsResultsName));
-    const PackagingFile packaging = PackagingFileAt(StatsFilePath(kStatsPackagingWattsName));
+    const ChamberFile chambers = ChamberFileAt(StatsFilePath(kStatsResultsName, folder));
+    const PackagingFile packaging =
+        PackagingFileAt(StatsFilePath(kStatsPackagingWattsName, folder));
     const int n = chambers.count();
     const int m = packaging.count();
     for (int k = 1; k <= n; ++k) {
@@ -218,11 +222,14 @@ std::optional<BadLoad> FindBadStatsLoad()
     return std::nullopt;
 }
 
-void DeleteStatsFiles()
+void DeleteStatsFiles(const QString &folder)
 {
     for (const QString &name : {kStatsChamberCopyName, kStatsResultsName, kStatsPackagingWattsName,
-                                kStatsPackagingCopyName, kStudyBrowserIndexName})
-        QFile::remove(StatsFilePath(name));
+                                kStatsPackagingCopyName})
+        QFile::remove(StatsFilePath(name, folder));
+    // The index belongs to the program folder, not to a folder of copies.
+    if (folder.isEmpty())
+        QFile::remove(StatsFilePath(kStudyBrowserIndexName));
 }
 
 } // namespace kv

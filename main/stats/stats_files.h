@@ -13,7 +13,11 @@
 namespace kv {
 
 // The load statistics work on copies of the study's working files, made when
-// the statistics form opens and deleted when it closes:
+// the statistics form opens and deleted when it closes. The form keeps them
+// in the program folder; a caller that must leave the program folder as it
+// is (kv-report, beside a form that may be open on it) names a folder of its
+// own as `folder`, and an empty `folder` is the program folder. The working
+// files themselves are always read from the program folder.
 //   "ST_DATARES.TMP"  copy of "DATARES.TMP" (gains in kcal per 24 h)
 //   "PROSYSK_ST.TMP"  copy of "PROSYSK.TMP"
 //   "ST_PROSYSK.TMP"  that copy with the packaging gain in Wh per 24 h
@@ -60,11 +64,11 @@ double StatsUnitFactor(const double &value);
 // replaced whole. A source that does not exist leaves no copy behind, so the
 // statistics never show a study other than the open one. Stops at the first
 // file that cannot be read or written.
-IoStatus MakeStatsCopies();
+IoStatus MakeStatsCopies(const QString &folder = {});
 
 // Builds "ST_PROSYSK.TMP" and "ST_RESULTS.TMP" from the copies. A chamber
 // without running hours has no hourly load: its HourlyLoad is written as 0.
-IoStatus ChangeToWatts();
+IoStatus ChangeToWatts(const QString &folder = {});
 
 // The totals of the statistics, from the derived files. A figure that has no
 // value (no chamber; no running hours in the last chamber; no floor area or
@@ -93,18 +97,19 @@ double RoundPerSize(double value);
 
 // Reads g_StatsTotalsInUnit and g_StatsUnit; leaves the last records read in
 // StatsChamberRec and StatsPackagingRec.
-StatsTotals CalcStatsTotals();
+StatsTotals CalcStatsTotals(const QString &folder = {});
 
 // The first load of "ST_RESULTS.TMP" and "ST_PROSYSK.TMP" that is not usable
 // as it stands (W) or in g_StatsUnit: of each chamber in turn its four gains,
 // its packaging and its hourly load. Empty when every load can be shown and
 // reported.
-std::optional<BadLoad> FindBadStatsLoad();
+std::optional<BadLoad> FindBadStatsLoad(const QString &folder = {});
 
-// Deletes the four copies and the study browser's index; errors are ignored.
-void DeleteStatsFiles();
+// Deletes the four copies of `folder` and, for those of the program folder
+// (an empty `folder`), the study browser's index; errors are ignored.
+void DeleteStatsFiles(const QString &folder = {});
 
-// A file of the program folder.
-QString StatsFilePath(const QString &name);
+// A statistics file of `folder` (the program folder when empty).
+QString StatsFilePath(const QString &name, const QString &folder = {});
 
 } // namespace kv

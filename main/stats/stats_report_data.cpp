@@ -73,10 +73,10 @@ StatsUnitHeaders StatsReportUnitHeaders(const QString &unit)
     return {};
 }
 
-StatsReportData CollectStatsReport()
+StatsReportData CollectStatsReport(const QString &folder)
 {
     StatsReportData d;
-    const ChamberFile results = ChamberFileAt(StatsFilePath(kStatsResultsName));
+    const ChamberFile results = ChamberFileAt(StatsFilePath(kStatsResultsName, folder));
     const int n = results.count();
     const ChamberRecord first = results.read(1);
     d.project = QStringLiteral("Project : ") + first.Thema.trimmed();
@@ -112,7 +112,7 @@ StatsReportData CollectStatsReport()
 
     StatsState &st = Stats();
     st.g_StatsTotalsInUnit = -1;
-    d.totals = CalcStatsTotals();
+    d.totals = CalcStatsTotals(folder);
     st.g_StatsTotalsInUnit = 0;
     return d;
 }

@@ -54,9 +54,10 @@ struct StatsReportData
     StatsTotals totals; // in the unit
 };
 
-// Reads "ST_RESULTS.TMP" and the totals (with g_StatsTotalsInUnit set for
-// the call and cleared after it).
-StatsReportData CollectStatsReport();
+// Reads "ST_RESULTS.TMP" of `folder` (the program folder when empty,
+// stats_files.h) and the totals (with g_StatsTotalsInUnit set for the call
+// and cleared after it).
+StatsReportData CollectStatsReport(const QString &folder = {});
 
 // "#,##0.0", "#,##0.00" and their kin, with the program's decimal and
 // thousands signs: grouped, `decimals` decimals; "" for no number.

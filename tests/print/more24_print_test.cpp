@@ -3,6 +3,7 @@
 
 #include "tests/print/print_dialog_fixture.h"
 
+#include "main/calc/shown_settings.h"
 #include "main/print/frm_print_more24.h"
 #include "main/print/print_commands.h"
 #include "main/results/frm_res_more_than_24.h"
@@ -174,6 +175,67 @@ TEST_F(More24Print, TheChosenNameIsTheSavedName)
     EXPECT_EQ(s.value(58, 1), xl::CellValue(QStringLiteral("File Name : Plant 3.KVT")));
     EXPECT_TRUE(s.protection().enabled);
     EXPECT_EQ(State().StudyPath, study);
+    boxes->verifyDone();
+}
+
+// The printout is the calculation it is titled: its total energy load and
+// the power needed are the form's, in the printed pages and the saved sheet.
+TEST_F(More24Print, TheSheetCarriesTheFormsTotalAndPower)
+{
+    // The chamber of the walk: 2 x (250 000 + 40 000 + 50 000) + 90 000 of
+    // product + 3 247.89 of packaging.
+    ChamberRecord rec = ReadChamber(1);
+    rec.WallHeatGain = 250000;
+    rec.PLEHeatGain = 40000;
+    rec.AirHeatGain = 50000;
+    rec.ProHeatGain = 90000;
+    ASSERT_TRUE(WriteChamber(1, rec));
+    PackagingRecord pack = PrintPackaging(1);
+    pack.PackagingHeatGain = 3247.89;
+    ASSERT_TRUE(PackagingWorkFile().write(1, pack));
+    form->Cmd_NextD->click();
+    form->Cmd_FirstD->click();
+    struct Shown
+    {
+        const QLabel *label;
+        int row;      // on the sheet, column C
+        int decimals; // as the sheet's cell shows it
+        const char *walk;
+    };
+    const Shown shown[] = {{form->LblTOTEnergy, 48, 2, "773,247.89"},
+                           {form->LblKW, 53, 1, "22.5"},
+                           {form->LblWatts, 54, 0, "22,482"},
+                           {form->LblKCALH, 55, 0, "19,331"},
+                           {form->LblBTUH, 56, 0, "76,706"}};
+    for (const Shown &s : shown)
+        ASSERT_EQ(s.label->text(), QLatin1String(s.walk));
+
+    saveAnswer = folder.file(QStringLiteral("elsewhere/Walk.xlsx"));
+    expectNote().expect(QStringLiteral("A file of < Microsoft Excel > will be created"), vbYes);
+    printFromForm([&](FrmPRINTMore24 &d) {
+        d.CmdOK->click(); // printed
+        reveal(d);
+        d.CmdOK->click(); // saved
+    });
+    const Result<xl::Workbook> back =
+        xl::ReadXlsx(folder.file(QStringLiteral("elsewhere/Walk_BSheet.xlsx")));
+    ASSERT_TRUE(back) << back.message().toStdString();
+    for (const Shown &s : shown) {
+        SCOPED_TRACE(s.walk);
+        const std::optional<double> v = xl::NumberOf(back->sheet(0).value(s.row, 3));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(FormatNumberGrouped(*v, s.decimals, s.decimals), QLatin1String(s.walk));
+    }
+    if (!Tool("pdftotext").isEmpty()) {
+        QProcess p;
+        p.start(Tool("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(text.contains(QStringLiteral("TOTAL ENERGY LOAD FROM ANY SOURCE")));
+        EXPECT_TRUE(text.contains(QStringLiteral("CHAMBER'S POWER NEEDED")));
+        for (const Shown &s : shown)
+            EXPECT_TRUE(text.contains(QLatin1String(s.walk))) << s.walk;
+    }
     boxes->verifyDone();
 }
 

@@ -333,6 +333,44 @@ TEST_F(ReportCells, DataSheetFillsOnePageAChamber)
     EXPECT_TRUE(xl::IsEmpty(b.value(p4 + 30, 5)));
 }
 
+// The chamber's mean width and mean depth (SpaceLength and SpaceWidth) are
+// named as the data form names them, on every page of the chamber data and
+// on the more-than-24-hours sheet.
+TEST_F(ReportCells, TheDimensionsAreNamedAsTheDataFormNamesThem)
+{
+    ChamberRecord rec = PrintChamber(1);
+    rec.SpaceLength = 12.5f;
+    rec.SpaceWidth = 7.25f;
+    // Two chambers, so that the data have a second page.
+    ASSERT_TRUE(ReplaceFileContents(ChamberWorkFile().path(),
+                                    EncodeChamberRecord(rec) + EncodeChamberRecord(rec)));
+    const xl::ReportWorkbook data = Filled(ReportKind::Data);
+    xl::ReportWorkbook sheet;
+    ASSERT_EQ(OpenReportTemplate(ReportKind::Sheet24, TemplatePassword(), sheet),
+              TemplateProblem::None);
+    ASSERT_TRUE(FillSheet24Report(sheet, ReadSheet24Input(1, kManager, QString())));
+    struct Case
+    {
+        const xl::ReportWorkbook &book;
+        int labelRow, labelCol, valueCol;
+        double value;
+        const char *label;
+    };
+    const Case cases[] = {
+        {data, 27, 1, 3, 12.5, "Mean Width"},
+        {data, 27, 7, 9, 7.25, "Mean Depth"},
+        {data, 48 + 27, 1, 3, 12.5, "Mean Width"}, // the second page
+        {data, 48 + 27, 7, 9, 7.25, "Mean Depth"},
+        {sheet, 5, 1, 3, 12.5, "Chamber's Mean Width"},
+        {sheet, 6, 1, 3, 7.25, "Chamber's Mean Depth"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Text(c.book.value(c.labelRow, c.labelCol)), QLatin1String(c.label));
+        EXPECT_EQ(Num(c.book.value(c.labelRow, c.valueCol)), c.value);
+    }
+}
+
 TEST_F(ReportCells, DataSheetFindsPackagingByTheChambersNumberInTheStudy)
 {
     WriteStudy(5);
@@ -410,6 +448,57 @@ TEST_F(ReportCells, TheMoreThan24HoursSheet)
     ASSERT_TRUE(FillSheet24Report(c, second));
     EXPECT_TRUE(xl::IsEmpty(c.value(41, 3)));
     EXPECT_TRUE(xl::IsEmpty(c.value(58, 1)));
+}
+
+// The sheet works out its result from the values it holds: the five 24-hour
+// loads (C16, C27 and C41 on the sheet, with the people, lights and
+// appliances and the product), the energy beyond the first day, the
+// increment and the hours.
+TEST_F(ReportCells, TheMoreThan24HoursSheetGivesItsTotalAndPower)
+{
+    WriteStudy(2);
+    struct Case
+    {
+        int chamber;
+        double increment, hours;
+        double firstDay, total, kcalH; // kcal, kcal/h
+    };
+    // Chamber 1: 86 001 + 12 001 + 6 001 + 30 001 + 1 234.5 packaging; chamber
+    // 2: no packaging. The increment is a Single: 10 % is 1.10000002384.
+    const Case cases[] = {
+        {1, 10, 44, 135238.5, 239241.5, 1.100000023841858 * 239241.5 / 44},
+        {2, 25, 60, 134008, 238011, 1.25 * 238011 / 60},
+        {1, 10, 0, 135238.5, 239241.5, 0}, // no hours, no power
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chamber);
+        Sheet24Input in = ReadSheet24Input(c.chamber, kManager, QString());
+        in.restEnergy = 104003;
+        in.increment = c.increment;
+        in.hours = c.hours;
+        xl::ReportWorkbook b;
+        ASSERT_EQ(OpenReportTemplate(ReportKind::Sheet24, TemplatePassword(), b),
+                  TemplateProblem::None);
+        ASSERT_TRUE(FillSheet24Report(b, in)) << b.error().toStdString();
+        EXPECT_DOUBLE_EQ(Num(b.value(47, 3)), c.firstDay);
+        EXPECT_DOUBLE_EQ(Num(b.value(48, 3)), c.total);
+        EXPECT_NEAR(Num(b.value(55, 3)), c.kcalH, 1e-9);
+        EXPECT_NEAR(Num(b.value(53, 3)), c.kcalH / 859.8554965, 1e-12);
+        EXPECT_NEAR(Num(b.value(54, 3)), c.kcalH / 859.8554965 * 1000, 1e-9);
+        EXPECT_NEAR(Num(b.value(56, 3)), c.kcalH * 3.968, 1e-9);
+        // What the rows say, and in which unit.
+        const std::pair<int, const char *> labels[] = {
+            {47, "Energy Load of the First 24 Hours, From Any Source"},
+            {48, "TOTAL ENERGY LOAD FROM ANY SOURCE"},
+            {53, "CHAMBER'S POWER NEEDED"}};
+        for (const auto &[row, text] : labels)
+            EXPECT_EQ(Text(b.value(row, 1)), QLatin1String(text)) << "row " << row;
+        const std::pair<int, const char *> units[] = {{47, "[ Kcal ]"},   {48, "[ Kcal ]"},
+                                                      {53, "[ Kw ]"},     {54, "[ Watts ]"},
+                                                      {55, "[ Kcal/h ]"}, {56, "[ Btu/h ]"}};
+        for (const auto &[row, text] : units)
+            EXPECT_EQ(Text(b.value(row, 4)), QLatin1String(text)) << "row " << row;
+    }
 }
 
 TEST_F(ReportCells, TheSheetStartsWithTheValuesOfTheForm)

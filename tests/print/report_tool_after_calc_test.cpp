@@ -99,13 +99,23 @@ protected:
 
 TEST_F(ReportTools, TheReportOfACalculatedStudyShowsItsCapacity)
 {
+    QTemporaryDir out;
+    const QString xlsx = out.filePath(QStringLiteral("results.xlsx"));
+    // Before the calculation the study has no loads to print.
+    const ToolRun early = run(QStringLiteral("exec \"$0\" \"$1\" results \"$2\""),
+                              {tool("kv-report"), dir.path(), xlsx});
+    EXPECT_EQ(early.code, 3);
+    EXPECT_EQ(early.out, QByteArray());
+    EXPECT_EQ(early.err, "kv-report: the study in " + QFile::encodeName(dir.path()) +
+                             " is not calculated: chamber 1 < CHAMBER 1 > has no loads yet (run "
+                             "kv-calc first)\n");
+    EXPECT_FALSE(QFile::exists(xlsx));
+
     const ToolRun calc = run(QStringLiteral("exec \"$0\" \"$1\""), {tool("kv-calc"), dir.path()});
     ASSERT_EQ(calc.code, 0) << calc.err.toStdString();
     EXPECT_EQ(calc.out, QByteArray("2 chambers calculated\n"));
     EXPECT_EQ(calc.err, QByteArray());
 
-    QTemporaryDir out;
-    const QString xlsx = out.filePath(QStringLiteral("results.xlsx"));
     const ToolRun report = run(QStringLiteral("exec \"$0\" \"$1\" results \"$2\" --unit kcalh"),
                                {tool("kv-report"), dir.path(), xlsx});
     ASSERT_EQ(report.code, 0) << report.err.toStdString();

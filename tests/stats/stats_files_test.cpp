@@ -2,6 +2,10 @@
 #include "main/stats/stats_report_data.h"
 #include "tests/stats/stats_fixture.h"
 
+#include <QDir>
+#include <QMap>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <cstring>
 
@@ -269,6 +273,46 @@ TEST_F(StatsFiles, DeletingRemovesTheFourCopiesAndTheBrowserIndex)
     EXPECT_TRUE(exists(kChamberFileName));
     EXPECT_TRUE(exists(kPackagingFileName));
     DeleteStatsFiles(); // nothing left: no error
+}
+
+// A folder of their own: the statistics read the working files of the
+// program folder and keep every copy there, and the copies an open
+// statistics form holds in the program folder stay as they are.
+TEST_F(StatsFiles, CopiesInAFolderOfTheirOwnLeaveTheProgramFolderAlone)
+{
+    // The form's copies are of the study as it was: only its first chamber.
+    WriteChambers({MakeChamber(1, kStudy[0])});
+    prepare();
+    folder.writeFile(kStudyBrowserIndexName, "the browser's index");
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+        before.insert(name, folder.readFile(name));
+    WriteStudy();
+    before.insert(kChamberFileName, folder.readFile(kChamberFileName));
+    before.insert(kPackagingFileName, folder.readFile(kPackagingFileName));
+
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    ASSERT_TRUE(MakeStatsCopies(scratch.path()));
+    ASSERT_TRUE(ChangeToWatts(scratch.path()));
+    Stats().g_StatsUnit = kStatsWatts;
+    const StatsReportData d = CollectStatsReport(scratch.path());
+    ASSERT_EQ(d.rows.size(), 3);
+    EXPECT_EQ(d.rows[1].name, QStringLiteral("FREEZER"));
+    EXPECT_EQ(d.totals.chambers, 3);
+    ASSERT_TRUE(d.totals.hourlyTotal);
+    EXPECT_NEAR(*d.totals.hourlyTotal, 3025, 1e-6);
+    EXPECT_EQ(CalcStatsTotals(scratch.path()).chambers, 3);
+    EXPECT_FALSE(FindBadStatsLoad(scratch.path()));
+    // The form's own copies still hold the one chamber.
+    EXPECT_EQ(CalcStatsTotals().chambers, 1);
+
+    DeleteStatsFiles(scratch.path());
+    EXPECT_TRUE(QDir(scratch.path()).isEmpty());
+    QMap<QString, QByteArray> after;
+    for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+        after.insert(name, folder.readFile(name));
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(StatsFiles, ReportRowsInTheUnit)

@@ -8,8 +8,12 @@
 // statistics per m² and m³) or sums (the group sums of every chamber at 100 %
 // concurrency, with the last chamber's percentage and hours). The unit is
 // that of "EXTRAS.DEF" unless --unit names one; --pdf also renders the
-// printed pages. The study's working files are only read. Exit status 0 on
-// success, otherwise non-zero with the reason on stderr.
+// printed pages. The study's working files are only read; the statistics
+// make their copies in a temporary folder of their own. A report is refused,
+// as the forms refuse it, when a load it prints is not a number. Exit status
+// 0 on success; 2 for a command line that cannot be followed; 3 when the
+// study gives nothing to report (no chamber, or loads not calculated yet:
+// calculated.h); otherwise 1; the reason on stderr.
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
@@ -20,6 +24,7 @@
 #include "platform/settings.h"
 #include "platform/workbook/print/sheet_printing.h"
 #include "tools/kv-calc/command_line.h"
+#include "tools/kv-report/calculated.h"
 #include "tools/kv-report/stats_kinds.h"
 
 #include <QDir>
@@ -161,8 +166,20 @@ int main(int argc, char **argv)
     kv::ResetProgramFolder();
     kv::SetSignsFromLocale();
 
-    if (kv::CountChambers() < 1)
+    const int chamberCount = kv::CountChambers();
+    if (chamberCount < 1)
         return Fail(3, QStringLiteral("no chamber in "), folderGiven, QString());
+    // Every report but the chamber data prints loads; the more-than-24-hours
+    // sheet those of chamber 1 only.
+    if (kind != kv::ReportKind::Data) {
+        const int printed = kind == kv::ReportKind::Sheet24 ? 1 : chamberCount;
+        if (const std::optional<int> k = kv::FirstChamberNotCalculated(printed))
+            return Fail(3, QStringLiteral("the study in "), folderGiven,
+                        QStringLiteral(" is not calculated: chamber %1 < %2 > has no loads yet "
+                                       "(run kv-calc first)")
+                            .arg(*k)
+                            .arg(kv::ReadChamber(*k).SpaceName.trimmed()));
+    }
     if (statsKind) {
         // The statistics keep the unit word of "EXTRAS.DEF" as it is (Watts
         // when it names none).

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -36,6 +37,13 @@ QString StatsUnitWord(LoadUnit unit)
     return kStatsWatts;
 }
 
+// The forms' words for a load that is no number, on one line.
+QString RefusedLoad(const BadLoad &bad)
+{
+    return BadLoadText(bad).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
+           QStringLiteral(" (no report written)");
+}
+
 } // namespace
 
 QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, const QString &out,
@@ -48,16 +56,21 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
 
     int chambers = 0;
     if (stats) {
-        IoStatus s = MakeStatsCopies();
+        // The statistics' copies go into a folder of the tool's own: a
+        // statistics form open on the program folder keeps its files there.
+        const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/kv-report-XXXXXX"));
+        if (!scratch.isValid())
+            return QStringLiteral("no folder for the statistics files can be made in %1: %2")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()), scratch.errorString());
+        IoStatus s = MakeStatsCopies(scratch.path());
         if (s)
-            s = ChangeToWatts();
-        if (!s) {
-            DeleteStatsFiles();
+            s = ChangeToWatts(scratch.path());
+        if (!s)
             return s.message;
-        }
         Stats().g_StatsUnit = StatsUnitWord(unit);
-        const StatsReportData data = CollectStatsReport();
-        DeleteStatsFiles();
+        if (const std::optional<BadLoad> bad = FindBadStatsLoad(scratch.path()))
+            return RefusedLoad(*bad);
+        const StatsReportData data = CollectStatsReport(scratch.path());
         chambers = int(data.rows.size());
         FillStatsWorkbook(book, data, QString());
     } else {
@@ -65,6 +78,8 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
         const int n = CountChambers();
         for (int k = 1; k <= n; ++k)
             all.append(k);
+        if (const std::optional<BadLoad> bad = FindBadSumLoad(all, SumReportUnitFor(flags).factor))
+            return RefusedLoad(*bad);
         const ChamberRecord last = ReadChamber(n);
         const SumReportData data =
             CollectSumReport(all, flags, last.Percentage, last.CompressorTime, 100, QString());

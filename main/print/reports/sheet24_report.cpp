@@ -14,6 +14,10 @@ double Shown(double kcal)
     return std::round(kcal * 100.0) / 100.0;
 }
 
+// The more-than-24-hours form's own factors.
+constexpr double kFormKcalHPerKw = 859.8554965;
+constexpr double kFormBtuHPerKcalH = 3.968;
+
 } // namespace
 
 Sheet24Input Sheet24StartValues(const ChamberRecord &chamber)
@@ -25,6 +29,23 @@ Sheet24Input Sheet24StartValues(const ChamberRecord &chamber)
     in.increment = 10;
     in.hours = 44;
     return in;
+}
+
+Sheet24Figures Sheet24FiguresOf(const Sheet24Input &in)
+{
+    const ChamberRecord &c = in.chamber;
+    Sheet24Figures f;
+    f.firstDayEnergy =
+        c.WallHeatGain + c.PLEHeatGain + c.AirHeatGain + c.ProHeatGain + in.packagingHeatGain;
+    f.totalEnergy = f.firstDayEnergy + in.restEnergy;
+    // The increment factor and the hours are Singles, as on the form.
+    const float hours = static_cast<float>(in.hours);
+    const float factor = static_cast<float>(1.0 + in.increment / 100.0);
+    f.kcalH = hours != 0.0f ? static_cast<double>(factor) * f.totalEnergy / hours : 0.0;
+    f.kw = f.kcalH / kFormKcalHPerKw;
+    f.watts = f.kw * 1000.0;
+    f.btuH = f.kcalH * kFormBtuHPerKcalH;
+    return f;
 }
 
 bool FillSheet24Report(xl::ReportWorkbook &book, const Sheet24Input &in)
@@ -72,6 +93,13 @@ bool FillSheet24Report(xl::ReportWorkbook &book, const Sheet24Input &in)
     book.setValue(46, C, in.restEnergy);
     book.setValue(49, C, in.increment);
     book.setValue(51, C, in.hours);
+    const Sheet24Figures f = Sheet24FiguresOf(in);
+    book.setValue(47, C, f.firstDayEnergy);
+    book.setValue(48, C, f.totalEnergy);
+    book.setValue(53, C, f.kw);
+    book.setValue(54, C, f.watts);
+    book.setValue(55, C, f.kcalH);
+    book.setValue(56, C, f.btuH);
     if (!in.studyPath.isEmpty()) {
         QString file = in.studyPath.mid(in.studyPath.lastIndexOf(u'/') + 1);
         file.chop(4);

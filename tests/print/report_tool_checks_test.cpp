@@ -1,0 +1,235 @@
+// kv-report refuses what the forms refuse: a load that is no number, and a
+// study whose loads were never calculated; and it leaves the program folder
+// as it finds it, even one it cannot write.
+
+#include "tests/print/print_fixture.h"
+
+#include "main/calc/results_file.h"
+#include "main/stats/bad_load.h"
+#include "main/stats/stats_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <cmath>
+#include <limits>
+
+namespace kv::printtest {
+namespace {
+
+struct ToolRun
+{
+    int code = -1;
+    QString out, err;
+};
+
+ToolRun Finished(QProcess &p)
+{
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+class ReportToolChecks : public PrintTest
+{
+protected:
+    void SetUp() override
+    {
+        PrintTest::SetUp();
+        folder.seed({QStringLiteral("Kelvara_Stats.xlsx"), QStringLiteral("KVR_SUM.xlsx")});
+        WriteStudy(3);
+    }
+
+    QString workbook(const QString &kind) const { return out.filePath(kind + ".xlsx"); }
+
+    ToolRun report(const QString &kind, const QString &programFolder = {})
+    {
+        QProcess p;
+        p.start(QStringLiteral(KV_REPORT_TOOL),
+                {programFolder.isEmpty() ? folder.path() : programFolder, kind, workbook(kind),
+                 QStringLiteral("--pdf"), out.filePath(kind + ".pdf")});
+        return Finished(p);
+    }
+
+    // Every file of the program folder with its bytes.
+    QMap<QString, QByteArray> programFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+            files.insert(name, folder.readFile(name));
+        return files;
+    }
+
+    // Chamber n of the study with its loads cleared, as before a calculation.
+    static void ClearLoads(int n)
+    {
+        ChamberRecord r = ReadChamber(n);
+        r.WallHeatGain = r.PLEHeatGain = r.AirHeatGain = r.ProHeatGain = 0;
+        r.HourlyLoad = 0;
+        ASSERT_TRUE(WriteChamber(n, r));
+    }
+
+    void expectNoReport(const QString &kind) const
+    {
+        EXPECT_FALSE(QFile::exists(workbook(kind))) << kind.toStdString();
+        EXPECT_FALSE(QFile::exists(out.filePath(kind + ".pdf"))) << kind.toStdString();
+    }
+
+    QTemporaryDir out;
+};
+
+TEST_F(ReportToolChecks, TheStatisticsLeaveTheProgramFolderAsTheyFindIt)
+{
+    // A statistics form open on the folder holds its copies there, and the
+    // study browser its index.
+    ASSERT_TRUE(MakeStatsCopies());
+    ASSERT_TRUE(ChangeToWatts());
+    folder.writeFile(kStudyBrowserIndexName, "the browser's index");
+    const QMap<QString, QByteArray> before = programFiles();
+    ASSERT_TRUE(before.contains(kStatsResultsName));
+
+    for (const QString &kind : {QStringLiteral("stats"), QStringLiteral("sums")}) {
+        SCOPED_TRACE(kind.toStdString());
+        const ToolRun r = report(kind);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(QFileInfo(workbook(kind)).size() > 0);
+    }
+    EXPECT_EQ(programFiles(), before);
+}
+
+// A program folder that cannot be written, in a mount namespace of the
+// test's own: mounted read-only, or on a file system with no room left.
+TEST_F(ReportToolChecks, AProgramFolderThatCannotBeWrittenStillGivesTheReports)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        GTEST_SKIP() << "no mount namespace can be made here";
+
+    struct Case
+    {
+        const char *what;
+        // Run with the study's folder in $1, the folder to report on in $2
+        // and the tool and its arguments after them.
+        const char *script;
+    };
+    const Case cases[] = {
+        {"read-only", "set -e; mount --bind \"$1\" \"$2\"; mount -o remount,bind,ro \"$2\"; "
+                      "if touch \"$2/PROBE\" 2>/dev/null; then exit 97; fi; shift 2; exec \"$@\""},
+        {"full", "set -e; mount -t tmpfs -o size=2m tmpfs \"$2\"; cp -r \"$1\"/. \"$2\"/; "
+                 "cat /dev/zero > \"$2/FILLER\" 2>/dev/null || true; "
+                 "if echo x > \"$2/PROBE\" 2>/dev/null; then exit 97; fi; shift 2; exec \"$@\""},
+    };
+    const QString mountPoint = out.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    for (const Case &c : cases)
+        for (const QString &kind : {QStringLiteral("stats"), QStringLiteral("sums")}) {
+            SCOPED_TRACE(std::string(c.what) + " " + kind.toStdString());
+            QFile::remove(workbook(kind));
+            QProcess p;
+            p.start(QStringLiteral("unshare"),
+                    {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QLatin1String(c.script), QStringLiteral("sh"), folder.path(), mountPoint,
+                     QStringLiteral(KV_REPORT_TOOL), mountPoint, kind, workbook(kind)});
+            const ToolRun r = Finished(p);
+            ASSERT_NE(r.code, 97) << "the folder could still be written";
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_TRUE(QFileInfo(workbook(kind)).size() > 0);
+        }
+}
+
+TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char *kind;
+        int chamber;
+        double ChamberRecord::*gain; // nullptr: the packaging gain
+        double value;
+        const QString &load;
+    };
+    const Case cases[] = {
+        {"stats", 3, &ChamberRecord::WallHeatGain, nan, kWallsLoadName},
+        {"stats", 1, nullptr, inf, kPackagingLoadName},
+        {"sums", 3, &ChamberRecord::AirHeatGain, -inf, kInfiltrationLoadName},
+        // Beyond what a Single holds, as the reports keep their figures.
+        {"sums", 1, &ChamberRecord::ProHeatGain, 1e39, kProductLoadName},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.load.toStdString());
+        WriteStudy(3);
+        if (c.gain) {
+            ChamberRecord r = ReadChamber(c.chamber);
+            r.*c.gain = c.value;
+            ASSERT_TRUE(WriteChamber(c.chamber, r));
+        } else {
+            PackagingRecord p = PrintPackaging(c.chamber);
+            p.PackagingHeatGain = c.value;
+            ASSERT_TRUE(PackagingWorkFile().write(c.chamber, p));
+        }
+        const BadLoad bad{c.chamber, ReadChamber(c.chamber).SpaceName, c.load};
+        const ToolRun r = report(QLatin1String(c.kind));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QStringLiteral("kv-report: ") +
+                             BadLoadText(bad).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
+                             QStringLiteral(" (no report written)\n"));
+        expectNoReport(QLatin1String(c.kind));
+    }
+}
+
+TEST_F(ReportToolChecks, AStudyNotCalculatedIsToldAndNotPrinted)
+{
+    const QString notCalculated = QStringLiteral("kv-report: the study in ") + folder.path() +
+                                  QStringLiteral(" is not calculated: chamber %1 < %2 > has no "
+                                                 "loads yet (run kv-calc first)\n");
+    const QStringList loadReports = {QStringLiteral("results"), QStringLiteral("summary"),
+                                     QStringLiteral("sheet24"), QStringLiteral("stats"),
+                                     QStringLiteral("sums")};
+    for (int n = 1; n <= 3; ++n)
+        ClearLoads(n);
+    for (const QString &kind : loadReports) {
+        SCOPED_TRACE(kind.toStdString());
+        const ToolRun r = report(kind);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, notCalculated.arg(1).arg(QStringLiteral("CHAMBER 1")));
+        expectNoReport(kind);
+    }
+    // The chamber data need no calculation.
+    EXPECT_EQ(report(QStringLiteral("data")).code, 0);
+
+    // A chamber added after the calculation; the sheet prints chamber 1 only.
+    WriteStudy(3);
+    ClearLoads(3);
+    const QString third = ReadChamber(3).SpaceName.trimmed();
+    for (const QString &kind : loadReports) {
+        SCOPED_TRACE(kind.toStdString());
+        const ToolRun r = report(kind);
+        if (kind == QLatin1String("sheet24")) {
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, notCalculated.arg(3).arg(third));
+        expectNoReport(kind);
+    }
+
+    // A results record for every chamber: the calculation found no load in
+    // chamber 3, and the reports print its zeros.
+    QByteArray results;
+    for (int n = 1; n <= 3; ++n)
+        results += EncodeResultsRecord(ResultsRecordFor(n, ReadChamber(n)));
+    ASSERT_TRUE(ReplaceFileContents(ResultsFilePath(), results));
+    for (const QString &kind : loadReports) {
+        SCOPED_TRACE(kind.toStdString());
+        const ToolRun r = report(kind);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    }
+}
+
+} // namespace
+} // namespace kv::printtest
