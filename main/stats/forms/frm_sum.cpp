@@ -100,7 +100,7 @@ void FrmSum::Form_Load()
     Cmb102->setCurrentIndex(19); // "20"
     CboTaft->clear();
     for (int c = 1; c <= 100; ++c)
-        CboTaft->addItem(QStringLiteral(" %1%").arg(c));
+        CboTaft->addItem(ConcurrencyEntry(c));
     CboTaft->setCurrentIndex(99); // " 100%"
     s.EventLock = kFalse;
 }
@@ -205,6 +205,29 @@ void FrmSum::CboTaft_Click()
     recompute();
 }
 
+bool FrmSum::CboTaft_Validate()
+{
+    // The power and the report take the chosen entry, so the box never
+    // keeps a text of its own.
+    const int chosen = CboTaft->currentIndex();
+    if (m_unloaded || chosen < 0 || CboTaft->currentText() == CboTaft->itemText(chosen))
+        return true;
+    const QString typed = CboTaft->currentText();
+    if (const std::optional<int> percent = ConcurrencyOfText(typed)) {
+        const int entry = CboTaft->findText(ConcurrencyEntry(*percent));
+        CboTaft->setCurrentIndex(entry); // another entry recomputes the power
+        CboTaft->setEditText(CboTaft->itemText(entry));
+        return true;
+    }
+    CboTaft->setEditText(CboTaft->itemText(chosen));
+    DoubleBeep();
+    MsgBox(QStringLiteral("!!  CONCURRENCY, % : < ") + typed +
+               QStringLiteral(" > IS NOT AN ENTRY OF THE LIST ( 1% to 100% )  !!"),
+           vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    CboTaft->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void FrmSum::showWait(bool shown)
 {
     Lbl_Wait->setVisible(shown);
@@ -292,7 +315,8 @@ bool FrmSum::commonStart()
                QStringLiteral("!!  ATTENTION  !!"));
         return false;
     }
-    return reportLoadsUsable();
+    // A concurrency typed just before is taken, or refused, first.
+    return CboTaft_Validate() && reportLoadsUsable();
 }
 
 bool FrmSum::reportLoadsUsable()
