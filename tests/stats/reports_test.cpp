@@ -1,3 +1,5 @@
+#include "main/managers/forms/frm_client.h"
+#include "main/print/frm_prnr.h"
 #include "main/stats/forms/frm_kelvara_stats.h"
 #include "main/stats/forms/frm_sum.h"
 #include "main/stats/forms/stats_report.h"
@@ -7,6 +9,7 @@
 #include "platform/workbook/number_format.h"
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
+#include "tests/managers/manager_fixture.h"
 #include "tests/stats/stats_fixture.h"
 #include "tests/support/libreoffice.h"
 
@@ -284,6 +287,107 @@ TEST_F(Reports, GroupSumsOfOneChamberAndOfAScatteredChoice)
     EXPECT_EQ(TextOf(far.sheet(0).value(11, 1)),
               QStringLiteral("Chamber Νο : 40 / NAME : COLD STORE 40"));
     EXPECT_EQ(num(far.sheet(0), 45, 2), 2000);
+}
+
+// Both reports print the project manager by the rule of the print dialogs:
+// the name confirmed in the project-manager list during this run, else the
+// one stored with the study open now, whether a print dialog has opened
+// before or not.
+TEST_F(Reports, TheManagerPrintedIsTheStudysUntilOneIsConfirmed)
+{
+    const auto storeName = [](const QString &name) {
+        for (int n = 1; n <= 3; ++n) {
+            ChamberRecord r = ReadChamber(n);
+            r.Client = name;
+            ASSERT_TRUE(WriteChamber(n, r));
+        }
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> steps; // on a study whose manager is "A. FIRST STUDY"
+        QString printed;
+    };
+    const Case cases[] = {
+        {"before any print dialog", [] {}, QStringLiteral("A. FIRST STUDY")},
+        {"after a print dialog on another study",
+         [&] {
+             {
+                 FrmPRNR print(nullptr);
+             }
+             EXPECT_EQ(State().ManagerName, QStringLiteral("A. FIRST STUDY"));
+             storeName(QStringLiteral("B. SECOND STUDY"));
+         },
+         QStringLiteral("B. SECOND STUDY")},
+        {"a name confirmed in the list",
+         [&] {
+             State().ManagerName = QStringLiteral("C. CHOSEN IN THE LIST");
+             State().ManagerConfirmed = kTrue;
+             storeName(QStringLiteral("B. SECOND STUDY"));
+         },
+         QStringLiteral("C. CHOSEN IN THE LIST")},
+        {"no name confirmed in the list",
+         [] {
+             State().ManagerName.clear();
+             State().ManagerConfirmed = kTrue;
+         },
+         QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        State().SoundsOn = kFalse;
+        SetUnitFlags(LoadUnit::KcalH);
+        WriteStudy();
+        storeName(QStringLiteral("A. FIRST STUDY"));
+        c.steps();
+        const QString sums = folder.file(QStringLiteral("manager"));
+        QFile::remove(sums + QStringLiteral("_SUMS.xlsx"));
+        {
+            FrmSum f;
+            f.CmdALL_Click();
+            f.Txt_FName->setText(sums);
+            f.Cmd_XL_Click();
+        }
+        auto book = xl::ReadXlsx(sums + QStringLiteral("_SUMS.xlsx"));
+        ASSERT_TRUE(book.ok()) << book.message().toStdString();
+        EXPECT_EQ(TextOf(book->sheet(0).value(1, 1)),
+                  QStringLiteral("Project Manager : ") + c.printed);
+
+        const QString stats = folder.file(QStringLiteral("XLFiles/manager.xlsx"));
+        QFile::remove(stats);
+        {
+            FrmKelvaraStats f;
+            chooseFile(stats);
+            f.CmdXL_Click();
+        }
+        book = xl::ReadXlsx(stats);
+        ASSERT_TRUE(book.ok()) << book.message().toStdString();
+        EXPECT_EQ(TextOf(book->sheet(0).value(2, 8)), c.printed);
+    }
+}
+
+// The list opened from the group sums shows as current the name their
+// report prints, not one left by a print dialog on another study.
+TEST_F(Reports, TheSumsManagerListShowsTheNameTheReportPrints)
+{
+    WriteStudy();
+    ChamberRecord r = ReadChamber(1);
+    r.Client = QStringLiteral("B. SECOND STUDY");
+    ASSERT_TRUE(WriteChamber(1, r));
+    State().ManagerName = QStringLiteral("A. FIRST STUDY"); // as a print dialog left it
+    folder.writeFile(QStringLiteral("CLIENTS.VLT"),
+                     mgrtest::OlderList({QStringLiteral("J. PAPAS")}, QString()));
+    QString current;
+    SetModalHandler([&](QDialog &d) {
+        if (auto *list = qobject_cast<FrmCLient *>(&d))
+            current = list->SSPanel1->text();
+        d.reject();
+    });
+    FrmSum f;
+    ASSERT_TRUE(f.Cmd_Client->isEnabled());
+    QTest::mouseClick(f.Cmd_Client, Qt::LeftButton);
+    EXPECT_EQ(current, QStringLiteral("B. SECOND STUDY"));
 }
 
 TEST_F(Reports, StatisticsSaveKeepsTheReportSheetOnly)

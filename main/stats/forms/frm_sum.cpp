@@ -13,6 +13,7 @@
 #include "main/calc/load_units.h"
 #include "main/dialogs/frm_vers.h"
 #include "main/managers/forms/manager_guard.h"
+#include "main/print/print_state.h"
 #include "main/print/report_runner.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
@@ -428,6 +429,8 @@ void FrmSum::Cmd_FName_Click()
 
 void FrmSum::Cmd_Client_Click()
 {
+    // The list shows as current the name the report prints.
+    State().ManagerName = ReportManagerName();
     ShowProjectManagers(this);
 }
 
@@ -483,7 +486,7 @@ void FrmSum::FillExcelSUMS(PrintMode printMode, const QString &printerName, int1
     const auto fill = [this](xl::ReportWorkbook &book, const ReportProgressBar &bar) {
         const SumReportData data = CollectSumReport(
             selectedRecords(), CurrentUnitFlags(), CeeDbl(Txt101->text()),
-            CeeDbl(Cmb102->currentText()), chosenConcurrency(), State().ManagerName);
+            CeeDbl(Cmb102->currentText()), chosenConcurrency(), ReportManagerName());
         bar.begin(int(data.lines.size()));
         const bool filled =
             FillGroupSumsWorkbook(book, data, [&bar](int written) { bar.step(written); });
