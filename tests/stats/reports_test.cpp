@@ -26,6 +26,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 using namespace kv;
 using namespace kv::statstest;
 using kv::xl::NumberOf;
@@ -388,6 +390,92 @@ TEST_F(Reports, TheSumsManagerListShowsTheNameTheReportPrints)
     ASSERT_TRUE(f.Cmd_Client->isEnabled());
     QTest::mouseClick(f.Cmd_Client, Qt::LeftButton);
     EXPECT_EQ(current, QStringLiteral("B. SECOND STUDY"));
+}
+
+// Each Save As opens in the folder the manual names, made when a fresh
+// program folder has none: the group sums' in the reports folder, where a
+// bare name is saved too, the statistics' in XLFiles of the program folder.
+// A folder that cannot be made is named, and the dialog opens in the home
+// folder, away from the program's own files.
+TEST_F(Reports, EachSaveAsOpensInItsFolderMadeWhenMissing)
+{
+    WriteStudy();
+    State().StudyPath = folder.file(QStringLiteral("KVFiles/Plant.KVT"));
+    QStringList opened;
+    SetModalHandler([&](QDialog &d) {
+        if (auto *fd = qobject_cast<QFileDialog *>(&d))
+            opened.append(fd->directory().absolutePath());
+        d.reject();
+    });
+    struct Form
+    {
+        const char *what;
+        QString folder;
+        void (*save)();
+    };
+    const Form forms[] = {
+        {"the group sums' Excel button", folder.file(QStringLiteral("KVFiles/ASCII")),
+         [] {
+             FrmSum f;
+             f.CmdALL_Click();
+             f.Cmd_XL_Click();
+         }},
+        {"the group sums' name button", folder.file(QStringLiteral("KVFiles/ASCII")),
+         [] {
+             FrmSum f;
+             f.Cmd_FName_Click();
+         }},
+        {"the statistics", folder.file(QStringLiteral("XLFiles")),
+         [] {
+             FrmKelvaraStats f;
+             f.CmdXL_Click();
+         }},
+    };
+    const bool root = ::geteuid() == 0; // permissions do not stop root
+    for (const Form &form : forms) {
+        SCOPED_TRACE(form.what);
+        QDir(form.folder).removeRecursively();
+        opened.clear();
+        form.save();
+        EXPECT_TRUE(QFileInfo(form.folder).isDir());
+        EXPECT_EQ(opened.join(u',').toStdString(), form.folder.toStdString());
+
+        // A file in the folder's place, and a read-only folder to make it in.
+        const QString named =
+            QStringLiteral("< %1 > cannot be created").arg(QDir::toNativeSeparators(form.folder));
+        QDir(form.folder).removeRecursively();
+        const QString parent = QFileInfo(form.folder).path();
+        ASSERT_TRUE(QDir().mkpath(parent));
+        {
+            QFile stand(form.folder);
+            ASSERT_TRUE(stand.open(QIODevice::WriteOnly));
+        }
+        for (const bool readOnly : {false, true}) {
+            if (readOnly) {
+                QFile::remove(form.folder);
+                // A read-only program folder keeps the statistics from
+                // their working copies before any Save As.
+                if (root || parent == folder.path())
+                    continue;
+                QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            }
+            SCOPED_TRACE(readOnly ? "read-only" : "a file in its place");
+            opened.clear();
+            test::ScriptedMsgBox boxes;
+            boxes.expect(named);
+            form.save();
+            boxes.verifyDone();
+            if (!boxes.shown().empty()) {
+                EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("A T T E N T I O N"));
+            }
+            EXPECT_EQ(opened.join(u',').toStdString(), QDir::homePath().toStdString());
+            QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        }
+        QFile::remove(form.folder);
+    }
+    // Nothing was saved among the program's files.
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*_SUMS*")}).isEmpty());
 }
 
 TEST_F(Reports, StatisticsSaveKeepsTheReportSheetOnly)

@@ -437,9 +437,8 @@ void FrmSum::Cmd_Client_Click()
 void FrmSum::WhichFile()
 {
     ProgramState &s = State();
-    QString folder = SlashPath(ProgramFolder()) + QStringLiteral("KVFiles/ASCII/");
-    if (!QFileInfo(folder).isDir())
-        folder = SlashPath(ProgramFolder());
+    // The reports folder, where a bare name is saved too (made when missing).
+    const QString folder = ReportsFolder();
     // The study's bare name as the suggestion; StudyPath stays as it was.
     QString preset;
     if (s.StudyPath.contains(QLatin1Char('/'))) {
