@@ -335,6 +335,7 @@ TEST_F(Reports, TheManagerPrintedIsTheStudysUntilOneIsConfirmed)
          },
          QString()},
     };
+    test::ScriptedMsgBox boxes; // no box is expected
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ResetState();
@@ -380,6 +381,7 @@ TEST_F(Reports, TheSumsManagerListShowsTheNameTheReportPrints)
     State().ManagerName = QStringLiteral("A. FIRST STUDY"); // as a print dialog left it
     folder.writeFile(QStringLiteral("CLIENTS.VLT"),
                      mgrtest::OlderList({QStringLiteral("J. PAPAS")}, QString()));
+    test::ScriptedMsgBox boxes; // no box is expected
     QString current;
     SetModalHandler([&](QDialog &d) {
         if (auto *list = qobject_cast<FrmCLient *>(&d))
@@ -401,6 +403,7 @@ TEST_F(Reports, EachSaveAsOpensInItsFolderMadeWhenMissing)
 {
     WriteStudy();
     State().StudyPath = folder.file(QStringLiteral("KVFiles/Plant.KVT"));
+    test::ScriptedMsgBox boxes; // a box the test does not expect fails it
     QStringList opened;
     SetModalHandler([&](QDialog &d) {
         if (auto *fd = qobject_cast<QFileDialog *>(&d))
@@ -461,13 +464,12 @@ TEST_F(Reports, EachSaveAsOpensInItsFolderMadeWhenMissing)
             }
             SCOPED_TRACE(readOnly ? "read-only" : "a file in its place");
             opened.clear();
-            test::ScriptedMsgBox boxes;
+            const size_t before = boxes.shown().size();
             boxes.expect(named);
             form.save();
             boxes.verifyDone();
-            if (!boxes.shown().empty()) {
-                EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("A T T E N T I O N"));
-            }
+            ASSERT_EQ(boxes.shown().size(), before + 1);
+            EXPECT_EQ(boxes.shown().back().title, QStringLiteral("A T T E N T I O N"));
             EXPECT_EQ(opened.join(u',').toStdString(), QDir::homePath().toStdString());
             QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                               QFileDevice::ExeOwner);

@@ -191,6 +191,7 @@ TEST_F(SumsForm, ATypedConcurrencyChoosesItsEntryOrIsRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
+        test::ScriptedMsgBox boxes; // any other box fails the case
         FrmSum f;
         f.show();
         QApplication::setActiveWindow(&f);
@@ -202,7 +203,6 @@ TEST_F(SumsForm, ATypedConcurrencyChoosesItsEntryOrIsRefused)
         f.CboTaft->lineEdit()->selectAll();
         QTest::keyClick(f.CboTaft->lineEdit(), Qt::Key_Backspace);
         QTest::keyClicks(f.CboTaft->lineEdit(), QString::fromUtf8(c.typed));
-        test::ScriptedMsgBox boxes;
         if (c.refused)
             boxes.expect(QStringLiteral("CONCURRENCY, %"));
         QTest::keyClick(f.CboTaft->lineEdit(), c.key);
@@ -232,12 +232,12 @@ TEST_F(SumsForm, TheReportTakesTheConcurrencyTypedJustBefore)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         const QString base = folder.file(QStringLiteral("typed-%1").arg(c.concurrency));
+        test::ScriptedMsgBox boxes;
         FrmSum f;
         click(f.LstSum, 0);
         f.Txt_FName->setText(base);
         // Typed, and the report started without leaving the box.
         f.CboTaft->setEditText(QString::fromUtf8(c.typed));
-        test::ScriptedMsgBox boxes;
         if (c.refused)
             boxes.expect(QStringLiteral("CONCURRENCY, %"));
         f.Cmd_XL_Click();
