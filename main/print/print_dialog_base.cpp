@@ -6,6 +6,7 @@
 #include "common/widgets/form_helpers.h"
 #include "main/managers/forms/manager_guard.h"
 #include "main/managers/manager_list.h"
+#include "main/print/print_state.h"
 #include "main/print/reports/report_build.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/print/workbook_path_dialog.h"
@@ -133,9 +134,7 @@ void PrintDialogBase::showDefaultPrinter()
 
 void PrintDialogBase::TakeStudyManagerName()
 {
-    ProgramState &s = State();
-    if (!s.ManagerConfirmed)
-        s.ManagerName = StudyManagerName();
+    State().ManagerName = ReportManagerName();
 }
 
 void PrintDialogBase::setBusy(bool busy)

@@ -93,9 +93,9 @@ protected:
     bool choosePrinter(bool toFile);
     // The default printer, up to its first comma, as the chosen printer and in the box.
     void showDefaultPrinter();
-    // Until a name is confirmed in the project-manager list, the name
-    // printed is the one stored with the study; after that the name
-    // confirmed is kept whole (the study keeps only 51 characters of it).
+    // ManagerName becomes the name the reports print (ReportManagerName of
+    // print_state.h): the study's until a name is confirmed in the
+    // project-manager list, then the name confirmed.
     static void TakeStudyManagerName();
 
     // The dialog's own controls that wait, with Print, Preview and Cancel,

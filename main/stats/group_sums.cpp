@@ -226,6 +226,28 @@ std::optional<double> PowerNeeded(double percent, double hours, double concurren
     return power;
 }
 
+QString ConcurrencyEntry(int percent)
+{
+    return QStringLiteral(" %1%").arg(percent);
+}
+
+std::optional<int> ConcurrencyOfText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.endsWith(QLatin1Char('%')))
+        t = t.chopped(1).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const int percent = t.toInt(&ok);
+    if (!ok || percent < 1 || percent > 100)
+        return std::nullopt;
+    return percent;
+}
+
 QString SumListEntry(int16_t spaceNumber, const QString &spaceName, float spaceTemp)
 {
     QString temp = GeneralNumberText(static_cast<double>(spaceTemp), 7);

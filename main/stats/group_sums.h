@@ -82,6 +82,13 @@ std::optional<BadLoad> FindBadSumLoad(const QList<int> &records, double factor);
 std::optional<double> PowerNeeded(double percent, double hours, double concurrency,
                                   double total24h);
 
+// The concurrency entries of the form: " 1%" to " 100%".
+QString ConcurrencyEntry(int percent);
+// The entry a text typed into the concurrency box names: a whole number of 1
+// to 100, with or without blanks and its "%" ("80", " 80%", "80 %"); empty
+// for any other text.
+std::optional<int> ConcurrencyOfText(const QString &text);
+
 // The entry of the group sums list for a chamber: "Chamber Νο < 5 > : NAME
 // / -> 2.5 [°C]" (the temperature as Str writes it: "." and a blank before a
 // value that is not negative).

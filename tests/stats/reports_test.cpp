@@ -1,3 +1,5 @@
+#include "main/managers/forms/frm_client.h"
+#include "main/print/frm_prnr.h"
 #include "main/stats/forms/frm_kelvara_stats.h"
 #include "main/stats/forms/frm_sum.h"
 #include "main/stats/forms/stats_report.h"
@@ -7,6 +9,7 @@
 #include "platform/workbook/number_format.h"
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
+#include "tests/managers/manager_fixture.h"
 #include "tests/stats/stats_fixture.h"
 #include "tests/support/libreoffice.h"
 
@@ -22,6 +25,8 @@
 #include <QTest>
 
 #include <cmath>
+
+#include <unistd.h>
 
 using namespace kv;
 using namespace kv::statstest;
@@ -284,6 +289,195 @@ TEST_F(Reports, GroupSumsOfOneChamberAndOfAScatteredChoice)
     EXPECT_EQ(TextOf(far.sheet(0).value(11, 1)),
               QStringLiteral("Chamber Νο : 40 / NAME : COLD STORE 40"));
     EXPECT_EQ(num(far.sheet(0), 45, 2), 2000);
+}
+
+// Both reports print the project manager by the rule of the print dialogs:
+// the name confirmed in the project-manager list during this run, else the
+// one stored with the study open now, whether a print dialog has opened
+// before or not.
+TEST_F(Reports, TheManagerPrintedIsTheStudysUntilOneIsConfirmed)
+{
+    const auto storeName = [](const QString &name) {
+        for (int n = 1; n <= 3; ++n) {
+            ChamberRecord r = ReadChamber(n);
+            r.Client = name;
+            ASSERT_TRUE(WriteChamber(n, r));
+        }
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> steps; // on a study whose manager is "A. FIRST STUDY"
+        QString printed;
+    };
+    const Case cases[] = {
+        {"before any print dialog", [] {}, QStringLiteral("A. FIRST STUDY")},
+        {"after a print dialog on another study",
+         [&] {
+             {
+                 FrmPRNR print(nullptr);
+             }
+             EXPECT_EQ(State().ManagerName, QStringLiteral("A. FIRST STUDY"));
+             storeName(QStringLiteral("B. SECOND STUDY"));
+         },
+         QStringLiteral("B. SECOND STUDY")},
+        {"a name confirmed in the list",
+         [&] {
+             State().ManagerName = QStringLiteral("C. CHOSEN IN THE LIST");
+             State().ManagerConfirmed = kTrue;
+             storeName(QStringLiteral("B. SECOND STUDY"));
+         },
+         QStringLiteral("C. CHOSEN IN THE LIST")},
+        {"no name confirmed in the list",
+         [] {
+             State().ManagerName.clear();
+             State().ManagerConfirmed = kTrue;
+         },
+         QString()},
+    };
+    test::ScriptedMsgBox boxes; // no box is expected
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        State().SoundsOn = kFalse;
+        SetUnitFlags(LoadUnit::KcalH);
+        WriteStudy();
+        storeName(QStringLiteral("A. FIRST STUDY"));
+        c.steps();
+        const QString sums = folder.file(QStringLiteral("manager"));
+        QFile::remove(sums + QStringLiteral("_SUMS.xlsx"));
+        {
+            FrmSum f;
+            f.CmdALL_Click();
+            f.Txt_FName->setText(sums);
+            f.Cmd_XL_Click();
+        }
+        auto book = xl::ReadXlsx(sums + QStringLiteral("_SUMS.xlsx"));
+        ASSERT_TRUE(book.ok()) << book.message().toStdString();
+        EXPECT_EQ(TextOf(book->sheet(0).value(1, 1)),
+                  QStringLiteral("Project Manager : ") + c.printed);
+
+        const QString stats = folder.file(QStringLiteral("XLFiles/manager.xlsx"));
+        QFile::remove(stats);
+        {
+            FrmKelvaraStats f;
+            chooseFile(stats);
+            f.CmdXL_Click();
+        }
+        book = xl::ReadXlsx(stats);
+        ASSERT_TRUE(book.ok()) << book.message().toStdString();
+        EXPECT_EQ(TextOf(book->sheet(0).value(2, 8)), c.printed);
+    }
+}
+
+// The list opened from the group sums shows as current the name their
+// report prints, not one left by a print dialog on another study.
+TEST_F(Reports, TheSumsManagerListShowsTheNameTheReportPrints)
+{
+    WriteStudy();
+    ChamberRecord r = ReadChamber(1);
+    r.Client = QStringLiteral("B. SECOND STUDY");
+    ASSERT_TRUE(WriteChamber(1, r));
+    State().ManagerName = QStringLiteral("A. FIRST STUDY"); // as a print dialog left it
+    folder.writeFile(QStringLiteral("CLIENTS.VLT"),
+                     mgrtest::OlderList({QStringLiteral("J. PAPAS")}, QString()));
+    test::ScriptedMsgBox boxes; // no box is expected
+    QString current;
+    SetModalHandler([&](QDialog &d) {
+        if (auto *list = qobject_cast<FrmCLient *>(&d))
+            current = list->SSPanel1->text();
+        d.reject();
+    });
+    FrmSum f;
+    ASSERT_TRUE(f.Cmd_Client->isEnabled());
+    QTest::mouseClick(f.Cmd_Client, Qt::LeftButton);
+    EXPECT_EQ(current, QStringLiteral("B. SECOND STUDY"));
+}
+
+// Each Save As opens in the folder the manual names, made when a fresh
+// program folder has none: the group sums' in the reports folder, where a
+// bare name is saved too, the statistics' in XLFiles of the program folder.
+// A folder that cannot be made is named, and the dialog opens in the home
+// folder, away from the program's own files.
+TEST_F(Reports, EachSaveAsOpensInItsFolderMadeWhenMissing)
+{
+    WriteStudy();
+    State().StudyPath = folder.file(QStringLiteral("KVFiles/Plant.KVT"));
+    test::ScriptedMsgBox boxes; // a box the test does not expect fails it
+    QStringList opened;
+    SetModalHandler([&](QDialog &d) {
+        if (auto *fd = qobject_cast<QFileDialog *>(&d))
+            opened.append(fd->directory().absolutePath());
+        d.reject();
+    });
+    struct Form
+    {
+        const char *what;
+        QString folder;
+        void (*save)();
+    };
+    const Form forms[] = {
+        {"the group sums' Excel button", folder.file(QStringLiteral("KVFiles/ASCII")),
+         [] {
+             FrmSum f;
+             f.CmdALL_Click();
+             f.Cmd_XL_Click();
+         }},
+        {"the group sums' name button", folder.file(QStringLiteral("KVFiles/ASCII")),
+         [] {
+             FrmSum f;
+             f.Cmd_FName_Click();
+         }},
+        {"the statistics", folder.file(QStringLiteral("XLFiles")),
+         [] {
+             FrmKelvaraStats f;
+             f.CmdXL_Click();
+         }},
+    };
+    const bool root = ::geteuid() == 0; // permissions do not stop root
+    for (const Form &form : forms) {
+        SCOPED_TRACE(form.what);
+        QDir(form.folder).removeRecursively();
+        opened.clear();
+        form.save();
+        EXPECT_TRUE(QFileInfo(form.folder).isDir());
+        EXPECT_EQ(opened.join(u',').toStdString(), form.folder.toStdString());
+
+        // A file in the folder's place, and a read-only folder to make it in.
+        const QString named =
+            QStringLiteral("< %1 > cannot be created").arg(QDir::toNativeSeparators(form.folder));
+        QDir(form.folder).removeRecursively();
+        const QString parent = QFileInfo(form.folder).path();
+        ASSERT_TRUE(QDir().mkpath(parent));
+        {
+            QFile stand(form.folder);
+            ASSERT_TRUE(stand.open(QIODevice::WriteOnly));
+        }
+        for (const bool readOnly : {false, true}) {
+            if (readOnly) {
+                QFile::remove(form.folder);
+                // A read-only program folder keeps the statistics from
+                // their working copies before any Save As.
+                if (root || parent == folder.path())
+                    continue;
+                QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            }
+            SCOPED_TRACE(readOnly ? "read-only" : "a file in its place");
+            opened.clear();
+            const size_t before = boxes.shown().size();
+            boxes.expect(named);
+            form.save();
+            boxes.verifyDone();
+            ASSERT_EQ(boxes.shown().size(), before + 1);
+            EXPECT_EQ(boxes.shown().back().title, QStringLiteral("A T T E N T I O N"));
+            EXPECT_EQ(opened.join(u',').toStdString(), QDir::homePath().toStdString());
+            QFile::setPermissions(parent, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+        }
+        QFile::remove(form.folder);
+    }
+    // Nothing was saved among the program's files.
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*_SUMS*")}).isEmpty());
 }
 
 TEST_F(Reports, StatisticsSaveKeepsTheReportSheetOnly)

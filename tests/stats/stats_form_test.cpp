@@ -219,6 +219,47 @@ TEST_F(StatsForm, InitialColumnsWidthPutsTheWidthsBack)
     EXPECT_TRUE(f.fpSpread1->text(9, 0).endsWith(QStringLiteral("[KW_24h]")));
 }
 
+// The figures of the table show whole, in every unit and after INITIAL
+// COLUMNS WIDTH: a column is never narrower than its widest figure.
+TEST_F(StatsForm, EveryFigureOfTheTableShowsWhole)
+{
+    // A large plant: loads of hundreds of thousands to millions of Wh a day,
+    // a hall of 12,345.67 m³.
+    WriteChambers(
+        {MakeChamber(1, {"FRUIT STORE", 192346.12, 5000, 1000, 20000, 10, 20, 50, 4, 200, 0}),
+         MakeChamber(2, {"DEEP FREEZER HALL", 4567890.5, 345678.9, 987654.3, 12345678.9, 10, 18,
+                         2469.13f, 5, 12345.67f, -25.5f})});
+    WritePackaging({123456.78, 0});
+    FrmKelvaraStats f;
+    f.show();
+    SpreadGrid *grid = f.fpSpread1;
+    const auto expectWhole = [&](const char *when) {
+        SCOPED_TRACE(when);
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        option.widget = grid;
+        for (int c = 2; c <= 10; ++c)
+            for (int k = 1; k <= 2; ++k) {
+                const QModelIndex i = grid->model()->index(k - 1, c - 1);
+                const int wanted = grid->itemDelegateForIndex(i)->sizeHint(option, i).width();
+                // The cell is the column less its grid line.
+                EXPECT_LT(wanted, grid->columnWidth(c - 1))
+                    << "column " << c << ", row " << k << ": " << grid->text(c, k).toStdString();
+            }
+    };
+    expectWhole("at opening, in Watts");
+    for (QPushButton *unit : {f.CmdKW, f.CmdKCALH, f.CmdRT, f.CmdBTUH, f.CmdWATTS}) {
+        unit->click();
+        expectWhole(unit->text().toUtf8().constData());
+    }
+    f.CmdBTUH->click(); // the largest figures
+    f.CmdColsWidth->click();
+    expectWhole("after INITIAL COLUMNS WIDTH");
+    // Where the figures fit, the widths are those the table starts with.
+    EXPECT_NEAR(grid->colWidth(1), 32, 0.2);
+    EXPECT_NEAR(grid->colWidth(4), 6, 0.2);
+}
+
 TEST_F(StatsForm, TheTableGrowsWithTheStudy)
 {
     WriteManyChambers(600);

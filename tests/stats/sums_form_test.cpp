@@ -6,6 +6,7 @@
 #include "platform/workbook/xlsx_reader.h"
 #include "tests/stats/stats_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -157,6 +158,103 @@ TEST_F(SumsForm, TheIncrementIsLimitedOnlyWhileAPowerIsShown)
         EXPECT_EQ(f.Txt103->text(), QStringLiteral("40.70"));
         f.Txt101->setText(QString()); // an empty increment counts 0 %
         EXPECT_EQ(f.Txt103->text(), QStringLiteral("37.00"));
+    }
+}
+
+// The concurrency box takes a typed entry of its list when the typing ends
+// (Tab, Enter, or a report started straight away): the entry is chosen and
+// the power recomputed. Any other text is refused and the entry chosen
+// shows again. The box, the power and the report always agree.
+TEST_F(SumsForm, ATypedConcurrencyChoosesItsEntryOrIsRefused)
+{
+    struct Case
+    {
+        const char *typed;
+        Qt::Key key;
+        int concurrency; // of the entry shown afterwards
+        bool refused;
+    };
+    const Case cases[] = {
+        {"80", Qt::Key_Tab, 80, false},
+        {"80", Qt::Key_Return, 80, false},
+        {" 75%", Qt::Key_Enter, 75, false},
+        {"60 %", Qt::Key_Tab, 60, false},
+        {"1", Qt::Key_Return, 1, false},
+        {"100", Qt::Key_Tab, 100, false}, // the entry already chosen
+        {"0", Qt::Key_Tab, 50, true},
+        {"101", Qt::Key_Return, 50, true},
+        {"80.5", Qt::Key_Tab, 50, true},
+        {"-20", Qt::Key_Tab, 50, true},
+        {"8O", Qt::Key_Return, 50, true},
+        {"%", Qt::Key_Tab, 50, true},
+        {"", Qt::Key_Return, 50, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::ScriptedMsgBox boxes; // any other box fails the case
+        FrmSum f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        click(f.LstSum, 0);
+        if (c.refused)
+            f.CboTaft->setCurrentIndex(49); // " 50%"
+        f.CboTaft->lineEdit()->setFocus();
+        f.CboTaft->lineEdit()->selectAll();
+        QTest::keyClick(f.CboTaft->lineEdit(), Qt::Key_Backspace);
+        QTest::keyClicks(f.CboTaft->lineEdit(), QString::fromUtf8(c.typed));
+        if (c.refused)
+            boxes.expect(QStringLiteral("CONCURRENCY, %"));
+        QTest::keyClick(f.CboTaft->lineEdit(), c.key);
+        boxes.verifyDone();
+        if (c.refused) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("!!  ATTENTION  !!"));
+            EXPECT_TRUE(boxes.shown()[0].prompt.contains(
+                QStringLiteral("< %1 >").arg(QString::fromUtf8(c.typed))));
+        }
+        EXPECT_EQ(f.CboTaft->currentText(), QStringLiteral(" %1%").arg(c.concurrency));
+        EXPECT_EQ(f.CboTaft->currentIndex(), c.concurrency - 1);
+        EXPECT_DOUBLE_EQ(f.chosenConcurrency(), c.concurrency);
+        EXPECT_EQ(f.Txt103->text(), GroupedText(*PowerNeeded(10, 20, c.concurrency, 740), 2));
+    }
+}
+
+TEST_F(SumsForm, TheReportTakesTheConcurrencyTypedJustBefore)
+{
+    struct Case
+    {
+        const char *typed;
+        int concurrency;
+        bool refused;
+    };
+    const Case cases[] = {{"80", 80, false}, {"eighty", 100, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString base = folder.file(QStringLiteral("typed-%1").arg(c.concurrency));
+        test::ScriptedMsgBox boxes;
+        FrmSum f;
+        click(f.LstSum, 0);
+        f.Txt_FName->setText(base);
+        // Typed, and the report started without leaving the box.
+        f.CboTaft->setEditText(QString::fromUtf8(c.typed));
+        if (c.refused)
+            boxes.expect(QStringLiteral("CONCURRENCY, %"));
+        f.Cmd_XL_Click();
+        boxes.verifyDone();
+        EXPECT_EQ(f.CboTaft->currentText(), QStringLiteral(" %1%").arg(c.concurrency));
+        const QString expected = GroupedText(*PowerNeeded(10, 20, c.concurrency, 740), 2);
+        EXPECT_EQ(f.Txt103->text(), expected);
+        const QString saved = base + QStringLiteral("_SUMS.xlsx");
+        if (c.refused) {
+            // The refusal stops the report: the user sees the entry again first.
+            EXPECT_FALSE(QFile::exists(saved));
+            continue;
+        }
+        auto book = xl::ReadXlsx(saved);
+        ASSERT_TRUE(book.ok()) << book.message().toStdString();
+        EXPECT_EQ(xl::NumberOf(book->sheet(0).value(54, 2)), double(c.concurrency));
+        EXPECT_EQ(GroupedText(xl::NumberOf(book->sheet(0).value(55, 2)).value_or(-1), 2), expected);
     }
 }
 

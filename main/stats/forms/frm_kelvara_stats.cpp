@@ -95,6 +95,19 @@ bool LoadColumnUnit(const QString &unit, QString *line, float *divisor)
     return true;
 }
 
+constexpr int kFirstLoadColumn = 6;
+
+// A load cell as shown: its number grouped with two decimals; what is no
+// number (the user's typing) as it is.
+QString LoadCellText(const QString &cell)
+{
+    QString text = cell;
+    text.replace(QChar(static_cast<char16_t>(Common().DecimalSign)), QLatin1Char('.'));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? GroupedText(v, 2) : cell;
+}
+
 // The load columns show their numbers grouped with two decimals; the cells
 // keep the values as written, and what the user types shows as typed.
 class LoadCellDelegate : public QStyledItemDelegate
@@ -103,13 +116,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
-        QString text = value.toString();
-        text.replace(QChar(static_cast<char16_t>(Common().DecimalSign)), QLatin1Char('.'));
-        bool ok = false;
-        const double v = text.toDouble(&ok);
-        if (ok)
-            return GroupedText(v, 2);
-        return QStyledItemDelegate::displayText(value, locale);
+        Q_UNUSED(locale);
+        return LoadCellText(value.toString());
     }
 };
 
@@ -169,7 +177,7 @@ void FrmKelvaraStats::buildControls()
     headerFont.setPointSizeF(headerFont.pointSizeF() * 0.8);
     fpSpread1->horizontalHeader()->setFont(headerFont);
     auto *loads = new LoadCellDelegate(fpSpread1);
-    for (int c = 6; c <= kColumns; ++c)
+    for (int c = kFirstLoadColumn; c <= kColumns; ++c)
         fpSpread1->setItemDelegateForColumn(c - 1, loads);
 
     LblThema = named(new QLabel, "LblThema");
@@ -442,6 +450,30 @@ void FrmKelvaraStats::PutValuesOnSpread()
                 fpSpread1->clearCell(c, k);
         }
     }
+    fitFigures();
+}
+
+void FrmKelvaraStats::fitFigures()
+{
+    // The widths the table starts with are in average characters, narrower
+    // than digits: a large load would show cut ("192,346…"). A figure is
+    // never cut; the names in column 1 may be.
+    const QFontMetrics metrics = fpSpread1->fontMetrics();
+    const int rows = fpSpread1->rowCount();
+    for (int c = 2; c <= kColumns; ++c) {
+        int widest = 0;
+        for (int k = 1; k <= rows; ++k) {
+            const QString cell = fpSpread1->text(c, k);
+            if (cell.isEmpty())
+                continue;
+            const QString shown = c >= kFirstLoadColumn ? LoadCellText(cell) : cell;
+            widest = std::max(widest, metrics.horizontalAdvance(shown));
+        }
+        // The same room beside the figure as setColWidth gives.
+        const int wanted = widest + 12;
+        if (widest > 0 && fpSpread1->columnWidth(c - 1) < wanted)
+            fpSpread1->setColumnWidth(c - 1, wanted);
+    }
 }
 
 void FrmKelvaraStats::unitClick(const UnitButton &b)
@@ -508,6 +540,7 @@ void FrmKelvaraStats::CmdColsWidth_Click()
 {
     SetSpreadHeaders();
     SetLocalHeaders();
+    fitFigures();
 }
 
 void FrmKelvaraStats::report(PrintMode mode)

@@ -101,6 +101,8 @@ private:
     void Form_Load();
     void unitClick(const UnitButton &button);
     void showTotalsInWatts(const StatsTotals &t);
+    // Widens a column of figures that is narrower than its widest figure.
+    void fitFigures();
     bool handleKey(QKeyEvent *event);
     void toggleExcelButton();
     void report(PrintMode mode);

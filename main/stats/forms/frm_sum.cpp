@@ -13,6 +13,7 @@
 #include "main/calc/load_units.h"
 #include "main/dialogs/frm_vers.h"
 #include "main/managers/forms/manager_guard.h"
+#include "main/print/print_state.h"
 #include "main/print/report_runner.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
@@ -100,7 +101,7 @@ void FrmSum::Form_Load()
     Cmb102->setCurrentIndex(19); // "20"
     CboTaft->clear();
     for (int c = 1; c <= 100; ++c)
-        CboTaft->addItem(QStringLiteral(" %1%").arg(c));
+        CboTaft->addItem(ConcurrencyEntry(c));
     CboTaft->setCurrentIndex(99); // " 100%"
     s.EventLock = kFalse;
 }
@@ -205,6 +206,29 @@ void FrmSum::CboTaft_Click()
     recompute();
 }
 
+bool FrmSum::CboTaft_Validate()
+{
+    // The power and the report take the chosen entry, so the box never
+    // keeps a text of its own.
+    const int chosen = CboTaft->currentIndex();
+    if (m_unloaded || chosen < 0 || CboTaft->currentText() == CboTaft->itemText(chosen))
+        return true;
+    const QString typed = CboTaft->currentText();
+    if (const std::optional<int> percent = ConcurrencyOfText(typed)) {
+        const int entry = CboTaft->findText(ConcurrencyEntry(*percent));
+        CboTaft->setCurrentIndex(entry); // another entry recomputes the power
+        CboTaft->setEditText(CboTaft->itemText(entry));
+        return true;
+    }
+    CboTaft->setEditText(CboTaft->itemText(chosen));
+    DoubleBeep();
+    MsgBox(QStringLiteral("!!  CONCURRENCY, % : < ") + typed +
+               QStringLiteral(" > IS NOT AN ENTRY OF THE LIST ( 1% to 100% )  !!"),
+           vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    CboTaft->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void FrmSum::showWait(bool shown)
 {
     Lbl_Wait->setVisible(shown);
@@ -292,7 +316,8 @@ bool FrmSum::commonStart()
                QStringLiteral("!!  ATTENTION  !!"));
         return false;
     }
-    return reportLoadsUsable();
+    // A concurrency typed just before is taken, or refused, first.
+    return CboTaft_Validate() && reportLoadsUsable();
 }
 
 bool FrmSum::reportLoadsUsable()
@@ -404,15 +429,16 @@ void FrmSum::Cmd_FName_Click()
 
 void FrmSum::Cmd_Client_Click()
 {
+    // The list shows as current the name the report prints.
+    State().ManagerName = ReportManagerName();
     ShowProjectManagers(this);
 }
 
 void FrmSum::WhichFile()
 {
     ProgramState &s = State();
-    QString folder = SlashPath(ProgramFolder()) + QStringLiteral("KVFiles/ASCII/");
-    if (!QFileInfo(folder).isDir())
-        folder = SlashPath(ProgramFolder());
+    // The reports folder, where a bare name is saved too (made when missing).
+    const QString folder = ReportsFolder();
     // The study's bare name as the suggestion; StudyPath stays as it was.
     QString preset;
     if (s.StudyPath.contains(QLatin1Char('/'))) {
@@ -459,7 +485,7 @@ void FrmSum::FillExcelSUMS(PrintMode printMode, const QString &printerName, int1
     const auto fill = [this](xl::ReportWorkbook &book, const ReportProgressBar &bar) {
         const SumReportData data = CollectSumReport(
             selectedRecords(), CurrentUnitFlags(), CeeDbl(Txt101->text()),
-            CeeDbl(Cmb102->currentText()), chosenConcurrency(), State().ManagerName);
+            CeeDbl(Cmb102->currentText()), chosenConcurrency(), ReportManagerName());
         bar.begin(int(data.lines.size()));
         const bool filled =
             FillGroupSumsWorkbook(book, data, [&bar](int written) { bar.step(written); });

@@ -56,6 +56,10 @@ public:
     void Txt101_Change();
     void Cmb102_Click();
     void CboTaft_Click();
+    // The typing in CboTaft ends (Enter, leaving the box, a report): a typed
+    // entry of the list is chosen; other text is refused, with a message,
+    // and the chosen entry shown again (false).
+    bool CboTaft_Validate();
     void Label4_DblClick();
     void Cmd_PrevS_Click();
     void Cmd_PrintS_Click();

@@ -266,6 +266,7 @@ void FrmSum::buildControls()
     connect(Txt101, &QLineEdit::textChanged, this, [this] { Txt101_Change(); });
     connect(Cmb102, &QComboBox::currentIndexChanged, this, [this] { Cmb102_Click(); });
     connect(CboTaft, &QComboBox::currentIndexChanged, this, [this] { CboTaft_Click(); });
+    connect(CboTaft->lineEdit(), &QLineEdit::editingFinished, this, [this] { CboTaft_Validate(); });
     connect(Cmd_PrevS, &QPushButton::clicked, this, [this] { Cmd_PrevS_Click(); });
     connect(Cmd_PrintS, &QPushButton::clicked, this, [this] { Cmd_PrintS_Click(); });
     connect(Cmd_XL, &QPushButton::clicked, this, [this] { Cmd_XL_Click(); });

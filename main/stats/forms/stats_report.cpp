@@ -1,5 +1,6 @@
 #include "main/stats/forms/stats_report.h"
 
+#include "main/print/print_state.h"
 #include "main/print/report_runner.h"
 #include "main/state/program_state.h"
 #include "main/stats/forms/frm_kelvara_stats.h"
@@ -53,7 +54,7 @@ void MakeStatsExcel(FrmKelvaraStats &form, PrintMode printMode, const QString &p
     const auto fill = [](xl::ReportWorkbook &book, const ReportProgressBar &bar) {
         const StatsReportData data = CollectStatsReport();
         bar.begin(int(data.rows.size()));
-        return FillStatsWorkbook(book, data, State().ManagerName, [&bar](int i) { bar.step(i); });
+        return FillStatsWorkbook(book, data, ReportManagerName(), [&bar](int i) { bar.step(i); });
     };
     RunReport(job, fill, {&form, nullptr, form.BLKpbar1});
 }

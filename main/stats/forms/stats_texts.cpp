@@ -76,7 +76,18 @@ QString SaveAsDialog(QWidget *owner, const QString &initialFolder, const QString
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filter);
-    dialog.setDirectory(QFileInfo(initialFolder).isDir() ? initialFolder : QDir::homePath());
+    // The dialog starts in its folder, made when missing. One that cannot be
+    // made is named, and the dialog starts in the home folder: never where
+    // the program happens to run, among its own files.
+    QString start = initialFolder;
+    if (!QFileInfo(start).isDir() && !QDir().mkpath(start)) {
+        MsgBox(QStringLiteral("... The Folder < %1 > cannot be created ...\r"
+                              "... Please choose where to save the File ...")
+                   .arg(QDir::toNativeSeparators(QDir::cleanPath(start))),
+               vbExclamation, QStringLiteral("A T T E N T I O N"));
+        start = QDir::homePath();
+    }
+    dialog.setDirectory(start);
     if (!presetName.isEmpty())
         dialog.selectFile(presetName);
     if (ShowModal(dialog) != QDialog::Accepted)

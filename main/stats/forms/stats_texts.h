@@ -32,7 +32,9 @@ void TellBadLoad(const BadLoad &bad);
 bool AskReplaceFile(const QString &path);
 
 // A save-as dialog through the modal-form helper: the path chosen, "" when
-// cancelled. `presetName` fills the name box.
+// cancelled. `presetName` fills the name box. It starts in `initialFolder`,
+// made when missing; when that cannot be made the user is told, naming it,
+// and it starts in the home folder.
 QString SaveAsDialog(QWidget *owner, const QString &initialFolder, const QString &filter,
                      const QString &presetName = QString());
 
