@@ -88,7 +88,7 @@ IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding)
         // A file of the older program is code page text, which is hardly
         // ever valid UTF-8 as a whole once it holds a letter beyond ASCII.
         QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString whole = utf8(m_bytes);
+        const QString whole = utf8(m_bytes); // the decoding is what finds an error
         m_utf8 = !utf8.hasError();
         if (m_utf8 && m_bytes.startsWith("\xEF\xBB\xBF"))
             m_pos = 3; // a byte order mark that an editor put there
