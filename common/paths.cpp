@@ -152,7 +152,7 @@ QString GetFilesFolder()
     FileExistsLen(path, exists, length);
     if (!exists || length <= 0)
         return QString();
-    const QString folder = ReadFirstQuotedValue(path).trimmed();
+    const QString folder = ReadFirstQuotedValue(path, TextBytes::Utf8).trimmed();
     // An empty value names no folder; "/" would send the studies to the root.
     if (folder.isEmpty())
         return QString();

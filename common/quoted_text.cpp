@@ -3,6 +3,8 @@
 #include "common/code_page.h"
 #include "common/number_text.h"
 
+#include <QStringDecoder>
+
 #include <cmath>
 
 namespace kv {
@@ -17,7 +19,7 @@ void QuotedTextWriter::separate()
 QuotedTextWriter &QuotedTextWriter::text(const QString &value)
 {
     separate();
-    QByteArray b = ToCodePage(value);
+    QByteArray b = m_encoding == TextBytes::Utf8 ? value.toUtf8() : ToCodePage(value);
     b.replace("\"", "\"\"");
     m_bytes += '"';
     m_bytes += b;
@@ -72,16 +74,31 @@ bool QuotedTextWriter::append(const QString &path) const
     return ReplaceFile(path, (old ? *old : QByteArray()) + m_bytes).ok();
 }
 
-IoStatus QuotedTextReader::load(const QString &path)
+IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding)
 {
     m_bytes.clear();
     m_pos = 0;
     m_lineStart = true;
+    m_utf8 = false;
     Result<QByteArray> r = ReadFileBytes(path);
     m_ok = r.ok();
     if (r)
         m_bytes = std::move(*r.value);
+    if (encoding == TextBytes::Utf8) {
+        // A file of the older program is code page text, which is hardly
+        // ever valid UTF-8 as a whole once it holds a letter beyond ASCII.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString whole = utf8(m_bytes); // the decoding is what finds an error
+        m_utf8 = !utf8.hasError();
+        if (m_utf8 && m_bytes.startsWith("\xEF\xBB\xBF"))
+            m_pos = 3; // a byte order mark that an editor put there
+    }
     return r.status;
+}
+
+QString QuotedTextReader::decoded(const QByteArray &raw) const
+{
+    return m_utf8 ? QString::fromUtf8(raw) : FromCodePage(raw);
 }
 
 namespace {
@@ -173,7 +190,7 @@ QString QuotedTextReader::readText()
     bool quoted = false;
     if (!nextValue(raw, quoted))
         return QString();
-    return FromCodePage(raw);
+    return decoded(raw);
 }
 
 double QuotedTextReader::readNumber()
@@ -228,7 +245,7 @@ QString QuotedTextReader::readLine()
             ++m_pos;
     }
     m_lineStart = true;
-    return FromCodePage(raw);
+    return decoded(raw);
 }
 
 QStringList QuotedTextReader::readRecord()
@@ -244,15 +261,15 @@ QStringList QuotedTextReader::readRecord()
     do {
         if (!nextValue(raw, quoted))
             break;
-        values << FromCodePage(raw);
+        values << decoded(raw);
     } while (!m_lineStart);
     return values;
 }
 
-QString ReadFirstQuotedValue(const QString &path)
+QString ReadFirstQuotedValue(const QString &path, TextBytes encoding)
 {
     QuotedTextReader r;
-    if (!r.open(path) || r.atEnd())
+    if (!r.open(path, encoding) || r.atEnd())
         return QString();
     return r.readText();
 }

@@ -13,9 +13,16 @@ namespace kv {
 // line ending in CR LF; single-byte text in the code page setting. A double
 // quote inside a text is written twice and read back as one.
 
+// How the texts of a file are stored. The files that hold paths are written
+// in UTF-8, so that a folder of any name survives; they are read as UTF-8
+// when the whole file is valid UTF-8, else as the code page text the older
+// program wrote. Pure ASCII reads the same either way.
+enum class TextBytes { CodePage, Utf8 };
+
 class QuotedTextWriter
 {
 public:
+    explicit QuotedTextWriter(TextBytes encoding = TextBytes::CodePage) : m_encoding(encoding) {}
     QuotedTextWriter &text(const QString &value); // "value"
     QuotedTextWriter &number(double value);       // general form, "." point
     QuotedTextWriter &single(float value);        // the same, 7 digits
@@ -32,6 +39,7 @@ public:
 
 private:
     void separate();
+    TextBytes m_encoding;
     QByteArray m_bytes;
     bool m_inRecord = false;
 };
@@ -44,8 +52,11 @@ public:
     explicit QuotedTextReader(const QByteArray &bytes) : m_bytes(bytes) {}
     // Reads the whole file; on failure (missing, a folder, unreadable) the
     // reader is at its end and the status tells why.
-    IoStatus load(const QString &path);
-    bool open(const QString &path) { return load(path).ok(); }
+    IoStatus load(const QString &path, TextBytes encoding = TextBytes::CodePage);
+    bool open(const QString &path, TextBytes encoding = TextBytes::CodePage)
+    {
+        return load(path, encoding).ok();
+    }
 
     // True when no value is left (only blanks and line ends remain).
     bool atEnd() const;
@@ -65,7 +76,9 @@ public:
 
 private:
     bool nextValue(QByteArray &raw, bool &quoted);
+    QString decoded(const QByteArray &raw) const;
     QByteArray m_bytes;
+    bool m_utf8 = false; // the file's texts are UTF-8
     int m_pos = 0;
     bool m_ok = true;
     bool m_lineStart = true; // the last delimiter was a line end
@@ -73,6 +86,6 @@ private:
 
 // Convenience: the first value of a file, "" when the file is missing or
 // holds none.
-QString ReadFirstQuotedValue(const QString &path);
+QString ReadFirstQuotedValue(const QString &path, TextBytes encoding = TextBytes::CodePage);
 
 } // namespace kv

@@ -5,6 +5,7 @@
 #include "main/project/project_services.h"
 #include "main/stats/forms/install_stats.h"
 #include "main/window/mdi_form1.h"
+#include "main/window/program_folder_lock.h"
 #include "main/window/startup.h"
 
 #include "common/widgets/wheel_guard.h"
@@ -28,6 +29,11 @@ int main(int argc, char **argv)
         kv::MsgBox(kv::SecondInstanceText(), kv::vbCritical, QStringLiteral("A T T E N T I O N"));
         return 1;
     }
+    // Nor may another user's copy run on the same program folder: the
+    // working files are the folder's, not the user's.
+    const std::unique_ptr<kv::SingleInstance> folder = kv::TakeProgramFolder();
+    if (!folder)
+        return 1;
 
     // Every form group binds its hooks before the main window is made: the
     // start-up enables the toolbar buttons by the hooks installed. Among the

@@ -73,11 +73,26 @@ void FrmPlinth::Form_Load()
     // One editor at a time on the catalogues: a quit restores from its own
     // reference copies and would undo another editor's save.
     m_editLock = std::make_unique<SingleInstance>(QStringLiteral("WALLS_INSUL"), ProgramFolder());
+    if (m_editLock->state() == SingleInstance::State::NotWritable) {
+        const QString why = m_editLock->failure();
+        m_editLock.reset();
+        DoubleBeep();
+        MsgBox(QStringLiteral("!! WALLS & INSULATION Data cannot be EDITED : the Program Folder "
+                              "cannot be WRITTEN !!") +
+                   kCR + why + kCR,
+               vbOKOnly | vbCritical, kMessageTitle);
+        return;
+    }
     if (!m_editLock->isFirst()) {
+        const QString holder = m_editLock->holder();
         m_editLock.reset();
         DoubleBeep();
         MsgBox(QStringLiteral("!! WALLS & INSULATION Data are being EDITED by another Program !!") +
-                   kCR + QStringLiteral(" ... Close it First and try again ...") + kCR,
+                   kCR +
+                   (holder.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" ( ") + holder + QStringLiteral(" )") + kCR) +
+                   QStringLiteral(" ... Close it First and try again ...") + kCR,
                vbOKOnly | vbCritical, kMessageTitle);
         return;
     }

@@ -69,6 +69,15 @@ ListLock ListLockOf(const QByteArray &field, const QByteArray &listKey)
     return lock;
 }
 
+bool ListPasswordIsOlderForm(const QByteArray &field, const QByteArray &listKey)
+{
+    QByteArray plain = Unscrambled(field, listKey);
+    const bool older =
+        plain.at(0) == kHashMark || (!IsHashMark(plain.at(0)) && !TrimFixedText(plain).isEmpty());
+    WipeBytes(plain);
+    return older;
+}
+
 QByteArray OpenListPasswordField(const QByteArray &listKey)
 {
     return ScrambleField(QString(), manager_record::PasswordWidth, listKey);

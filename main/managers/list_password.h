@@ -18,7 +18,9 @@ namespace kv {
 //    so that every letter counts, not only those of the code page;
 //  - the same with kHashMark: the hash of the code page text, as it was set
 //    before; still accepted (a letter the code page lacks was hashed as
-//    "?" then, and is compared so).
+//    "?" then, and is compared so, so that any such letter passes for it)
+//    and, like the text form, replaced by the hash of the UTF-8 text the
+//    first time it is entered right.
 
 enum class ListLock {
     None,   // no password: the list is open
@@ -32,6 +34,11 @@ inline constexpr char kTextHashMark = '\x02';
 inline constexpr int kDefaultHashRounds = 30 * 1024;
 
 ListLock ListLockOf(const QByteArray &field, const QByteArray &listKey);
+
+// True when the field holds a password in one of the older forms (the text,
+// or the hash of the code page text) that is rewritten as the current hash
+// once the password is entered right.
+bool ListPasswordIsOlderForm(const QByteArray &field, const QByteArray &listKey);
 
 // The field of a list without a password (20 blanks, scrambled).
 QByteArray OpenListPasswordField(const QByteArray &listKey);

@@ -51,7 +51,7 @@ IoStatus UpgradeListPassword(const QString &path, const QString &typed, const QB
     const Result<ManagerList> list = ReadManagerList(path, listKey);
     if (!list)
         return list.status;
-    if (ListLockOf(list->passwordField, listKey) != ListLock::Legacy ||
+    if (!ListPasswordIsOlderForm(list->passwordField, listKey) ||
         !ListPasswordMatches(list->passwordField, typed, listKey))
         return {};
     return WriteManagerList(path, list->names, HashedPasswordField(typed, listKey), listKey);
@@ -78,7 +78,7 @@ GuardOutcome GuardWithListPassword(const QString &path, const QByteArray &listKe
             out.status = now.status;
     } else if (ListPasswordMatches(now->passwordField, typed, listKey)) {
         out.passed = true;
-        if (ListLockOf(now->passwordField, listKey) == ListLock::Legacy)
+        if (ListPasswordIsOlderForm(now->passwordField, listKey))
             out.status = UpgradeListPassword(path, typed, listKey);
     }
     WipeText(typed);

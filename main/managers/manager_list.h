@@ -29,8 +29,9 @@ Result<ManagerList> ReadManagerList(const QString &path, const QByteArray &listK
 IoStatus WriteManagerList(const QString &path, const QStringList &names,
                           const QByteArray &passwordField, const QByteArray &listKey);
 
-// When `typed` is the list's password in the older program's form, every
-// record gets the hash of it instead. Nothing to do (ok) otherwise.
+// When `typed` is the list's password in one of the older forms (the older
+// program's text, the hash of the code page text), every record gets the
+// current hash of it instead. Nothing to do (ok) otherwise.
 IoStatus UpgradeListPassword(const QString &path, const QString &typed, const QByteArray &listKey);
 
 // The list password guard of the actions that open the list or reveal a

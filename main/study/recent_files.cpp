@@ -17,7 +17,7 @@ namespace {
 Result<QStringList> ReadEntries()
 {
     QuotedTextReader r;
-    if (IoStatus s = r.load(RecentFilesPath()); !s)
+    if (IoStatus s = r.load(RecentFilesPath(), TextBytes::Utf8); !s)
         return Result<QStringList>::Fail(s);
     QStringList out;
     while (!r.atEnd()) {
@@ -42,7 +42,7 @@ QStringList ReadRecentFiles(bool *damaged)
 
 bool WriteRecentFiles(const QStringList &entries)
 {
-    QuotedTextWriter w;
+    QuotedTextWriter w(TextBytes::Utf8);
     for (const QString &e : entries) {
         w.text(e);
         w.endRecord();

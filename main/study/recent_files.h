@@ -6,7 +6,9 @@
 namespace kv {
 
 // The list of recently used studies, "RecentFiles.txt" in the program folder:
-// one quoted full path a line, newest first.
+// one quoted full path a line, newest first, in UTF-8 so that every path
+// survives (a list in the code page, as the older program wrote it, is read
+// too, and written in UTF-8 at its next change).
 inline constexpr int kRecentFilesKept = 26;
 
 QString RecentFilesPath();

@@ -26,7 +26,7 @@ namespace {
 Result<QString> ReadSetting()
 {
     QuotedTextReader r;
-    if (IoStatus s = r.load(StudiesSettingPath()); !s)
+    if (IoStatus s = r.load(StudiesSettingPath(), TextBytes::Utf8); !s)
         return Result<QString>::Fail(s);
     const QString v = r.atEnd() ? QString() : r.readText().trimmed();
     return Result<QString>::Of(v.isEmpty() ? QString() : SlashPath(v));
@@ -66,7 +66,7 @@ QString ReadStudiesFolderSetting()
 
 bool WriteStudiesFolderSetting(const QString &folder)
 {
-    QuotedTextWriter w;
+    QuotedTextWriter w(TextBytes::Utf8);
     w.text(SpeltAsFound(folder));
     w.endRecord();
     return w.save(StudiesSettingPath());

@@ -5,7 +5,9 @@
 namespace kv {
 
 // The studies folder setting, "~veltra.fst" in the program folder: one quoted
-// folder ending in "/", always a chosen folder followed by "KVFiles/".
+// folder ending in "/", always a chosen folder followed by "KVFiles/". Written
+// in UTF-8, so that a folder of any name survives; a setting in the code page,
+// as the older program wrote it, is read too.
 inline const QString kStudiesSubfolder = QStringLiteral("KVFiles");
 inline const QString kReportsSubfolder = QStringLiteral("ASCII");
 

@@ -204,9 +204,9 @@ QString StartupFolder(const QString &commandLineFolder)
 void PrepareStudiesFolderSetting(const QString &startupFolder)
 {
     const QString path = startupFolder + QStringLiteral("~veltra.fst");
-    if (!ReadFirstQuotedValue(path).isEmpty())
+    if (!ReadFirstQuotedValue(path, TextBytes::Utf8).isEmpty())
         return;
-    QuotedTextWriter w;
+    QuotedTextWriter w(TextBytes::Utf8);
     w.text(startupFolder + QStringLiteral("KVFiles/"));
     w.endRecord();
     w.save(path);

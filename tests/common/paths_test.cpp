@@ -143,6 +143,9 @@ TEST(GetFilesFolder, ReadsTheFirstValueOfTheSettingFile)
         {"", ""},
         {nullptr, ""},
         {"\"\"\r\n", ""}, // an empty value names no folder
+        // Folders of any letters, in UTF-8; the older program's code page too.
+        {"\"/home/Müller/冷蔵庫/KVFiles/\"\r\n", "/home/Müller/冷蔵庫/KVFiles/"},
+        {"\"/\xCC\xC5\xCB\xC5\xD4\xC5\xD3/KVFiles/\"\r\n", "/ΜΕΛΕΤΕΣ/KVFiles/"},
     };
     for (const Case &c : cases) {
         test::TestProgramFolder home;

@@ -75,5 +75,45 @@ TEST(QuotedText, WhatTheWriterSavesReadsBack)
     EXPECT_EQ(ReadFirstQuotedValue(path), QStringLiteral("Θάλαμος 1"));
 }
 
+// The files that hold paths are written in UTF-8 and read as UTF-8, or as
+// the code page text of the older program when they are not valid UTF-8.
+TEST(QuotedText, PathFilesAreUtf8AndReadTheCodePageTooWhenNotUtf8)
+{
+    const QString any = QStringLiteral("/home/Müller/冷蔵庫/Ψυκτικοί θάλαμοι/");
+    QuotedTextWriter utf8(TextBytes::Utf8);
+    utf8.text(any).number(1.5);
+    utf8.endRecord();
+    EXPECT_EQ(utf8.bytes(), QByteArray("\"") + any.toUtf8() + QByteArray("\",1.5\r\n"));
+
+    test::TestProgramFolder home;
+    const QString path = home.file(QStringLiteral("paths.txt"));
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QString first;
+    };
+    const Case cases[] = {
+        {"UTF-8", utf8.bytes(), any},
+        {"the older code page text", QByteArray("\"C:/\xCC\xC5\xCB\xC5\xD4\xC5\xD3/\"\r\n"),
+         QStringLiteral("C:/ΜΕΛΕΤΕΣ/")},
+        {"code page text with the accented capitals", QByteArray("\"/\xC3\xA2\xD1\xC7\xD3/\"\r\n"),
+         QStringLiteral("/ΓΆΡΗΣ/")},
+        {"ASCII", QByteArray("\"/home/user/KVFiles/\"\r\n"), QStringLiteral("/home/user/KVFiles/")},
+        {"a byte order mark", QByteArray("\xEF\xBB\xBF\"") + any.toUtf8() + "\"\r\n", any},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        home.writeFile(QStringLiteral("paths.txt"), c.bytes);
+        EXPECT_EQ(ReadFirstQuotedValue(path, TextBytes::Utf8), c.first);
+        QuotedTextReader r;
+        ASSERT_TRUE(r.open(path, TextBytes::Utf8));
+        EXPECT_EQ(r.readRecord().value(0), c.first);
+    }
+    // Files of the code page stay so: UTF-8 bytes read there are code page letters.
+    home.writeFile(QStringLiteral("paths.txt"), utf8.bytes());
+    EXPECT_NE(ReadFirstQuotedValue(path), any);
+}
+
 } // namespace
 } // namespace kv

@@ -1,8 +1,12 @@
 #include "tests/editors_defaults/frm_def_fixture.h"
+#include "tests/support/lock_holder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 
 namespace kv::deftest {
 namespace {
@@ -347,6 +351,50 @@ TEST_F(Files, OneEditorAtATimeOnTheProgramFolder)
     ASSERT_TRUE(next.loaded());
     EXPECT_EQ(next.Cmb51->itemText(6), "55");
     EXPECT_EQ(next.Cmb51->currentText(), "50");
+}
+
+// The folder of an editor that was killed is taken over, whoever ran it;
+// while it runs, the refusal names it. A folder that cannot be written is
+// said as such, not as being edited by another program.
+TEST_F(Files, AKilledEditorsFolderIsTakenOverAndAnUnwritableOneIsSaidSo)
+{
+    {
+        test::LockHolder other(QStringLiteral("DEFAULTS"), folder.path());
+        ASSERT_TRUE(other.held());
+        test::ScriptedMsgBox boxes;
+        boxes.expect("!! DEFAULT VALUES are being EDITED by another Program !!");
+        FrmDef refused(DefaultsBuild::Standalone);
+        EXPECT_FALSE(refused.loaded());
+        boxes.verifyDone();
+        if (QFileInfo::exists("/proc/locks")) {
+            EXPECT_TRUE(
+                boxes.shown().at(0).prompt.contains(QStringLiteral("process %1").arg(other.pid())))
+                << boxes.shown().at(0).prompt.toStdString();
+        }
+        other.kill();
+        test::ScriptedMsgBox none;
+        FrmDef next(DefaultsBuild::Standalone);
+        EXPECT_TRUE(next.loaded());
+        none.verifyDone();
+    }
+    for (const int error : {EROFS, EACCES, ENOSPC}) {
+        SCOPED_TRACE(error);
+        SetLockFolderWriteError(error);
+        test::ScriptedMsgBox boxes;
+        boxes.expect(
+            "!! DEFAULT VALUES cannot be EDITED : the Program Folder cannot be WRITTEN !!");
+        bool raised = false;
+        FrmDef refused(DefaultsBuild::MainProgram, nullptr, [&](bool on) { raised = on; });
+        SetLockFolderWriteError(0);
+        EXPECT_FALSE(refused.loaded());
+        EXPECT_FALSE(raised);
+        boxes.verifyDone();
+        const QString prompt = boxes.shown().at(0).prompt;
+        EXPECT_TRUE(prompt.contains(folder.path())) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromLocal8Bit(std::strerror(error))))
+            << prompt.toStdString();
+        EXPECT_FALSE(prompt.contains("another Program"));
+    }
 }
 
 } // namespace

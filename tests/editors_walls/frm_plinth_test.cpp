@@ -1,5 +1,6 @@
 #include "editors/walls/frm_plinth.h"
 #include "editors/walls/frm_w_help.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/test_folder.h"
 
 #include "common/common_state.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace kv {
@@ -683,6 +687,48 @@ TEST_F(Editor, OneEditorAtATimeAndUnreadableCataloguesRefuse)
     FrmPlinth refused;
     EXPECT_FALSE(refused.loaded());
     EXPECT_FALSE(exists("WALLS_OR.CMB"));
+    boxes.verifyDone();
+}
+
+// The catalogues of an editor that was killed are taken over, whoever ran
+// it; while it runs, the refusal names it. A folder that cannot be written
+// is said as such, not as being edited by another program.
+TEST_F(Editor, AKilledEditorsCataloguesAreTakenOverAndAnUnwritableFolderIsSaidSo)
+{
+    {
+        test::LockHolder other(QStringLiteral("WALLS_INSUL"), folder.path());
+        ASSERT_TRUE(other.held());
+        boxes.expect("!! WALLS & INSULATION Data are being EDITED by another Program !!");
+        FrmPlinth refused(PlinthBuild::Plinthor);
+        EXPECT_FALSE(refused.loaded());
+        EXPECT_FALSE(exists("WALLS_OR.CMB"));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        if (QFileInfo::exists("/proc/locks")) {
+            EXPECT_TRUE(
+                boxes.shown().back().prompt.contains(QStringLiteral("process %1").arg(other.pid())))
+                << boxes.shown().back().prompt.toStdString();
+        }
+        other.kill();
+    }
+    open();
+    quit();
+    form.reset();
+
+    for (const int error : {EROFS, EACCES, ENOSPC}) {
+        SCOPED_TRACE(error);
+        SetLockFolderWriteError(error);
+        boxes.expect("!! WALLS & INSULATION Data cannot be EDITED : the Program Folder cannot be "
+                     "WRITTEN !!");
+        FrmPlinth refused(PlinthBuild::Kelvara);
+        SetLockFolderWriteError(0);
+        EXPECT_FALSE(refused.loaded());
+        EXPECT_FALSE(exists("WALLS_OR.CMB"));
+        const QString prompt = boxes.shown().back().prompt;
+        EXPECT_TRUE(prompt.contains(folder.path())) << prompt.toStdString();
+        EXPECT_TRUE(prompt.contains(QString::fromLocal8Bit(std::strerror(error))))
+            << prompt.toStdString();
+        EXPECT_FALSE(prompt.contains("another Program"));
+    }
     boxes.verifyDone();
 }
 

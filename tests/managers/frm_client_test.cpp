@@ -385,6 +385,27 @@ TEST_F(FrmCLientTest, ClosingTheNewPasswordDialogKeepsTheOldPassword)
     EXPECT_FALSE(dlg.Txt_Pass->text().isEmpty());
 }
 
+// The hash of the code page text is rewritten as the current hash when the
+// old password is entered right, as the text form is: "中文字" opened a list
+// locked with "日本語" before, and does not afterwards.
+TEST_F(FrmCLientTest, ClosingTheNewPasswordDialogRewritesACodePageHash)
+{
+    writeList(ListWithPasswordField({A}, CodePageHashField(QStringLiteral("日本語"))));
+    ASSERT_TRUE(locksWith(QStringLiteral("中文字")));
+    FrmCLient dlg;
+    dlg.show();
+    ScriptedPasswords script(
+        {{QStringLiteral("日本語")}, {QStringLiteral("x"), QStringLiteral("x"), false}});
+    click(dlg.Cmd_Lock);
+    script.verifyDone();
+    EXPECT_FALSE(ListPasswordIsOlderForm(field(), Key()));
+    EXPECT_TRUE(locksWith(QStringLiteral("日本語")));
+    EXPECT_FALSE(locksWith(QStringLiteral("中文字")));
+    EXPECT_FALSE(locksWith(QStringLiteral("???")));
+    EXPECT_EQ(RefNames(list()), QStringList{A});
+    EXPECT_FALSE(dlg.Txt_Pass->text().isEmpty());
+}
+
 TEST_F(FrmCLientTest, AnOpenListIsLockedAndOpenedAgain)
 {
     writeList(OlderList({A}, QString()));

@@ -35,19 +35,6 @@ TEST(ListPassword, HashFormFitsTheFieldAndCanBeRecomputed)
     EXPECT_EQ(ListLockOf(field, Key()), ListLock::Hashed);
 }
 
-// The hash of the code page text, as lists locked before keep it (byte 0 is
-// 1), made here by hand.
-QByteArray CodePageHashField(const QString &password)
-{
-    const QByteArray salt = "saltsalt";
-    QByteArray plain = "\x01\x01" + salt;
-    plain += QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
-                                                ToCodePage(password.trimmed()), salt, 1024, 10);
-    QByteArray field;
-    EncryptClientText(plain, field, Key());
-    return field;
-}
-
 // Letters the code page lacks count as themselves: a password of them is
 // opened by itself only, never by "?"s or other such letters. Lists locked
 // before by the code page hash still open with their passwords.
@@ -85,6 +72,31 @@ TEST(ListPassword, EveryLetterOfAPasswordCounts)
     // A letter and its decomposed spelling are the same password.
     const QByteArray accented = HashedPasswordField(QStringLiteral("ά"), Key(), 1024);
     EXPECT_TRUE(ListPasswordMatches(accented, QStringLiteral("α\u0301"), Key()));
+}
+
+// The older forms are rewritten once the password is entered right: the
+// text, and the hash of the code page text, which any letters outside the
+// code page pass as long as there are as many of them.
+TEST(ListPassword, TheOlderFormsAreToldFromTheCurrentOne)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray field;
+        bool older;
+    };
+    const Case cases[] = {
+        {"no password", OpenListPasswordField(Key()), false},
+        {"the older program's text", OlderField(QStringLiteral("owl")), true},
+        {"the code page hash", CodePageHashField(QStringLiteral("owl")), true},
+        {"the code page hash of letters outside it", CodePageHashField(QStringLiteral("日本語")),
+         true},
+        {"the current hash", HashedPasswordField(QStringLiteral("owl"), Key(), 1024), false},
+        {"the current hash of letters outside the code page",
+         HashedPasswordField(QStringLiteral("日本語"), Key(), 1024), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ListPasswordIsOlderForm(c.field, Key()), c.older) << c.what;
 }
 
 TEST(ListPassword, EachSettingDrawsAFreshSalt)

@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QKeyEvent>
+#include <QPasswordDigestor>
 #include <QStringList>
 #include <QTest>
 
@@ -75,6 +77,31 @@ inline QByteArray OlderList(const QStringList &names, const QString &password,
         file.append(static_cast<char>((no >> 8) & 0xFF));
         file.append(RefScramble(key, Padded(names[i], 78)));
         file.append(RefScramble(key, Padded(password, 20)));
+    }
+    return file;
+}
+
+// The hash of the code page text, as lists locked before keep it (byte 0 is
+// 1), made here by hand.
+inline QByteArray CodePageHashField(const QString &password)
+{
+    const QByteArray salt = "saltsalt";
+    QByteArray plain = "\x01\x01" + salt;
+    plain += QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                                ToCodePage(password.trimmed()), salt, 1024, 10);
+    return RefScramble(Key(), plain);
+}
+
+// A list file whose records all carry `field` as their password field.
+inline QByteArray ListWithPasswordField(const QStringList &names, const QByteArray &field)
+{
+    QByteArray file;
+    for (int i = 0; i < names.size(); ++i) {
+        const int16_t no = static_cast<int16_t>(i + 1);
+        file.append(static_cast<char>(no & 0xFF));
+        file.append(static_cast<char>((no >> 8) & 0xFF));
+        file.append(RefScramble(Key(), Padded(names[i], 78)));
+        file.append(field);
     }
     return file;
 }

@@ -131,6 +131,55 @@ TEST_F(ManagerList_, AnOlderPasswordIsRewrittenAsAHashOnceEnteredRight)
     EXPECT_EQ(asked, 3);
 }
 
+// The hash of the code page text cannot tell letters outside the code page
+// apart: "中文字" and "???" open a list locked with "日本語". Entered right
+// once, it is rewritten as the current hash, after which only "日本語" does.
+TEST_F(ManagerList_, ACodePageHashIsRewrittenOnceEnteredRight)
+{
+    const QString japanese = QStringLiteral("日本語");
+    const QStringList names = {QStringLiteral("A"), QStringLiteral("B")};
+    struct Case
+    {
+        const char *what;
+        QString password;
+        QStringList wrongAfter; // opened the list before, no longer after
+    };
+    const Case cases[] = {
+        {"letters outside the code page",
+         japanese,
+         {QStringLiteral("中文字"), QStringLiteral("???"), QStringLiteral("日本")}},
+        {"Greek and Latin letters", QStringLiteral("Kλειδί9"), {QStringLiteral("kλειδί9")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeList(ListWithPasswordField(names, CodePageHashField(c.password)));
+        const QByteArray before = list();
+        asked = 0;
+
+        const GuardOutcome out = guard(c.password);
+        EXPECT_TRUE(out.passed);
+        EXPECT_TRUE(out.status.ok()) << out.status.message.toStdString();
+        const QByteArray now = list();
+        ASSERT_EQ(now.size(), before.size());
+        EXPECT_EQ(RefNames(now), names);
+        const QByteArray field = PasswordBytes(now, 1);
+        EXPECT_EQ(PasswordBytes(now, 2), field);
+        EXPECT_EQ(RefScramble(Key(), field, true).at(0), kTextHashMark);
+        EXPECT_FALSE(ListPasswordIsOlderForm(field, Key()));
+
+        // From now on every letter counts, and the hash is not rewritten again.
+        EXPECT_TRUE(guard(c.password).passed);
+        EXPECT_EQ(list(), now);
+        for (const QString &wrong : c.wrongAfter)
+            EXPECT_FALSE(guard(wrong).passed) << wrong.toStdString();
+        EXPECT_EQ(list(), now);
+        EXPECT_EQ(asked, 2 + c.wrongAfter.size());
+    }
+    // The weakness itself, as it stood before the rewrite.
+    writeList(ListWithPasswordField(names, CodePageHashField(japanese)));
+    EXPECT_TRUE(guard(QStringLiteral("中文字")).passed);
+}
+
 TEST_F(ManagerList_, AFailedRewriteLeavesTheOlderListAsItWas)
 {
     writeList(OlderList({QStringLiteral("A")}, QStringLiteral("Owl")));

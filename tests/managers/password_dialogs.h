@@ -4,6 +4,7 @@
 
 #include "main/managers/forms/frm_cl_pass.h"
 #include "platform/modal.h"
+#include "tests/managers/manager_fixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,13 +49,25 @@ private:
         m_modes.push_back(p->newPasswordMode());
         ASSERT_LT(m_next, m_steps.size()) << "password dialog not expected";
         const PassStep s = m_steps[m_next++];
-        QTest::keyClicks(p->TxtPass, s.first);
+        type(p->TxtPass, s.first);
         if (p->newPasswordMode())
-            QTest::keyClicks(p->TxtPassOK, s.second);
+            type(p->TxtPassOK, s.second);
         if (s.pressOk)
             QTest::mouseClick(p->CmdOK, Qt::LeftButton);
         else
             p->close();
+    }
+
+    // QTest's key clicks take ASCII only; other letters are typed as text.
+    static void type(QLineEdit *box, const QString &text)
+    {
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(box, text);
+        else
+            TypeText(box, text);
     }
 
     std::vector<PassStep> m_steps;

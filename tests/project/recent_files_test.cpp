@@ -1,3 +1,4 @@
+#include "common/code_page.h"
 #include "common/quoted_text.h"
 #include "main/project/frm_rec_files_s.h"
 #include "main/project/project_services.h"
@@ -79,6 +80,41 @@ TEST_F(RecentTest, TheFileHoldsOneQuotedPathALineAndKeepsALeadingBlank)
     State().StudyPath = QStringLiteral("/a.KVT");
     AddToRecentFiles();
     EXPECT_EQ(ReadRecentFiles(), (QStringList{QStringLiteral("/a.KVT"), QStringLiteral("/b.KVT")}));
+}
+
+// The list is written in UTF-8, so that a path of any letters survives and
+// can be recalled; a list in the code page, as the older program wrote it,
+// is read too and written in UTF-8 at its next change.
+TEST_F(RecentTest, PathsOfAnyLettersSurvive)
+{
+    const QString folder = studies + QStringLiteral("Müller 冷蔵庫/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeBytes(folder + QStringLiteral("ΘΑΛΑΜΟΙ 東京.KVT"),
+               chambers(2, 0, QStringLiteral("TOKYO")));
+    const QString study = folder + QStringLiteral("ΘΑΛΑΜΟΙ 東京.KVT");
+    State().StudyPath = study;
+    AddToRecentFiles();
+    EXPECT_EQ(home.readFile(QStringLiteral("RecentFiles.txt")), "\"" + study.toUtf8() + "\"\r\n");
+    ASSERT_EQ(ReadRecentFiles(), QStringList{study});
+    {
+        FrmRecFiles_S dlg;
+        ASSERT_EQ(dlg.entryCount(), 1);
+        EXPECT_EQ(dlg.fpSpread1->item(0, 0)->text(), QStringLiteral("ΘΑΛΑΜΟΙ 東京.KVT"));
+        EXPECT_EQ(dlg.fpSpread1->item(0, 1)->text(), folder);
+        EXPECT_EQ(dlg.LblThema->text(), QStringLiteral("TOKYO"));
+    }
+    EXPECT_TRUE(QFileInfo::exists(RecentFilesPath())) << "the dialog found the study";
+    EXPECT_TRUE(RecallRecentStudy(1));
+    EXPECT_EQ(State().StudyPath, study);
+    EXPECT_EQ(State().ChamberCount, 2);
+
+    const QString greek = QStringLiteral("/ΜΕΛΕΤΕΣ/ΨΥΓΕΙΟ.KVT");
+    home.writeFile(QStringLiteral("RecentFiles.txt"), "\"" + ToCodePage(greek) + "\"\r\n");
+    EXPECT_EQ(ReadRecentFiles(), QStringList{greek});
+    AddToRecentFiles();
+    EXPECT_EQ(ReadRecentFiles(), (QStringList{study, greek}));
+    EXPECT_EQ(home.readFile(QStringLiteral("RecentFiles.txt")),
+              "\"" + study.toUtf8() + "\"\r\n\"" + greek.toUtf8() + "\"\r\n");
 }
 
 TEST_F(RecentTest, ShowingTheListWithoutOrWithAnEmptyFile)

@@ -4,6 +4,10 @@
 #include "main/study/studies_folder.h"
 #include "tests/project/study_fixture.h"
 
+#include "common/code_page.h"
+#include "common/paths.h"
+#include "common/program_folder.h"
+
 #include <QFileInfo>
 
 namespace kv::test {
@@ -73,6 +77,48 @@ TEST_F(StudiesFolderMessage, FirstSaveAsGoesIntoTheNewDefaultFolderWithoutAWord)
     SaveProjectAs();
     boxes.verifyDone();
     EXPECT_TRUE(QFileInfo::exists(DefaultStudiesFolder() + QStringLiteral("FIRST.KVT")));
+}
+
+// A program folder of any letters: the default studies folder that start-up
+// names in the setting is found again, and Save As says nothing.
+TEST_F(StudiesFolderMessage, AProgramFolderOfAnyLettersKeepsItsStudiesFolder)
+{
+    const QString folder = home.path() + QStringLiteral("/Kälte 冷蔵庫 Ψύξη");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray oldHome = qgetenv("KELVARA_HOME");
+    qputenv("KELVARA_HOME", folder.toUtf8());
+    ResetProgramFolder();
+    ASSERT_EQ(ProgramFolder(), folder);
+
+    ASSERT_TRUE(WriteStudiesFolderSetting(DefaultStudiesFolder()));
+    EXPECT_EQ(ReadStudiesFolderSetting(), folder + QStringLiteral("/KVFiles/"));
+    EXPECT_EQ(GetFilesFolder(), folder + QStringLiteral("/KVFiles/"));
+    writeBytes(folder + QStringLiteral("/DATARES.TMP"), chambers(1));
+    SetModalHandler([](QDialog &d) {
+        auto *f = qobject_cast<FrmFileOS *>(&d);
+        ASSERT_NE(f, nullptr);
+        f->TxtFileName->setText(QStringLiteral("FIRST"));
+        f->CmdOK_Click();
+    });
+    {
+        ScriptedMsgBox boxes; // any box fails
+        SaveProjectAs();
+        boxes.verifyDone();
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/KVFiles/FIRST.KVT")));
+    EXPECT_EQ(ReadStudiesFolderSetting(), folder + QStringLiteral("/KVFiles/"));
+
+    // A setting in the code page, as the older program wrote it, is read too.
+    const QString greek = studies + QStringLiteral("ΜΕΛΕΤΕΣ/KVFiles/");
+    ASSERT_TRUE(QDir().mkpath(greek));
+    writeBytes(StudiesSettingPath(), "\"" + ToCodePage(greek) + "\"\r\n");
+    {
+        ScriptedMsgBox boxes;
+        EXPECT_EQ(StudiesFolderForDialogs(nullptr), greek);
+        boxes.verifyDone();
+    }
+    qputenv("KELVARA_HOME", oldHome);
+    ResetProgramFolder();
 }
 
 } // namespace

@@ -296,6 +296,29 @@ TEST_F(Startup, SplashWaitsOnATimerWithoutPolling)
     EXPECT_LT(wakeUps, 200) << "the wait polls the event loop";
 }
 
+// The setting is written in UTF-8, so that a start-up folder of any letters
+// survives; a setting of the older program, in the code page, is kept.
+TEST_F(Startup, TheStudiesFolderSettingKeepsAFolderOfAnyLetters)
+{
+    QTemporaryDir other;
+    const QString start = SlashPath(other.path() + QStringLiteral("/Kälte 冷蔵庫 Ψύξη"));
+    ASSERT_TRUE(QDir().mkpath(start));
+    PrepareStudiesFolderSetting(start);
+    const QString setting = start + QStringLiteral("~veltra.fst");
+    QFile f(setting);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "\"" + (start + QStringLiteral("KVFiles/")).toUtf8() + "\"\r\n");
+    f.close();
+
+    const QByteArray older = "\"/\xCC\xC5\xCB\xC5\xD4\xC5\xD3/KVFiles/\"\r\n"; // ΜΕΛΕΤΕΣ
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(older);
+    f.close();
+    PrepareStudiesFolderSetting(start);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), older);
+}
+
 TEST(ScreenCheck, RefusesScreensBelow800By600)
 {
     struct Case

@@ -114,10 +114,19 @@ QString WriteFailedText(const QString &why)
     return QStringLiteral("...  The Files of Default Values were NOT Updated  ...") + kCR + why;
 }
 
-QString EditedElsewhereText()
+QString EditedElsewhereText(const QString &holder)
 {
     return QStringLiteral("!! DEFAULT VALUES are being EDITED by another Program !!") + kCR +
+           (holder.isEmpty() ? QString()
+                             : QStringLiteral(" ( ") + holder + QStringLiteral(" )") + kCR) +
            QStringLiteral(" ... Close it First and try again ...");
+}
+
+QString DefaultsFolderNotWritableText(const QString &why)
+{
+    return QStringLiteral(
+               "!! DEFAULT VALUES cannot be EDITED : the Program Folder cannot be WRITTEN !!") +
+           kCR + why;
 }
 
 QString FilesUnreadableText(const QString &why)

@@ -48,8 +48,10 @@ QString NotAThicknessText(const QString &typed);
 QString WriteFailedTitle();
 QString WriteFailedText(const QString &why);
 // The form refuses to open: another defaults editor holds the program
-// folder, or a file that is there cannot be read (`why` names it).
-QString EditedElsewhereText();
+// folder (`holder` names it when known), the folder cannot be written, or a
+// file that is there cannot be read (`why` names the folder or the file).
+QString EditedElsewhereText(const QString &holder = QString());
+QString DefaultsFolderNotWritableText(const QString &why);
 QString FilesUnreadableText(const QString &why);
 
 // ---- keys ----

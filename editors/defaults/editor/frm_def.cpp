@@ -112,8 +112,12 @@ void FrmDef::Form_Load()
     // One editor at a time on the folder: each writes its lists back whole,
     // as it read them at its load, and would undo what the other stored.
     m_editLock = std::make_unique<SingleInstance>(QStringLiteral("DEFAULTS"), ProgramFolder());
+    if (m_editLock->state() == SingleInstance::State::NotWritable) {
+        refuseToOpen(DefaultsFolderNotWritableText(m_editLock->failure()));
+        return;
+    }
     if (!m_editLock->isFirst()) {
-        refuseToOpen(EditedElsewhereText());
+        refuseToOpen(EditedElsewhereText(m_editLock->holder()));
         return;
     }
     // A set of files that a kill interrupted is finished first; only the

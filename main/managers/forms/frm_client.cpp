@@ -472,8 +472,8 @@ void FrmCLient::Cmd_Lock_Click()
     QString fresh = AskListPassword(this, true, &ok);
     if (ok) {
         store(m_names, HashedPasswordField(fresh, m_key));
-    } else if (ListLockOf(m_passwordField, m_key) == ListLock::Legacy) {
-        // The old password stays, as a hash from now on.
+    } else if (ListPasswordIsOlderForm(m_passwordField, m_key)) {
+        // The old password stays, as the current hash from now on.
         store(m_names, HashedPasswordField(typed, m_key));
     }
     WipeText(typed);

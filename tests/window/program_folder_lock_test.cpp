@@ -1,0 +1,93 @@
+#include "main/window/program_folder_lock.h"
+
+#include "common/program_folder.h"
+#include "platform/msgbox.h"
+#include "platform/single_instance.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/test_folder.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kv {
+namespace {
+
+// One main program per program folder, whoever runs it: a second one (of
+// another user, whose own copies the runtime lock keeps apart) is refused
+// before it looks at the working files, and told who holds the folder.
+TEST(ProgramFolderLock, ASecondMainProgramOnTheFolderIsRefusedAndTold)
+{
+    test::TestProgramFolder folder;
+    // The first program's open study.
+    folder.writeFile(QStringLiteral("DATARES.TMP"), QByteArray(588 * 2, '\1'));
+    {
+        test::LockHolder first(MainProgramLockName(), ProgramFolder());
+        ASSERT_TRUE(first.held());
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral(
+                         "< Kelvara > Program is already running on this Program Folder !...\r< ") +
+                     ProgramFolder() + QStringLiteral(" >\rby "));
+        EXPECT_EQ(TakeProgramFolder(), nullptr);
+        boxes.verifyDone();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].style, vbCritical);
+        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("A T T E N T I O N"));
+        if (QFileInfo::exists(QStringLiteral("/proc/locks"))) {
+            EXPECT_TRUE(
+                boxes.shown()[0].prompt.contains(QStringLiteral("process %1").arg(first.pid())))
+                << boxes.shown()[0].prompt.toStdString();
+        }
+        EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), QByteArray(588 * 2, '\1'));
+
+        // Killed, it leaves the folder to the next program.
+        first.kill();
+    }
+    test::ScriptedMsgBox none;
+    std::unique_ptr<SingleInstance> held = TakeProgramFolder();
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->isFirst());
+    none.verifyDone();
+    // Held for as long as the program runs.
+    EXPECT_EQ(test::ExitCodeInChild(std::nullopt,
+                                    [] {
+                                        SingleInstance again(MainProgramLockName(),
+                                                             ProgramFolder());
+                                        return test::StateCode(again);
+                                    }),
+              static_cast<int>(SingleInstance::State::Busy));
+}
+
+TEST(ProgramFolderLock, AFolderThatCannotBeWrittenIsSaidAsSuch)
+{
+    test::TestProgramFolder folder;
+    for (const int error : {EROFS, EACCES, ENOSPC}) {
+        SCOPED_TRACE(error);
+        SetLockFolderWriteError(error);
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("!!  The Program Folder cannot be WRITTEN  !!\r") +
+                     ProgramFolder());
+        EXPECT_EQ(TakeProgramFolder(), nullptr);
+        SetLockFolderWriteError(0);
+        boxes.verifyDone();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString prompt = boxes.shown()[0].prompt;
+        EXPECT_TRUE(prompt.contains(QString::fromLocal8Bit(std::strerror(error))))
+            << prompt.toStdString();
+        EXPECT_FALSE(prompt.contains(QStringLiteral("already running")));
+    }
+}
+
+TEST(ProgramFolderLock, TheRefusalSaysWhenTheHolderIsNotKnown)
+{
+    EXPECT_EQ(ProgramFolderInUseText(QStringLiteral("/srv/kelvara"), QString()),
+              QStringLiteral("< Kelvara > Program is already running on this Program Folder "
+                             "!...\r< /srv/kelvara >\rby another User, or on another Computer\r"
+                             "You cannot run it twice on the same Folder !..."));
+}
+
+} // namespace
+} // namespace kv
