@@ -79,8 +79,12 @@ void CalcChamberTotals(FrmReslt &form)
     form.Txt95->setText(load24(rec.AirHeatGain));
     form.Txt97->setText(load24(rec.ProHeatGain));
 
+    // No packaging load: the box stays empty (a unit change shows 0.00).
     const float packaging = ChamberPackagingLoad(s.CurrentChamber);
-    form.Txt99->setText(load24(packaging));
+    if (packaging != 0.0f)
+        form.Txt99->setText(load24(packaging));
+    else
+        form.Txt99->clear();
     s.PackagingLoad = static_cast<float>(packaging);
 
     const QString caption24 = TotalsCaption24h(unit);
