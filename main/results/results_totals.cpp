@@ -5,6 +5,7 @@
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
 #include "editors/defaults/files/defaults_files.h"
+#include "main/calc/calculate_all.h"
 #include "main/calc/chamber_totals.h"
 #include "main/calc/results_file.h"
 #include "main/records/working_files.h"
@@ -32,16 +33,11 @@ float factorOf(const QString &percentText)
 
 } // namespace
 
-void ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
-                                     bool shownIsNineHourKind)
+IoStatus ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
+                                         bool shownIsNineHourKind)
 {
     const AfterCalculationPass pass(percentText, shownEntry, shownIsNineHourKind, ReadDefaults());
-    const int n = CountChambers();
-    for (int i = 1; i <= n; ++i) {
-        ChamberRecord rec = ReadChamber(i);
-        pass.apply(rec, IsNineHourKind(rec.ProdName), ChamberPackagingLoad(i));
-        WriteChamber(i, rec);
-    }
+    return ApplyAfterCalculationPass(pass);
 }
 
 void CalcChamberTotals(FrmReslt &form)

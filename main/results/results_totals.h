@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/calc/load_units.h"
 #include "main/calc/shown_settings.h"
 #include "main/records/chamber_record.h"
@@ -16,9 +17,10 @@ class FrmReslt;
 // The after-calculation pass: every chamber takes the percentage and hours
 // shown and its own packaging load. A chamber of a 9-hour kind runs 9 hours;
 // while the shown chamber is of such a kind, the other chambers keep their own
-// hours instead of its forced 9.
-void ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
-                                     bool shownIsNineHourKind);
+// hours instead of its forced 9. The chambers are rewritten as one set
+// (ApplyAfterCalculationPass): on a failure every one is as it was.
+IoStatus ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
+                                         bool shownIsNineHourKind);
 
 // Fills the results form for ChamberRec (with the after-calculation pass
 // while LoadsCalculated is set).
