@@ -11,6 +11,7 @@
 #include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
 #include "main/state/program_state.h"
+#include "platform/msgbox.h"
 #include "platform/sound.h"
 
 #include <cmath>
@@ -31,6 +32,14 @@ float factorOf(const QString &percentText)
     return static_cast<float>(1.0 + CeeDbl(percentText) / 100.0);
 }
 
+// A write of the results form that failed: what was not stored, and why.
+void tellNotStored(const QString &text)
+{
+    DoubleBeep();
+    MsgBox(QStringLiteral("!! ") + text + QStringLiteral(" !!"), vbExclamation,
+           QStringLiteral("!!  ATTENTION  !!"));
+}
+
 } // namespace
 
 IoStatus ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
@@ -38,6 +47,18 @@ IoStatus ApplyShownSettingsToAllChambers(const QString &percentText, int shownEn
 {
     const AfterCalculationPass pass(percentText, shownEntry, shownIsNineHourKind, ReadDefaults());
     return ApplyAfterCalculationPass(pass);
+}
+
+bool WriteShownChamber()
+{
+    const ProgramState &s = State();
+    if (WriteChamber(s.CurrentChamber, s.ChamberRec))
+        return true;
+    tellNotStored(
+        QStringLiteral("CHAMBER %1 : ITS PERCENTAGE AND HOURS CANNOT BE WRITTEN TO \"%2\"")
+            .arg(s.CurrentChamber)
+            .arg(kChamberFileName));
+    return false;
 }
 
 void CalcChamberTotals(FrmReslt &form)
@@ -102,8 +123,12 @@ void CalcChamberTotals(FrmReslt &form)
         form.Txt104->setText(TotalsCaptionHourly(unit));
 
     if (s.LoadsCalculated) {
-        ApplyShownSettingsToAllChambers(form.Txt101->text(), form.Cmb102->currentIndex(),
-                                        IsNineHourKind(rec.ProdName));
+        if (const IoStatus written = ApplyShownSettingsToAllChambers(
+                form.Txt101->text(), form.Cmb102->currentIndex(), IsNineHourKind(rec.ProdName));
+            !written)
+            tellNotStored(QStringLiteral("THE CHAMBERS KEEP THEIR OWN PERCENTAGE AND HOURS: "
+                                         "\"%1\" CANNOT BE REWRITTEN (%2)")
+                              .arg(kChamberFileName, written.message));
         s.ChamberCount = CountChambers();
         if (s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount)
             s.ChamberRec = ReadChamber(s.CurrentChamber);
@@ -146,16 +171,22 @@ void ShowResultsInUnits(FrmReslt &form)
     form.Txt104->setText(UnitChangeCaptionHourly(unit));
 }
 
-void StoreResultValue(FrmReslt &form)
+bool StoreResultValue(FrmReslt &form)
 {
     ProgramState &s = State();
     QString shown = form.Txt103->text().trimmed();
     CleanNumberText(shown);
     const double watts = WattsFromShownValue(CeeDbl(shown), CurrentUnitFlags());
     int count = 0;
-    StorePowerWatts(s.CurrentChamber, watts, &count);
+    const IoStatus stored = StorePowerWatts(s.CurrentChamber, watts, &count);
     if (count > 0)
         s.ChamberCount = count;
+    if (stored || stored.error == IoError::Missing)
+        return true;
+    tellNotStored(QStringLiteral("CHAMBER %1 : ITS POWER CANNOT BE WRITTEN TO \"%2\" (%3)")
+                      .arg(s.CurrentChamber)
+                      .arg(kResultsFileName, stored.message));
+    return false;
 }
 
 bool StoreShownSettings(FrmReslt &form, float packaging)
@@ -170,7 +201,7 @@ bool StoreShownSettings(FrmReslt &form, float packaging)
     rec.Percentage = ToInteger(CeeDbl(percentText));
     rec.CompressorTime = static_cast<int16_t>(hours);
     rec.HourlyLoad = HourlyLoad(rec, factorOf(percentText), packaging, hours);
-    return WriteChamber(s.CurrentChamber, rec);
+    return WriteShownChamber();
 }
 
 } // namespace kv
