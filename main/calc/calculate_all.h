@@ -1,8 +1,12 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QString>
 
 namespace kv {
+
+class AfterCalculationPass;
 
 // Old heat gains, kept while one calculation runs.
 inline const QString kOldGainsFileName = QStringLiteral("RESPINAX.TMP");
@@ -88,5 +92,17 @@ struct CalculationResult
 enum class AfterCalculation { LeftToResultsForm, AsResultsFormOpens };
 CalculationResult
 CalculateAllChambersCore(AfterCalculation after = AfterCalculation::LeftToResultsForm);
+
+// The results form's after-calculation pass over the working files: every
+// chamber of "DATARES.TMP" takes the percentage and hours of `pass` with the
+// hourly load of its own packaging (record i of "PROSYSK.TMP", none beyond
+// its end), the rest of each record as it was. Done in memory and written as
+// the calculation's outputs are (a set with its journal, after recovering an
+// interrupted one), so that after a failure, or a kill followed by the
+// recovery, every record is old or every one new. `count` (when given)
+// receives the number of chambers. A missing chamber file is a study without
+// chambers (ok, nothing written); otherwise an error names the file that
+// cannot be read or written, and nothing was changed.
+IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass, int *count = nullptr);
 
 } // namespace kv

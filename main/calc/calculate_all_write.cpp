@@ -3,6 +3,9 @@
 
 #include "main/calc/calculate_all_parts.h"
 
+#include "common/record_bytes.h"
+#include "main/calc/results_file.h"
+#include "main/calc/shown_settings.h"
 #include "main/records/working_files.h"
 
 namespace kv::calculation {
@@ -38,3 +41,54 @@ PackagingRecord packagingNumbers(const char *record)
 }
 
 } // namespace kv::calculation
+
+namespace kv {
+
+IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass, int *count)
+{
+    using calculation::put;
+    namespace o = chamber_offset;
+    if (count)
+        *count = 0;
+    // A calculation left half in place by a kill is made whole first.
+    if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
+        return recovered;
+    const QString chamberPath = ChamberWorkFile().path();
+    Result<QByteArray> read = ReadFileBytes(chamberPath);
+    if (!read)
+        return read.error() == IoError::Missing ? IoStatus{} : read.status;
+    const Result<QByteArray> packs = ReadFileBytes(PackagingWorkFile().path());
+    if (!packs && packs.error() != IoError::Missing)
+        return packs.status;
+    const QByteArray packBytes = packs ? *packs : QByteArray();
+    const qsizetype packCount = packBytes.size() / kPackagingRecordLength;
+
+    // Only the three fields change; a partial record at the end stays.
+    QByteArray chambers = std::move(*read.value);
+    const int n = static_cast<int>(chambers.size() / kChamberRecordLength);
+    ChamberRecord rec;
+    for (int k = 0; k < n; ++k) {
+        char *record = chambers.data() + qsizetype(k) * kChamberRecordLength;
+        DecodeChamberNumbers(QByteArrayView(record, kChamberRecordLength), rec);
+        const QString product =
+            RecordReader(QByteArray::fromRawData(record + o::ProdName, chamber_width::ProdName),
+                         chamber_width::ProdName)
+                .text(0, chamber_width::ProdName);
+        float packaging = 0.0f; // none beyond the end of the packaging file
+        if (k < packCount) {
+            const char *pack = packBytes.constData() + qsizetype(k) * kPackagingRecordLength;
+            packaging = static_cast<float>(calculation::packagingNumbers(pack).PackagingHeatGain);
+        }
+        pass.apply(rec, IsNineHourKind(product), packaging);
+        put(record, o::Percentage, rec.Percentage);
+        put(record, o::CompressorTime, rec.CompressorTime);
+        put(record, o::HourlyLoad, rec.HourlyLoad);
+    }
+    if (count)
+        *count = n;
+    FileSet set(CalculationSetPath());
+    set.replace(chamberPath, chambers);
+    return set.commit();
+}
+
+} // namespace kv

@@ -90,30 +90,31 @@ IoStatus RecoverCalculationOutputs()
     return RecoverFileSet(CalculationSetPath());
 }
 
-bool StorePowerWatts(int chamber, double watts, int *count)
+IoStatus StorePowerWatts(int chamber, double watts, int *count)
 {
     if (count)
         *count = 0;
-    if (!RecoverCalculationOutputs())
-        return false;
+    if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
+        return recovered;
     const QString path = ResultsFilePath();
     Result<QByteArray> read = ReadFileBytes(path);
     if (!read)
-        return false;
+        return read.status;
     QByteArray bytes = std::move(*read.value);
     const qsizetype n = bytes.size() / kResultsRecordLength;
     if (count)
         *count = static_cast<int>(n);
     if (chamber < 1 || chamber > n)
-        return false;
+        return IoStatus::Fail(IoError::Missing,
+                              QStringLiteral("%1 has no record %2").arg(path).arg(chamber));
     RecordWriter w(8);
     w.putF64(0, watts);
     // Only the power changes; every other byte stays as it was.
     const qsizetype at = static_cast<qsizetype>(chamber - 1) * kResultsRecordLength + 151;
     if (bytes.mid(at, 8) == w.bytes())
-        return true;
+        return {};
     bytes.replace(at, 8, w.bytes());
-    return ReplaceFile(path, bytes).ok();
+    return ReplaceFile(path, bytes);
 }
 
 } // namespace kv

@@ -64,9 +64,11 @@ ResultsRecord ResultsRecordFor(int n, const ChamberRecord &rec);
 double DefaultPowerWatts(const ChamberRecord &rec, float factor, float hours);
 
 // Puts `watts` into PowerWatts of record `chamber`, every other byte of the
-// file as read; the file is replaced whole. `count` (when given) receives
-// the file's record count. False when the record does not exist or the file
-// cannot be read or written.
-bool StorePowerWatts(int chamber, double watts, int *count = nullptr);
+// file as read; the file is replaced whole (not written when the power is
+// the one stored). `count` (when given) receives the file's record count.
+// Missing when there is no file or no such record (nothing to store into);
+// Unreadable or WriteFailed, with a message that names the file, when it
+// cannot be read or replaced (it is then as it was).
+IoStatus StorePowerWatts(int chamber, double watts, int *count = nullptr);
 
 } // namespace kv

@@ -70,7 +70,10 @@ void CalculateAllChambers()
     }
 
     const int16_t changedBefore = s.DataChanged;
-    const CalculationResult result = CalculateAllChambersCore();
+    // The results form opens on chamber 1, whose percentage and hours every
+    // chamber takes: the calculation does that pass in memory and writes it
+    // with its outputs, so that a kill leaves every record old or every one new.
+    const CalculationResult result = CalculateAllChambersCore(AfterCalculation::AsResultsFormOpens);
     if (!result.ok) {
         restoreBanner(*form);
         s.LoadsCalculated = kFalse;

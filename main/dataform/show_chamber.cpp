@@ -99,9 +99,12 @@ int CheckChamberPackaging(FrmData &form, int chamber)
     const PackagingFile file = PackagingWorkFile();
     if (!file.exists())
         return 0;
-    RenumberPackagingFile();
+    // Once renumbered, record k is chamber k's: only that record can match.
+    const bool renumbered = RenumberPackagingFile();
     const int count = file.count();
-    for (int k = 1; k <= count; ++k) {
+    const int first = renumbered ? chamber : 1;
+    const int last = renumbered ? std::min(chamber, count) : count;
+    for (int k = first; k <= last; ++k) {
         const PackagingRecord rec = file.read(k);
         if (rec.ChamberNo != chamber)
             continue;

@@ -244,7 +244,7 @@ void FrmReslt::RecomputeHourlyPower()
     rec.CompressorTime = ToInteger(CeeDbl(Cmb102->currentText()));
     rec.HourlyLoad = static_cast<double>(factor) * total / hours;
     if (s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount)
-        WriteChamber(s.CurrentChamber, rec);
+        WriteShownChamber(); // a failure is told; the boxes keep what was typed
     // The study now differs from what was stored.
     s.DataChanged = kTrue;
 }

@@ -5,11 +5,13 @@
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
 #include "editors/defaults/files/defaults_files.h"
+#include "main/calc/calculate_all.h"
 #include "main/calc/chamber_totals.h"
 #include "main/calc/results_file.h"
 #include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
 #include "main/state/program_state.h"
+#include "platform/msgbox.h"
 #include "platform/sound.h"
 
 #include <cmath>
@@ -30,18 +32,33 @@ float factorOf(const QString &percentText)
     return static_cast<float>(1.0 + CeeDbl(percentText) / 100.0);
 }
 
+// A write of the results form that failed: what was not stored, and why.
+void tellNotStored(const QString &text)
+{
+    DoubleBeep();
+    MsgBox(QStringLiteral("!! ") + text + QStringLiteral(" !!"), vbExclamation,
+           QStringLiteral("!!  ATTENTION  !!"));
+}
+
 } // namespace
 
-void ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
-                                     bool shownIsNineHourKind)
+IoStatus ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
+                                         bool shownIsNineHourKind)
 {
     const AfterCalculationPass pass(percentText, shownEntry, shownIsNineHourKind, ReadDefaults());
-    const int n = CountChambers();
-    for (int i = 1; i <= n; ++i) {
-        ChamberRecord rec = ReadChamber(i);
-        pass.apply(rec, IsNineHourKind(rec.ProdName), ChamberPackagingLoad(i));
-        WriteChamber(i, rec);
-    }
+    return ApplyAfterCalculationPass(pass);
+}
+
+bool WriteShownChamber()
+{
+    const ProgramState &s = State();
+    if (WriteChamber(s.CurrentChamber, s.ChamberRec))
+        return true;
+    tellNotStored(
+        QStringLiteral("CHAMBER %1 : ITS PERCENTAGE AND HOURS CANNOT BE WRITTEN TO \"%2\"")
+            .arg(s.CurrentChamber)
+            .arg(kChamberFileName));
+    return false;
 }
 
 void CalcChamberTotals(FrmReslt &form)
@@ -79,8 +96,12 @@ void CalcChamberTotals(FrmReslt &form)
     form.Txt95->setText(load24(rec.AirHeatGain));
     form.Txt97->setText(load24(rec.ProHeatGain));
 
+    // No packaging load: the box stays empty (a unit change shows 0.00).
     const float packaging = ChamberPackagingLoad(s.CurrentChamber);
-    form.Txt99->setText(load24(packaging));
+    if (packaging != 0.0f)
+        form.Txt99->setText(load24(packaging));
+    else
+        form.Txt99->clear();
     s.PackagingLoad = static_cast<float>(packaging);
 
     const QString caption24 = TotalsCaption24h(unit);
@@ -102,8 +123,12 @@ void CalcChamberTotals(FrmReslt &form)
         form.Txt104->setText(TotalsCaptionHourly(unit));
 
     if (s.LoadsCalculated) {
-        ApplyShownSettingsToAllChambers(form.Txt101->text(), form.Cmb102->currentIndex(),
-                                        IsNineHourKind(rec.ProdName));
+        if (const IoStatus written = ApplyShownSettingsToAllChambers(
+                form.Txt101->text(), form.Cmb102->currentIndex(), IsNineHourKind(rec.ProdName));
+            !written)
+            tellNotStored(QStringLiteral("THE CHAMBERS KEEP THEIR OWN PERCENTAGE AND HOURS: "
+                                         "\"%1\" CANNOT BE REWRITTEN (%2)")
+                              .arg(kChamberFileName, written.message));
         s.ChamberCount = CountChambers();
         if (s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount)
             s.ChamberRec = ReadChamber(s.CurrentChamber);
@@ -146,16 +171,22 @@ void ShowResultsInUnits(FrmReslt &form)
     form.Txt104->setText(UnitChangeCaptionHourly(unit));
 }
 
-void StoreResultValue(FrmReslt &form)
+bool StoreResultValue(FrmReslt &form)
 {
     ProgramState &s = State();
     QString shown = form.Txt103->text().trimmed();
     CleanNumberText(shown);
     const double watts = WattsFromShownValue(CeeDbl(shown), CurrentUnitFlags());
     int count = 0;
-    StorePowerWatts(s.CurrentChamber, watts, &count);
+    const IoStatus stored = StorePowerWatts(s.CurrentChamber, watts, &count);
     if (count > 0)
         s.ChamberCount = count;
+    if (stored || stored.error == IoError::Missing)
+        return true;
+    tellNotStored(QStringLiteral("CHAMBER %1 : ITS POWER CANNOT BE WRITTEN TO \"%2\" (%3)")
+                      .arg(s.CurrentChamber)
+                      .arg(kResultsFileName, stored.message));
+    return false;
 }
 
 bool StoreShownSettings(FrmReslt &form, float packaging)
@@ -170,7 +201,7 @@ bool StoreShownSettings(FrmReslt &form, float packaging)
     rec.Percentage = ToInteger(CeeDbl(percentText));
     rec.CompressorTime = static_cast<int16_t>(hours);
     rec.HourlyLoad = HourlyLoad(rec, factorOf(percentText), packaging, hours);
-    return WriteChamber(s.CurrentChamber, rec);
+    return WriteShownChamber();
 }
 
 } // namespace kv

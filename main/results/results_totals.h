@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/calc/load_units.h"
 #include "main/calc/shown_settings.h"
 #include "main/records/chamber_record.h"
@@ -16,21 +17,30 @@ class FrmReslt;
 // The after-calculation pass: every chamber takes the percentage and hours
 // shown and its own packaging load. A chamber of a 9-hour kind runs 9 hours;
 // while the shown chamber is of such a kind, the other chambers keep their own
-// hours instead of its forced 9.
-void ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
-                                     bool shownIsNineHourKind);
+// hours instead of its forced 9. The chambers are rewritten as one set
+// (ApplyAfterCalculationPass): on a failure every one is as it was.
+IoStatus ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
+                                         bool shownIsNineHourKind);
 
 // Fills the results form for ChamberRec (with the after-calculation pass
-// while LoadsCalculated is set).
+// while LoadsCalculated is set; a pass that cannot be written is told, and
+// the chambers keep their own percentage and hours).
 void CalcChamberTotals(FrmReslt &form);
 // Shows the loads again in the unit of the flags.
 void ShowResultsInUnits(FrmReslt &form);
 // The hourly power shown, in Watts, into the chamber's "RESULTS.@@@" record.
-void StoreResultValue(FrmReslt &form);
+// False, after telling the user, when the file cannot be read or written (a
+// study without results records has nothing to store into: true, silent).
+bool StoreResultValue(FrmReslt &form);
 
 // Percentage and hours of the form into ChamberRec with the hourly load of
 // its own packaging, written back as record CurrentChamber. False when the
-// hours cannot be read (nothing written then).
+// hours cannot be read (nothing written then), or when the record cannot be
+// written, which is told (the form keeps what it shows).
 bool StoreShownSettings(FrmReslt &form, float packaging);
+
+// Writes ChamberRec as record CurrentChamber for the results form; a record
+// that cannot be written is told, naming the chamber and the file (false).
+bool WriteShownChamber();
 
 } // namespace kv

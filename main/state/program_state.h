@@ -70,8 +70,10 @@ struct ProgramState
 
     // ---- load calculation and results ----
     // (calc section)
-    int16_t LoadsCalculated = kFalse; // set by Calculate, cleared by the first totals
-    float PackagingLoad = 0;          // shown chamber's packaging load, kcal per 24 h
+    // Set by a calculation that leaves the after-calculation pass to the
+    // results form, cleared by the first totals (Calculate does the pass).
+    int16_t LoadsCalculated = kFalse;
+    float PackagingLoad = 0; // shown chamber's packaging load, kcal per 24 h
 
     // ---- workflow commands ----
     // (commands section)

@@ -123,17 +123,19 @@ TEST(ResultsFile, StoresOnlyThePower)
     EXPECT_EQ(after.left(159), file.left(159));
     EXPECT_EQ(after.mid(159, 151), file.mid(159, 151));
     EXPECT_EQ(doubleAt(after, 159 + 151), 1234.5);
-    EXPECT_FALSE(StorePowerWatts(3, 1.0, &count));
-    EXPECT_FALSE(StorePowerWatts(0, 1.0));
+    EXPECT_EQ(StorePowerWatts(3, 1.0, &count).error, IoError::Missing);
+    EXPECT_EQ(StorePowerWatts(0, 1.0).error, IoError::Missing);
     EXPECT_EQ(dir.readFile(kResultsFileName), after);
 
     // No file, or a folder in its place: nothing to store into.
     QFile::remove(dir.file(kResultsFileName));
-    EXPECT_FALSE(StorePowerWatts(1, 1.0, &count));
+    EXPECT_EQ(StorePowerWatts(1, 1.0, &count).error, IoError::Missing);
     EXPECT_EQ(count, 0);
     ASSERT_TRUE(QDir().mkdir(dir.file(kResultsFileName)));
     count = 5;
-    EXPECT_FALSE(StorePowerWatts(1, 1.0, &count));
+    const IoStatus folder = StorePowerWatts(1, 1.0, &count);
+    EXPECT_EQ(folder.error, IoError::Unreadable);
+    EXPECT_TRUE(folder.message.contains(kResultsFileName)) << folder.message.toStdString();
     EXPECT_EQ(count, 0);
 }
 

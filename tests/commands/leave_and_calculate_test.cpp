@@ -2,9 +2,13 @@
 #include "main/calc/results_file.h"
 #include "tests/commands/commands_fixture.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBar>
+
+#include <functional>
 
 using namespace kv;
 using namespace kv::commandstest;
@@ -144,6 +148,77 @@ TEST_F(Calculate, AllChambersAndTheResultsOfTheFirst)
         EXPECT_GT(ReadChamber(n).WallHeatGain, 0) << n;
     EXPECT_EQ(State().LoadsCalculated, kFalse);
     EXPECT_EQ(Common().DecimalSign, '.');
+}
+
+// Calls `seen` once, on the first event of the results form: once it is
+// made, before its load has run.
+class ResultsFormMade : public QObject
+{
+public:
+    explicit ResultsFormMade(std::function<void()> seen) : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ResultsFormMade() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_seen && qobject_cast<FrmReslt *>(watched)) {
+            const std::function<void()> seen = std::move(m_seen);
+            m_seen = nullptr;
+            seen();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+// Every chamber takes the percentage and hours the results form opens with
+// (chamber 1's): Calculate writes them with the calculated gains, in the
+// calculation's own set, so the form's load has no chamber left to rewrite.
+TEST_F(Calculate, TheChambersTakeTheShownSettingsWithTheirGains)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE")), freezer(QStringLiteral("TWO")),
+                   fruitStore(QStringLiteral("THREE"))});
+    {
+        test::ScriptedMsgBox &boxes = script();
+        boxes.answerAll(vbNo); // the new chamber 4 is not kept
+        FirstChamberData();
+    }
+    ASSERT_EQ(State().CurrentChamber, 1);
+    // Chambers 2 and 3 with settings of their own.
+    for (int n = 2; n <= 3; ++n) {
+        ChamberRecord rec = ReadChamber(n);
+        rec.Percentage = static_cast<int16_t>(20 + n);
+        rec.CompressorTime = static_cast<int16_t>(10 + n);
+        ASSERT_TRUE(WriteChamber(n, rec));
+    }
+    QByteArray atOpening;
+    ResultsFormMade made([&] { atOpening = folder.readFile(QStringLiteral("DATARES.TMP")); });
+    CalculateAllChambers();
+    ASSERT_NE(ResultsForm(), nullptr);
+    ASSERT_EQ(atOpening.size(), 3 * kChamberRecordLength);
+    // The load writes only chamber 1 again, as the form shows it.
+    const QByteArray now = folder.readFile(QStringLiteral("DATARES.TMP"));
+    EXPECT_EQ(now.mid(kChamberRecordLength), atOpening.mid(kChamberRecordLength));
+    const ChamberRecord first = ReadChamber(1);
+    EXPECT_EQ(ResultsForm()->Txt101->text(), TrimStr(first.Percentage));
+    EXPECT_EQ(ResultsForm()->Cmb102->currentText(), TrimStr(first.CompressorTime));
+    for (int n = 1; n <= 3; ++n) {
+        ChamberRecord opened;
+        DecodeChamberNumbers(
+            QByteArrayView(atOpening).sliced((n - 1) * kChamberRecordLength, kChamberRecordLength),
+            opened);
+        const ChamberRecord rec = ReadChamber(n);
+        EXPECT_EQ(opened.Percentage, first.Percentage) << n;
+        EXPECT_EQ(opened.CompressorTime, first.CompressorTime) << n;
+        EXPECT_EQ(opened.HourlyLoad, rec.HourlyLoad) << n;
+        EXPECT_GT(rec.HourlyLoad, 0.0) << n;
+    }
+    EXPECT_EQ(State().LoadsCalculated, kFalse);
 }
 
 TEST_F(Calculate, AChamberThatCannotBeCalculatedIsShownToBeMended)

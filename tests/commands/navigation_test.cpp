@@ -322,6 +322,34 @@ TEST_F(ResultsNavigation, MovingStoresTheHourlyLoadWithTheChambersOwnPackaging)
     EXPECT_FALSE(ResultsForm()->Txt99->text().isEmpty());
 }
 
+// Moving onto a chamber without packaging empties the packaging box, in
+// whatever unit the loads are shown; one with packaging shows its load.
+TEST_F(ResultsNavigation, PackagingBoxIsEmptyForAChamberWithout)
+{
+    const struct
+    {
+        LoadUnit unit;
+        void (*move)();
+        int chamber;
+        bool packaging;
+    } steps[] = {
+        {LoadUnit::Kw, &NextChamberResults, 2, true},
+        {LoadUnit::Kw, &NextChamberResults, 3, false},
+        {LoadUnit::Watts, &PrevChamberResults, 2, true},
+        {LoadUnit::KcalH, &FirstChamberResults, 1, false},
+        {LoadUnit::BtuH, &LastChamberResults, 3, false},
+    };
+    FrmReslt *results = ResultsForm();
+    for (const auto &step : steps) {
+        SetUnitFlags(step.unit);
+        step.move();
+        ASSERT_EQ(State().CurrentChamber, step.chamber);
+        EXPECT_EQ(results->Txt99->text().isEmpty(), !step.packaging)
+            << "chamber " << step.chamber << ": " << results->Txt99->text().toStdString();
+        EXPECT_FALSE(results->Txt99a->text().isEmpty()) << "chamber " << step.chamber;
+    }
+}
+
 TEST_F(ResultsNavigation, BoundsChangeNothing)
 {
     const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));

@@ -206,14 +206,14 @@ TEST_F(Totals, DefaultsOnlyWhereTheRecordHasNone)
     EXPECT_EQ(form.Cmb102->itemText(23), QStringLiteral("1"));
 }
 
-TEST_F(Totals, NoPackagingShowsZeroAndNoFlagShowsKcal)
+TEST_F(Totals, NoPackagingLeavesItsBoxEmptyAndNoFlagShowsKcal)
 {
     WriteChambers({CalculatedChamber(1)});
     WritePackagingGains({0});
     State().UnitWatts = kFalse; // no flag at all
     form.Txt104->setText(QStringLiteral("before"));
     show(1);
-    EXPECT_EQ(form.Txt99->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(form.Txt99->text(), QString());
     EXPECT_EQ(form.Txt99a->text(), QStringLiteral("[Kcal/24h]"));
     EXPECT_EQ(form.Txt91->text(), QStringLiteral("24,000.00"));
     EXPECT_EQ(form.Txt104->text(), QStringLiteral("before"));
@@ -308,14 +308,17 @@ TEST_F(Totals, OtherUnitsUseTheExactFactorsAndTheirOwnCaptions)
     }
 }
 
-// Shown and after a unit change alike: a chamber without packaging shows 0.00.
+// A chamber without packaging: its box is empty when the chamber is shown,
+// and shows 0.00 after a unit change.
 TEST_F(Totals, UnitChangeShowsZeroPackaging)
 {
     WriteChambers({CalculatedChamber(1)});
     show(1);
-    EXPECT_EQ(form.Txt99->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(form.Txt99->text(), QString());
     form.SetUnit(static_cast<int>(LoadUnit::KcalH));
     EXPECT_EQ(form.Txt99->text(), QStringLiteral("0.00"));
+    show(1);
+    EXPECT_EQ(form.Txt99->text(), QString());
 }
 
 TEST_F(Totals, StoredPowerIsTheShownValueInWatts)
