@@ -106,14 +106,13 @@ const std::vector<Crafted> &CraftedFiles()
             {"a million rows",
              HandMadeXlsx("<sheetData>" + Repeated("<row r=\"%1\"/>", 1000000) + "</sheetData>")},
             {"a 40,000,000-digit number",
-             HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>" +
-                          QByteArray(40'000'000, '7') + "</v></c></row></sheetData>")},
+             HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>" + QByteArray(40'000'000, '7') +
+                          "</v></c></row></sheetData>")},
             {"a hash of ten million rounds",
              HandMadeXlsx("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
                           "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"10000000\"/>")},
             {"a 60 MiB part for five sheets",
-             HandMadeXlsx(QByteArray(60 * 1024 * 1024, ' ') + "<sheetData/>", {}, {},
-                          fiveSheets)},
+             HandMadeXlsx(QByteArray(60 * 1024 * 1024, ' ') + "<sheetData/>", {}, {}, fiveSheets)},
         };
     }();
     return files;
