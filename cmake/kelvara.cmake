@@ -18,6 +18,31 @@ target_compile_definitions(kv_flags INTERFACE
 set(KV_LIBRARY_DEFINES QT_NO_CAST_FROM_ASCII)
 target_include_directories(kv_flags INTERFACE ${PROJECT_SOURCE_DIR})
 
+# kv_autogen_follows_sources(TARGET): the autogen step of a target runs again
+# only when a file it read last time changes, so a header or source added to a
+# folder (the glob finds it and CMake runs again) stays out of the moc files
+# and a new Q_OBJECT class links with "undefined reference to vtable". When
+# the target's list of sources differs from the one kept from the last run,
+# the step's stamp goes, so the next build runs it.
+function(kv_autogen_follows_sources target)
+    get_target_property(srcs ${target} SOURCES)
+    list(JOIN srcs "\n" content)
+    set(content "${content}\n")
+    set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen_sources.txt)
+    set(old "")
+    if(EXISTS ${list_file})
+        file(READ ${list_file} old)
+    endif()
+    if(NOT old STREQUAL content)
+        file(WRITE ${list_file} "${content}")
+        get_target_property(dir ${target} AUTOGEN_BUILD_DIR)
+        if(NOT dir)
+            set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen)
+        endif()
+        file(REMOVE ${dir}/timestamp)
+    endif()
+endfunction()
+
 # kv_library(NAME DIR [LIBS ...]): one static library from every source of DIR
 # (not of its sub-folders, which are libraries of their own).
 function(kv_library name)
@@ -31,6 +56,7 @@ function(kv_library name)
         add_library(${name} STATIC ${srcs})
         target_link_libraries(${name} PUBLIC kv_flags ${KV_LIBS})
         target_compile_definitions(${name} PRIVATE ${KV_LIBRARY_DEFINES})
+        kv_autogen_follows_sources(${name})
     else()
         # Nothing compiled here yet: a header-only stand-in keeps the links valid.
         add_library(${name} INTERFACE)
@@ -41,11 +67,12 @@ endfunction()
 # kv_app(NAME [LIBS ...]): an executable placed in the program folder build/bin.
 function(kv_app name)
     cmake_parse_arguments(KV "" "" "LIBS" ${ARGN})
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE kv_flags ${KV_LIBS})
     target_compile_definitions(${name} PRIVATE ${KV_LIBRARY_DEFINES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_BIN_DIR})
+    kv_autogen_follows_sources(${name})
     install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
@@ -60,6 +87,7 @@ function(kv_test name dir)
     endif()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE kv_flags kv_test_support ${KV_LIBS})
+    kv_autogen_follows_sources(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT 300

@@ -7,8 +7,6 @@ namespace kv::xl {
 
 namespace {
 
-constexpr int MaxSpinCount = 10'000'000;
-
 std::optional<QCryptographicHash::Algorithm> AlgorithmNamed(const QString &name)
 {
     const QString n = name.toUpper().remove(u'-');

@@ -550,8 +550,9 @@ QString Workbook::sheetNameProblem(const QString &name, int except) const
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("a sheet needs a name");
-    if (name.size() > 31)
-        return QStringLiteral("the sheet name \"%1\" is longer than 31 characters").arg(name);
+    if (name.size() > 31) // quoted in part: a file may give a name of any length
+        return QStringLiteral("the sheet name \"%1...\" is longer than 31 characters")
+            .arg(name.left(31));
     for (QChar c : name)
         if (QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 32)
             return QStringLiteral("the sheet name \"%1\" holds a character a sheet name cannot "

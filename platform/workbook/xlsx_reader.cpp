@@ -86,7 +86,8 @@ Workbook ReadWorkbook(Zip &zip)
     };
     std::vector<Defined> defined;
     {
-        QXmlStreamReader x(zip.part(bookPart));
+        XmlPart xml(zip, bookPart);
+        QXmlStreamReader &x = xml.xml;
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement())
@@ -99,7 +100,7 @@ Workbook ReadWorkbook(Zip &zip)
                 const auto it = rels.constFind(id);
                 if (it == rels.constEnd())
                     throw ReadError{QStringLiteral("the sheet \"%1\" has no part")
-                                        .arg(Attr(a, QLatin1String("name")).toString())};
+                                        .arg(Excerpt(Attr(a, QLatin1String("name"))))};
                 if (!it->type.endsWith(QLatin1String("/worksheet")))
                     continue; // a chart sheet or a dialog sheet: nothing to print here
                 const QStringView state = Attr(a, QLatin1String("state"));
@@ -117,6 +118,15 @@ Workbook ReadWorkbook(Zip &zip)
     }
     if (entries.empty())
         throw ReadError{QStringLiteral("it holds no worksheet")};
+
+    // What the parts still to read unpack to, a part counted for each sheet
+    // it serves, before any of them is parsed.
+    qint64 planned =
+        zip.inflated() + zip.size(themePart) + zip.size(stylesPart) + zip.size(stringsPart);
+    for (const SheetEntry &e : entries)
+        planned += zip.size(e.part);
+    if (planned > MaxTotalSize)
+        throw ReadError{TooLarge()};
 
     const Theme theme = ReadTheme(zip, themePart);
     const std::vector<CellStyle> xfs = ReadStyles(zip, stylesPart, theme);
@@ -153,8 +163,10 @@ Workbook ReadWorkbook(Zip &zip)
 
 } // namespace
 
-Result<Workbook> ReadXlsxBytes(const QByteArray &bytes, const QString &name)
+Result<Workbook> ReadXlsxBytes(const QByteArray &bytes, const QString &name, XlsxReadWork *work)
 {
+    if (work)
+        *work = {};
     using R = Result<Workbook>;
     const auto fail = [&](const QString &why) {
         return R::Fail(IoError::Unreadable,
@@ -168,12 +180,17 @@ Result<Workbook> ReadXlsxBytes(const QByteArray &bytes, const QString &name)
     Zip zip(bytes);
     if (!zip.isOpen())
         return fail(QStringLiteral("the zip archive is damaged (%1)").arg(zip.error()));
+    const auto done = [&](R result) {
+        if (work)
+            *work = {zip.inflated(), zip.parsed()};
+        return result;
+    };
     try {
-        return R::Of(ReadWorkbook(zip));
+        return done(R::Of(ReadWorkbook(zip)));
     } catch (const ReadError &e) {
-        return fail(e.why);
+        return done(fail(e.why));
     } catch (const std::bad_alloc &) {
-        return fail(QStringLiteral("it is too large"));
+        return done(fail(QStringLiteral("it is too large")));
     }
 }
 

@@ -22,7 +22,18 @@ namespace kv::xl {
 // says which.
 Result<Workbook> ReadXlsx(const QString &path);
 
-// The same from the bytes of a file; `name` names it in the messages.
-Result<Workbook> ReadXlsxBytes(const QByteArray &bytes, const QString &name);
+// What a read did: the bytes it unpacked from the archive and the XML
+// characters it parsed. A crafted file is refused once it passes a limit,
+// so this stays near what the limits allow whatever the file holds.
+struct XlsxReadWork
+{
+    qint64 inflated = 0;
+    qint64 parsed = 0;
+};
+
+// The same from the bytes of a file; `name` names it in the messages. When
+// `work` is given it receives what the read did, also when it failed.
+Result<Workbook> ReadXlsxBytes(const QByteArray &bytes, const QString &name,
+                               XlsxReadWork *work = nullptr);
 
 } // namespace kv::xl

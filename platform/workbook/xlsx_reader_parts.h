@@ -19,17 +19,26 @@
 
 namespace kv::xl::xlsx {
 
-// Far beyond any workbook of ours, and each one bounds the work a read
-// takes; a file past one is refused.
+// Each limit bounds the work a read takes; a file past one is refused.
+// The sizes are far beyond any workbook of ours. The counts are near what a
+// template of ours can hold: the largest holds under 1,000 cells on under
+// 100 rows, so a template a user has reworked fits many times over, while a
+// crafted file is refused before it costs seconds.
 constexpr qint64 MaxPartSize = 64LL * 1024 * 1024; // uncompressed
 constexpr qint64 MaxTotalSize = 256LL * 1024 * 1024;
-constexpr qint64 MaxCells = 2'000'000;
+constexpr qint64 MaxCells = 100'000;
 constexpr qint64 MaxSharedStrings = MaxCells; // a cell holds one at most
-constexpr qint64 MaxRowElements = MaxRows;
+constexpr qint64 MaxRowElements = 10'000;
 constexpr qint64 MaxColumnRanges = MaxColumns;
 constexpr qint64 MaxMerges = 65'536;
 constexpr qint64 MaxStyleElements = 65'536; // of each kind: formats, fonts, fills, borders, xfs
 constexpr int MaxSheets = 256;
+
+// The longest text read as a number.
+constexpr qsizetype MaxNumberText = 400;
+
+// A message quotes at most this many characters of what the file holds.
+constexpr qsizetype MaxQuoted = 40;
 
 // A failure that ends the read, with the reason.
 struct ReadError
@@ -39,6 +48,13 @@ struct ReadError
 
 // Counts the elements of one kind and refuses the file past the limit.
 void Count(qint64 &count, qint64 limit, const char *what);
+
+// The reason of a workbook refused for what its parts unpack to.
+QString TooLarge();
+
+// A text of the file as a message quotes it: whole when it is short, else
+// its beginning, "..." and its length.
+QString Excerpt(QStringView text, qsizetype most = MaxQuoted);
 
 // The archive, read from memory.
 class Zip
@@ -53,15 +69,40 @@ public:
     const QString &error() const { return m_error; }
 
     bool has(const QString &name) const;
+    // The size the archive gives for the part unpacked; 0 when it has no such part.
+    qint64 size(const QString &name) const;
 
-    // The whole part; throws ReadError when it is missing, too large or damaged.
+    // The whole part; throws ReadError when it is missing, too large or
+    // damaged, or when it would take the bytes unpacked past MaxTotalSize.
     QByteArray part(const QString &name);
+
+    // What the read did so far: the bytes unpacked, the XML characters parsed.
+    qint64 inflated() const { return m_total; }
+    qint64 parsed() const { return m_parsed; }
+    void addParsed(qint64 characters) { m_parsed += characters; }
 
 private:
     QByteArray m_bytes;
     zip_t *m_zip = nullptr;
     QString m_error;
     qint64 m_total = 0;
+    qint64 m_parsed = 0;
+};
+
+// The XML reader of one part, which adds what it parsed to the archive's
+// count when it goes, also when the read of the part was refused.
+class XmlPart
+{
+public:
+    XmlPart(Zip &zip, const QString &name) : xml(zip.part(name)), m_zip(zip) {}
+    ~XmlPart() { m_zip.addParsed(xml.characterOffset()); }
+    XmlPart(const XmlPart &) = delete;
+    XmlPart &operator=(const XmlPart &) = delete;
+
+    QXmlStreamReader xml;
+
+private:
+    Zip &m_zip;
 };
 
 // XML helpers (xlsx_zip.cpp).

@@ -3,6 +3,8 @@
 
 #include "platform/workbook/xlsx_reader_parts.h"
 
+#include "platform/workbook/password_hash.h"
+
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -26,7 +28,8 @@ int StyleId(const Context &ctx, QStringView s)
 
 void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
 {
-    QXmlStreamReader x(zip.part(part));
+    XmlPart xml(zip, part);
+    QXmlStreamReader &x = xml.xml;
     int row = 0;
     int col = 0;
     const QString where = QStringLiteral("sheet \"%1\"").arg(sheet.name());
@@ -43,7 +46,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                 throw ReadError{QStringLiteral("%1: the row number %2 is out of order or out of "
                                                "range")
                                     .arg(where)
-                                    .arg(Attr(a, QLatin1String("r")).toString())};
+                                    .arg(Excerpt(Attr(a, QLatin1String("r"))))};
             row = r;
             col = 0;
             if (HasAttr(a, QLatin1String("ht"))) {
@@ -64,7 +67,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                 if (!c || c->row != row)
                     throw ReadError{QStringLiteral("%1: the cell name \"%2\" is not a cell of row "
                                                    "%3")
-                                        .arg(where, ref.toString())
+                                        .arg(where, Excerpt(ref))
                                         .arg(row)};
                 col = c->col;
             } else {
@@ -109,7 +112,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                 if (!ok || i < 0 || i >= ctx.strings.size())
                     throw ReadError{QStringLiteral("%1 refers to the shared text %2, which the "
                                                    "file does not have")
-                                        .arg(cellWhere, raw)};
+                                        .arg(cellWhere, Excerpt(raw))};
                 value = ctx.strings[i];
             } else if (type == QLatin1String("str") || type == QLatin1String("e") ||
                        type == QLatin1String("d")) {
@@ -154,7 +157,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
             const auto r = ParseRangeName(Attr(a, QLatin1String("ref")));
             if (!r)
                 throw ReadError{QStringLiteral("%1: the merged range \"%2\" is no range")
-                                    .arg(where, Attr(a, QLatin1String("ref")).toString())};
+                                    .arg(where, Excerpt(Attr(a, QLatin1String("ref"))))};
             sheet.addMerge(*r);
         } else if (n == u"rowBreaks") {
             while (!x.atEnd()) {
@@ -213,7 +216,15 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
             p.algorithm = Attr(a, QLatin1String("algorithmName")).toString();
             p.hashValue = Attr(a, QLatin1String("hashValue")).toString();
             p.saltValue = Attr(a, QLatin1String("saltValue")).toString();
-            p.spinCount = Integer(Attr(a, QLatin1String("spinCount")), 0);
+            const QStringView spins = Attr(a, QLatin1String("spinCount"));
+            p.spinCount = Integer(spins, 0);
+            // The password is checked against the hash when the template
+            // opens, each round at a cost: refused here, with the reason.
+            if (p.spinCount > MaxSpinCount)
+                throw ReadError{QStringLiteral("%1: the protection's hash asks for %2 rounds, "
+                                               "more than the %3 this program computes")
+                                    .arg(where, Excerpt(spins.trimmed()))
+                                    .arg(MaxSpinCount)};
             p.objects = Flag(Attr(a, QLatin1String("objects")), false);
             p.scenarios = Flag(Attr(a, QLatin1String("scenarios")), false);
         }

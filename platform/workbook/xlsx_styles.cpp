@@ -88,7 +88,8 @@ Theme ReadTheme(Zip &zip, const QString &part)
     Theme theme;
     if (part.isEmpty() || !zip.has(part))
         return theme;
-    QXmlStreamReader x(zip.part(part));
+    XmlPart xml(zip, part);
+    QXmlStreamReader &x = xml.xml;
     // The scheme lists dark 1, light 1, dark 2, light 2, ...; the cells count
     // the first two pairs the other way round.
     std::vector<Colour> scheme;
@@ -207,7 +208,8 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
     std::vector<Colour> fills;
     std::vector<Borders> borders;
 
-    QXmlStreamReader x(zip.part(part));
+    XmlPart xml(zip, part);
+    QXmlStreamReader &x = xml.xml;
     enum class In { None, Fonts, Fills, Borders, CellXfs, Other };
     In in = In::None;
     Font *font = nullptr;

@@ -19,6 +19,19 @@ void Count(qint64 &count, qint64 limit, const char *what)
         throw ReadError{QStringLiteral("the workbook has too many %1").arg(QLatin1String(what))};
 }
 
+QString TooLarge()
+{
+    return QStringLiteral("the workbook is too large (its parts unpack to more than %1 MiB)")
+        .arg(MaxTotalSize / (1024 * 1024));
+}
+
+QString Excerpt(QStringView text, qsizetype most)
+{
+    if (text.size() <= most)
+        return text.toString();
+    return QStringLiteral("%1... (%2 characters)").arg(text.left(most).toString()).arg(text.size());
+}
+
 Zip::Zip(const QByteArray &bytes) : m_bytes(bytes)
 {
     zip_error_t err;
@@ -46,20 +59,33 @@ bool Zip::has(const QString &name) const
     return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
+qint64 Zip::size(const QString &name) const
+{
+    const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return 0;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return 0;
+    // Past any limit, whatever the archive claims.
+    return st.size > zip_uint64_t(MaxTotalSize) ? MaxTotalSize + 1 : qint64(st.size);
+}
+
 QByteArray Zip::part(const QString &name)
 {
     const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
-        throw ReadError{QStringLiteral("the part %1 is missing").arg(name)};
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        st.size > zip_uint64_t(MaxPartSize))
-        throw ReadError{QStringLiteral("the part %1 is too large").arg(name)};
+        throw ReadError{QStringLiteral("the part %1 is missing").arg(Excerpt(name))};
+    const qint64 stated = size(name);
+    if (stated > MaxPartSize)
+        throw ReadError{QStringLiteral("the part %1 is too large").arg(Excerpt(name))};
+    if (m_total + stated > MaxTotalSize)
+        throw ReadError{TooLarge()};
     zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!f)
         throw ReadError{QStringLiteral("the part %1 cannot be opened (%2)")
-                            .arg(name, QString::fromUtf8(zip_strerror(m_zip)))};
+                            .arg(Excerpt(name), QString::fromUtf8(zip_strerror(m_zip)))};
     QByteArray out;
     char buf[65536];
     for (;;) {
@@ -67,20 +93,23 @@ QByteArray Zip::part(const QString &name)
         if (n < 0) {
             const QString why = QString::fromUtf8(zip_file_strerror(f));
             zip_fclose(f);
-            throw ReadError{QStringLiteral("the part %1 is damaged (%2)").arg(name, why)};
+            throw ReadError{QStringLiteral("the part %1 is damaged (%2)").arg(Excerpt(name), why)};
         }
         if (n == 0)
             break;
         out.append(buf, qsizetype(n));
+        // The archive's sizes may lie: what comes out counts.
+        m_total += n;
         if (out.size() > MaxPartSize) {
             zip_fclose(f);
-            throw ReadError{QStringLiteral("the part %1 is too large").arg(name)};
+            throw ReadError{QStringLiteral("the part %1 is too large").arg(Excerpt(name))};
+        }
+        if (m_total > MaxTotalSize) {
+            zip_fclose(f);
+            throw ReadError{TooLarge()};
         }
     }
     zip_fclose(f);
-    m_total += out.size();
-    if (m_total > MaxTotalSize)
-        throw ReadError{QStringLiteral("the workbook is too large")};
     return out;
 }
 
@@ -131,6 +160,11 @@ double Number(QStringView v, const QString &where, double fallback)
 {
     if (v.isEmpty())
         return fallback;
+    // Written out in full, the largest and the smallest doubles take some
+    // 330 characters; converting a text of millions of digits takes seconds.
+    if (v.trimmed().size() > MaxNumberText)
+        throw ReadError{
+            QStringLiteral("%1: %2 is too long to be a number").arg(where, Excerpt(v.trimmed()))};
     bool ok = false;
     const double d = v.trimmed().toDouble(&ok);
     if (!ok) {
@@ -139,11 +173,12 @@ double Number(QStringView v, const QString &where, double fallback)
             QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
         if (number.match(v.trimmed()).hasMatch())
             throw ReadError{
-                QStringLiteral("%1: %2 is not a finite number").arg(where, v.toString())};
-        throw ReadError{QStringLiteral("%1: \"%2\" is not a number").arg(where, v.toString())};
+                QStringLiteral("%1: %2 is not a finite number").arg(where, Excerpt(v.trimmed()))};
+        throw ReadError{QStringLiteral("%1: \"%2\" is not a number").arg(where, Excerpt(v))};
     }
     if (!std::isfinite(d))
-        throw ReadError{QStringLiteral("%1: %2 is not a finite number").arg(where, v.toString())};
+        throw ReadError{
+            QStringLiteral("%1: %2 is not a finite number").arg(where, Excerpt(v.trimmed()))};
     return d;
 }
 
@@ -158,7 +193,7 @@ void Check(const QXmlStreamReader &x, const QString &part)
 {
     if (x.hasError())
         throw ReadError{QStringLiteral("the part %1 is damaged: %2 (line %3)")
-                            .arg(part, x.errorString())
+                            .arg(Excerpt(part), Excerpt(x.errorString(), 3 * MaxQuoted))
                             .arg(x.lineNumber())};
 }
 
@@ -219,7 +254,8 @@ QHash<QString, Rel> ReadRels(Zip &zip, const QString &part)
     const QString name = RelsOf(part);
     if (!zip.has(name))
         return rels;
-    QXmlStreamReader x(zip.part(name));
+    XmlPart xml(zip, name);
+    QXmlStreamReader &x = xml.xml;
     while (!x.atEnd()) {
         x.readNext();
         if (!x.isStartElement() || x.name() != QLatin1String("Relationship"))
@@ -270,7 +306,8 @@ QStringList ReadSharedStrings(Zip &zip, const QString &part)
     QStringList out;
     if (part.isEmpty() || !zip.has(part))
         return out;
-    QXmlStreamReader x(zip.part(part));
+    XmlPart xml(zip, part);
+    QXmlStreamReader &x = xml.xml;
     qint64 count = 0;
     while (!x.atEnd()) {
         x.readNext();

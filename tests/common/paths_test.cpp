@@ -156,25 +156,26 @@ TEST(GetFilesFolder, ReadsTheFirstValueOfTheSettingFile)
     }
 }
 
+// What Delay does, not how fast: it runs the events once also for 0, waits
+// at least its time on the monotonic clock, and keeps the events running
+// meanwhile. (A machine busy with other work may make it wait longer.)
 TEST(Delay, WaitsWhileEventsRun)
 {
     bool fired = false;
     QTimer::singleShot(0, [&fired] { fired = true; });
-    QElapsedTimer clock;
-    clock.start();
     Delay(0);
     EXPECT_TRUE(fired); // one pass of event processing, also for 0
-    EXPECT_LT(clock.elapsed(), 50);
 
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    timer.start(10);
-    clock.restart();
-    Delay(0.1f);
-    EXPECT_GE(clock.elapsed(), 100);
-    EXPECT_LT(clock.elapsed(), 1000);
-    EXPECT_GE(ticks, 3);
+    // Due a tenth into the wait: it fires unless the events ran only at the
+    // start, whatever the load (it would have to keep this process off the
+    // processor for the rest of the wait, at the one moment it matters).
+    bool due = false;
+    QTimer::singleShot(20, [&due] { due = true; });
+    QElapsedTimer clock;
+    clock.start();
+    Delay(0.2f);
+    EXPECT_GE(clock.elapsed(), 200);
+    EXPECT_TRUE(due) << "the events stopped while it waited";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "main/dataform/entry_validation.h"
 #include "main/dataform/frm_data.h"
 #include "platform/msgbox.h"
+#include "tests/support/unanswered_modals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ TEST(InputScreens, MessageBoxesShowTheirWholeText)
         GTEST_SKIP() << "KELVARA_SCREENSHOTS not set";
     QDir().mkpath(dir);
     ASSERT_FALSE(HasMsgBoxHandler());
+    const test::RealModalWindows real; // shown for the picture, closed below
     const struct
     {
         const char *file;

@@ -1,5 +1,6 @@
 #include "common/widgets/wheel_guard.h"
 #include "platform/sound.h"
+#include "tests/support/unanswered_modals.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("KelvaraTests"));
     // As in the programs: the wheel turns only the control with the focus.
     kv::InstallWheelGuard();
+    // A box or form no handler answers fails its test instead of hanging the run.
+    kv::test::InstallUnansweredModalGuard();
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     kv::CloseAlertSound();

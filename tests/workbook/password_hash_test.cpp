@@ -43,6 +43,16 @@ TEST(PasswordHash, ProtectionOpensWithItsPasswordOnly)
     unknown.algorithm = QStringLiteral("MD5");
     SheetProtection endless = sha;
     endless.spinCount = 2'000'000'000;
+    // The rounds the spreadsheet programs write, and one more: both hashes
+    // are right for the password, the second asks for more than is computed.
+    SheetProtection usual = sha;
+    usual.spinCount = 100'000;
+    usual.hashValue = QStringLiteral(
+        "u8ujKotMAYfcRATzO+Sc52O5p5uGaoMaCAQv09xjs7E3IUlD3Fc35njayYNaMqUXGc0XeSZ3XhewF02vqgPlaw==");
+    SheetProtection beyond = sha;
+    beyond.spinCount = 100'001;
+    beyond.hashValue = QStringLiteral(
+        "yRxmOIUUZtOxhDod/EgzjCgegqXu8UdGz+xRnQbdwYcyCdhG7u0wC1Vt4ifLGmRqzr4RL1iThBQXEJbpSfOuTA==");
 
     struct Case
     {
@@ -60,6 +70,9 @@ TEST(PasswordHash, ProtectionOpensWithItsPasswordOnly)
         {"no password, any", none, "whatever", true},
         {"unknown algorithm", unknown, "(*47380629*)", false},
         {"spin count beyond reason", endless, "(*47380629*)", false},
+        {"100,000 rounds, right", usual, "(*47380629*)", true},
+        {"100,000 rounds, wrong", usual, "(*47380628*)", false},
+        {"100,001 rounds, right but beyond the limit", beyond, "(*47380629*)", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PasswordOpens(c.p, QString::fromLatin1(c.password)), c.opens) << c.what;

@@ -2,9 +2,7 @@
 
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
-#include "tests/support/time_limits.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -51,6 +49,9 @@ TEST(XlsxReader, ReadsTheKindsOfCellValues)
         "<c r=\"F2\" t=\"str\"><f>A1&amp;B1</f><v>formula text</v></c>"
         "<c r=\"G2\"><f>A2*2</f><v>25</v></c></row>"
         "<row><c><v>1</v></c><c><v>2</v></c></row>" // no row or cell names
+        "<row r=\"4\"><c r=\"A4\"><v>1" +
+        QByteArray(308, '0') + "</v></c><c r=\"B4\"><v>0." + QByteArray(322, '0') +
+        "5</v></c></row>" // the largest and a small double, written out in full
         "</sheetData>";
     const Workbook wb = ReadOk(HandMadeXlsx(sheet, strings));
     ASSERT_EQ(wb.sheetCount(), 1);
@@ -69,6 +70,8 @@ TEST(XlsxReader, ReadsTheKindsOfCellValues)
     EXPECT_TRUE(s.value(2, 7) == CellValue(25.0)) << "a formula gives its last value";
     EXPECT_TRUE(s.value(3, 1) == CellValue(1.0));
     EXPECT_TRUE(s.value(3, 2) == CellValue(2.0));
+    EXPECT_TRUE(s.value(4, 1) == CellValue(1e308));
+    EXPECT_TRUE(s.value(4, 2) == CellValue(5e-323));
 }
 
 TEST(XlsxReader, ReadsStylesColoursAndLayout)
@@ -210,6 +213,10 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
         {"infinite number",
          HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>1E+999</v></c></row></sheetData>"),
          "not a finite number"},
+        {"a number of 401 digits",
+         HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>" + QByteArray(401, '1') +
+                      "</v></c></row></sheetData>"),
+         "too long to be a number"},
         {"nan",
          HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"B1\"><v>NaN</v></c></row></sheetData>"),
          "B1"},
@@ -258,58 +265,188 @@ QByteArray SheetsOfOnePart(int sheets)
            "</sheets></workbook>";
 }
 
-// A crafted file costs no more work than its size: past the limits that no
-// workbook of ours comes near, it is refused, and quickly.
+// A workbook whose sheets each have a part of their own, all holding `sheetXml`.
+QByteArray SheetsOfTheirOwn(int sheets, const QByteArray &sheetXml)
+{
+    QMap<QString, QByteArray> parts = test::ZipParts(HandMadeXlsx("<sheetData/>"));
+    QByteArray rels = "<Relationships "
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    QByteArray book = "<workbook "
+                      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships\"><sheets>";
+    const QByteArray part = "<worksheet>" + sheetXml + "</worksheet>"; // shared, not copied
+    for (int i = 1; i <= sheets; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        rels += "<Relationship Id=\"rId" + n +
+                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "worksheet\" Target=\"worksheets/sheet" +
+                n + ".xml\"/>";
+        book += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        parts[QStringLiteral("xl/worksheets/sheet%1.xml").arg(i)] = part;
+    }
+    parts[QStringLiteral("xl/_rels/workbook.xml.rels")] = rels + "</Relationships>";
+    parts[QStringLiteral("xl/workbook.xml")] = book + "</sheets></workbook>";
+    return test::MakeZip(parts);
+}
+
+// The characters of `count` elements of `pattern`, as Repeated writes them.
+qint64 CharactersOf(const char *pattern, int count)
+{
+    return Repeated(pattern, count).size();
+}
+
+// The package parts around the sheets and the opening of a part: far less
+// than any element count of the cases below makes.
+constexpr qint64 Frame = 4096;
+
+// A crafted file costs no more work than the limits allow: past a limit it
+// is refused, having unpacked and parsed no more than the limit let through,
+// however much more the file holds. The limits on counts are near what our
+// templates can hold, so a read that is refused stays cheap.
 TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
 {
+    const char *col = "<col min=\"1\" max=\"16384\" width=\"9\"/>";
+    const char *merge = "<mergeCell ref=\"A%1:B%1\"/>";
+    const char *row = "<row r=\"%1\"/>";
+    const QByteArray tenThousandCells = "<row>" + Repeated("<c><v>1</v></c>", 10000) + "</row>";
+    const QByteArray spaces(60 * 1024 * 1024, ' ');
     struct Case
     {
         const char *what;
         QByteArray bytes;
         const char *reason;
+        qint64 parsedAtMost;   // XML characters
+        qint64 inflatedAtMost; // bytes unpacked
     };
     const Case cases[] = {
-        {"20,000 column ranges",
-         HandMadeXlsx("<cols>" + Repeated("<col min=\"1\" max=\"16384\" width=\"9\"/>", 20000) +
-                      "</cols><sheetData/>"),
-         "too many column ranges"},
-        {"65,537 merged ranges",
-         HandMadeXlsx("<sheetData/><mergeCells>" + Repeated("<mergeCell ref=\"A%1:B%1\"/>", 65537) +
-                      "</mergeCells>"),
-         "too many merged ranges"},
-        {"more rows than a sheet has, over two sheets",
-         HandMadeXlsx("<sheetData>" + Repeated("<row r=\"%1\"/>", MaxRows / 2 + 1) + "</sheetData>",
-                      {}, {}, SheetsOfOnePart(2)),
-         "too many rows"},
-        {"65,537 cell styles",
+        {"50,000 column ranges",
+         HandMadeXlsx("<cols>" + Repeated(col, 50000) + "</cols><sheetData/>"),
+         "too many column ranges", CharactersOf(col, 16385) + Frame, -1},
+        {"200,000 merged ranges",
+         HandMadeXlsx("<sheetData/><mergeCells>" + Repeated(merge, 200000) + "</mergeCells>"),
+         "too many merged ranges", CharactersOf(merge, 65537) + Frame, -1},
+        {"a million rows", HandMadeXlsx("<sheetData>" + Repeated(row, 1000000) + "</sheetData>"),
+         "too many rows", CharactersOf(row, 10001) + Frame, -1},
+        {"more rows than the limit, over two sheets",
+         HandMadeXlsx("<sheetData>" + Repeated(row, 5001) + "</sheetData>", {}, {},
+                      SheetsOfOnePart(2)),
+         "too many rows", 2 * (CharactersOf(row, 5001) + Frame), -1},
+        {"300,000 cells in 30 rows",
+         HandMadeXlsx("<sheetData>" + tenThousandCells.repeated(30) + "</sheetData>"),
+         "too many cells", 11 * tenThousandCells.size() + Frame, -1},
+        {"200,000 cell styles",
          HandMadeXlsx("<sheetData/>", {},
-                      "<styleSheet><cellXfs>" + Repeated("<xf/>", 65537) +
+                      "<styleSheet><cellXfs>" + Repeated("<xf/>", 200000) +
                           "</cellXfs></styleSheet>"),
-         "too many cell styles"},
-        {"65,537 fonts",
+         "too many cell styles", CharactersOf("<xf/>", 65537) + Frame, -1},
+        {"200,000 fonts",
          HandMadeXlsx("<sheetData/>", {},
-                      "<styleSheet><fonts>" + Repeated("<font/>", 65537) + "</fonts></styleSheet>"),
-         "too many fonts"},
+                      "<styleSheet><fonts>" + Repeated("<font/>", 200000) +
+                          "</fonts></styleSheet>"),
+         "too many fonts", CharactersOf("<font/>", 65537) + Frame, -1},
         {"more shared texts than cells",
-         HandMadeXlsx("<sheetData/>", "<sst>" + Repeated("<si/>", 2'000'001) + "</sst>"),
-         "too many shared texts"},
+         HandMadeXlsx("<sheetData/>", "<sst>" + Repeated("<si/>", 300000) + "</sst>"),
+         "too many shared texts", CharactersOf("<si/>", 100001) + Frame, -1},
         {"257 sheets", HandMadeXlsx("<sheetData/>", {}, {}, SheetsOfOnePart(257)),
-         "too many sheets"},
+         "too many sheets", SheetsOfOnePart(257).size() + Frame, -1},
         {"a sheet part of 64 MiB and more",
-         HandMadeXlsx(QByteArray(64 * 1024 * 1024, ' ') + "<sheetData/>"), "is too large"},
+         HandMadeXlsx(QByteArray(64 * 1024 * 1024, ' ') + "<sheetData/>"), "is too large", Frame,
+         Frame},
+        {"five sheet parts of 60 MiB", SheetsOfTheirOwn(5, spaces + "<sheetData/>"),
+         "the workbook is too large", Frame, Frame},
+        {"one sheet part of 60 MiB for five sheets",
+         HandMadeXlsx(spaces + "<sheetData/>", {}, {}, SheetsOfOnePart(5)),
+         "the workbook is too large", Frame, Frame},
+        {"a protection hash of ten million rounds",
+         HandMadeXlsx("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
+                      "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"10000000\"/>"),
+         "asks for 10000000 rounds, more than the 100000", Frame, Frame},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QElapsedTimer clock;
-        clock.start();
-        const QString why = ReadError(c.bytes);
-        EXPECT_LT(clock.elapsed(), kv::test::TimeLimitMs(5000)) << clock.elapsed() << " ms";
-        EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
+        XlsxReadWork work;
+        const auto r = ReadXlsxBytes(c.bytes, QStringLiteral("bad.xlsx"), &work);
+        EXPECT_FALSE(r) << "refused";
+        if (r)
+            continue;
+        EXPECT_EQ(r.error(), IoError::Unreadable);
+        EXPECT_TRUE(r.message().contains(QLatin1String(c.reason))) << r.message().toStdString();
+        EXPECT_LE(work.parsed, c.parsedAtMost);
+        if (c.inflatedAtMost >= 0) {
+            EXPECT_LE(work.inflated, c.inflatedAtMost);
+        }
+        EXPECT_GT(work.parsed, 0) << "the work is counted";
     }
 }
 
-// Many ranges within the limits read in a moment and mean what they say.
-TEST(XlsxReader, ReadsManyColumnRangesAndMergesQuickly)
+// Whatever text of the file a message quotes, it quotes a few dozen
+// characters of it, its beginning, so that a message box stays readable.
+TEST(XlsxReader, MessagesQuoteAFewDozenCharactersOfTheFile)
+{
+    const QByteArray digits(1'000'000, '7');
+    const QByteArray letters(1'000'000, 'x');
+    const QByteArray book =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"%1\" sheetId=\"1\" r:id=\"%2\"/></sheets></workbook>";
+    const auto bookWith = [&](const QByteArray &name, const QByteArray &id) {
+        return QByteArray(book).replace("%1", name).replace("%2", id);
+    };
+    QMap<QString, QByteArray> farPart = test::ZipParts(HandMadeXlsx("<sheetData/>"));
+    farPart[QStringLiteral("xl/_rels/workbook.xml.rels")] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/worksheet\" Target=\"" +
+        letters + "\"/></Relationships>";
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+        char quoted; // the text is this character many times
+    };
+    const Case cases[] = {
+        {"a number of a million digits",
+         HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>" + digits +
+                      "</v></c></row></sheetData>"),
+         "is too long to be a number", '7'},
+        {"a value of 300 letters",
+         HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>" + QByteArray(300, 'x') +
+                      "</v></c></row></sheetData>"),
+         "is not a number", 'x'},
+        {"a cell name of a million letters",
+         HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"" + letters +
+                      "\"><v>1</v></c></row></sheetData>"),
+         "is not a cell of row 1", 'x'},
+        {"a shared text of a number a million digits long",
+         HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + digits +
+                          "</v></c></row></sheetData>",
+                      "<sst><si><t>one</t></si></sst>"),
+         "which the file does not have", '7'},
+        {"a merged range of a million letters",
+         HandMadeXlsx("<sheetData/><mergeCells><mergeCell ref=\"" + letters + "\"/></mergeCells>"),
+         "is no range", 'x'},
+        {"a sheet name of a million letters",
+         HandMadeXlsx("<sheetData/>", {}, {}, bookWith(letters, "rId1")),
+         "is longer than 31 characters", 'x'},
+        {"a sheet of a million letters without its part",
+         HandMadeXlsx("<sheetData/>", {}, {}, bookWith(letters, "rId9")), "has no part", 'x'},
+        {"a part name of a million letters", test::MakeZip(farPart), "is missing", 'x'},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString why = ReadError(c.bytes);
+        EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.left(300).toStdString();
+        EXPECT_LT(why.size(), 250) << why.left(300).toStdString();
+        EXPECT_TRUE(why.contains(QString(30, QLatin1Char(c.quoted))))
+            << "it still quotes the beginning: " << why.toStdString();
+    }
+}
+
+// Many ranges within the limits mean what they say. (How long such a read
+// takes is a benchmark's: bench/workbook_bench.cpp.)
+TEST(XlsxReader, ReadsManyColumnRangesAndMerges)
 {
     // Every range spans the whole row of columns; the last one counts.
     QByteArray cols = "<cols>";
@@ -328,11 +465,7 @@ TEST(XlsxReader, ReadsManyColumnRangesAndMergesQuickly)
         merges += "<mergeCell ref=\"" + RangeName(mergeOf(i)).toLatin1() + "\"/>";
     merges += "</mergeCells>";
 
-    const QByteArray bytes = HandMadeXlsx(cols + "<sheetData/>" + merges);
-    QElapsedTimer clock;
-    clock.start();
-    const Workbook wb = ReadOk(bytes);
-    EXPECT_LT(clock.elapsed(), 3000) << "read took " << clock.elapsed() << " ms";
+    const Workbook wb = ReadOk(HandMadeXlsx(cols + "<sheetData/>" + merges));
     ASSERT_EQ(wb.sheetCount(), 1);
     const Sheet &s = wb.sheet(0);
 

@@ -1,0 +1,167 @@
+// Cost of reading workbooks the .xlsx reader meets at its limits: a file
+// within them with many column ranges and merges, and crafted files past
+// them, which it refuses. The figures are ratios against work measured in
+// the same run, as the machine's speed varies:
+// - BM_ReadManyRangesAndMerges: the read against a plain pass of an XML
+//   reader over the same sheet ("read_per_xml_pass");
+// - BM_RefuseCraftedWorkbook: the refusal against a read of the largest
+//   shipped template ("per_template_read").
+
+#include "platform/workbook/xlsx_reader.h"
+#include "tests/workbook/workbook_fixture.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QByteArray Repeated(const char *pattern, int count)
+{
+    QByteArray out;
+    const QByteArray p(pattern);
+    for (int i = 1; i <= count; ++i)
+        out += QByteArray(p).replace("%1", QByteArray::number(i));
+    return out;
+}
+
+double Seconds(const std::function<void()> &work)
+{
+    const auto t0 = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// 16,384 column ranges over all columns and 60,000 merges: the most ranges
+// and near the most merges the reader takes.
+QByteArray ManyRangesSheet()
+{
+    QByteArray cols = "<cols>";
+    for (int i = 1; i <= kv::xl::MaxColumns; ++i)
+        cols += "<col min=\"1\" max=\"16384\" width=\"" + QByteArray::number(i % 200 + 1) +
+                "\" customWidth=\"1\"/>";
+    cols += "</cols>";
+    QByteArray merges = "<mergeCells>";
+    for (int i = 0; i < 60000; ++i) {
+        const int band = i / 100, k = i % 100, top = 1 + 3 * band;
+        merges += "<mergeCell ref=\"" +
+                  kv::xl::RangeName({top, 1 + 2 * k, top + 1 + k % 2, 2 + 2 * k}).toLatin1() +
+                  "\"/>";
+    }
+    return cols + "<sheetData/>" + merges + "</mergeCells>";
+}
+
+void BM_ReadManyRangesAndMerges(benchmark::State &state)
+{
+    const QByteArray sheet = ManyRangesSheet();
+    const QByteArray bytes = kv::xl::test::HandMadeXlsx(sheet);
+    double read = 0, pass = 0;
+    for (auto _ : state) {
+        read += Seconds([&] {
+            if (!kv::xl::ReadXlsxBytes(bytes, QStringLiteral("ranges")))
+                state.SkipWithError("the workbook did not read");
+        });
+        pass += Seconds([&] {
+            QXmlStreamReader x("<worksheet>" + sheet + "</worksheet>");
+            while (!x.atEnd())
+                x.readNext();
+            benchmark::DoNotOptimize(x.characterOffset());
+        });
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = 1000 * read / runs;
+    state.counters["read_per_xml_pass"] = read / pass;
+}
+
+struct Crafted
+{
+    const char *what;
+    QByteArray bytes;
+};
+
+const std::vector<Crafted> &CraftedFiles()
+{
+    static const std::vector<Crafted> files = [] {
+        using kv::xl::test::HandMadeXlsx;
+        const QByteArray cells = "<row>" + Repeated("<c><v>1</v></c>", 10000) + "</row>";
+        const QByteArray fiveSheets =
+            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+            "<sheets>" +
+            Repeated("<sheet name=\"S%1\" sheetId=\"%1\" r:id=\"rId1\"/>", 5) +
+            "</sheets></workbook>";
+        return std::vector<Crafted>{
+            {"two million cells",
+             HandMadeXlsx("<sheetData>" + cells.repeated(200) + "</sheetData>")},
+            {"a million rows",
+             HandMadeXlsx("<sheetData>" + Repeated("<row r=\"%1\"/>", 1000000) + "</sheetData>")},
+            {"a 40,000,000-digit number",
+             HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>" + QByteArray(40'000'000, '7') +
+                          "</v></c></row></sheetData>")},
+            {"a hash of ten million rounds",
+             HandMadeXlsx("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
+                          "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"10000000\"/>")},
+            {"a 60 MiB part for five sheets",
+             HandMadeXlsx(QByteArray(60 * 1024 * 1024, ' ') + "<sheetData/>", {}, {}, fiveSheets)},
+        };
+    }();
+    return files;
+}
+
+QByteArray LargestTemplate()
+{
+    QFile f(QStringLiteral(KV_BIN_DIR "/KVMINO_D.xlsx"));
+    if (!f.open(QIODevice::ReadOnly))
+        std::abort();
+    return f.readAll();
+}
+
+void BM_RefuseCraftedWorkbook(benchmark::State &state)
+{
+    const Crafted &c = CraftedFiles()[static_cast<size_t>(state.range(0))];
+    state.SetLabel(c.what);
+    const QByteArray shipped = LargestTemplate();
+    double refuse = 0, read = 0;
+    for (auto _ : state) {
+        refuse += Seconds([&] {
+            if (kv::xl::ReadXlsxBytes(c.bytes, QStringLiteral("crafted")))
+                state.SkipWithError("the crafted file was read");
+        });
+        read += Seconds([&] {
+            if (!kv::xl::ReadXlsxBytes(shipped, QStringLiteral("KVMINO_D.xlsx")))
+                state.SkipWithError("the template did not read");
+        });
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["refuse_ms"] = 1000 * refuse / runs;
+    state.counters["per_template_read"] = refuse / read;
+}
+
+BENCHMARK(BM_ReadManyRangesAndMerges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseCraftedWorkbook)
+    ->DenseRange(0, 4)
+    ->ArgName("file")
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
