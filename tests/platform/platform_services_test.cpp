@@ -13,6 +13,7 @@
 #include "platform/sound.h"
 #include "platform/windows_version.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/unanswered_modals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -271,6 +272,7 @@ namespace {
 // in the title bar, and no wider than the screen.
 TEST(MessageBoxes, LongTitlesAreNotCut)
 {
+    test::RealModalWindows real; // the box itself is looked at and closed here
     ASSERT_FALSE(HasMsgBoxHandler());
     const QString title = QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE");
     for (const QString &t : {title, title + title + title}) {
