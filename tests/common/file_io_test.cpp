@@ -693,7 +693,8 @@ protected:
                 set.replace(at(t), "new " + t.toLatin1());
             return set.commit().ok();
         };
-        ASSERT_GT(test::FirstStepNamed(step, reset, save), 0);
+        reset();
+        ASSERT_TRUE(test::KillAtStepNamed(step, save).killed);
         ASSERT_TRUE(QFileInfo::exists(at(journal)));
     }
 

@@ -1,4 +1,5 @@
 #include "tests/editors_defaults/frm_def_fixture.h"
+#include "tests/support/leftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -308,6 +309,16 @@ TEST_F(Files, AFailedWriteLeavesEveryFileAsItWas)
     EXPECT_EQ(form->Cmb51->currentText(), "40");
     EXPECT_EQ(updated.shown + made.shown, 0);
     EXPECT_TRUE(form->isVisible());
+}
+
+// Defaults_NIMBO's start clears what killed programs (any of them) left in
+// the program, studies and reports folders and the scratch folders, the
+// focus marker's staging file of a killed editor among them.
+TEST_F(Files, StandaloneStartClearsWhatKilledProgramsLeftEverywhere)
+{
+    test::Leftovers left(folder.path());
+    open(DefaultsBuild::Standalone);
+    left.expectSwept();
 }
 
 TEST_F(Files, OneEditorAtATimeOnTheProgramFolder)

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,18 +14,27 @@ namespace kv::test {
 
 namespace {
 
-// Forks a child that runs `work` with a hook stopping it by `signal` at its
-// `n`th step, after it has written the step's name into `pipeOut`. The child
-// ends with 0 when the work ended first, 3 when it failed.
-int ForkStoppingAt(int n, int signal, const std::function<bool()> &work, int pipeIn, int pipeOut)
+std::string ReadLine(int fd)
+{
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+// Forks a child that runs `work` with a hook stopping it by `signal` at the
+// step `stopAt` tells, after it has written the step's name into `pipeOut`.
+// The child ends with 0 when the work ended first, 3 when it failed.
+int ForkStoppingAt(const std::function<bool(const char *)> &stopAt, int signal,
+                   const std::function<bool()> &work, int pipeIn, int pipeOut)
 {
     const pid_t child = ::fork();
     if (child != 0)
         return child;
     ::close(pipeIn);
-    int count = 0;
-    SetFileStepHook([n, signal, pipeOut, &count](const char *step) {
-        if (++count != n)
+    SetFileStepHook([&stopAt, signal, pipeOut](const char *step) {
+        if (!stopAt(step))
             return;
         const std::string line = std::string(step) + '\n';
         if (::write(pipeOut, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
@@ -36,18 +46,16 @@ int ForkStoppingAt(int n, int signal, const std::function<bool()> &work, int pip
     ::_exit(ok ? 0 : 3);
 }
 
-std::string ReadLine(int fd)
+// Stops at the `n`th step.
+std::function<bool(const char *)> NthStep(int n)
 {
-    std::string line;
-    char c;
-    while (::read(fd, &c, 1) == 1 && c != '\n')
-        line += c;
-    return line;
+    auto count = std::make_shared<int>(0);
+    return [n, count](const char *) { return ++*count == n; };
 }
 
-} // namespace
-
-StepKill KillAtStep(int n, const std::function<bool()> &work)
+// Kills the child at the step `stopAt` tells.
+StepKill KillWhere(const std::function<bool(const char *)> &stopAt,
+                   const std::function<bool()> &work, const std::string &what)
 {
     StepKill out;
     int fds[2];
@@ -55,7 +63,7 @@ StepKill KillAtStep(int n, const std::function<bool()> &work)
         ADD_FAILURE() << "no pipe: " << std::strerror(errno);
         return out;
     }
-    const int child = ForkStoppingAt(n, SIGKILL, work, fds[0], fds[1]);
+    const int child = ForkStoppingAt(stopAt, SIGKILL, work, fds[0], fds[1]);
     ::close(fds[1]);
     if (child < 0) {
         ::close(fds[0]);
@@ -68,10 +76,25 @@ StepKill KillAtStep(int n, const std::function<bool()> &work)
     if (out.killed)
         out.step = ReadLine(fds[0]);
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        ADD_FAILURE() << "the child's work failed before step " << n << " (status " << status
-                      << ")";
+        ADD_FAILURE() << "the child's work failed before " << what << " (status " << status << ")";
     ::close(fds[0]);
     return out;
+}
+
+} // namespace
+
+StepKill KillAtStep(int n, const std::function<bool()> &work)
+{
+    return KillWhere(NthStep(n), work, "step " + std::to_string(n));
+}
+
+StepKill KillAtStepNamed(const std::string &step, const std::function<bool()> &work)
+{
+    const StepKill k =
+        KillWhere([step](const char *name) { return step == name; }, work, "step " + step);
+    if (!k.killed)
+        ADD_FAILURE() << "the work reaches no step named " << step;
+    return k;
 }
 
 int FirstStepNamed(const std::string &step, const std::function<void()> &reset,
@@ -96,7 +119,7 @@ PausedAtStep::PausedAtStep(int n, const std::function<bool()> &work)
         ADD_FAILURE() << "no pipe: " << std::strerror(errno);
         return;
     }
-    m_pid = ForkStoppingAt(n, SIGSTOP, work, fds[0], fds[1]);
+    m_pid = ForkStoppingAt(NthStep(n), SIGSTOP, work, fds[0], fds[1]);
     ::close(fds[1]);
     if (m_pid < 0) {
         ::close(fds[0]);

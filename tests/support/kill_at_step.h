@@ -18,6 +18,9 @@ struct StepKill
 // (returns false) or a child that ends otherwise fails the test.
 StepKill KillAtStep(int n, const std::function<bool()> &work);
 
+// The same, killed as it first reaches a step named `step`.
+StepKill KillAtStepNamed(const std::string &step, const std::function<bool()> &work);
+
 // The number of the first step named `step` that `work` reaches (0 when it
 // reaches none), found by killing it at each step in turn, `reset` run before
 // each try. After it the child's work has been killed at that step.

@@ -11,7 +11,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -148,7 +147,7 @@ IoStatus PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pd
 {
     // The printer writes into a scratch folder of ours; the PDF then replaces
     // its target whole.
-    QTemporaryDir scratch(ScratchFolderTemplate());
+    ScratchFolder scratch;
     if (!scratch.isValid())
         return IoStatus::Fail(
             IoError::WriteFailed,
