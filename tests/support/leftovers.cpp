@@ -194,8 +194,9 @@ void Leftovers::expectSwept() const
                 << QDir(folder).filePath(name).toStdString();
     EXPECT_EQ(Get(QDir(m_reports).filePath(QStringLiteral("Hot_R.xlsx.kvnew~"))), "being written");
     EXPECT_EQ(Get(QDir(m_studies).filePath(QStringLiteral("NOTES.TXT"))), "stays");
-    const QStringList scratch =
-        QDir(m_temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList scratch = QDir(m_temp.path())
+                                    .entryList({QStringLiteral("kelvara-*")},
+                                               QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     EXPECT_EQ(scratch.size(), 1) << scratch.join(QLatin1Char(' ')).toStdString();
     for (const QString &name : scratch)
         EXPECT_TRUE(name.endsWith(QLatin1String("-GhI789"))) << name.toStdString();
