@@ -1,6 +1,7 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/calculate_all.h"
 #include "main/calc/chamber_totals.h"
@@ -867,6 +868,13 @@ TEST_F(MixedStudy, DriverRunsTheCalculation)
     p.start(exe, {dir.file(QStringLiteral("NO-SUCH-FOLDER"))});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_NE(p.exitCode(), 0);
+}
+
+// Every program's start finishes or undoes a calculation a kill interrupted.
+TEST(CalculateAll, EveryStartKnowsTheCalculationsJournal)
+{
+    test::TestProgramFolder dir;
+    EXPECT_TRUE(ProgramFolderJournalNames().contains(QFileInfo(CalculationSetPath()).fileName()));
 }
 
 // kv-calc's start clears what killed programs (any of them) left in the

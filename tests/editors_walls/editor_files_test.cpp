@@ -1,3 +1,4 @@
+#include "common/start_sweep.h"
 #include "editors/walls/catalogue/editor_files.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/test_folder.h"
@@ -117,6 +118,14 @@ TEST_F(EditorFiles, CopiesKeepTheCataloguesPermissionBits)
     ASSERT_TRUE(save());
     for (const char *name : {"WALLS.CMB", "INSUL.CMB", "WALLS_OR.CMB", "INSUL_OR.CMB"})
         EXPECT_EQ(QFileInfo(folder.file(name)).permissions(), owner) << name;
+}
+
+// Every program's start finishes or undoes a save of both catalogues that a
+// kill interrupted.
+TEST_F(EditorFiles, EveryStartKnowsTheSavesJournal)
+{
+    EXPECT_TRUE(
+        ProgramFolderJournalNames().contains(QFileInfo(CatalogueSaveJournalPath()).fileName()));
 }
 
 TEST_F(EditorFiles, MissingCatalogueStartsEmptyAndUnreadableOneRefuses)
