@@ -1,10 +1,13 @@
 #include "common/file_io.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <algorithm>
@@ -28,6 +31,19 @@ namespace {
 QByteArray Native(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+FileStepHook &StepHook()
+{
+    static FileStepHook hook;
+    return hook;
+}
+
+// A step of a write where a kill leaves something behind (see SetFileStepHook).
+void Step(const char *name)
+{
+    if (const FileStepHook &hook = StepHook())
+        hook(name);
 }
 
 QString SystemError()
@@ -85,19 +101,45 @@ std::optional<mode_t> PermissionsOf(const QString &path)
     return st.st_mode & 07777;
 }
 
+// The suffixes of our staging files, backups and study journals; a short
+// name of ours is "~kv", eight or sixteen hexadecimal digits and one of them.
+const QString kStagingSuffix = QStringLiteral(".kvnew~");
+const QString kBackupSuffix = QStringLiteral(".kvold~");
+const QString kJournalSuffix = QStringLiteral(".kvset~");
+
+// The folder of `path` takes its name (a folder that cannot tell takes any).
+bool NameFits(const QString &path)
+{
+    const QFileInfo info(path);
+    const long limit = ::pathconf(Native(info.absolutePath()).constData(), _PC_NAME_MAX);
+    return limit <= 0 || Native(info.fileName()).size() <= limit;
+}
+
+// `path`, or, where its name is longer than its folder takes, a short name
+// of ours with `suffix` in the same folder that nothing there has yet (a
+// report or a study may be named up to the limit).
+QString FittingPath(const QString &path, const QString &suffix)
+{
+    if (NameFits(path))
+        return path;
+    const QDir folder = QFileInfo(path).absoluteDir();
+    QString name;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = folder.filePath(QStringLiteral("~kv%1").arg(QRandomGenerator::global()->generate(),
+                                                           8, 16, QLatin1Char('0')) +
+                               suffix);
+        struct stat st;
+        if (::lstat(Native(name).constData(), &st) != 0)
+            break;
+    }
+    return name;
+}
+
 // The staging file of a ReplaceFile: the target's name with a suffix of
-// ours, or, where that would be longer than the folder takes, a short name
-// of ours (a report may be named up to the limit).
+// ours, or a short name of ours where that would be too long.
 QString ReplaceStagingPath(const QString &target)
 {
-    const QString staging = StagingPath(target);
-    const QFileInfo info(staging);
-    const long limit = ::pathconf(Native(info.absolutePath()).constData(), _PC_NAME_MAX);
-    if (limit <= 0 || Native(info.fileName()).size() <= limit)
-        return staging;
-    const QString name = QStringLiteral("~kv%1.kvnew~")
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    return info.absoluteDir().filePath(name);
+    return FittingPath(StagingPath(target), kStagingSuffix);
 }
 
 // The open file `fd` is still the one named `name`.
@@ -132,8 +174,76 @@ bool ProcessGone(const QString &pidText)
 
 QString BackupPath(const QString &target)
 {
-    return target + QStringLiteral(".kvold~");
+    return target + kBackupSuffix;
 }
+
+// The journal of a set named `journal` (absolute): that name, or, where it
+// leaves no room for the suffix of its staging file, a short name of ours
+// made from it, the same at every call.
+QString JournalFile(const QString &journal)
+{
+    if (NameFits(StagingPath(journal)))
+        return journal;
+    const QFileInfo info(journal);
+    const QByteArray digest =
+        QCryptographicHash::hash(Native(info.fileName()), QCryptographicHash::Sha1).toHex();
+    return info.absoluteDir().filePath(QStringLiteral("~kv") +
+                                       QString::fromLatin1(digest.left(16)) + kJournalSuffix);
+}
+
+// Removes the staging file `path` unless a running writer holds it (locked
+// while it is written, see NewFile); not a folder, not a link.
+void RemoveUnheldStagingFile(const QString &path)
+{
+    const QByteArray name = Native(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    // Unlocked, it is no write under way; removed while we hold the lock, a
+    // writer that locks it after us finds it gone and makes another.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        StillNamed(fd, name))
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+// Holds the folders of a set (shared) while it is committed or recovered: a
+// start of another program, which needs a folder to itself before it
+// touches a journal or a backup there (SweepFolder), leaves them alone.
+class FolderHold
+{
+public:
+    FolderHold() = default;
+    FolderHold(const FolderHold &) = delete;
+    FolderHold &operator=(const FolderHold &) = delete;
+    ~FolderHold()
+    {
+        for (const int fd : m_fds)
+            ::close(fd);
+    }
+
+    // The folder of `path`, held until this goes.
+    void add(const QString &path)
+    {
+        const QString folder = QFileInfo(path).absolutePath();
+        if (m_folders.contains(folder))
+            return;
+        m_folders.append(folder);
+        const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return; // a folder that is not there holds nothing of the set
+        // Waits for a start that is clearing the folder (it never waits
+        // itself). A file system without locks holds nothing.
+        while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
+        m_fds.push_back(fd);
+    }
+
+private:
+    QStringList m_folders;
+    std::vector<int> m_fds;
+};
 
 } // namespace
 
@@ -301,9 +411,9 @@ public:
 
     // `target`, when given, is the file this one will replace: the new file
     // takes its permission bits (from the start, so that the bytes of a
-    // private file are never readable by others) and failures name it, not
-    // the staging file the user never sees.
-    IoStatus create(const QString &path, const QString &target = {})
+    // private file are never readable by others), or those of `bitsOf` when
+    // given, and failures name it, not the staging file the user never sees.
+    IoStatus create(const QString &path, const QString &target = {}, const QString &bitsOf = {})
     {
         m_path = target.isEmpty() ? path : target;
         m_name = Native(path);
@@ -313,7 +423,8 @@ public:
         if (Exists(path) && !IsFolder(path) && ::unlink(m_name.constData()) != 0)
             return IoStatus::Fail(IoError::WriteFailed,
                                   QStringLiteral("cannot remove %1: %2").arg(path, SystemError()));
-        const std::optional<mode_t> keep = target.isEmpty() ? std::nullopt : PermissionsOf(target);
+        const QString like = bitsOf.isEmpty() ? target : bitsOf;
+        const std::optional<mode_t> keep = like.isEmpty() ? std::nullopt : PermissionsOf(like);
         // The file is locked while it is written, so that a start of another
         // program removes only the leftover of a killed write (see
         // RemoveStaleStagingFile). One removed that way between our create
@@ -333,6 +444,7 @@ public:
         }
         if (keep && ::fchmod(m_fd, *keep) != 0)
             return fail(SystemError());
+        Step("created");
         return {};
     }
 
@@ -346,6 +458,7 @@ public:
         if (*ended) {
             if (m_written > m_writeBackFrom)
                 startWriteBack(m_writeBackFrom, m_written - m_writeBackFrom);
+            Step("written");
             return {};
         }
         const char *p = piece.data();
@@ -367,6 +480,7 @@ public:
             startWriteBack(m_writeBackFrom, m_written - m_writeBackFrom);
             m_writeBackFrom = m_written;
         }
+        Step("piece written");
         return {};
     }
 
@@ -391,6 +505,7 @@ public:
     {
         if (::fsync(m_fd) != 0)
             return fail(SystemError());
+        Step("synced");
         return {};
     }
 
@@ -449,6 +564,48 @@ IoStatus WriteNewFile(const QString &path, const ByteSource &source)
     return f.finish();
 }
 
+namespace {
+
+// Renames `from` over `to` as it is, and syncs the folder.
+IoStatus RenameInPlace(const QString &from, const QString &to)
+{
+    if (std::rename(Native(from).constData(), Native(to).constData()) != 0)
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot replace %1: %2").arg(to, SystemError()));
+    Step("renamed");
+    SyncFolderOf(to);
+    return {};
+}
+
+// ReplaceFile, the new file with the permission bits of `bitsOf` when given.
+IoStatus Replace(const QString &path, const QByteArray &bytes, const QString &companionName,
+                 const QString &bitsOf)
+{
+    if (QFileInfo(path).isDir())
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot replace %1: it is a folder").arg(path));
+    const QString staging =
+        companionName.isEmpty() ? ReplaceStagingPath(path) : StagingPath(path, companionName);
+    NewFile f;
+    if (IoStatus s = f.create(staging, path, bitsOf); !s)
+        return s;
+    if (IoStatus s = f.write(OnePiece(bytes)); !s)
+        return s;
+    // Synced, and still locked until it has its new name.
+    if (IoStatus s = f.sync(); !s)
+        return s;
+    const IoStatus renamed =
+        bitsOf.isEmpty() ? RenameOver(staging, path) : RenameInPlace(staging, path);
+    if (!renamed) {
+        f.discard();
+        return renamed;
+    }
+    f.closeRenamed();
+    return {};
+}
+
+} // namespace
+
 IoStatus RenameOver(const QString &from, const QString &to)
 {
     // The file keeps its permission bits (a private file stays private).
@@ -458,34 +615,18 @@ IoStatus RenameOver(const QString &from, const QString &to)
             (st.st_mode & 07777) != *keep)
             ::chmod(Native(from).constData(), *keep);
     }
-    if (std::rename(Native(from).constData(), Native(to).constData()) != 0)
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot replace %1: %2").arg(to, SystemError()));
-    SyncFolderOf(to);
-    return {};
+    return RenameInPlace(from, to);
 }
 
 IoStatus ReplaceFile(const QString &path, const QByteArray &bytes, const QString &companionName)
 {
-    if (QFileInfo(path).isDir())
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot replace %1: it is a folder").arg(path));
-    const QString staging =
-        companionName.isEmpty() ? ReplaceStagingPath(path) : StagingPath(path, companionName);
-    NewFile f;
-    if (IoStatus s = f.create(staging, path); !s)
-        return s;
-    if (IoStatus s = f.write(OnePiece(bytes)); !s)
-        return s;
-    // Synced, and still locked until it has its new name.
-    if (IoStatus s = f.sync(); !s)
-        return s;
-    if (IoStatus s = RenameOver(staging, path); !s) {
-        f.discard();
-        return s;
-    }
-    f.closeRenamed();
-    return {};
+    return Replace(path, bytes, companionName, QString());
+}
+
+IoStatus ReplaceFileAsCopyOf(const QString &path, const QByteArray &bytes, const QString &original)
+{
+    // Without the original the copy is made as any new file is.
+    return Replace(path, bytes, QString(), PermissionsOf(original) ? original : QString());
 }
 
 // ---- file sets ----
@@ -508,6 +649,7 @@ struct Journal
         QString target;
         QString staging; // empty: removed with the set
         bool backedUp = false;
+        QString backup; // where the old target is kept (BackupPath unless too long)
     };
     QList<Line> lines;
 };
@@ -547,6 +689,10 @@ QByteArray EncodeJournal(const Journal &j)
         out += Encode(l.target);
         if (!l.staging.isEmpty())
             out += ' ' + Encode(l.staging);
+        // A backup under a short name of ours follows; the usual one is
+        // never written, so a journal reads as it always has.
+        if (l.backup != BackupPath(l.target))
+            out += ' ' + Encode(l.backup);
         out += '\n';
     }
     return out;
@@ -576,8 +722,11 @@ std::optional<Journal> DecodeJournal(const QByteArray &bytes)
         l.target = Decode(f[2]);
         if (f[0] == "R")
             l.staging = Decode(f[3]);
+        const qsizetype backupField = f[0] == "R" ? 4 : 3;
+        l.backup = f.size() > backupField ? Decode(f[backupField]) : BackupPath(l.target);
         // Only absolute names are written; anything else is not ours.
-        if (!QDir::isAbsolutePath(l.target) || (f[0] == "R" && !QDir::isAbsolutePath(l.staging)))
+        if (!QDir::isAbsolutePath(l.target) || (f[0] == "R" && !QDir::isAbsolutePath(l.staging)) ||
+            !QDir::isAbsolutePath(l.backup))
             return std::nullopt;
         j.lines.append(l);
     }
@@ -601,7 +750,10 @@ IoStatus WritePrepareRecord(const QString &path, const Journal &j)
         return s;
     if (IoStatus s = f.write(OnePiece(EncodeJournal(j))); !s)
         return s;
-    return f.close();
+    if (IoStatus s = f.close(); !s)
+        return s;
+    Step("prepared");
+    return {};
 }
 
 enum class FolderSync { Now, Later };
@@ -617,6 +769,7 @@ void DropJournal(const QString &path, FolderSync sync = FolderSync::Now)
     RemoveEntry(path);
     if (sync == FolderSync::Now)
         SyncFolderOf(path);
+    Step("done");
 }
 
 // Syncs every folder that holds one of `paths`, each once.
@@ -642,14 +795,16 @@ QStringList TargetsOf(const Journal &j)
 
 // Keeps the old target beside it until the set is done: a hard link where the
 // file system has them, else a copy.
-bool MakeBackup(const QString &target)
+bool MakeBackup(const QString &target, const QString &backup)
 {
-    const QString backup = BackupPath(target);
     RemoveEntry(backup);
-    if (::link(Native(target).constData(), Native(backup).constData()) == 0)
-        return true;
-    const Result<QByteArray> old = ReadFileBytes(target);
-    return old && WriteNewFile(backup, *old).ok();
+    if (::link(Native(target).constData(), Native(backup).constData()) != 0) {
+        const Result<QByteArray> old = ReadFileBytes(target);
+        if (!old || !WriteNewFile(backup, *old))
+            return false;
+    }
+    Step("backed up");
+    return true;
 }
 
 void DropLeftovers(const Journal &j)
@@ -657,7 +812,7 @@ void DropLeftovers(const Journal &j)
     for (const Journal::Line &l : j.lines) {
         if (!l.staging.isEmpty())
             RemoveEntry(l.staging);
-        RemoveEntry(BackupPath(l.target));
+        RemoveEntry(l.backup);
     }
 }
 
@@ -668,14 +823,16 @@ IoStatus RollBack(const Journal &j)
 {
     IoStatus result;
     for (const Journal::Line &l : j.lines) {
-        const QString backup = BackupPath(l.target);
+        const QString &backup = l.backup;
         if (l.backedUp) {
-            if (Exists(backup) &&
-                std::rename(Native(backup).constData(), Native(l.target).constData()) != 0 &&
-                result)
-                result = IoStatus::Fail(
-                    IoError::WriteFailed,
-                    QStringLiteral("cannot put %1 back: %2").arg(l.target, SystemError()));
+            if (Exists(backup)) {
+                if (std::rename(Native(backup).constData(), Native(l.target).constData()) == 0)
+                    Step("put back");
+                else if (result)
+                    result = IoStatus::Fail(
+                        IoError::WriteFailed,
+                        QStringLiteral("cannot put %1 back: %2").arg(l.target, SystemError()));
+            }
         } else if (!l.staging.isEmpty() && !Exists(l.staging) && !IsFolder(l.target)) {
             RemoveEntry(l.target); // new with this set, and renamed in already
         }
@@ -694,6 +851,7 @@ IoStatus Undo(const QString &journalPath, Journal j, const IoStatus &why)
     j.phase = Phase::Undoing;
     if (IoStatus s = WriteJournal(journalPath, j); !s)
         return why; // the committed journal stays: the next recovery retries
+    Step("undoing");
     if (IoStatus s = RollBack(j); !s)
         return IoStatus::Fail(why.error, why.message + QStringLiteral("; ") + s.message);
     DropJournal(journalPath);
@@ -706,12 +864,15 @@ IoStatus RollForward(const QString &journalPath, const Journal &j)
 {
     for (const Journal::Line &l : j.lines) {
         if (l.staging.isEmpty()) {
-            if (Exists(l.target) && ::unlink(Native(l.target).constData()) != 0)
+            if (!Exists(l.target))
+                continue;
+            if (::unlink(Native(l.target).constData()) != 0)
                 return Undo(
                     journalPath, j,
                     IoStatus::Fail(
                         IoError::WriteFailed,
                         QStringLiteral("cannot remove %1: %2").arg(l.target, SystemError())));
+            Step("removed");
             continue;
         }
         if (!Exists(l.staging))
@@ -721,6 +882,7 @@ IoStatus RollForward(const QString &journalPath, const Journal &j)
                         IoStatus::Fail(
                             IoError::WriteFailed,
                             QStringLiteral("cannot replace %1: %2").arg(l.target, SystemError())));
+        Step("renamed");
     }
     SyncFoldersOf(TargetsOf(j));
     DropLeftovers(j);
@@ -735,18 +897,72 @@ QString Absolute(const QString &path)
 
 } // namespace
 
+namespace {
+
+// The staging file of a set's entry for `target` (absolute).
+QString SetStagingPath(const QString &target, const QString &companionName)
+{
+    return companionName.isEmpty() ? ReplaceStagingPath(target)
+                                   : StagingPath(target, companionName);
+}
+
+// Finishes or undoes the set of `journal` (absolute, as JournalFile gives
+// it). `hold`, when given, gets the folders of its targets before any is
+// touched; the caller holds the journal's.
+IoStatus RecoverSet(const QString &journal, FolderHold *hold)
+{
+    RemoveUnheldStagingFile(StagingPath(journal)); // a journal that was being written
+    if (!Exists(journal))
+        return {};
+    const Result<QByteArray> bytes = ReadFileBytes(journal);
+    if (!bytes)
+        return bytes.status;
+    // Only the prepare record is written without a sync: one found empty or
+    // zeroed was cut short by a power cut before anything was committed.
+    if (std::all_of(bytes->begin(), bytes->end(), [](char c) { return c == '\0'; })) {
+        RemoveEntry(journal);
+        return {};
+    }
+    const std::optional<Journal> j = DecodeJournal(*bytes);
+    if (!j)
+        return IoStatus::Fail(IoError::Unreadable,
+                              QStringLiteral("%1 is damaged; it was left as it is").arg(journal));
+    if (hold)
+        for (const Journal::Line &l : j->lines)
+            hold->add(l.target);
+    switch (j->phase) {
+    case Phase::Prepared:
+        DropLeftovers(*j); // no target was touched
+        DropJournal(journal);
+        return {};
+    case Phase::Committed:
+        // A rename that fails now undoes the set; either way it is whole.
+        if (IoStatus s = RollForward(journal, *j); !s && Exists(journal))
+            return s;
+        return {};
+    case Phase::Undoing:
+        if (IoStatus s = RollBack(*j); !s)
+            return s;
+        DropJournal(journal);
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
 void FileSet::replace(const QString &target, const QByteArray &bytes, const QString &companionName)
 {
     const QString t = Absolute(target);
     m_entries.removeIf([&](const Entry &e) { return e.target == t; });
-    m_entries.append({t, StagingPath(t, companionName), bytes, {}});
+    m_entries.append({t, SetStagingPath(t, companionName), bytes, {}});
 }
 
 void FileSet::replace(const QString &target, ByteSource source, const QString &companionName)
 {
     const QString t = Absolute(target);
     m_entries.removeIf([&](const Entry &e) { return e.target == t; });
-    m_entries.append({t, StagingPath(t, companionName), QByteArray(), std::move(source)});
+    m_entries.append({t, SetStagingPath(t, companionName), QByteArray(), std::move(source)});
 }
 
 void FileSet::remove(const QString &target)
@@ -758,8 +974,13 @@ void FileSet::remove(const QString &target)
 
 IoStatus FileSet::commit()
 {
-    const QString journal = Absolute(m_journal);
-    if (IoStatus s = RecoverFileSet(journal); !s)
+    const QString journal = JournalFile(Absolute(m_journal));
+    // Every folder of the set is held until it is done, the journal's first.
+    FolderHold hold;
+    hold.add(journal);
+    for (const Entry &e : m_entries)
+        hold.add(e.target);
+    if (IoStatus s = RecoverSet(journal, &hold); !s)
         return s;
 
     // A folder in the place of a target would stop its rename half-way
@@ -772,7 +993,8 @@ IoStatus FileSet::commit()
 
     Journal j;
     for (const Entry &e : m_entries)
-        j.lines.append({e.target, e.staging, false});
+        j.lines.append(
+            {e.target, e.staging, false, FittingPath(BackupPath(e.target), kBackupSuffix)});
     // Before the commit point no target has been touched.
     auto abandon = [&](IoStatus s) {
         DropLeftovers(j);
@@ -783,12 +1005,14 @@ IoStatus FileSet::commit()
         return s;
     // Every staging file is created, then written a piece of each in turn
     // (see ByteSource), and only then synced: their write-backs run together.
+    // Each stays open, and so locked, until it has its new name, so that a
+    // start of another program never takes it for a leftover.
     std::vector<std::unique_ptr<NewFile>> staged;
     std::vector<ByteSource> sources;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const Entry &e = m_entries[i];
         if (Exists(e.target)) {
-            if (!MakeBackup(e.target))
+            if (!MakeBackup(e.target, j.lines[i].backup))
                 return abandon(
                     IoStatus::Fail(IoError::WriteFailed,
                                    QStringLiteral("cannot keep a copy of %1").arg(e.target)));
@@ -817,54 +1041,31 @@ IoStatus FileSet::commit()
         }
     }
     for (const std::unique_ptr<NewFile> &f : staged)
-        if (IoStatus s = f->finish(); !s)
+        if (IoStatus s = f->sync(); !s)
             return abandon(s);
     // The staging files and backups must be on disk before the journal says
     // they are.
     SyncFoldersOf(TargetsOf(j) << journal);
+    Step("staged");
     j.phase = Phase::Committed;
     if (IoStatus s = WriteJournal(journal, j); !s)
         return abandon(s);
+    Step("committed");
     // Past this point the set is new: a kill is finished by RecoverFileSet.
-    return RollForward(journal, j);
+    // The staging files are renamed or, after an undo, removed; one that a
+    // failed undo leaves is the next recovery's, and stays.
+    const IoStatus done = RollForward(journal, j);
+    for (const std::unique_ptr<NewFile> &f : staged)
+        f->closeRenamed();
+    return done;
 }
 
 IoStatus RecoverFileSet(const QString &journalPath)
 {
-    const QString journal = Absolute(journalPath);
-    RemoveEntry(StagingPath(journal)); // a journal that was being written
-    if (!Exists(journal))
-        return {};
-    const Result<QByteArray> bytes = ReadFileBytes(journal);
-    if (!bytes)
-        return bytes.status;
-    // Only the prepare record is written without a sync: one found empty or
-    // zeroed was cut short by a power cut before anything was committed.
-    if (std::all_of(bytes->begin(), bytes->end(), [](char c) { return c == '\0'; })) {
-        RemoveEntry(journal);
-        return {};
-    }
-    const std::optional<Journal> j = DecodeJournal(*bytes);
-    if (!j)
-        return IoStatus::Fail(IoError::Unreadable,
-                              QStringLiteral("%1 is damaged; it was left as it is").arg(journal));
-    switch (j->phase) {
-    case Phase::Prepared:
-        DropLeftovers(*j); // no target was touched
-        DropJournal(journal);
-        return {};
-    case Phase::Committed:
-        // A rename that fails now undoes the set; either way it is whole.
-        if (IoStatus s = RollForward(journal, *j); !s && Exists(journal))
-            return s;
-        return {};
-    case Phase::Undoing:
-        if (IoStatus s = RollBack(*j); !s)
-            return s;
-        DropJournal(journal);
-        return {};
-    }
-    return {};
+    const QString journal = JournalFile(Absolute(journalPath));
+    FolderHold hold;
+    hold.add(journal);
+    return RecoverSet(journal, &hold);
 }
 
 IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)
@@ -873,9 +1074,10 @@ IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)
         return s;
     for (const QString &t : targets) {
         const QString target = Absolute(t);
-        for (const QString &leftover : {StagingPath(target), BackupPath(target)})
-            if (!IsFolder(leftover))
-                RemoveEntry(leftover);
+        RemoveUnheldStagingFile(StagingPath(target));
+        const QString backup = BackupPath(target);
+        if (!IsFolder(backup))
+            RemoveEntry(backup);
     }
     return {};
 }
@@ -886,22 +1088,136 @@ namespace kv {
 
 void RemoveStaleStagingFile(const QString &target)
 {
-    const QByteArray name = Native(StagingPath(Absolute(target)));
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    RemoveUnheldStagingFile(StagingPath(Absolute(target)));
+}
+
+void RemoveStaleStagingFile(const QString &target, const QString &companionName)
+{
+    RemoveUnheldStagingFile(StagingPath(Absolute(target), companionName));
+}
+
+namespace {
+
+bool IsPlainFile(const QString &path)
+{
     struct stat st;
-    // Unlocked, it is no write under way; removed while we hold the lock, a
-    // writer that locks it after us finds it gone and makes another.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        StillNamed(fd, name))
-        ::unlink(name.constData());
+    return ::lstat(Native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+IoStatus SweepFolder(const QString &folder, const QStringList &journalNames)
+{
+    const QString dir = QFileInfo(folder).absoluteFilePath();
+    const int fd = ::open(Native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    // Held alone, the folder has no set under way (every set holds its
+    // folders while it runs) and none begins until we let go: its journals
+    // can be recovered and its backups removed. Held by a set, only the
+    // staging files that no journal names are ours to remove, and those
+    // only when no writer holds them.
+    bool alone = false;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            alone = true;
+            break;
+        }
+        if (errno != EINTR)
+            break;
+    }
+    const QStringList names = QDir(dir).entryList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    IoStatus result;
+    QSet<QString> named;  // the staging files and backups of journals that stay
+    bool unknown = false; // a journal that stays cannot be read
+    for (const QString &name : names) {
+        if (!name.endsWith(kJournalSuffix) && !journalNames.contains(name))
+            continue;
+        const QString journal = QDir(dir).filePath(name);
+        if (!IsPlainFile(journal))
+            continue;
+        if (alone)
+            if (IoStatus s = RecoverSet(journal, nullptr); !s && result)
+                result = s;
+        if (!Exists(journal))
+            continue;
+        const Result<QByteArray> bytes = ReadFileBytes(journal);
+        const std::optional<Journal> j = bytes ? DecodeJournal(*bytes) : std::optional<Journal>();
+        if (!j) {
+            unknown = true;
+            continue;
+        }
+        for (const Journal::Line &l : j->lines)
+            named << QFileInfo(l.staging).fileName() << QFileInfo(l.backup).fileName();
+    }
+    // What a journal that cannot be read names is not known: all stays.
+    if (!unknown) {
+        for (const QString &name : names) {
+            if (named.contains(name))
+                continue;
+            const QString path = QDir(dir).filePath(name);
+            if (name.endsWith(kStagingSuffix))
+                RemoveUnheldStagingFile(path);
+            else if (alone && name.endsWith(kBackupSuffix) && IsPlainFile(path))
+                RemoveEntry(path);
+        }
+    }
     ::close(fd);
+    return result;
 }
 
 QString ScratchFolderTemplate()
 {
     return QDir(QDir::tempPath()).filePath(QStringLiteral("kelvara-%1-XXXXXX").arg(::getpid()));
+}
+
+namespace {
+
+// The file inside a scratch folder that its owner keeps locked.
+const QString kScratchLockName = QStringLiteral(".kvlock");
+
+} // namespace
+
+ScratchFolder::ScratchFolder()
+{
+    QTemporaryDir dir(ScratchFolderTemplate());
+    if (!dir.isValid()) {
+        m_error = dir.errorString();
+        return;
+    }
+    dir.setAutoRemove(false);
+    const QString lock = QDir(dir.path()).filePath(kScratchLockName);
+    const int fd =
+        ::open(Native(lock).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_error = SystemError();
+        if (fd >= 0)
+            ::close(fd);
+        QDir(dir.path()).removeRecursively();
+        return;
+    }
+    m_path = dir.path();
+    m_lock = fd;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    if (m_lock < 0)
+        return;
+    // Removed while still held, so that no start takes it for a leftover.
+    QDir(m_path).removeRecursively();
+    ::close(m_lock);
+}
+
+QString ScratchFolder::path() const
+{
+    return m_path;
+}
+
+QString ScratchFolder::filePath(const QString &name) const
+{
+    return QDir(m_path).filePath(name);
 }
 
 void RemoveStaleScratchFolders(const QString &tempFolder)
@@ -915,10 +1231,29 @@ void RemoveStaleScratchFolders(const QString &tempFolder)
         struct stat st;
         // Only a folder of ours (not a link, and our user's) is removed.
         if (!m.hasMatch() || ::lstat(Native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_uid != ::getuid() || !ProcessGone(m.captured(1)))
+            st.st_uid != ::getuid())
             continue;
-        QDir(path).removeRecursively();
+        // Its lock tells whether it is in use; without one (an older
+        // program's, or one being made this moment) its process does.
+        const QByteArray lock = Native(QDir(path).filePath(kScratchLockName));
+        const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat ls;
+            const bool free =
+                ::fstat(fd, &ls) == 0 && S_ISREG(ls.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (free)
+                QDir(path).removeRecursively();
+            ::close(fd);
+            continue;
+        }
+        if (ProcessGone(m.captured(1)))
+            QDir(path).removeRecursively();
     }
+}
+
+void SetFileStepHook(FileStepHook hook)
+{
+    StepHook() = std::move(hook);
 }
 
 } // namespace kv

@@ -112,20 +112,74 @@ IoStatus RenameOver(const QString &from, const QString &to);
 IoStatus ReplaceFile(const QString &path, const QByteArray &bytes,
                      const QString &companionName = {});
 
+// The same for a copy of `original` (a working copy, a reference copy, a
+// backup): the new file takes the permission bits of `original` when it
+// exists, whatever `path` had, so that the copy of a private file is as
+// private; else those ReplaceFile gives.
+IoStatus ReplaceFileAsCopyOf(const QString &path, const QByteArray &bytes, const QString &original);
+
 // Removes the staging file that a ReplaceFile of `target` (without
 // companion name) left beside it when it was killed; one that a running
 // program is writing is locked and stays. For a start, once the journals of
 // any set that holds `target` are recovered.
 void RemoveStaleStagingFile(const QString &target);
+// The same for the staging file `companionName` beside `target` (a name the
+// program has always used, "NEW.PRD" and its kin).
+void RemoveStaleStagingFile(const QString &target, const QString &companionName);
+
+// What a start does first in `folder`, for every program (see
+// SweepProgramFolders): every set whose journal is there (a file named
+// "*.kvset~", or one of `journalNames`) is finished or undone, then every
+// staging file of a replace ("*.kvnew~", the short names of ours included)
+// and every backup of a set ("*.kvold~") that no running program holds is
+// removed. A set under way in a running program is left alone, and so is
+// every file a journal names that stays. A missing folder is nothing to do;
+// the error is that of a journal that cannot be recovered (it stays, with
+// the files that may be its).
+IoStatus SweepFolder(const QString &folder, const QStringList &journalNames = {});
 
 // The template (for QTemporaryDir) of a scratch folder of this process
 // under the system's temporary folder, named so that a later start can tell
 // it from those of programs still running.
 QString ScratchFolderTemplate();
+
+// A scratch folder of this process under the system's temporary folder,
+// removed with all it holds when this goes. While it exists a lock is held on
+// a file inside it, which tells a later start that it is in use whatever the
+// process id in its name says (a program in another pid namespace).
+class ScratchFolder
+{
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    bool isValid() const { return m_lock >= 0; }
+    QString errorString() const { return m_error; }
+    QString path() const;
+    QString filePath(const QString &name) const;
+
+private:
+    QString m_path;
+    QString m_error;
+    int m_lock = -1;
+};
+
 // Removes the scratch folders of processes that are gone from `tempFolder`
-// (the system's temporary folder when empty). For a start, when this
-// process has no scratch folder in use.
+// (the system's temporary folder when empty): a folder whose lock file is
+// not held, or, for one without a lock file (an older program's, or one
+// just being made), whose process is gone. Those in use stay, ours
+// included.
 void RemoveStaleScratchFolders(const QString &tempFolder = {});
+
+// For the tests that stop a writer at a known point (a kill that lands
+// there for certain): the hook is called with the name of each step of a
+// replace or a set as it is reached ("created", "piece written", "written",
+// "synced", "renamed", "prepared", "backed up", "staged", "committed",
+// "removed", "undoing", "put back", "done"). Unset in the programs.
+using FileStepHook = std::function<void(const char *step)>;
+void SetFileStepHook(FileStepHook hook);
 
 // Files that belong together (a study and its companions; the calculation's
 // outputs), replaced as a set: after a failure, or a kill at any moment
@@ -140,13 +194,25 @@ void RemoveStaleScratchFolders(const QString &tempFolder = {});
 // and undo records are synced: the prepare record serves a kill, and one cut
 // short by a power cut (empty or zeroed) is dropped as prepared. Paths are
 // kept absolute, so a recovery does not depend on the current folder.
+//
+// A name as long as its folder takes is no obstacle: a staging file or
+// backup that its suffix would make too long gets a short name of ours, which
+// the journal records, and a journal whose name leaves no room for the
+// suffix of its own staging file is kept under a short name of ours made
+// from it (the same one each time, so that a recovery finds it).
+//
+// While a set is committed or recovered, every folder it touches is held
+// (shared), so that the start of another program (SweepFolder) leaves its
+// journal, staging files and backups alone.
 class FileSet
 {
 public:
     explicit FileSet(QString journalPath) : m_journal(std::move(journalPath)) {}
 
-    // `target` gets `bytes` (through `companionName` when given). A target
-    // named again replaces its earlier entry.
+    // `target` gets `bytes` (through `companionName` when given, else a
+    // staging file named as ReplaceFile names it, a short name of ours where
+    // the target's name leaves no room for a suffix). A target named again
+    // replaces its earlier entry.
     void replace(const QString &target, const QByteArray &bytes, const QString &companionName = {});
     // The same, with the bytes made while the staging file is written. The
     // sources of a set are called by commit(), a piece from each in turn in

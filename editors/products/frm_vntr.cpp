@@ -8,6 +8,7 @@
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "common/widgets/form_helpers.h"
 #include "common/widgets/sunken_edge.h"
 #include "editors/products/product_work_files.h"
@@ -103,6 +104,8 @@ bool FrmVNTR::Form_Load()
     SSCmdCancelIns->hide();
     CmdSave->hide();
 
+    // What killed programs left goes first, as at every program's start.
+    SweepProgramFolders();
     WriteFolderNote(); // nobody reads it: a failure changes nothing
 
     Delay(0.1f);

@@ -119,9 +119,13 @@ QStringList NewProductCategories(const QList<ProductRecord> &products)
 WorkingCopyStart MakeWorkingCopy()
 {
     WorkingCopyStart out;
-    // What a commit or a store killed before this start left behind.
+    // What a commit or a store killed before this start left behind, a
+    // delete's copy included, and the working copy of an insert the kill cut
+    // short: its edits are given up as those of a working copy are.
     for (const QString &path : {ProductsCataloguePath(), ProductsWorkFilePath()})
         RemoveStaleStagingFile(path);
+    RemoveStaleStagingFile(ProductsWorkFilePath(), ProductsRenumberedName());
+    QFile::remove(ProductsInsertBackupPath());
     const Result<QList<QByteArray>> read = ReadProductBlocks(ProductsCataloguePath());
     QList<QByteArray> blocks;
     if (read) {
@@ -144,7 +148,9 @@ WorkingCopyStart MakeWorkingCopy()
             out.categories.append(category);
     }
     out.count = static_cast<int>(blocks.size());
-    out.work = ReplaceFile(ProductsWorkFilePath(), JoinProductBlocks(blocks));
+    // A private catalogue has a private working copy.
+    out.work = ReplaceFileAsCopyOf(ProductsWorkFilePath(), JoinProductBlocks(blocks),
+                                   ProductsCataloguePath());
     return out;
 }
 
@@ -226,8 +232,9 @@ SaveOutcome SaveNewProductFiles(ProductRecord rec)
     out.number = rec.RecordNumber;
     const QByteArray all = JoinProductBlocks(blocks);
     // The working copy first: once it holds the product nothing is lost,
-    // whatever becomes of the commit.
-    out.work = ReplaceFile(ProductsWorkFilePath(), all);
+    // whatever becomes of the commit. It is made anew, as private as the copy
+    // it was waiting in.
+    out.work = ReplaceFileAsCopyOf(ProductsWorkFilePath(), all, ProductsInsertBackupPath());
     if (!out.work)
         return out;
     QFile::remove(ProductsInsertBackupPath());

@@ -42,7 +42,9 @@ QStringList DistinctCategories(const QList<ProductRecord> &products);
 QStringList NewProductCategories(const QList<ProductRecord> &products);
 
 // Start-up: the staging files a killed write of the catalogue or the working
-// copy left are removed; the catalogue copied into the working copy with every category
+// copy left are removed ("NEW.PRD" of a delete included), and so is the
+// "TMP.PRD" of an insert that a kill cut short; the catalogue copied into the
+// working copy (with the catalogue's permission bits) with every category
 // trimmed and an older Greek one replaced by its English name; the record
 // numbers follow the positions, so that the product shown is always a record
 // of the file. A missing catalogue gives an empty working copy

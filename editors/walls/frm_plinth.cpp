@@ -12,6 +12,7 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "common/widgets/form_helpers.h"
 #include "common/widgets/sunken_edge.h"
 #include "platform/modal.h"
@@ -96,6 +97,10 @@ void FrmPlinth::Form_Load()
                vbOKOnly | vbCritical, kMessageTitle);
         return;
     }
+    // The program Plinthor clears first what killed programs left, as every
+    // program's start does (in the main program its own start has).
+    if (m_build == PlinthBuild::Plinthor)
+        SweepProgramFolders();
     if (IoStatus s = TakeReferenceCopies(); !s) {
         m_editLock.reset();
         DoubleBeep();

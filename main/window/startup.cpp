@@ -1,7 +1,6 @@
 #include "main/window/startup.h"
 
 #include "main/calc/results_file.h"
-#include "main/managers/manager_list.h"
 #include "main/state/program_end.h"
 
 #include "main/dataform/catalogue_lists.h"
@@ -24,6 +23,7 @@
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
+#include "common/start_sweep.h"
 #include "common/widgets/form_helpers.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
@@ -75,10 +75,13 @@ void mainWindowLoad(MDIForm1 &w)
     // A calculation killed while it put its outputs in place is finished or
     // undone before anything reads the working files.
     RecoverCalculationOutputs();
-    // What a write killed before this start left behind: the staging file
-    // of the list, the scratch folders of report saves.
-    RemoveStaleStagingFile(ClientsListPath());
-    RemoveStaleScratchFolders();
+    // What a program killed before this start left behind (any of the four
+    // programs or the tools): the sets of the program, studies and reports
+    // folders finished or undone, the staging files and backups that no
+    // running program holds, the scratch folders of report saves. A journal
+    // that cannot be recovered stays for the open or save that needs it,
+    // which tells what is wrong.
+    SweepProgramFolders();
     const ChamberFile file = ChamberWorkFile();
     if (file.exists()) {
         s.ChamberCount = file.count();

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -359,8 +358,9 @@ Result<QByteArray> XlsxBytes(const Workbook &workbook)
     using R = Result<QByteArray>;
     if (workbook.sheetCount() == 0)
         return R::Fail(IoError::WriteFailed, QStringLiteral("a workbook needs at least one sheet"));
-    // Named for this process, so that a start after a kill removes it.
-    QTemporaryDir dir(ScratchFolderTemplate());
+    // Held while in use, so that a start after a kill removes it (and no
+    // other start does before).
+    ScratchFolder dir;
     if (!dir.isValid())
         return R::Fail(
             IoError::WriteFailed,

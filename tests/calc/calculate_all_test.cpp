@@ -1,6 +1,7 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/calculate_all.h"
 #include "main/calc/chamber_totals.h"
@@ -8,13 +9,13 @@
 #include "main/state/program_state.h"
 #include "tests/calc/calc_fixture.h"
 #include "tests/calc/generated_study.h"
+#include "tests/support/kill_at_step.h"
+#include "tests/support/leftovers.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -647,14 +648,12 @@ TEST_F(MixedStudy, OutputsReplacedAsOneSet)
     EXPECT_EQ(file(kResultsFileName).size(), 3 * kResultsRecordLength);
 }
 
-// A calculation killed at any moment leaves, once the set is recovered (as
-// the next calculation does first), the three outputs all as they were or
-// all as an uninterrupted calculation writes them.
+// A calculation killed at any step of its writes (each in turn) leaves, once
+// the set is recovered (as the next calculation does first), the three
+// outputs all as they were or all as an uninterrupted calculation writes
+// them, and nothing of the set's own.
 TEST(CalculateAll, KilledAnywhereLeavesOldOrNewWhole)
 {
-    const QString exe = test::ShippedFolder() + QStringLiteral("/../tools-bin/kv-calc");
-    if (!QFileInfo(exe).isExecutable())
-        GTEST_SKIP() << "kv-calc not built";
     const QStringList outputs{kChamberFileName, kPackagingFileName, kResultsFileName};
     test::TestProgramFolder study;
     calctest::WriteGeneratedStudy(study.path(), 1000);
@@ -667,48 +666,42 @@ TEST(CalculateAll, KilledAnywhereLeavesOldOrNewWhole)
         ASSERT_TRUE(CalculateAllChambersCore().ok);
         study.writeFile(kResultsFileName, small.readFile(kResultsFileName));
     }
-    QList<QByteArray> oldBytes, newBytes;
+    ResetState();
+    QList<QByteArray> oldBytes;
     for (const QString &n : outputs)
         oldBytes.append(study.readFile(n));
-    qint64 fullRun = 0;
-    {
-        test::TestProgramFolder copy;
-        for (const QString &n : QDir(study.path()).entryList(QDir::Files))
-            copy.writeFile(n, study.readFile(n));
-        QElapsedTimer t;
-        t.start();
-        QProcess p;
-        p.start(exe, {copy.path()});
-        ASSERT_TRUE(p.waitForFinished(60000));
-        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        fullRun = t.nsecsElapsed() / 1000;
-        for (const QString &n : outputs)
-            newBytes.append(copy.readFile(n));
-    }
-
-    for (int k = 0; k < 24; ++k) {
+    // As kv-calc calculates, in a process of its own, killed at its `n`th
+    // file step (never, when 0); the outputs once the set is recovered.
+    const auto calculateKilledAt = [&](int n, test::StepKill *k) {
         test::TestProgramFolder run;
-        for (const QString &n : QDir(study.path()).entryList(QDir::Files))
-            run.writeFile(n, study.readFile(n));
-        QProcess p;
-        p.start(exe, {run.path()});
-        ASSERT_TRUE(p.waitForStarted());
-        // Spread over the whole run and a little past it, the later half more
-        // densely: the files are put in place at the end.
-        const qint64 at = k < 8 ? fullRun * k / 8 : fullRun / 2 + fullRun * (k - 8) / 16;
-        QThread::usleep(static_cast<unsigned long>(at));
-        p.kill();
-        p.waitForFinished();
-
-        ASSERT_TRUE(RecoverCalculationOutputs()) << k;
-        QList<QByteArray> now;
-        for (const QString &n : outputs)
-            now.append(run.readFile(n));
-        EXPECT_TRUE(now == oldBytes || now == newBytes) << "kill " << k << " after " << at << " µs";
+        for (const QString &name : QDir(study.path()).entryList(QDir::Files))
+            run.writeFile(name, study.readFile(name));
+        *k = test::KillAtStep(
+            n, [] { return CalculateAllChambersCore(AfterCalculation::AsResultsFormOpens).ok; });
+        EXPECT_TRUE(RecoverCalculationOutputs());
         for (const QString &name : QDir(run.path()).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(name.endsWith(QLatin1Char('~')) || name == kCalculationSetFileName)
-                << "kill " << k << ": " << name.toStdString();
+                << name.toStdString();
+        QList<QByteArray> now;
+        for (const QString &name : outputs)
+            now.append(run.readFile(name));
+        return now;
+    };
+    test::StepKill k;
+    const QList<QByteArray> newBytes = calculateKilledAt(0, &k);
+    ASSERT_FALSE(k.killed);
+    ASSERT_NE(newBytes, oldBytes);
+    int killed = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 500) << "the calculation never ends";
+        const QList<QByteArray> now = calculateKilledAt(n, &k);
+        SCOPED_TRACE(k.step);
+        EXPECT_TRUE(now == oldBytes || now == newBytes) << "killed at step " << n;
+        if (!k.killed)
+            break;
+        ++killed;
     }
+    EXPECT_GT(killed, 10);
     ResetState();
 }
 
@@ -875,6 +868,28 @@ TEST_F(MixedStudy, DriverRunsTheCalculation)
     p.start(exe, {dir.file(QStringLiteral("NO-SUCH-FOLDER"))});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_NE(p.exitCode(), 0);
+}
+
+// Every program's start finishes or undoes a calculation a kill interrupted.
+TEST(CalculateAll, EveryStartKnowsTheCalculationsJournal)
+{
+    test::TestProgramFolder dir;
+    EXPECT_TRUE(ProgramFolderJournalNames().contains(QFileInfo(CalculationSetPath()).fileName()));
+}
+
+// kv-calc's start clears what killed programs (any of them) left in the
+// program, studies and reports folders and the scratch folders.
+TEST_F(MixedStudy, DriverClearsWhatKilledProgramsLeftEverywhere)
+{
+    const QString exe = test::ShippedFolder() + QStringLiteral("/../tools-bin/kv-calc");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "kv-calc not built";
+    test::Leftovers left(dir.path());
+    QProcess p;
+    p.start(exe, {dir.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    left.expectSwept();
 }
 
 // Chambers are calculated while their records are written, a few hundred at

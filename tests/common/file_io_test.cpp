@@ -1,9 +1,11 @@
 #include "common/file_io.h"
 #include "common/record_file.h"
+#include "tests/support/kill_at_step.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -17,8 +19,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+static void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace kv {
 namespace {
+
+QStringList Sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
 
 class FileIoTest : public ::testing::Test
 {
@@ -303,50 +316,149 @@ TEST_F(FileIoTest, OnlyTheStagingFileOfAKilledReplaceIsRemoved)
     EXPECT_TRUE(QFileInfo(at(QStringLiteral("CLIENTS.VLT.kvnew~"))).isDir());
 }
 
-// A child replacing a file over and over is killed at a random moment: the
-// file is old or new, whole, and once the staging file is removed as a start
-// does, nothing else is left.
+// A child replacing a file is killed at each step of the replace in turn:
+// the file is old or new, whole, and once the staging file is removed as a
+// start does, nothing else is left.
 TEST_F(FileIoTest, KilledReplaceLeavesTheFileWholeAndNothingAfterTheStart)
 {
     const QString target = at(QStringLiteral("PRODUCTS.PRD"));
-    const QByteArray generations[3] = {QByteArray(4 << 20, 'a'), QByteArray((4 << 20) + 176, 'b'),
-                                       QByteArray((4 << 20) + 352, 'c')};
-    std::mt19937 rng(4242);
+    const QByteArray generations[2] = {QByteArray(4 << 20, 'a'), QByteArray((4 << 20) + 176, 'b')};
     int leftBehind = 0;
-    for (int round = 0; round < 20; ++round) {
-        SCOPED_TRACE(round);
+    QStringList steps;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 100) << "the replace never ends";
         put(QStringLiteral("PRODUCTS.PRD"), generations[0]);
-        int started[2];
-        ASSERT_EQ(::pipe(started), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::write(started[1], "s", 1) != 1)
-                ::_exit(3);
-            for (int g = 1;; g = 3 - g)
-                if (!ReplaceFile(target, generations[g]))
-                    ::_exit(2);
-        }
-        char c;
-        ASSERT_EQ(::read(started[0], &c, 1), 1);
-        ::close(started[0]);
-        ::close(started[1]);
-        ::usleep(std::uniform_int_distribution<int>(0, 8000)(rng));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        const test::StepKill k =
+            test::KillAtStep(n, [&] { return ReplaceFile(target, generations[1]).ok(); });
+        SCOPED_TRACE(k.step);
         leftBehind += entries().size() > 1;
-
         RemoveStaleStagingFile(target);
         const QByteArray found = get(QStringLiteral("PRODUCTS.PRD"));
         ASSERT_FALSE(found.isEmpty());
         EXPECT_EQ(found, generations[found.at(0) - 'a']);
         EXPECT_EQ(entries(), QStringList{QStringLiteral("PRODUCTS.PRD")});
+        if (!k.killed) {
+            EXPECT_EQ(found, generations[1]);
+            break;
+        }
+        steps << QString::fromStdString(k.step);
     }
-    // Kills did land while a staging file was there.
+    // Kills did land while a staging file was there, and after the rename.
     EXPECT_GT(leftBehind, 0);
-    RecordProperty("KilledWhileStaging", leftBehind);
+    EXPECT_TRUE(steps.contains(QStringLiteral("written")));
+    EXPECT_TRUE(steps.contains(QStringLiteral("renamed")));
+}
+
+// A file of this folder's longest name.
+QString Longest(const QString &folder, QChar fill, const QString &extension)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return QString(limit - extension.size(), fill) + extension;
+}
+
+// A copy takes the permission bits of its original, whatever the file it
+// replaces had; without the original it is made as any new file.
+TEST_F(FileIoTest, CopyTakesThePermissionBitsOfItsOriginal)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    auto mode = [&](const QString &name) {
+        struct stat st;
+        return ::stat(QFile::encodeName(at(name)).constData(), &st) == 0 ? (st.st_mode & 07777)
+                                                                         : 01000000;
+    };
+    put(QStringLiteral("TEMPOR.PRD"), "an earlier copy");
+    ASSERT_EQ(::chmod(QFile::encodeName(at(QStringLiteral("TEMPOR.PRD"))).constData(), 0644), 0);
+    for (const mode_t bits : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
+        SCOPED_TRACE(bits);
+        put(QStringLiteral("PRODUCTS.PRD"), "catalogue");
+        ASSERT_EQ(::chmod(QFile::encodeName(at(QStringLiteral("PRODUCTS.PRD"))).constData(), bits),
+                  0);
+        ASSERT_TRUE(ReplaceFileAsCopyOf(at(QStringLiteral("TEMPOR.PRD")), "catalogue",
+                                        at(QStringLiteral("PRODUCTS.PRD"))));
+        EXPECT_EQ(get(QStringLiteral("TEMPOR.PRD")), "catalogue");
+        EXPECT_EQ(mode(QStringLiteral("TEMPOR.PRD")), bits);
+        ASSERT_TRUE(ReplaceFileAsCopyOf(at(QStringLiteral("FRESH.PRD")), "catalogue",
+                                        at(QStringLiteral("PRODUCTS.PRD"))));
+        EXPECT_EQ(mode(QStringLiteral("FRESH.PRD")), bits);
+        QFile::remove(at(QStringLiteral("FRESH.PRD")));
+    }
+    ASSERT_TRUE(
+        ReplaceFileAsCopyOf(at(QStringLiteral("NEW.PRD")), "x", at(QStringLiteral("NONE"))));
+    EXPECT_EQ(mode(QStringLiteral("NEW.PRD")), 0666 & ~mask);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("NEW.PRD"), QStringLiteral("PRODUCTS.PRD"),
+                                      QStringLiteral("TEMPOR.PRD")}));
+}
+
+// A set of files named as long as the folder takes, journal included, is
+// saved, and one killed at any step is recovered under the same names.
+TEST_F(FileIoTest, SetTakesTheLongestNames)
+{
+    auto longest = [&](const char *extension) {
+        return Longest(m_dir.path(), QLatin1Char('S'), QString::fromLatin1(extension));
+    };
+    const QString study = longest(".KVT"), air = longest(".ait"), packs = longest(".psk"),
+                  links = longest(".mdt");
+    const QString journal = at(longest(".kvset~"));
+    auto save = [&] {
+        FileSet set(journal);
+        set.replace(at(study), QByteArray(300, 'b'));
+        set.replace(at(air), QByteArray(200, 'b'));
+        set.remove(at(packs));
+        set.replace(at(links), "b");
+        return set.commit();
+    };
+    auto reset = [&] {
+        for (const QString &e : entries())
+            QDir(at(e)).exists() ? void(QDir(at(e)).removeRecursively())
+                                 : void(QFile::remove(at(e)));
+        put(study, QByteArray(300, 'a'));
+        put(air, QByteArray(200, 'a'));
+        put(packs, "a");
+    };
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    const QStringList before = sorted({study, air, packs});
+    const QStringList after = sorted({study, air, links});
+    reset();
+    const IoStatus s = save();
+    ASSERT_TRUE(s) << s.message.toStdString();
+    EXPECT_EQ(entries(), after);
+    EXPECT_EQ(get(study), QByteArray(300, 'b'));
+
+    int killed = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 200) << "the save never ends";
+        reset();
+        const test::StepKill k = test::KillAtStep(n, [&] { return save().ok(); });
+        SCOPED_TRACE(k.step);
+        ASSERT_TRUE(RecoverFileSet(journal));
+        const char g = get(study).at(0);
+        EXPECT_EQ(get(study), QByteArray(300, g));
+        EXPECT_EQ(get(air), QByteArray(200, g));
+        EXPECT_EQ(entries(), g == 'a' ? before : after);
+        if (!k.killed)
+            break;
+        ++killed;
+    }
+    EXPECT_GT(killed, 10);
+
+    // Killed once committed, with a rename that then cannot be done: the old
+    // files come back from their backups under the short names.
+    std::string step;
+    for (int n = 1; step != "committed"; ++n) {
+        ASSERT_LT(n, 200);
+        reset();
+        step = test::KillAtStep(n, [&] { return save().ok(); }).step;
+    }
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(links));
+    EXPECT_TRUE(RecoverFileSet(journal));
+    EXPECT_EQ(get(study), QByteArray(300, 'a'));
+    EXPECT_EQ(get(air), QByteArray(200, 'a'));
+    EXPECT_EQ(get(packs), "a");
+    EXPECT_EQ(entries(), sorted({study, air, packs, links}));
 }
 
 // Scratch folders of processes that are gone (here a child killed while it
@@ -471,9 +583,10 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
     EXPECT_EQ(RecoverFileSet(at(QStringLiteral("J"))).error, IoError::Unreadable);
 }
 
-// Saves two generations of a three-file set in a child process killed at a
-// random moment; after recovery every file is of one generation, whole, and
-// nothing of the set's own is left over.
+// A three-file set saved in a child killed at each step of the save in
+// turn, and its recovery killed at each of its own steps in turn: after a
+// recovery that ends every file is of one generation, whole, and nothing of
+// the set's own is left over.
 TEST_F(FileIoTest, KilledSetIsOldOrNewWholeAfterRecovery)
 {
     const QStringList names = {QStringLiteral("S.KVT"), QStringLiteral("S.KVS"),
@@ -482,43 +595,247 @@ TEST_F(FileIoTest, KilledSetIsOldOrNewWholeAfterRecovery)
         return QByteArray(2000 + 500 * i, static_cast<char>('a' + g));
     };
     const QString journal = at(QStringLiteral("S.KVT.set"));
-    std::mt19937 rng(12345);
-    int mixedBefore = 0;
-    for (int round = 0; round < 60; ++round) {
+    auto save = [&] {
+        FileSet set(journal);
+        for (int i = 0; i < names.size(); ++i)
+            set.replace(at(names[i]), generation(1, i));
+        return set.commit().ok();
+    };
+    auto killSaveAt = [&](int n) {
+        for (const QString &e : entries())
+            QFile::remove(at(e));
         for (int i = 0; i < names.size(); ++i)
             put(names[i], generation(0, i));
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int g = 1;; g = 3 - g) {
-                FileSet set(journal);
-                for (int i = 0; i < names.size(); ++i)
-                    set.replace(at(names[i]), generation(g, i));
-                if (!set.commit())
-                    ::_exit(2);
-            }
-        }
-        ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-
+        return test::KillAtStep(n, save);
+    };
+    int mixedBefore = 0;
+    int recoveriesKilled = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 200) << "the save never ends";
+        const test::StepKill k = killSaveAt(n);
+        SCOPED_TRACE(k.step);
         const QByteArray first = get(names[0]);
         bool mixed = false;
         for (int i = 1; i < names.size(); ++i)
             mixed |= get(names[i]).at(0) != first.at(0);
         mixedBefore += mixed;
 
-        ASSERT_TRUE(RecoverFileSet(journal));
-        const char g = get(names[0]).at(0);
-        for (int i = 0; i < names.size(); ++i) {
-            SCOPED_TRACE(round);
-            EXPECT_EQ(get(names[i]), generation(g - 'a', i));
+        // The recovery itself killed at each of its steps, then let end.
+        for (int m = 1; k.killed; ++m) {
+            ASSERT_LT(m, 100) << "the recovery never ends";
+            SCOPED_TRACE(m);
+            if (m > 1)
+                killSaveAt(n);
+            const test::StepKill r =
+                test::KillAtStep(m, [&] { return RecoverFileSet(journal).ok(); });
+            ASSERT_TRUE(RecoverFileSet(journal));
+            const char g = get(names[0]).at(0);
+            for (int i = 0; i < names.size(); ++i)
+                EXPECT_EQ(get(names[i]), generation(g - 'a', i)) << names[i].toStdString();
+            EXPECT_EQ(entries(), (QStringList{names[2], names[1], names[0]}));
+            if (!r.killed)
+                break;
+            ++recoveriesKilled;
         }
-        EXPECT_EQ(entries(), (QStringList{names[2], names[1], names[0]}));
+        if (!k.killed) {
+            for (int i = 0; i < names.size(); ++i)
+                EXPECT_EQ(get(names[i]), generation(1, i));
+            break;
+        }
     }
-    RecordProperty("KilledBetweenRenames", mixedBefore);
+    // Kills did land between the renames, and inside recoveries.
+    EXPECT_GT(mixedBefore, 0);
+    EXPECT_GT(recoveriesKilled, 0);
+}
+
+// The leftovers of killed writes in one folder: a study's save killed once
+// committed, a calculation's killed before it committed, the staging files
+// of killed replaces (one under a short name of ours) and a stray backup;
+// beside them what is not ours or still in use.
+class SweepTest : public FileIoTest
+{
+protected:
+    void SetUp() override
+    {
+        // The study's set is finished by the sweep, the calculation's dropped.
+        plantSet(QStringLiteral("S.kvset~"), {QStringLiteral("S.KVT"), QStringLiteral("S.ait")},
+                 "committed");
+        plantSet(QStringLiteral("CALCSET.TMP"),
+                 {QStringLiteral("DATARES.TMP"), QStringLiteral("RESULTS.@@@")}, "backed up");
+        for (const char *name : {"RecentFiles.txt.kvnew~", "~kv0123abcd.kvnew~", "FOCUS.FCS.kvnew~",
+                                 "PRODUCTS.PRD.kvold~"})
+            put(QString::fromLatin1(name), "left by a kill");
+        // Not ours, or in use.
+        for (const char *name : {"NOTES.TXT", "X.kvnew", "HELD.kvnew~"})
+            put(QString::fromLatin1(name), "stays");
+        QDir(m_dir.path()).mkdir(QStringLiteral("D.kvnew~"));
+        m_held = ::open(QFile::encodeName(at(QStringLiteral("HELD.kvnew~"))).constData(),
+                        O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(m_held, 0);
+        ASSERT_EQ(::flock(m_held, LOCK_EX), 0);
+    }
+    void TearDown() override { ::close(m_held); }
+
+    // Files `targets` of generation 'o', saved as generation 'n' by a set of
+    // `journal` that was killed at its first step `step`.
+    void plantSet(const QString &journal, const QStringList &targets, const std::string &step)
+    {
+        auto reset = [&] {
+            for (const QString &e : entries())
+                if (e.startsWith(targets.first().left(2)) || e.startsWith(journal))
+                    QFile::remove(at(e));
+            for (const QString &t : targets)
+                put(t, "old " + t.toLatin1());
+        };
+        auto save = [&] {
+            FileSet set(at(journal));
+            for (const QString &t : targets)
+                set.replace(at(t), "new " + t.toLatin1());
+            return set.commit().ok();
+        };
+        reset();
+        ASSERT_TRUE(test::KillAtStepNamed(step, save).killed);
+        ASSERT_TRUE(QFileInfo::exists(at(journal)));
+    }
+
+    const QStringList kLeft = {QStringLiteral("D.kvnew~"),    QStringLiteral("DATARES.TMP"),
+                               QStringLiteral("HELD.kvnew~"), QStringLiteral("NOTES.TXT"),
+                               QStringLiteral("RESULTS.@@@"), QStringLiteral("S.KVT"),
+                               QStringLiteral("S.ait"),       QStringLiteral("X.kvnew")};
+    int m_held = -1;
+};
+
+TEST_F(SweepTest, FinishesEverySetAndRemovesWhatNoRunningProgramHolds)
+{
+    ASSERT_TRUE(SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")}));
+    EXPECT_EQ(entries(), kLeft);
+    EXPECT_EQ(get(QStringLiteral("S.KVT")), "new S.KVT");
+    EXPECT_EQ(get(QStringLiteral("S.ait")), "new S.ait");
+    EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "old DATARES.TMP");
+    EXPECT_EQ(get(QStringLiteral("RESULTS.@@@")), "old RESULTS.@@@");
+    EXPECT_EQ(get(QStringLiteral("HELD.kvnew~")), "stays");
+}
+
+// A set under way in another program (stopped at a step of its save) keeps
+// its journal, staging files and backups, and ends as it would have; so does
+// every journal and backup of the folder, which only a start that has the
+// folder to itself may touch. A staging file no journal names still goes.
+TEST_F(SweepTest, LeavesASetUnderWayAndEveryJournalAlone)
+{
+    const QStringList targets = {QStringLiteral("L.KVT"), QStringLiteral("L.ait")};
+    auto reset = [&] {
+        for (const QString &t : targets) {
+            put(t, "old");
+            QFile::remove(at(t) + QStringLiteral(".kvnew~"));
+            QFile::remove(at(t) + QStringLiteral(".kvold~"));
+        }
+        QFile::remove(at(QStringLiteral("L.kvset~")));
+    };
+    auto save = [&] {
+        FileSet set(at(QStringLiteral("L.kvset~")));
+        for (const QString &t : targets)
+            set.replace(at(t), "new");
+        return set.commit().ok();
+    };
+    for (const char *step : {"backed up", "staged", "committed"}) {
+        SCOPED_TRACE(step);
+        const int n = test::FirstStepNamed(step, reset, save);
+        ASSERT_GT(n, 0);
+        reset();
+        // The staging files of killed replaces go all the same.
+        auto withoutStrays = [](QStringList l) {
+            for (const char *stray :
+                 {"RecentFiles.txt.kvnew~", "~kv0123abcd.kvnew~", "FOCUS.FCS.kvnew~"})
+                l.removeAll(QString::fromLatin1(stray));
+            return l;
+        };
+        const QStringList before = withoutStrays(entries());
+        test::PausedAtStep writer(n, save);
+        ASSERT_TRUE(writer.paused());
+        const QStringList underWay = withoutStrays(entries());
+        put(QStringLiteral("STRAY.kvnew~"), "left by a kill");
+        ASSERT_TRUE(SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")}));
+        EXPECT_EQ(entries(), underWay);
+        EXPECT_TRUE(writer.resume());
+        EXPECT_EQ(get(QStringLiteral("L.KVT")), "new");
+        EXPECT_EQ(get(QStringLiteral("L.ait")), "new");
+        EXPECT_EQ(entries(), before);
+    }
+    // Once alone, the sweep clears what the kills left.
+    ASSERT_TRUE(SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")}));
+    EXPECT_EQ(entries(), Sorted(kLeft + targets));
+}
+
+// A journal that cannot be read is left as it is, and so is everything in
+// its folder that may be its; the error names it.
+TEST_F(SweepTest, LeavesADamagedJournalAndWhatMayBeItsAlone)
+{
+    put(QStringLiteral("B.kvset~"), "KVSET 1\ncommit\nR B relative other\n");
+    const QStringList before = entries();
+    const IoStatus s = SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")});
+    EXPECT_EQ(s.error, IoError::Unreadable);
+    EXPECT_TRUE(s.message.contains(QStringLiteral("B.kvset~"))) << s.message.toStdString();
+    QStringList left = entries();
+    // The sets it could read are recovered all the same.
+    EXPECT_FALSE(left.contains(QStringLiteral("S.kvset~")));
+    EXPECT_TRUE(left.contains(QStringLiteral("RecentFiles.txt.kvnew~")));
+    EXPECT_TRUE(left.contains(QStringLiteral("PRODUCTS.PRD.kvold~")));
+    EXPECT_TRUE(left.contains(QStringLiteral("B.kvset~")));
+    EXPECT_TRUE(SweepFolder(at(QStringLiteral("NONE")))) << "a missing folder is nothing to do";
+}
+
+// A scratch folder is told in use by the lock its owner holds inside it, not
+// by the process id in its name: that of a program in another pid namespace
+// may name no process here, or another one.
+TEST_F(FileIoTest, ScratchFoldersAreToldInUseByTheirLock)
+{
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    auto restore = qScopeGuard([&] {
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTmp);
+    });
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    {
+        ScratchFolder mine;
+        ASSERT_TRUE(mine.isValid()) << mine.errorString().toStdString();
+        EXPECT_TRUE(QFileInfo(mine.path())
+                        .fileName()
+                        .startsWith(QStringLiteral("kelvara-%1-").arg(::getpid())));
+        put(QFileInfo(mine.filePath(QStringLiteral("book.xlsx")))
+                .filePath()
+                .mid(m_dir.path().size() + 1),
+            "being written");
+
+        // In use elsewhere under a process id that is gone here; given up
+        // under one that runs here (pid 1).
+        const QString elsewhere = QStringLiteral("kelvara-%1-AbC123").arg(gone);
+        const QString givenUp = QStringLiteral("kelvara-1-DeF456");
+        for (const QString &name : {elsewhere, givenUp}) {
+            ASSERT_TRUE(QDir(m_dir.path()).mkdir(name));
+            put(name + QStringLiteral("/.kvlock"), QByteArray());
+            put(name + QStringLiteral("/book.xlsx"), "x");
+        }
+        const int held =
+            ::open(QFile::encodeName(at(elsewhere + QStringLiteral("/.kvlock"))).constData(),
+                   O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        RemoveStaleScratchFolders();
+        EXPECT_EQ(entries(), Sorted({elsewhere, QFileInfo(mine.path()).fileName()}));
+        EXPECT_EQ(get(QFileInfo(mine.path()).fileName() + QStringLiteral("/book.xlsx")),
+                  "being written");
+        ::close(held);
+        RemoveStaleScratchFolders();
+        EXPECT_EQ(entries(), QStringList{QFileInfo(mine.path()).fileName()});
+    }
+    EXPECT_TRUE(entries().isEmpty()) << "a scratch folder goes with its owner";
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "tests/editors_defaults/frm_def_fixture.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/leftovers.h"
+
+#include "common/file_io.h"
+#include "common/start_sweep.h"
 
 #include <QDir>
 #include <QFile>
@@ -312,6 +316,37 @@ TEST_F(Files, AFailedWriteLeavesEveryFileAsItWas)
     EXPECT_EQ(form->Cmb51->currentText(), "40");
     EXPECT_EQ(updated.shown + made.shown, 0);
     EXPECT_TRUE(form->isVisible());
+}
+
+// Defaults_NIMBO's start clears what killed programs (any of them) left in
+// the program, studies and reports folders and the scratch folders, the
+// focus marker's staging file of a killed editor among them.
+TEST_F(Files, StandaloneStartClearsWhatKilledProgramsLeftEverywhere)
+{
+    test::Leftovers left(folder.path());
+    open(DefaultsBuild::Standalone);
+    left.expectSwept();
+}
+
+// Every program's start finishes or undoes a write of the lists that a kill
+// interrupted.
+TEST_F(Files, EveryStartKnowsTheEditorsJournal)
+{
+    open();
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+    QStringList journals; // the journal that is new in the folder once the set is prepared
+    SetFileStepHook([&](const char *step) {
+        if (std::string(step) == "prepared")
+            for (const QString &n : QDir(folder.path()).entryList(QDir::Files))
+                if (!before.contains(n) && folder.readFile(n).startsWith("KVSET 1\n"))
+                    journals << n;
+    });
+    type(form->Cmb51, "55");
+    click(form->CmdUpdate);
+    SetFileStepHook({});
+    ASSERT_EQ(journals.size(), 1) << journals.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(ProgramFolderJournalNames().contains(journals.first()))
+        << journals.first().toStdString();
 }
 
 TEST_F(Files, OneEditorAtATimeOnTheProgramFolder)

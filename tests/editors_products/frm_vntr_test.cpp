@@ -1,4 +1,5 @@
 #include "tests/editors_products/vintora_fixture.h"
+#include "tests/support/leftovers.h"
 
 #include "common/common_state.h"
 #include "editors/products/frm_pr_list.h"
@@ -121,6 +122,16 @@ protected:
 };
 
 // ---- start-up ----
+
+// Vintora's start clears what killed programs (any of them) left in the
+// program, studies and reports folders and the scratch folders.
+TEST_F(VintoraForm, StartClearsWhatKilledProgramsLeftEverywhere)
+{
+    WriteCatalogue(folder);
+    test::Leftovers left(folder.path());
+    open();
+    left.expectSwept();
+}
 
 TEST_F(VintoraForm, StartShowsTheFirstProductAndFillsTheLists)
 {

@@ -3,6 +3,7 @@
 #include "common/program_folder.h"
 #include "editors/products/product_work_files.h"
 #include "editors/products/vintora_messages.h"
+#include "tests/support/kill_at_step.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +83,57 @@ TEST_F(ProductWorkFiles, StartRemovesStagingFilesOfKilledWritesOnly)
     ASSERT_TRUE(MakeWorkingCopy().ok());
     EXPECT_TRUE(exists("PRODUCTS.PRD.kvnew~"));
     ::close(held);
+}
+
+// What a kill in insert mode or in a delete left goes at the next start:
+// the working copy parked in "TMP.PRD" (its edits are given up, as those of
+// any working copy a kill leaves) and the renumbered copy "NEW.PRD".
+TEST_F(ProductWorkFiles, StartRemovesWhatAKilledInsertOrDeleteLeft)
+{
+    WriteCatalogue(folder);
+    const QByteArray before = catalogue();
+    ASSERT_TRUE(MakeWorkingCopy().ok());
+    const QByteArray fresh = work();
+    ASSERT_TRUE(BeginInsertFiles().ok()); // and killed in insert mode
+    ASSERT_TRUE(exists("TMP.PRD"));
+    ASSERT_TRUE(MakeWorkingCopy().ok());
+    EXPECT_FALSE(exists("TMP.PRD"));
+    EXPECT_EQ(work(), fresh);
+
+    auto reset = [&] { ASSERT_TRUE(MakeWorkingCopy().ok()); };
+    ASSERT_GT(
+        test::FirstStepNamed("written", reset, [] { return DeleteWorkingProduct(3).status.ok(); }),
+        0);
+    ASSERT_TRUE(exists("NEW.PRD"));
+    ASSERT_TRUE(MakeWorkingCopy().ok());
+    EXPECT_FALSE(exists("NEW.PRD"));
+    EXPECT_EQ(work(), fresh);
+    EXPECT_EQ(catalogue(), before);
+}
+
+// The working copy of a private catalogue is as private, whether made at the
+// start (over an earlier copy that was not) or anew by an insert's save.
+TEST_F(ProductWorkFiles, WorkingCopiesKeepTheCataloguesPermissionBits)
+{
+    auto mode = [&](const char *name) {
+        return QFileInfo(folder.file(QString::fromLatin1(name))).permissions();
+    };
+    WriteCatalogue(folder);
+    folder.writeFile(QStringLiteral("TEMPOR.PRD"), "an earlier run's");
+    ASSERT_TRUE(QFile::setPermissions(folder.file(QStringLiteral("TEMPOR.PRD")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadUser | QFileDevice::WriteUser;
+    ASSERT_TRUE(QFile::setPermissions(folder.file(QStringLiteral("PRODUCTS.PRD")), owner));
+    ASSERT_TRUE(MakeWorkingCopy().ok());
+    EXPECT_EQ(mode("TEMPOR.PRD"), owner);
+    ASSERT_TRUE(BeginInsertFiles().ok());
+    const SaveOutcome out = SaveNewProductFiles(Product(0, "FRUITS", "PEARS", -1));
+    ASSERT_TRUE(out.work.ok());
+    ASSERT_TRUE(out.commit.ok());
+    EXPECT_EQ(mode("TEMPOR.PRD"), owner);
+    EXPECT_EQ(mode("PRODUCTS.PRD"), owner);
 }
 
 TEST_F(ProductWorkFiles, PartialLastRecordIsCountedByTheRoundingRule)

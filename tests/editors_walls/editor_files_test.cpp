@@ -1,14 +1,12 @@
+#include "common/start_sweep.h"
 #include "editors/walls/catalogue/editor_files.h"
+#include "tests/support/kill_at_step.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -40,8 +38,9 @@ TEST_F(EditorFiles, ReferenceCopiesAreByteCopiesTakenAfresh)
     EXPECT_FALSE(exists("INSUL_OR.CMB"));
 }
 
-// Saves in a child killed at a random moment: the next start finds both
-// catalogues whole and leaves none of the save's backups or staging files.
+// A save killed at each of its steps in turn: the next start finds both
+// catalogues whole, of one generation, and leaves none of the save's backups
+// or staging files.
 TEST_F(EditorFiles, StartAfterAKilledSaveLeavesOnlyTheCataloguesAndCopies)
 {
     const QList<WallEntry> walls[2] = {
@@ -50,31 +49,83 @@ TEST_F(EditorFiles, StartAfterAKilledSaveLeavesOnlyTheCataloguesAndCopies)
     const QList<InsulationEntry> insulation[2] = {
         DecodeInsulationCatalogue(kInsulation),
         DecodeInsulationCatalogue(kInsulation + "\"GLASS WOOL\",\"0.035\"\r\n")};
-    std::mt19937 rng(903);
-    for (int round = 0; round < 30; ++round) {
-        SCOPED_TRACE(round);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int g = 1;; g = 1 - g)
-                if (SaveCatalogues(walls[g], insulation[g]).outcome != CatalogueSave::Saved)
-                    ::_exit(2);
-        }
-        ::usleep(std::uniform_int_distribution<int>(0, 8000)(rng));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+    int killed = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 200) << "the save never ends";
+        folder.writeFile("WALLS.CMB", kWalls);
+        folder.writeFile("INSUL.CMB", kInsulation);
+        const test::StepKill k = test::KillAtStep(n, [&] {
+            return SaveCatalogues(walls[1], insulation[1]).outcome == CatalogueSave::Saved;
+        });
+        SCOPED_TRACE(k.step);
 
         ASSERT_TRUE(TakeReferenceCopies().ok());
         const QByteArray w = folder.readFile("WALLS.CMB");
-        EXPECT_TRUE(w == EncodeWallCatalogue(walls[0]) || w == EncodeWallCatalogue(walls[1]));
+        const int g = w == EncodeWallCatalogue(walls[1]) ? 1 : 0;
+        EXPECT_EQ(w, EncodeWallCatalogue(walls[g]));
+        EXPECT_EQ(folder.readFile("INSUL.CMB"), EncodeInsulationCatalogue(insulation[g]));
         EXPECT_EQ(folder.readFile("WALLS_OR.CMB"), w);
         EXPECT_EQ(
             QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
             (QStringList{"INSUL.CMB", "INSUL_OR.CMB", "WALLS.CMB", "WALLS_OR.CMB"}));
+        RemoveReferenceCopies();
+        if (!k.killed) {
+            EXPECT_EQ(g, 1);
+            break;
+        }
+        ++killed;
     }
-    RemoveReferenceCopies();
+    EXPECT_GT(killed, 10);
+}
+
+// The reference copies and the save's backups of a private catalogue are as
+// private, whatever the files of those names had been.
+TEST_F(EditorFiles, CopiesKeepTheCataloguesPermissionBits)
+{
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QFileDevice::Permissions open = owner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const char *name : {"WALLS.CMB", "INSUL.CMB"})
+        ASSERT_TRUE(QFile::setPermissions(folder.file(name), owner));
+    for (const char *name : {"WALLS_OR.CMB", "INSUL_OR.CMB"}) {
+        folder.writeFile(name, "an earlier run's");
+        ASSERT_TRUE(QFile::setPermissions(folder.file(name), open));
+    }
+    ASSERT_TRUE(TakeReferenceCopies().ok());
+    for (const char *name : {"WALLS_OR.CMB", "INSUL_OR.CMB"})
+        EXPECT_EQ(QFileInfo(folder.file(name)).permissions(), owner) << name;
+
+    // The backups of a save, looked at once the save has made both (and
+    // stopped there), over earlier files of their names that were not private.
+    auto save = [] {
+        return SaveCatalogues(DecodeWallCatalogue(kWalls), DecodeInsulationCatalogue(kInsulation))
+                   .outcome == CatalogueSave::Saved;
+    };
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 100);
+        for (const char *name : {"WALLS_S.CMB", "INSUL_S.CMB"}) {
+            folder.writeFile(name, "an earlier save's");
+            ASSERT_TRUE(QFile::setPermissions(folder.file(name), open));
+        }
+        ASSERT_TRUE(test::KillAtStep(n, save).killed) << "the save ended before its backups";
+        if (folder.readFile("INSUL_S.CMB") != kInsulation)
+            continue;
+        for (const char *name : {"WALLS_S.CMB", "INSUL_S.CMB"})
+            EXPECT_EQ(QFileInfo(folder.file(name)).permissions(), owner) << name;
+        break;
+    }
+    ASSERT_TRUE(TakeReferenceCopies().ok());
+    ASSERT_TRUE(save());
+    for (const char *name : {"WALLS.CMB", "INSUL.CMB", "WALLS_OR.CMB", "INSUL_OR.CMB"})
+        EXPECT_EQ(QFileInfo(folder.file(name)).permissions(), owner) << name;
+}
+
+// Every program's start finishes or undoes a save of both catalogues that a
+// kill interrupted.
+TEST_F(EditorFiles, EveryStartKnowsTheSavesJournal)
+{
+    EXPECT_TRUE(
+        ProgramFolderJournalNames().contains(QFileInfo(CatalogueSaveJournalPath()).fileName()));
 }
 
 TEST_F(EditorFiles, MissingCatalogueStartsEmptyAndUnreadableOneRefuses)

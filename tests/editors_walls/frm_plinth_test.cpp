@@ -1,6 +1,7 @@
 #include "editors/walls/frm_plinth.h"
 #include "editors/walls/frm_w_help.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/leftovers.h"
 #include "tests/support/test_folder.h"
 
 #include "common/common_state.h"
@@ -125,6 +126,15 @@ protected:
     test::ScriptedMsgBox boxes; // a box no step expects fails the test
     std::unique_ptr<FrmPlinth> form;
 };
+
+// Plinthor's start clears what killed programs (any of them) left in the
+// program, studies and reports folders and the scratch folders.
+TEST_F(Editor, PlinthorStartClearsWhatKilledProgramsLeftEverywhere)
+{
+    test::Leftovers left(folder.path());
+    open(PlinthBuild::Plinthor);
+    left.expectSwept();
+}
 
 TEST_F(Editor, OpensWithBothCataloguesOnTheirSheets)
 {

@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
+#include "tests/support/leftovers.h"
 #include "tests/support/libreoffice.h"
 
 #include <QFile>
@@ -361,6 +362,22 @@ TEST_F(ReportFiles, TheReportToolMakesEachReport)
                     .contains(QStringLiteral("KVMINO_D")));
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(QFile::exists(bad));
+}
+
+// kv-report's start clears what killed programs (any of them) left in the
+// program, studies and reports folders and the scratch folders, a killed
+// workbook save's staging files among them.
+TEST_F(ReportFiles, TheReportToolClearsWhatKilledProgramsLeftEverywhere)
+{
+    WriteStudy(2);
+    test::Leftovers left(folder.path(), QDir::cleanPath(studies));
+    QTemporaryDir out;
+    QProcess p;
+    p.start(QStringLiteral(KV_REPORT_TOOL),
+            {folder.path(), QStringLiteral("data"), out.filePath(QStringLiteral("data.xlsx"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    left.expectSwept();
 }
 
 } // namespace

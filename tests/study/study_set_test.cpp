@@ -4,10 +4,10 @@
 #include "main/records/companion_records.h"
 #include "main/records/working_files.h"
 #include "main/study/stored_study.h"
+#include "tests/support/kill_at_step.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,13 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <random>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kv {
@@ -213,66 +210,22 @@ TEST_F(StudySetTest, SaveNeverWritesThroughAPlantedLink)
     EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
 }
 
-// Saves of two generations, one after the other, in a child process killed
-// at a random moment, many times: the next open finds the old study or the
-// new one, whole, and neither the study folder nor the program folder keeps
-// a staging file, a journal or a backup.
+// A save of the second generation over the first, in a child process
+// killed at each step of the save in turn: the next open finds the old study
+// or the new one, whole, and neither the study folder nor the program folder
+// keeps a staging file, a journal or a backup.
 TEST_F(StudySetTest, KilledSaveLeavesTheOldOrTheNewStudyWhole)
 {
-    putWorkSet(generation(0));
-    ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
-    // The child saves from two program folders in turn, one a generation, so
-    // that its time goes to the saves.
-    QTemporaryDir homes[2];
-    for (int g = 0; g < 2; ++g) {
-        const WorkSet set = generation(g);
-        for (auto it = set.cbegin(); it != set.cend(); ++it)
-            if (!it->isNull())
-                write(homes[g].filePath(it.key()), *it);
-    }
-    std::mt19937 rng(20240612);
     int interrupted = 0;
     int seen[2] = {0, 0};
-    qint64 saveNs = 5'000'000; // how long one save takes here, learnt as it goes
-    for (int round = 0; round < 120; ++round) {
-        SCOPED_TRACE(round);
-        int done[2];
-        ASSERT_EQ(::pipe(done), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(done[0]);
-            for (int g = 1;; g = 1 - g) {
-                qputenv("KELVARA_HOME", QFile::encodeName(homes[g].path()));
-                ResetProgramFolder();
-                if (!SaveWorkFilesToStudy(m_study))
-                    ::_exit(3);
-                if (::write(done[1], "s", 1) != 1)
-                    ::_exit(4);
-            }
-        }
-        ::close(done[1]);
-        // Kill after 0 to 2 whole saves, at a random moment of the next one,
-        // whatever the load of the machine makes a save take.
-        const int whole = std::uniform_int_distribution<int>(0, 2)(rng);
-        QElapsedTimer clock;
-        clock.start();
-        for (int i = 0; i < whole; ++i) {
-            char c;
-            ASSERT_EQ(::read(done[0], &c, 1), 1);
-            if (i > 0)
-                saveNs = (saveNs + clock.nsecsElapsed()) / 2;
-            clock.restart();
-        }
-        const qint64 waitNs = std::uniform_int_distribution<qint64>(0, saveNs)(rng);
-        while (clock.nsecsElapsed() < waitNs)
-            ::usleep(50);
-        ::kill(child, SIGKILL);
-        ::close(done[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status))
-            << "the saving child stopped by itself: " << WEXITSTATUS(status);
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 200) << "the save never ends";
+        putWorkSet(generation(0));
+        ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+        putWorkSet(generation(1));
+        const test::StepKill k =
+            test::KillAtStep(n, [&] { return SaveWorkFilesToStudy(m_study).ok(); });
+        SCOPED_TRACE(k.step);
         interrupted += QFileInfo::exists(StudyJournalPath(m_study));
 
         DeleteWorkFiles();
@@ -287,15 +240,48 @@ TEST_F(StudySetTest, KilledSaveLeavesTheOldOrTheNewStudyWhole)
                                         QStringLiteral("S.mdt"), QStringLiteral("S.psk")})
                          : (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
         QStringList program = QDir(m_home.path()).entryList(QDir::Files | QDir::System);
-        for (const QString &n : workSet().keys())
-            program.removeAll(n);
+        for (const QString &name : workSet().keys())
+            program.removeAll(name);
         EXPECT_TRUE(program.isEmpty()) << program.join(QLatin1Char(' ')).toStdString();
+        if (!k.killed) {
+            EXPECT_EQ(g, 1);
+            break;
+        }
     }
-    // Both generations were found, and kills did land inside saves.
+    // Both generations were found, and kills did land inside the set.
     EXPECT_GT(seen[0], 0);
-    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[1], 1);
     EXPECT_GT(interrupted, 0);
-    RecordProperty("InterruptedSets", interrupted);
+}
+
+// A study named as long as the folder takes is saved and opened again, and
+// a save of it killed once committed is finished by the next open.
+TEST_F(StudySetTest, StudyOfTheLongestNameIsSavedAndRecovered)
+{
+    const long limit = ::pathconf(QFile::encodeName(m_folder.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    const QString base = QString(limit - 4, QLatin1Char('L'));
+    m_study = m_folder.filePath(base + QStringLiteral(".KVT"));
+    putWorkSet(generation(0));
+    const IoStatus saved = SaveWorkFilesToStudy(m_study);
+    ASSERT_TRUE(saved) << saved.message.toStdString();
+    const QStringList whole = {base + QStringLiteral(".KVT"), base + QStringLiteral(".ait"),
+                               base + QStringLiteral(".mdt"), base + QStringLiteral(".psk")};
+    EXPECT_EQ(studyFolder(), whole);
+    DeleteWorkFiles();
+    ASSERT_TRUE(LoadStudyIntoWorkFiles(m_study).ok);
+    EXPECT_EQ(workSet(), generation(0));
+
+    putWorkSet(generation(1));
+    ASSERT_TRUE(test::KillAtStepNamed("committed", [&] {
+                    return SaveWorkFilesToStudy(m_study).ok();
+                }).killed);
+    EXPECT_GT(studyFolder().size(), 4) << "the set's journal, staging files and backups";
+    DeleteWorkFiles();
+    const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(workSet(), generation(1));
+    EXPECT_EQ(studyFolder(), (QStringList{whole[0], whole[1]}));
 }
 
 // An open first finishes or undoes a save that was interrupted: here one

@@ -1,4 +1,5 @@
 #include "tests/support/form_fixture.h"
+#include "tests/support/leftovers.h"
 
 #include "main/dataform/frm_data.h"
 #include "main/window/frm_old_study.h"
@@ -164,6 +165,18 @@ TEST_F(Startup, LeftoversOfKilledWritesAreRemoved)
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", oldTmp);
+}
+
+// The start clears what killed programs (any of them) left in the program,
+// studies and reports folders and the scratch folders, before it reads a
+// working file.
+TEST_F(Startup, StartClearsWhatKilledProgramsLeftEverywhere)
+{
+    test::Leftovers left(folder.path());
+    test::ScriptedMsgBox box;
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    left.expectSwept();
 }
 
 // A form is placed 300 twips lower when the toolbars are at the bottom.

@@ -11,6 +11,7 @@
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "main/calc/calculate_all.h"
 #include "tools/kv-calc/command_line.h"
 
@@ -38,6 +39,9 @@ int run(int argc, char **argv)
     }
     qputenv("KELVARA_HOME", QFile::encodeName(folder.absoluteFilePath()));
     kv::ResetProgramFolder();
+    // What killed programs left in the folder's sets goes first, as at every
+    // program's start.
+    kv::SweepProgramFolders();
     kv::SetSignsFromLocale();
 
     const kv::CalculationResult r =

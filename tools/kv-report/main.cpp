@@ -17,6 +17,7 @@
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/load_units.h"
 #include "main/print/reports/report_build.h"
@@ -164,6 +165,9 @@ int main(int argc, char **argv)
     }
     qputenv("KELVARA_HOME", QFile::encodeName(folder.absoluteFilePath()));
     kv::ResetProgramFolder();
+    // What killed programs left in the folder's sets goes first, as at every
+    // program's start.
+    kv::SweepProgramFolders();
     kv::SetSignsFromLocale();
 
     const int chamberCount = kv::CountChambers();

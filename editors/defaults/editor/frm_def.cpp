@@ -7,6 +7,7 @@
 #include "common/common_state.h"
 #include "common/file_io.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "common/widgets/form_helpers.h"
 #include "common/widgets/sunken_edge.h"
 #include "platform/msgbox.h"
@@ -120,6 +121,10 @@ void FrmDef::Form_Load()
         refuseToOpen(EditedElsewhereText(m_editLock->holder()));
         return;
     }
+    // The program Defaults_NIMBO clears first what killed programs left, as
+    // every program's start does (in the main program its own start has).
+    if (m_build == DefaultsBuild::Standalone)
+        SweepProgramFolders();
     // A set of files that a kill interrupted is finished first; only the
     // holder of the folder may, as another editor's set may be under way.
     RecoverFileSet(JournalPath());

@@ -93,7 +93,9 @@ IoStatus TakeReferenceCopies()
             }
             bytes = Result<QByteArray>::Of(QByteArray());
         }
-        IoStatus s = bytes ? ReplaceFile(ReferenceCopyPath(c), *bytes) : bytes.status;
+        // As private as the catalogue it copies.
+        IoStatus s = bytes ? ReplaceFileAsCopyOf(ReferenceCopyPath(c), *bytes, CataloguePath(c))
+                           : bytes.status;
         if (!s) {
             RemoveReferenceCopies();
             return s;
@@ -163,7 +165,7 @@ CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
         const Result<QByteArray> bytes = ReadFileBytes(CataloguePath(c));
         IoStatus s;
         if (bytes)
-            s = ReplaceFile(SaveBackupPath(c), *bytes);
+            s = ReplaceFileAsCopyOf(SaveBackupPath(c), *bytes, CataloguePath(c));
         else if (bytes.error() != IoError::Missing)
             s = bytes.status;
         if (!s) {

@@ -11,7 +11,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -145,7 +144,7 @@ IoStatus PaintOnPrinter(const Workbook &book, int sheetIndex, QPrinter &printer,
 IoStatus PaintIntoPdf(const Workbook &book, int sheetIndex, const QString &pdfPath, int copies,
                       bool collate, const PaintOptions &options)
 {
-    QTemporaryDir scratch(ScratchFolderTemplate());
+    ScratchFolder scratch;
     if (!scratch.isValid())
         return IoStatus::Fail(
             IoError::WriteFailed,

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "common/file_io.h"
+
+#include <QStringList>
+
+namespace kv {
+
+// The journals of the sets that the programs keep in the program folder: the
+// calculation's outputs, the wall and insulation catalogues and the defaults
+// editor's lists.
+const QStringList &ProgramFolderJournalNames();
+
+// What every program does first at its start (the main program, the three
+// editors, kv-calc and kv-report alike), so that what a killed program left
+// does not wait for the one that left it: SweepFolder over the program
+// folder, the studies folder ("~veltra.fst", else "KVFiles" in the program
+// folder) and its reports folder ("ASCII"), each found in any letter case,
+// then RemoveStaleScratchFolders. The error is the first journal that could
+// not be recovered (it stays for a later start); the rest is swept anyway.
+IoStatus SweepProgramFolders();
+
+} // namespace kv
