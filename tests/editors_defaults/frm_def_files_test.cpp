@@ -1,6 +1,6 @@
 #include "tests/editors_defaults/frm_def_fixture.h"
-#include "tests/support/lock_holder.h"
 #include "tests/support/leftovers.h"
+#include "tests/support/lock_holder.h"
 
 #include "common/file_io.h"
 #include "common/start_sweep.h"

@@ -1,7 +1,7 @@
 #include "editors/walls/frm_plinth.h"
 #include "editors/walls/frm_w_help.h"
-#include "tests/support/lock_holder.h"
 #include "tests/support/leftovers.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/test_folder.h"
 
 #include "common/common_state.h"
