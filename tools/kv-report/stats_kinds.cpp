@@ -9,9 +9,10 @@
 #include "platform/settings.h"
 #include "platform/workbook/print/sheet_printing.h"
 
+#include "common/file_io.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -56,9 +57,10 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
 
     int chambers = 0;
     if (stats) {
-        // The statistics' copies go into a folder of the tool's own: a
-        // statistics form open on the program folder keeps its files there.
-        const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/kv-report-XXXXXX"));
+        // The statistics' copies go into a scratch folder of the tool's own
+        // (a statistics form open on the program folder keeps its files
+        // there), which a later start removes when a kill left it.
+        const ScratchFolder scratch;
         if (!scratch.isValid())
             return QStringLiteral("no folder for the statistics files can be made in %1: %2")
                 .arg(QDir::toNativeSeparators(QDir::tempPath()), scratch.errorString());
