@@ -95,6 +95,7 @@ void ApplyDefaults(FrmData &form)
     form.Txt71->setText(number(17));
     form.Txt81->setText(number(16));
     form.LblRH->clear();
+    ForgetUnlistedEntries(form);
     choose(form.Cmb41, DefaultsListPosition(item(10)));
     choose(form.Cmb42, DefaultsListPosition(item(13)));
     choose(form.Cmb43, DefaultsListPosition(item(11)));
