@@ -508,8 +508,13 @@ TEST_F(DataFormLists, StoredChamberProductPosition)
     EXPECT_EQ(SelectChamberProduct(*form),
               ProductListPosition(*form->Cmb61S, QStringLiteral("CARROTS")));
     EXPECT_EQ(SelectChamberCategory(*form), kCarrots - 1);
+    // A product no entry has is not replaced by the first one; a chamber not
+    // stored yet gets the first.
     r.ProdName = QStringLiteral("NOTHING LIKE IT");
     WriteChamber(1, r);
+    EXPECT_EQ(SelectChamberProduct(*form), -1);
+    EXPECT_EQ(SelectChamberCategory(*form), -1);
+    State().CurrentChamber = 2;
     EXPECT_EQ(SelectChamberProduct(*form), 0);
 }
 
