@@ -114,6 +114,13 @@ QString WriteFailedText(const QString &why)
     return QStringLiteral("...  The Files of Default Values were NOT Updated  ...") + kCR + why;
 }
 
+QString DefaultsGoneText(const QStringList &lines)
+{
+    return QStringLiteral("!! Default Values of DEFAULT_NIMBO.DEF NO LONGER EXIST !!") + kCR +
+           lines.join(kCR) + kCR +
+           QStringLiteral("... They are shown Empty: Choose them again and Make the Defaults ...");
+}
+
 QString EditedElsewhereText()
 {
     return QStringLiteral("!! DEFAULT VALUES are being EDITED by another Program !!") + kCR +

@@ -47,6 +47,9 @@ QString NotAThicknessText(const QString &typed);
 // A set of files that could not be written; `why` names the file.
 QString WriteFailedTitle();
 QString WriteFailedText(const QString &why);
+// Defaults that name catalogue lines no longer there, a DefaultsGoneLine
+// each.
+QString DefaultsGoneText(const QStringList &lines);
 // The form refuses to open: another defaults editor holds the program
 // folder, or a file that is there cannot be read (`why` names it).
 QString EditedElsewhereText();

@@ -145,6 +145,12 @@ bool DefaultsEntryMissing(const QString &item, int listSize)
     return p && *p != -1 && (*p < 0 || *p >= listSize);
 }
 
+QString DefaultsGoneLine(const QString &what, const QString &file)
+{
+    return QStringLiteral("... ") + what + QStringLiteral(" : its Line is NO LONGER in ") + file +
+           QStringLiteral(" ...");
+}
+
 std::optional<QString> ReadUnitWord(const QString &path)
 {
     const std::optional<QStringList> values = ReadValues(path, 1);

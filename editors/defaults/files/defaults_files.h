@@ -46,6 +46,9 @@ inline constexpr int kDefaultsEntryGone = -2;
 // one gone from its catalogue, or a position past the end. An empty item and
 // "-1" choose nothing and name none.
 bool DefaultsEntryMissing(const QString &item, int listSize);
+// The line of a message that names such a default (`what`, e.g. "Kind of
+// Walls") and its catalogue file.
+QString DefaultsGoneLine(const QString &what, const QString &file);
 
 // First value of "EXTRAS.DEF"; nullopt when the file is missing or empty.
 std::optional<QString> ReadUnitWord(const QString &path);
