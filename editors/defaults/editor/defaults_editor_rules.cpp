@@ -104,6 +104,13 @@ QString NotAThicknessText(const QString &typed)
            QStringLiteral(" > is NOT an Insulation Thickness in [mm] ...");
 }
 
+QString DefaultsGoneText(const QStringList &lines)
+{
+    return QStringLiteral("!! Default Values of DEFAULT_NIMBO.DEF NO LONGER EXIST !!") + kCR +
+           lines.join(kCR) + kCR +
+           QStringLiteral("... They are shown Empty: Choose them again and Make the Defaults ...");
+}
+
 QString WriteFailedTitle()
 {
     return QStringLiteral("!!  ATTENTION  !!");
@@ -112,13 +119,6 @@ QString WriteFailedTitle()
 QString WriteFailedText(const QString &why)
 {
     return QStringLiteral("...  The Files of Default Values were NOT Updated  ...") + kCR + why;
-}
-
-QString DefaultsGoneText(const QStringList &lines)
-{
-    return QStringLiteral("!! Default Values of DEFAULT_NIMBO.DEF NO LONGER EXIST !!") + kCR +
-           lines.join(kCR) + kCR +
-           QStringLiteral("... They are shown Empty: Choose them again and Make the Defaults ...");
 }
 
 QString EditedElsewhereText()

@@ -44,12 +44,12 @@ QString WrongEntryText(int code);
 QString NotInListText(const QString &typed);
 // A typed insulation thickness that is no whole number of mm.
 QString NotAThicknessText(const QString &typed);
-// A set of files that could not be written; `why` names the file.
-QString WriteFailedTitle();
-QString WriteFailedText(const QString &why);
 // Defaults that name catalogue lines no longer there, a DefaultsGoneLine
 // each.
 QString DefaultsGoneText(const QStringList &lines);
+// A set of files that could not be written; `why` names the file.
+QString WriteFailedTitle();
+QString WriteFailedText(const QString &why);
 // The form refuses to open: another defaults editor holds the program
 // folder, or a file that is there cannot be read (`why` names it).
 QString EditedElsewhereText();
