@@ -404,6 +404,18 @@ TEST_F(EditorDefaults, FailedDefaultsLeaveEveryFileAsItWas)
     EXPECT_EQ(folder.readFile("WALLS.CMB"), EncodeWallCatalogue(walls));
 }
 
+// Defaults that are there but cannot be read would be lost to a save: the
+// editor does not open on them.
+TEST_F(EditorFiles, UnreadableDefaultsRefuseTheStart)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("DEFAULT_NIMBO.DEF"));
+    const IoStatus s = TakeReferenceCopies();
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.message.contains("DEFAULT_NIMBO.DEF")) << s.message.toStdString();
+    for (const char *name : {"WALLS_OR.CMB", "INSUL_OR.CMB", "DEFAULT_NIMBO_OR.DEF"})
+        EXPECT_FALSE(exists(name)) << name;
+}
+
 // Without defaults there is nothing to keep, and none are made.
 TEST_F(EditorFiles, NoDefaultsNoneWritten)
 {
