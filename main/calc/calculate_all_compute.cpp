@@ -223,17 +223,6 @@ std::optional<Stop> catalogueStop(Sources &src)
     return std::nullopt;
 }
 
-// The same product in the older Greek catalogue and in this one: the two
-// list their products at the same places until the products editor deletes
-// one from this catalogue.
-bool sameProduct(const ProductRecord &greek, const ProductRecord &current)
-{
-    return EnglishCategory(greek.Category) == current.Category &&
-           greek.FreezingPoint == current.FreezingPoint && greek.SHaboveFP == current.SHaboveFP &&
-           greek.SHbelowFP == current.SHbelowFP && greek.LatentHeat == current.LatentHeat &&
-           greek.SHrespiration == current.SHrespiration;
-}
-
 // The catalogue record of chamber i's product. The stored number is only
 // where the product was when it was chosen: the record there must hold the
 // chamber's product name (`record` is the chamber's stored record), else the
@@ -268,13 +257,28 @@ std::variant<const ProductRecord *, Stop> chamberProduct(int i, const char *reco
     if (g == 0)
         g = src.greekProductNamed(name);
     if (g > 0) {
-        if (g <= products.size() && sameProduct(greek[g - 1], products[g - 1]))
+        // The two catalogues keep the same products at the same places until
+        // the products editor deletes, inserts or changes one.
+        if (g > products.size())
+            return Stop{i, Cause::Product,
+                        chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" IS RECORD No %2 OF "
+                                                        "\"PRODUCTS_GR.PRD\", BUT "
+                                                        "\"PRODUCTS.PRD\" HOLDS ONLY %3 "
+                                                        "PRODUCTS")
+                                             .arg(name)
+                                             .arg(g)
+                                             .arg(products.size()))};
+        const QString differs = GreekProductDifference(greek[g - 1], products[g - 1]);
+        if (differs.isEmpty())
             return &products[g - 1];
         return Stop{i, Cause::Product,
-                    chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" OF \"PRODUCTS_GR.PRD\" "
-                                                    "IS NOT AT THE SAME PLACE IN "
-                                                    "\"PRODUCTS.PRD\"")
-                                         .arg(name))};
+                    chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" IS RECORD No %2 OF "
+                                                    "\"PRODUCTS_GR.PRD\", BUT RECORD No %2 OF "
+                                                    "\"PRODUCTS.PRD\", \"%3\", IS ANOTHER "
+                                                    "PRODUCT: ITS %4 DIFFERS")
+                                         .arg(name)
+                                         .arg(g)
+                                         .arg(products[g - 1].ProdName.trimmed(), differs))};
     }
     return Stop{i, Cause::Product,
                 chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" IS NOT IN THE PRODUCTS "

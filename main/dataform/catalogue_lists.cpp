@@ -1,6 +1,7 @@
 #include "main/dataform/catalogue_lists.h"
 
 #include "main/dataform/frm_data.h"
+#include "main/dataform/show_chamber.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
@@ -87,6 +88,7 @@ void FillCatalogueLists(FrmData &form)
             b4(form.Cmb44), b5(form.Cmb61), b6(form.Cmb61S);
         for (QComboBox *c : lists)
             c->clear();
+        ForgetUnlistedEntries(form);
 
         for (const QString &v : FluctList())
             form.Cmb21->addItem(v);

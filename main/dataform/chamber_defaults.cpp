@@ -8,6 +8,7 @@
 #include "common/number_text.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "editors/products/catalogue/products_catalogue.h"
+#include "platform/msgbox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -95,10 +96,26 @@ void ApplyDefaults(FrmData &form)
     form.Txt71->setText(number(17));
     form.Txt81->setText(number(16));
     form.LblRH->clear();
+    ForgetUnlistedEntries(form);
     choose(form.Cmb41, DefaultsListPosition(item(10)));
     choose(form.Cmb42, DefaultsListPosition(item(13)));
     choose(form.Cmb43, DefaultsListPosition(item(11)));
     choose(form.Cmb44, DefaultsListPosition(item(15)));
+    // A default wall or insulation whose catalogue line is gone (the walls
+    // editor marks it so) is said, not replaced by another line.
+    QStringList gone;
+    const struct
+    {
+        int item;
+        const QComboBox *list;
+        const char *what;
+        const char *file;
+    } lines[] = {{10, form.Cmb41, "Kind of Walls", "WALLS.CMB"},
+                 {11, form.Cmb43, "Walls Thickness", "WALLS.CMB"},
+                 {13, form.Cmb42, "Insulation Kind", "INSUL.CMB"}};
+    for (const auto &l : lines)
+        if (DefaultsEntryMissing(item(l.item), l.list->count()))
+            gone.append(DefaultsGoneLine(QLatin1String(l.what), QLatin1String(l.file)));
     choose(form.Cmb61, 0);
 
     if (const auto p = FindCatalogueProduct(form.Cmb61->currentText()))
@@ -110,6 +127,15 @@ void ApplyDefaults(FrmData &form)
     }
     form.CboTin->setCurrentIndex(20);
     form.TxtMean->setText(form.Txt21->text());
+    if (!gone.isEmpty()) {
+        const QString cr(QLatin1Char('\r'));
+        MsgBox(QStringLiteral("!! Default Values of DEFAULT_NIMBO.DEF NO LONGER EXIST !!") + cr +
+                   gone.join(cr) + cr + QStringLiteral("... Chamber No < ") +
+                   TrimStr(s.CurrentChamber) +
+                   QStringLiteral(" > starts without them: Select from the Lists, or Set the "
+                                  "Default Values again ..."),
+               vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    }
     s.EventLock = kFalse;
 }
 

@@ -585,7 +585,9 @@ void SwapProductLists(FrmData &form)
     QComboBox *byCategory = form.Cmb61;
     QComboBox *byName = form.Cmb61S;
     if (!FrmData::IsShown(byName)) {
-        if (byCategory->currentIndex() < 0) {
+        // A stored chamber's product that the catalogue has not stays its
+        // product: no first one is chosen in its place.
+        if (byCategory->currentIndex() < 0 && !form.UnlistedProduct) {
             if (byName->count() > 0)
                 byName->setCurrentIndex(0); // runs its choice as the user's would
         } else {

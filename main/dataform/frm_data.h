@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -163,6 +164,14 @@ public:
     // The air-temperature record last read or stored for the chamber on the
     // form; an entering air not above 0 counts as not set.
     AirTempsRecord AirTempsRec;
+    // The stored chamber on the form has a wall, an insulation or a product
+    // that no catalogue entry has: its list chooses none and shows the name
+    // greyed, and storing keeps the chamber's own until one is chosen.
+    bool UnlistedWall = false;
+    bool UnlistedInsulation = false;
+    bool UnlistedProduct = false;
+    // What the user has been told of such entries (study, chamber, entry).
+    QSet<QString> UnlistedTold;
 
     // Handlers of the list rules (raised by user choices and by code alike).
     void CboTin_Click();

@@ -23,16 +23,27 @@ QString EnglishPackagingMaterial(const QString &material)
     return m;
 }
 
-bool TranslateGreekProduct()
+GreekMapping TranslateGreekProduct()
 {
     ChamberRecord &rec = State().ChamberRec;
+    GreekMapping out;
     const int k = ProductsCatalogue::Greek().findByName(rec.ProdName);
     if (k <= 0)
-        return false;
-    const auto greek = ProductsCatalogue::Greek().read(k);
-    const auto product = ProductsCatalogue::Current().read(greek ? greek->RecordNumber : k);
+        return out;
+    const std::optional<ProductRecord> greek = ProductsCatalogue::Greek().read(k);
+    if (!greek)
+        return out;
+    // The two catalogues keep the same products at the same places only
+    // until the products editor deletes, inserts or changes one.
+    out.outcome = GreekMapping::AnotherProduct;
+    out.place = greek->RecordNumber;
+    const std::optional<ProductRecord> product = ProductsCatalogue::Current().read(out.place);
     if (!product)
-        return false;
+        return out;
+    out.heldThere = product->ProdName.trimmed();
+    if (!GreekProductDifference(*greek, *product).isEmpty())
+        return out;
+    out.outcome = GreekMapping::Mapped;
     rec.ProdName = product->ProdName;
     rec.ProdCategory = product->Category;
     rec.ProdRecNo = product->RecordNumber;
@@ -44,7 +55,7 @@ bool TranslateGreekProduct()
         p.Material = EnglishPackagingMaterial(p.Material);
         packaging.write(i, p);
     }
-    return true;
+    return out;
 }
 
 } // namespace kv

@@ -155,9 +155,16 @@ int storedChamberPosition(const QComboBox &list)
     ProgramState &s = State();
     s.ChamberCount = CountChambers();
     // A chamber not stored yet keeps its record buffer.
-    if (s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount)
+    const bool stored = s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount;
+    if (stored)
         s.ChamberRec = ReadChamber(s.CurrentChamber);
-    return ProductListPosition(list, s.ChamberRec.ProdName);
+    const QString wanted = s.ChamberRec.ProdName.trimmed();
+    for (int i = 0; i < list.count(); ++i)
+        if (list.itemText(i).trimmed() == wanted)
+            return i;
+    // A stored chamber's product that the catalogue does not have is not
+    // replaced by the first one.
+    return stored ? -1 : 0;
 }
 } // namespace
 

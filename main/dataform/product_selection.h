@@ -33,7 +33,8 @@ void ProductListLostFocus(FrmData &form, QComboBox &list);
 // 0 when none does.
 int ProductListPosition(const QComboBox &list, const QString &name);
 // The position of the stored chamber's product in Cmb61S / Cmb61. The stored
-// record CurrentChamber is read into ChamberRec first when it exists.
+// record CurrentChamber is read into ChamberRec first when it exists. -1 for
+// a stored chamber whose product no entry has; 0 for a chamber not stored.
 int SelectChamberProduct(FrmData &form);
 int SelectChamberCategory(FrmData &form);
 

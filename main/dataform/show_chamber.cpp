@@ -22,7 +22,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +47,96 @@ QString plainNumber(float v)
     return QLocale().toString(static_cast<double>(v), 'g', 7);
 }
 
+// The name a list shows greyed while it chooses none; empty: none.
+void showUnlisted(QComboBox *c, const QString &name)
+{
+    if (c->lineEdit())
+        c->lineEdit()->setPlaceholderText(name);
+    else
+        c->setPlaceholderText(name);
+}
+
+// The line of the stored wall: the lines of its name; where several share
+// the name, those of its thickness when there are any; of them the stored
+// one, else the first. -1 when no line has the name.
+int storedWallLine(const FrmData &form, const ChamberRecord &rec)
+{
+    const QString name = rec.WallKind.trimmed();
+    QList<int> named;
+    QList<int> sameThickness;
+    for (int i = 0; i < form.Cmb41->count(); ++i) {
+        if (form.Cmb41->itemText(i).trimmed() != name)
+            continue;
+        named.append(i);
+        if (i < form.Cmb43->count() &&
+            static_cast<float>(CeeDbl(form.Cmb43->itemText(i))) == rec.WallCM)
+            sameThickness.append(i);
+    }
+    const QList<int> &lines = named.size() > 1 && !sameThickness.isEmpty() ? sameThickness : named;
+    if (lines.isEmpty())
+        return -1;
+    return lines.contains(rec.WallListIndex) ? rec.WallListIndex : lines.first();
+}
+
+// The line of the stored insulation by its name, the stored one of equals.
+int storedInsulationLine(const FrmData &form, const ChamberRecord &rec)
+{
+    const QString name = rec.Insulation.trimmed();
+    int first = -1;
+    for (int i = 0; i < form.Cmb42->count(); ++i) {
+        if (form.Cmb42->itemText(i).trimmed() != name)
+            continue;
+        if (i == rec.InsulationListIndex)
+            return i;
+        if (first < 0)
+            first = i;
+    }
+    return first;
+}
+
+// One line of the message about a chamber's unlisted entries, told once a
+// study, chamber and entry.
+void noteUnlisted(FrmData &form, QStringList &lines, const QString &what, const QString &name,
+                  const QString &line)
+{
+    const ProgramState &s = State();
+    const QString key = s.StudyPath + QLatin1Char('\n') + TrimStr(s.CurrentChamber) +
+                        QLatin1Char('\n') + what + QLatin1Char('\n') + name;
+    if (form.UnlistedTold.contains(key))
+        return;
+    form.UnlistedTold.insert(key);
+    lines.append(line);
+}
+
 } // namespace
+
+QString ShownWallKind(const FrmData &form)
+{
+    if (form.UnlistedWall && form.Cmb41->currentText().trimmed().isEmpty())
+        return State().ChamberRec.WallKind;
+    return form.Cmb41->currentText();
+}
+
+QString ShownInsulation(const FrmData &form)
+{
+    if (form.UnlistedInsulation && form.Cmb42->currentText().trimmed().isEmpty())
+        return State().ChamberRec.Insulation;
+    return form.Cmb42->currentText();
+}
+
+QString ShownProductName(const FrmData &form, const QComboBox &list)
+{
+    if (form.UnlistedProduct && list.currentText().trimmed().isEmpty())
+        return State().ChamberRec.ProdName;
+    return list.currentText();
+}
+
+void ForgetUnlistedEntries(FrmData &form)
+{
+    form.UnlistedWall = form.UnlistedInsulation = form.UnlistedProduct = false;
+    for (QComboBox *c : {form.Cmb41, form.Cmb42, form.Cmb61, form.Cmb61S})
+        showUnlisted(c, QString());
+}
 
 QString FormatGrouped(double value, int minDigits)
 {
@@ -145,8 +233,38 @@ void ShowChamber(FrmData &form)
     form.Txt33->setText(TrimStr(rec.SpaceHeight));
     // Also when the texts were already there (a study opened again).
     form.TxtArea->setText(FloorAreaText(rec.SpaceLength, rec.SpaceWidth));
-    choose(form.Cmb41, rec.WallListIndex);
-    choose(form.Cmb42, rec.InsulationListIndex);
+    // The wall and insulation by their names: a line inserted or deleted
+    // before them in a catalogue moves them. One that no line has stays the
+    // chamber's, shown greyed, until the user chooses another.
+    QStringList unlisted;
+    const int16_t keptWall = rec.WallListIndex;
+    const int16_t keptInsulation = rec.InsulationListIndex;
+    const int wall = storedWallLine(form, rec);
+    const int insulation = storedInsulationLine(form, rec);
+    form.UnlistedWall = wall < 0 && !rec.WallKind.trimmed().isEmpty();
+    form.UnlistedInsulation = insulation < 0 && !rec.Insulation.trimmed().isEmpty();
+    // The stored places are corrected; one that names no line stays.
+    if (wall >= 0)
+        rec.WallListIndex = static_cast<int16_t>(wall);
+    if (insulation >= 0)
+        rec.InsulationListIndex = static_cast<int16_t>(insulation);
+    showUnlisted(form.Cmb41, form.UnlistedWall ? rec.WallKind.trimmed() : QString());
+    showUnlisted(form.Cmb42, form.UnlistedInsulation ? rec.Insulation.trimmed() : QString());
+    choose(form.Cmb41, wall);
+    if (wall < 0) {
+        // No panel is shown: the insulation is the chamber's own.
+        form.Cmb42->setEnabled(true);
+        form.Cmb44->setEnabled(true);
+    }
+    choose(form.Cmb42, insulation);
+    if (form.UnlistedWall)
+        noteUnlisted(form, unlisted, QStringLiteral("WALL"), rec.WallKind.trimmed(),
+                     QStringLiteral("... the Wall < ") + rec.WallKind.trimmed() +
+                         QStringLiteral(" > is NOT in the Walls Catalogue (WALLS.CMB) ..."));
+    if (form.UnlistedInsulation)
+        noteUnlisted(form, unlisted, QStringLiteral("INSULATION"), rec.Insulation.trimmed(),
+                     QStringLiteral("... the Insulation < ") + rec.Insulation.trimmed() +
+                         QStringLiteral(" > is NOT in the Insulation Catalogue (INSUL.CMB) ..."));
     form.Cmb43->setEditText(TrimStr(rec.WallCM));
     form.Cmb44->setEditText(TrimStr(rec.InsulMM));
     form.Txt51->setText(TrimStr(rec.People));
@@ -190,31 +308,38 @@ void ShowChamber(FrmData &form)
         rec.ProdRecNo = (*catalogue)[found - 1].RecordNumber;
         matched = true;
         numberChanged = rec.ProdRecNo != keptNo;
-    } else if (TranslateGreekProduct()) {
+    } else if (const GreekMapping greek = TranslateGreekProduct();
+               greek.outcome == GreekMapping::Mapped) {
         matched = true;
         s.DataChanged = kTrue;
     } else {
-        // A product in neither catalogue stays the chamber's product; the
-        // user hears about each such name once.
-        static QSet<QString> told;
-        if (!told.contains(rec.ProdName)) {
-            told.insert(rec.ProdName);
-            MsgBox(QStringLiteral("!! The Product < ") + rec.ProdName +
-                       QStringLiteral(" > is not in the Products Catalogue !!") +
-                       QLatin1Char('\r') +
-                       QStringLiteral("... The Chamber keeps it; Select a Product of the List "
-                                      "to change it ..."),
-                   vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
-        }
+        // A product the catalogue does not have stays the chamber's product.
+        const QString line =
+            greek.outcome == GreekMapping::AnotherProduct
+                ? QStringLiteral("... the Product < ") + rec.ProdName +
+                      QStringLiteral(" > of PRODUCTS_GR.PRD is Record No ") + TrimStr(greek.place) +
+                      (greek.heldThere.isEmpty()
+                           ? QStringLiteral(", which PRODUCTS.PRD does NOT have ...")
+                           : QStringLiteral(", which in PRODUCTS.PRD is ANOTHER Product < ") +
+                                 greek.heldThere + QStringLiteral(" > ..."))
+                : QStringLiteral("... the Product < ") + rec.ProdName +
+                      QStringLiteral(" > is NOT in the Products Catalogue (PRODUCTS.PRD) ...");
+        noteUnlisted(form, unlisted, QStringLiteral("PRODUCT"), rec.ProdName, line);
     }
+    form.UnlistedProduct = !matched;
     Common().AbortFlag = 0;
-    if (numberChanged) {
+    const bool stored = s.CurrentChamber >= 1 && s.CurrentChamber <= CountChambers();
+    const bool placesChanged =
+        rec.WallListIndex != keptWall || rec.InsulationListIndex != keptInsulation;
+    if (numberChanged || (placesChanged && stored)) {
         s.ChamberCount = CountChambers();
         WriteChamber(s.CurrentChamber, rec);
     }
 
     // Product lists, without running their choice handling.
     s.SuppressProductClick = kTrue;
+    for (QComboBox *c : {form.Cmb61, form.Cmb61S})
+        showUnlisted(c, matched ? QString() : rec.ProdName);
     const bool byCategory =
         FrmData::IsShown(form.Cmb61) || (s.CurrentChamber == 1 && s.ContinueOldStudy == kTrue);
     if (byCategory || !FrmData::IsShown(form.Cmb61S))
@@ -289,6 +414,15 @@ void ShowChamber(FrmData &form)
     form.Lbl12->setToolTip(tip);
     form.Txt51->setToolTip(tip);
 
+    if (!unlisted.isEmpty()) {
+        const QString cr(QLatin1Char('\r'));
+        MsgBox(QStringLiteral("!! Chamber No < ") + TrimStr(s.CurrentChamber) +
+                   QStringLiteral(" > holds Data that are NOT in the Catalogues !!") + cr +
+                   unlisted.join(cr) + cr +
+                   QStringLiteral("... The Chamber keeps them; Select from the Lists to change "
+                                  "them ..."),
+               vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    }
     s.EventLock = kFalse;
 }
 

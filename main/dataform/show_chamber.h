@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace kv {
@@ -26,6 +27,16 @@ void ShowChamber(FrmData &form);
 // Empties the record buffer ChamberRec (the per-person heats, the reserved
 // fields and Client stay).
 void ClearChamberRecord();
+
+// What the wall-kind, insulation and product lists stand for: the entry
+// shown, or, while the stored chamber's own is in no catalogue and nothing
+// has been chosen in its place, the chamber's own (ChamberRec).
+QString ShownWallKind(const FrmData &form);
+QString ShownInsulation(const FrmData &form);
+QString ShownProductName(const FrmData &form, const QComboBox &list);
+// No entry of the form's lists stands for a chamber's unlisted one any more
+// (a new chamber, lists filled again).
+void ForgetUnlistedEntries(FrmData &form);
 
 // The packaging records of the chamber on the form: every record takes its
 // position as chamber number, the chamber's record decides the marker, the

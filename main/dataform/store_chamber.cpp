@@ -78,11 +78,11 @@ void FormToChamberRecord(FrmData &form)
     rec.SpaceHeight = num(form.Txt33->text());
     rec.SpaceArea = rec.SpaceWidth * rec.SpaceLength;
     rec.SpaceVolume = rec.SpaceArea * rec.SpaceHeight;
-    rec.WallKind = form.Cmb41->currentText().trimmed();
+    rec.WallKind = ShownWallKind(form).trimmed();
     rec.WallListIndex = static_cast<int16_t>(form.Cmb41->currentIndex());
     // Read leniently: an empty or odd thickness is 0, not a failure.
     rec.WallCM = num(form.Cmb43->currentText());
-    rec.Insulation = form.Cmb42->currentText().trimmed();
+    rec.Insulation = ShownInsulation(form).trimmed();
     rec.InsulationListIndex = static_cast<int16_t>(form.Cmb42->currentIndex());
     rec.InsulMM = num(form.Cmb44->currentText());
     rec.People = ToInteger(CeeDbl(form.Txt51->text()));
@@ -212,11 +212,11 @@ void IsChamberChanged(FrmData &form)
         };
         differs(2, form.Txt11->text().trimmed(), false);
         const QString numbers[] = {
-            form.Txt21->text(),        form.Txt22->text(),        form.Cmb21->currentText(),
-            form.Txt31->text(),        form.Txt32->text(),        form.Txt33->text(),
-            form.Cmb41->currentText(), form.Cmb42->currentText(), form.Cmb43->currentText(),
-            form.Cmb44->currentText(), form.Txt51->text(),        form.Txt52->text(),
-            form.Txt53->text(),        form.Txt54->text(),        form.Txt55->text(),
+            form.Txt21->text(),        form.Txt22->text(),    form.Cmb21->currentText(),
+            form.Txt31->text(),        form.Txt32->text(),    form.Txt33->text(),
+            ShownWallKind(form),       ShownInsulation(form), form.Cmb43->currentText(),
+            form.Cmb44->currentText(), form.Txt51->text(),    form.Txt52->text(),
+            form.Txt53->text(),        form.Txt54->text(),    form.Txt55->text(),
             form.Txt56->text()};
         for (int i = 0; i < 16; ++i) {
             const int index = 3 + i;
@@ -236,7 +236,7 @@ void IsChamberChanged(FrmData &form)
                 s.DataChanged = kTrue;
         }
         if (const QComboBox *list = form.visibleProductList())
-            differs(20, list->currentText().trimmed(), false);
+            differs(20, ShownProductName(form, *list).trimmed(), false);
         const QString more[] = {form.Txt61->text(), form.Txt62->text(), form.Txt71->text(),
                                 form.LblRH->text(), form.Txt81->text()};
         for (int i = 0; i < 5; ++i)

@@ -238,10 +238,13 @@ TEST_F(Calculate, AChamberThatCannotBeCalculatedIsShownToBeMended)
     Common().ThousandsSign = '.';
     test::ScriptedMsgBox &boxes = script();
     boxes.expect(QStringLiteral("CHAMBER 2"));
+    // Shown, the chamber keeps its wall, which the form says is in no line.
+    boxes.expect(QStringLiteral("< NO SUCH WALL > is NOT in the Walls Catalogue"));
     CalculateAllChambers();
     boxes.verifyDone();
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String("NO SUCH WALL")));
+    EXPECT_TRUE(boxes.shown()[1].prompt.contains(QLatin1String("Chamber No < 2 >")));
     EXPECT_EQ(ResultsForm(), nullptr);
     for (int n = 1; n <= 2; ++n) // nothing calculated was written
         EXPECT_EQ(ReadChamber(n).WallHeatGain, 0) << n;
@@ -252,6 +255,7 @@ TEST_F(Calculate, AChamberThatCannotBeCalculatedIsShownToBeMended)
     EXPECT_EQ(State().CurrentChamber, 2);
     EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
     EXPECT_EQ(focusedName(), QStringLiteral("Cmb41"));
+    EXPECT_EQ(form->Cmb41->currentIndex(), -1) << "no other wall is offered in its place";
     EXPECT_TRUE(form->Image1->isVisibleTo(form));
     EXPECT_FALSE(form->LblWait->isVisibleTo(form));
 }

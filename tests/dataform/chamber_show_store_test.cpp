@@ -403,6 +403,194 @@ TEST_F(ChamberShowStore, GreekProductOfAnOlderStudyIsMappedWithItsPackaging)
     EXPECT_EQ(PackagingWorkFile().read(3).Material, QStringLiteral("Glass wool bags"));
 }
 
+// Lines inserted or deleted in the catalogues after a chamber was stored move
+// its wall and insulation: shown and stored again, it keeps them by name, and
+// its stored places are corrected at once.
+TEST_F(ChamberShowStore, StoredWallAndInsulationAreFoundByName)
+{
+    const WallEntry brickWall{QStringLiteral("BRICK WALL"), QStringLiteral("20"),
+                              QStringLiteral("0.5")};
+    const InsulationEntry test{QStringLiteral("AAA TEST INSULATION"), QStringLiteral("0.1")};
+    const QList<WallEntry> walls = FixtureWalls();
+    const QList<InsulationEntry> insulation = FixtureInsulation();
+    // Panels that share one name, as the shipped catalogue has them.
+    QList<WallEntry> shared = {walls[0]};
+    for (const char *cm : {"20", "15", "12"})
+        shared.append(
+            {QStringLiteral("POLYURETHANE PANEL"), QLatin1String(cm), QStringLiteral("0.0189")});
+    const struct
+    {
+        const char *what;
+        QList<WallEntry> storedWith;
+        QString wall;
+        float cm;
+        QString insulation;
+        QList<WallEntry> walls;
+        QList<InsulationEntry> insulations;
+        int wallLine;
+        int insulationLine;
+    } cases[] = {
+        {"a line at the top of both", walls, QStringLiteral("POLYURETHANE PANEL 12 cm"), 12,
+         QStringLiteral("POLYURETHANE"), QList<WallEntry>{brickWall} + walls,
+         QList<InsulationEntry>{test} + insulation, kFirstPanel + 4, 1},
+        {"a wall at the top, the first insulation deleted", walls, QStringLiteral("FACE BRICK"), 12,
+         QStringLiteral("CORK"), QList<WallEntry>{brickWall} + walls, insulation.mid(1), 2, 1},
+        {"a panel of a shared name by its thickness", shared, QStringLiteral("POLYURETHANE PANEL"),
+         12, QStringLiteral("EXTRUDED POLYSTYRENE (XPS)"), QList<WallEntry>{brickWall} + shared,
+         insulation, 4, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")), c.storedWith);
+        WriteInsulationCatalogue(folder.file(QStringLiteral("INSUL.CMB")), insulation);
+        FillCatalogueLists(*form);
+        ChamberRecord r = StoredChamber(1);
+        r.WallKind = c.wall;
+        r.WallCM = c.cm;
+        r.Insulation = c.insulation;
+        for (int i = 0; i < c.storedWith.size(); ++i)
+            if (c.storedWith[i].Name == c.wall && CeeDbl(c.storedWith[i].Thickness) == c.cm)
+                r.WallListIndex = static_cast<int16_t>(i);
+        for (int i = 0; i < insulation.size(); ++i)
+            if (insulation[i].Name == c.insulation)
+                r.InsulationListIndex = static_cast<int16_t>(i);
+        WriteChamber(1, r);
+        AirTempsWorkFile().write(1, StoredAir(1));
+
+        WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")), c.walls);
+        WriteInsulationCatalogue(folder.file(QStringLiteral("INSUL.CMB")), c.insulations);
+        FillCatalogueLists(*form);
+        test::ScriptedMsgBox box; // nothing to tell
+        show(1);
+        EXPECT_EQ(form->Cmb41->currentIndex(), c.wallLine);
+        EXPECT_EQ(form->Cmb41->currentText().trimmed(), c.wall);
+        EXPECT_EQ(form->Cmb43->currentText(), TrimStr(c.cm));
+        EXPECT_EQ(form->Cmb42->currentText(), c.insulation);
+        EXPECT_EQ(ReadChamber(1).WallListIndex, c.wallLine) << "corrected at once";
+        EXPECT_EQ(ReadChamber(1).InsulationListIndex, c.insulationLine);
+
+        SnapshotChamberFields();
+        State().DataChanged = kFalse;
+        IsChamberChanged(*form);
+        EXPECT_EQ(State().DataChanged, kFalse);
+        State().ChamberRec = ReadChamber(1);
+        SaveCurrentChamber(*form);
+        const ChamberRecord stored = ReadChamber(1);
+        EXPECT_EQ(stored.WallKind, c.wall);
+        EXPECT_EQ(stored.WallCM, c.cm);
+        EXPECT_EQ(stored.Insulation, c.insulation);
+        EXPECT_EQ(stored.WallListIndex, c.wallLine);
+        EXPECT_EQ(stored.InsulationListIndex, c.insulationLine);
+    }
+}
+
+// A wall, insulation or product that no catalogue entry has any more is
+// told, naming the chamber and the entry, and stays the chamber's (shown
+// greyed in its list) until the user chooses another.
+TEST_F(ChamberShowStore, UnlistedEntriesAreToldAndKept)
+{
+    ChamberRecord r = StoredChamber(2);
+    r.WallKind = QStringLiteral("MARBLE");
+    r.WallListIndex = 0;
+    r.Insulation = QStringLiteral("STRAW");
+    r.InsulationListIndex = 1;
+    r.ProdName = QStringLiteral("DRAGON FRUIT");
+    WriteChamber(1, StoredChamber(1));
+    WriteChamber(2, r);
+    AirTempsWorkFile().write(2, StoredAir(2));
+    const QByteArray before = RecordFile(ProgramFile(kChamberFileName), 588).read(2);
+    {
+        test::ScriptedMsgBox box;
+        box.expect(QStringLiteral("!! Chamber No < 2 > holds Data that are NOT in the Catalogues"));
+        show(2);
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        const QString told = box.shown()[0].prompt;
+        for (const char *part : {"< MARBLE >", "WALLS.CMB", "< STRAW >", "INSUL.CMB",
+                                 "< DRAGON FRUIT >", "PRODUCTS.PRD"})
+            EXPECT_TRUE(told.contains(QLatin1String(part))) << part << ": " << told.toStdString();
+        EXPECT_EQ(box.shown()[0].title, QStringLiteral("!!  ATTENTION  !!"));
+    }
+    EXPECT_EQ(form->Cmb41->currentIndex(), -1) << "no other wall is offered in its place";
+    EXPECT_EQ(form->Cmb41->placeholderText(), QStringLiteral("MARBLE"));
+    EXPECT_EQ(form->Cmb42->currentIndex(), -1);
+    EXPECT_EQ(form->Cmb42->placeholderText(), QStringLiteral("STRAW"));
+    EXPECT_EQ(RecordFile(ProgramFile(kChamberFileName), 588).read(2), before);
+
+    SnapshotChamberFields();
+    State().DataChanged = kFalse;
+    IsChamberChanged(*form);
+    EXPECT_EQ(State().DataChanged, kFalse) << "shown and left, nothing changed";
+    State().ChamberRec = ReadChamber(2);
+    SaveCurrentChamber(*form);
+    ChamberRecord stored = ReadChamber(2);
+    EXPECT_EQ(stored.WallKind, QStringLiteral("MARBLE"));
+    EXPECT_EQ(stored.Insulation, QStringLiteral("STRAW"));
+    EXPECT_EQ(stored.ProdName, QStringLiteral("DRAGON FRUIT"));
+
+    // Told once; an ordinary chamber shows no name greyed.
+    {
+        test::ScriptedMsgBox again;
+        show(2);
+        show(1);
+    }
+    EXPECT_TRUE(form->Cmb41->placeholderText().isEmpty());
+    EXPECT_EQ(form->Cmb41->currentText(), QStringLiteral("FACE BRICK"));
+
+    // The user's choice replaces it.
+    {
+        test::ScriptedMsgBox again;
+        show(2);
+    }
+    form->Cmb41->setCurrentIndex(kPlasterWall);
+    form->Cmb42->setCurrentIndex(2);
+    State().ChamberRec = ReadChamber(2);
+    SaveCurrentChamber(*form);
+    stored = ReadChamber(2);
+    EXPECT_EQ(stored.WallKind, QStringLiteral("CEMENT PLASTER"));
+    EXPECT_EQ(stored.WallListIndex, kPlasterWall);
+    EXPECT_EQ(stored.Insulation, QStringLiteral("CORK"));
+}
+
+// After a product was deleted in the products editor, a Greek name's place
+// holds another product: the chamber keeps its product and the form says so,
+// naming what the place holds, instead of taking that product.
+TEST_F(ChamberShowStore, GreekProductWhosePlaceHoldsAnotherIsKept)
+{
+    QList<ProductRecord> products = FixtureProducts();
+    products.removeFirst(); // APPLES deleted: BEEF is 1, the pre-chamber 2
+    for (int i = 0; i < products.size(); ++i)
+        products[i].RecordNumber = static_cast<int16_t>(i + 1);
+    ASSERT_TRUE(ProductsCatalogue(folder.file(QStringLiteral("PRODUCTS.PRD"))).writeAll(products));
+    FillCatalogueLists(*form);
+    ChamberRecord r = StoredChamber(1);
+    r.ProdName = QStringLiteral("ΒΟΔΙΝΟ");
+    r.ProdCategory = QStringLiteral("ΚΡΕΑΣ");
+    r.ProdRecNo = kBeef;
+    WriteChamber(1, r);
+    PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0});
+    State().DataChanged = kFalse;
+    {
+        test::ScriptedMsgBox box;
+        box.expect(QStringLiteral("< ΒΟΔΙΝΟ > of PRODUCTS_GR.PRD is Record No 2"));
+        show(1);
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        EXPECT_TRUE(
+            box.shown()[0].prompt.contains(QStringLiteral("< PRE-CHAMBER (ANTECHAMBER) >")));
+    }
+    EXPECT_EQ(State().ChamberRec.ProdName, QStringLiteral("ΒΟΔΙΝΟ"));
+    EXPECT_EQ(form->Cmb61->currentIndex(), -1);
+    EXPECT_EQ(form->Cmb61->placeholderText(), QStringLiteral("ΒΟΔΙΝΟ"));
+    EXPECT_TRUE(form->Txt61->isEnabled()) << "the loading boxes stay the chamber's";
+    EXPECT_EQ(form->Txt61->text(),
+              QStringLiteral("12") + QChar(Common().ThousandsSign) + QStringLiteral("500"));
+    EXPECT_EQ(PackagingWorkFile().read(1).Material, QStringLiteral("Ξύλο"));
+    SaveCurrentChamber(*form);
+    EXPECT_EQ(ReadChamber(1).ProdName, QStringLiteral("ΒΟΔΙΝΟ"));
+    EXPECT_EQ(ReadChamber(1).ProdRecNo, kBeef);
+}
+
 TEST(GreekMaterials, MapToTheEnglishNames)
 {
     const std::pair<QString, QString> cases[] = {

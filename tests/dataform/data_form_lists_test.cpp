@@ -302,10 +302,47 @@ TEST_F(DataFormLists, BadDefaultPositionsLeaveTheListsUnselected)
     d[2] = QStringLiteral("x");   // not a number: position 0
     WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d);
     FillCatalogueLists(*form);
+    test::ScriptedMsgBox box; // the insulation beyond the list is said
+    box.expect(QStringLiteral("... Insulation Kind : its Line is NO LONGER in INSUL.CMB ..."));
     ApplyDefaults(*form);
+    box.verifyDone();
     EXPECT_EQ(form->Cmb41->currentIndex(), -1);
     EXPECT_EQ(form->Cmb42->currentIndex(), -1);
     EXPECT_EQ(form->Cmb21->currentIndex(), 0);
+}
+
+// The walls editor marks a default whose catalogue line it found gone; a new
+// chamber then starts without it and says so, naming the defaults, instead
+// of taking whatever line is at some place.
+TEST_F(DataFormLists, DefaultsWhoseLinesAreGoneAreSaid)
+{
+    QStringList d = FixtureDefaults();
+    d[9] = d[10] = QString::number(kDefaultsEntryGone);
+    d[12] = QString::number(kDefaultsEntryGone);
+    WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d);
+    FillCatalogueLists(*form);
+    State().CurrentChamber = 4;
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("!! Default Values of DEFAULT_NIMBO.DEF NO LONGER EXIST !!"));
+    ApplyDefaults(*form);
+    box.verifyDone();
+    ASSERT_EQ(box.shown().size(), 1u);
+    const QString told = box.shown()[0].prompt;
+    for (const char *part : {"Kind of Walls : its Line is NO LONGER in WALLS.CMB",
+                             "Walls Thickness : its Line is NO LONGER in WALLS.CMB",
+                             "Insulation Kind : its Line is NO LONGER in INSUL.CMB",
+                             "Chamber No < 4 > starts without them"})
+        EXPECT_TRUE(told.contains(QLatin1String(part))) << part << ": " << told.toStdString();
+    EXPECT_EQ(box.shown()[0].title, QStringLiteral("!!  ATTENTION  !!"));
+    EXPECT_EQ(form->Cmb41->currentIndex(), -1);
+    EXPECT_EQ(form->Cmb42->currentIndex(), -1);
+    EXPECT_EQ(State().EventLock, kFalse);
+
+    // Defaults that name their lines say nothing.
+    WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), FixtureDefaults());
+    test::ScriptedMsgBox none;
+    ApplyDefaults(*form);
+    EXPECT_EQ(form->Cmb41->currentIndex(), 0);
 }
 
 // The defaults file carries "."; a comma machine shows and reads the same value.
@@ -508,8 +545,13 @@ TEST_F(DataFormLists, StoredChamberProductPosition)
     EXPECT_EQ(SelectChamberProduct(*form),
               ProductListPosition(*form->Cmb61S, QStringLiteral("CARROTS")));
     EXPECT_EQ(SelectChamberCategory(*form), kCarrots - 1);
+    // A product no entry has is not replaced by the first one; a chamber not
+    // stored yet gets the first.
     r.ProdName = QStringLiteral("NOTHING LIKE IT");
     WriteChamber(1, r);
+    EXPECT_EQ(SelectChamberProduct(*form), -1);
+    EXPECT_EQ(SelectChamberCategory(*form), -1);
+    State().CurrentChamber = 2;
     EXPECT_EQ(SelectChamberProduct(*form), 0);
 }
 

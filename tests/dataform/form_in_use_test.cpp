@@ -422,6 +422,39 @@ TEST_F(FormInUse, FloorAreaShowsWithTheChamberAlsoWhenTheBoxesKeepTheirText)
     EXPECT_EQ(form->TxtArea->text(), QStringLiteral("25"));
 }
 
+// A stored chamber whose product the catalogue no longer has keeps it through
+// the sort button's swaps: no list hands it the first product in its place.
+TEST_F(FormInUse, SortingKeepsAProductTheCatalogueHasNot)
+{
+    seedChambers(2);
+    ChamberRecord r = ReadChamber(2);
+    r.ProdName = QStringLiteral("DRAGON FRUIT");
+    r.CoolingTime = 30;
+    r.SpaceRH = 70;
+    WriteChamber(2, r);
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("< DRAGON FRUIT > is NOT in the Products Catalogue"));
+        show(2);
+        boxes.verifyDone();
+    }
+    test::ScriptedMsgBox none; // no choice of a product runs
+    for (int swap = 0; swap < 2; ++swap) {
+        QTest::mouseClick(form->CmdSORT, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(form->Cmb61S->currentIndex(), -1);
+        EXPECT_EQ(form->Cmb61->currentIndex(), -1);
+    }
+    ASSERT_TRUE(FrmData::IsShown(form->Cmb61));
+    EXPECT_EQ(form->Cmb61->placeholderText(), QStringLiteral("DRAGON FRUIT"));
+    // What a product's choice would set is the chamber's still.
+    EXPECT_EQ(form->Txt81->text(), QStringLiteral("30"));
+    EXPECT_EQ(form->LblRH->text(), QStringLiteral("70"));
+    SaveCurrentChamber(*form);
+    EXPECT_EQ(ReadChamber(2).ProdName, QStringLiteral("DRAGON FRUIT"));
+    EXPECT_EQ(ReadChamber(2).CoolingTime, 30.0f);
+}
+
 // While the A-to-Z list is shown, the by-category list may still hold the
 // product of an earlier chamber: the packaging button goes by the list seen.
 TEST_F(FormInUse, PackagingGoesByTheProductListShown)

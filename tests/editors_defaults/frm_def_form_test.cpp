@@ -16,8 +16,10 @@ TEST_F(Form, LoadPutsTheStoredDefaultsIntoTheControls)
 {
     folder.writeFile("FOCUS.FCS", "51\r\n");
     QStringList d = FixtureDefaults();
-    d[10] = "99"; // beyond the thickness list: selects nothing
+    d[10] = "99"; // beyond the thickness list: selects nothing, and is said
     writeFixture(d);
+    test::ScriptedMsgBox box;
+    box.expect("... Walls Thickness : its Line is NO LONGER in WALLS.CMB ...");
     bool raised = false;
     std::vector<bool> flag;
     form = std::make_unique<FrmDef>(DefaultsBuild::MainProgram, nullptr, [&](bool on) {
@@ -49,6 +51,38 @@ TEST_F(Form, LoadPutsTheStoredDefaultsIntoTheControls)
     EXPECT_EQ(form->windowTitle(), "SETTING DEFAULT VALUES Of PROGRAM < Kelvara NIMBO >");
     EXPECT_EQ(form->CmdQuit->text(), "Close Form");
     EXPECT_EQ(form->CmdUpdate->text(), "Files Update");
+    box.verifyDone();
+}
+
+// Defaults whose catalogue lines the walls editor found gone are shown
+// empty and said, in both programs; no other line takes their place.
+TEST_F(Form, DefaultsWhoseLinesAreGoneAreSaid)
+{
+    QStringList d = FixtureDefaults();
+    for (int i : {9, 10, 11, 12, 13})
+        d[i] = QString::number(kDefaultsEntryGone);
+    writeFixture(d);
+    for (DefaultsBuild build : {DefaultsBuild::MainProgram, DefaultsBuild::Standalone}) {
+        test::ScriptedMsgBox box;
+        box.expect("!! Default Values of DEFAULT_NIMBO.DEF NO LONGER EXIST !!");
+        open(build);
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        const QString told = box.shown()[0].prompt;
+        for (const QString &line :
+             {DefaultsGoneLine("Kind of Walls", "WALLS.CMB"),
+              DefaultsGoneLine("Walls Thickness", "WALLS.CMB"),
+              DefaultsGoneLine(QStringLiteral("Coefficient λ of Walls"), "WALLS.CMB"),
+              DefaultsGoneLine("Insulation Kind", "INSUL.CMB"),
+              DefaultsGoneLine(QStringLiteral("Coefficient λ of Insulation"), "INSUL.CMB")})
+            EXPECT_TRUE(told.contains(line)) << line.toStdString();
+        EXPECT_EQ(box.shown()[0].title, "!!  ATTENTION  !!");
+        EXPECT_EQ(walls(), (std::vector<int>{-1, -1, -1, -1, -1}));
+    }
+    // Defaults that name their lines say nothing.
+    writeFixture();
+    test::ScriptedMsgBox none;
+    open();
 }
 
 TEST_F(Form, MissingFilesGiveTheEditorsOwnLists)

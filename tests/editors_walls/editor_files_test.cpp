@@ -3,6 +3,8 @@
 #include "tests/support/kill_at_step.h"
 #include "tests/support/test_folder.h"
 
+#include "editors/defaults/files/defaults_files.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -235,6 +237,245 @@ TEST_F(EditorFiles, FailedSaveLeavesEveryFileAsItWas)
     EXPECT_EQ(s.outcome, CatalogueSave::Saved);
     EXPECT_EQ(folder.readFile("WALLS.CMB"), QByteArray("\"NEW\",\"1\",\"0.5\"\r\n"));
     EXPECT_EQ(folder.readFile("INSUL.CMB"), QByteArray());
+}
+
+// The defaults name their wall and insulation lines by position; after any
+// change of the catalogues they name the same lines, or say that the line
+// is gone.
+TEST(DefaultsFollowTheCatalogues, ItemsNameTheSameLines)
+{
+    const WallEntry brick{"COMMON BRICK", "25", "0.6191"};
+    const WallEntry face{"FACE BRICK", "12", "1.1177"};
+    const WallEntry panel20{"POLYURETHANE PANEL", "20", "0.0189"};
+    const WallEntry panel12{"POLYURETHANE PANEL", "12", "0.0189"};
+    const WallEntry plaster{"CEMENT PLASTER", "2", "0.6191"};
+    const InsulationEntry pur{"POLYURETHANE", "0.0215"};
+    const InsulationEntry xps{"EXTRUDED POLYSTYRENE (XPS)", "0.0249"};
+    const InsulationEntry cork{"CORK", "0.037"};
+    const InsulationEntry test{"AAA TEST INSULATION", "0.1"};
+    const CatalogueLines now{{brick, face, panel20, panel12, plaster}, {pur, xps, cork}};
+    // Items 10, 11, 12 (wall lines) and 13, 14 (insulation lines).
+    auto items = [](const char *w10, const char *w11, const char *w12, const char *i13,
+                    const char *i14) {
+        QStringList all(kDefaultsItemCount, QStringLiteral("7"));
+        all[9] = w10;
+        all[10] = w11;
+        all[11] = w12;
+        all[12] = i13;
+        all[13] = i14;
+        return all;
+    };
+    const struct
+    {
+        const char *what;
+        QStringList before;
+        CatalogueLines after;
+        QStringList want;
+    } cases[] = {
+        {"nothing changed", items("3", "3", "3", "0", "0"), now, items("3", "3", "3", "0", "0")},
+        {"a line inserted at the top of each",
+         items("3", "3", "1", "0", "1"),
+         {{{"BRICK WALL", "20", "0.5"}, brick, face, panel20, panel12, plaster},
+          {test, pur, xps, cork}},
+         items("4", "4", "2", "1", "2")},
+        {"a line before them deleted",
+         items("3", "4", "3", "2", "2"),
+         {{brick, panel20, panel12, plaster}, {xps, cork}},
+         items("2", "3", "2", "1", "1")},
+        {"the panel of 12 cm goes, the one of 20 cm stays",
+         items("3", "2", "3", "0", "0"),
+         {{brick, face, panel20, plaster}, {pur, xps, cork}},
+         items("-2", "2", "-2", "0", "0")},
+        {"a thickness changed on a panel and on a wall of its own name",
+         items("3", "0", "0", "0", "0"),
+         {{{"COMMON BRICK", "30", "0.6191"},
+           face,
+           panel20,
+           {"POLYURETHANE PANEL", "10", "0.0189"},
+           plaster},
+          {pur, xps, cork}},
+         items("-2", "0", "0", "0", "0")},
+        {"a line renamed",
+         items("1", "1", "1", "2", "2"),
+         {{brick, {"FACE BRICK, RED", "12", "1.1177"}, panel20, panel12, plaster},
+          {pur, xps, {"CORKBOARD", "0.037"}}},
+         items("-2", "-2", "-2", "-2", "-2")},
+        {"the lines in another order",
+         items("0", "3", "4", "0", "2"),
+         {{plaster, panel12, panel20, face, brick}, {cork, xps, pur}},
+         items("4", "1", "0", "2", "0")},
+        {"nothing chosen, gone already, past the end, empty",
+         items("-1", "-2", "9", "", "-1"),
+         {{face, brick}, {test}},
+         items("-1", "-2", "9", "", "-1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DefaultsFollowingCatalogues(c.before, now, c.after), c.want);
+    }
+}
+
+TEST(DefaultsFollowTheCatalogues, EqualLinesKeepTheirOrder)
+{
+    const InsulationEntry cork{"CORK", "0.037"};
+    const InsulationEntry cork2{"CORK", "0.040"};
+    const InsulationEntry xps{"XPS", "0.0249"};
+    const WallEntry panel{"PANEL", "10", "0.02"};
+    QStringList items(kDefaultsItemCount);
+    items[9] = items[10] = items[11] = QStringLiteral("2");
+    items[12] = items[13] = QStringLiteral("2");
+    const CatalogueLines now{{panel, {"BRICK", "25", "0.6"}, panel}, {cork, xps, cork2}};
+    const CatalogueLines after{{{"BRICK", "25", "0.6"}, panel, panel}, {xps, cork, cork2}};
+    const QStringList got = DefaultsFollowingCatalogues(items, now, after);
+    EXPECT_EQ(got[9], QStringLiteral("2")) << "the second of two equal panels";
+    EXPECT_EQ(got[12], QStringLiteral("2")) << "the second of two corks";
+}
+
+// A line the save deleted is named again when the quit puts the catalogue
+// back; a change another program made to the defaults meanwhile is kept.
+TEST(DefaultsFollowTheCatalogues, FromTheOpeningWhileTheEditorLeftThem)
+{
+    const WallEntry a{"A", "1", "0.5"};
+    const WallEntry b{"B", "2", "0.5"};
+    const WallEntry c{"C", "3", "0.5"};
+    const CatalogueLines opened{{a, b, c}, {{"CORK", "0.037"}}};
+    QStringList atOpen(kDefaultsItemCount, QStringLiteral("0"));
+    atOpen[9] = atOpen[10] = atOpen[11] = QStringLiteral("1");
+    const CatalogueLines saved{{a, c}, {{"CORK", "0.037"}}};
+    const QStringList afterSave = DefaultsFollowingCatalogues(atOpen, opened, saved);
+    EXPECT_EQ(afterSave[9], QStringLiteral("-2"));
+
+    const DefaultsAtOpen open{atOpen, opened};
+    EXPECT_EQ(DefaultsFollowingCatalogues(afterSave, saved, opened, open), atOpen);
+    QStringList changedElsewhere = afterSave;
+    changedElsewhere[9] = QStringLiteral("1");
+    EXPECT_EQ(DefaultsFollowingCatalogues(changedElsewhere, saved, opened, open)[9],
+              QStringLiteral("2"))
+        << "C, chosen by another program, stays chosen";
+}
+
+class EditorDefaults : public EditorFiles
+{
+protected:
+    void SetUp() override
+    {
+        EditorFiles::SetUp();
+        QStringList items(kDefaultsItemCount, QStringLiteral("5"));
+        items[9] = items[10] = items[11] = QStringLiteral("1"); // FACE BRICK, RED
+        items[12] = items[13] = QStringLiteral("0");            // CORK
+        ASSERT_TRUE(WriteDefaults(folder.file("DEFAULT_NIMBO.DEF"), items));
+        defaults = folder.readFile("DEFAULT_NIMBO.DEF");
+        ASSERT_TRUE(TakeReferenceCopies().ok());
+    }
+    void TearDown() override { RemoveReferenceCopies(); }
+    QStringList stored() const { return *ReadDefaults(folder.file("DEFAULT_NIMBO.DEF")); }
+    QByteArray defaults;
+};
+
+// The save writes the defaults with the catalogues, and the quit's restore
+// puts back what they named.
+TEST_F(EditorDefaults, SaveAndRestoreKeepTheDefaultsOnTheirLines)
+{
+    EXPECT_EQ(folder.readFile("DEFAULT_NIMBO_OR.DEF"), defaults);
+    const QList<WallEntry> walls{{"BRICK WALL", "20", "0.5"},
+                                 {"COMMON BRICK", "25", "0.6191"},
+                                 {"FACE BRICK, RED", "12", "1.1177"}};
+    const QList<InsulationEntry> insulation{{"AAA TEST INSULATION", "0.1"}, {"CORK", "0.037"}};
+    ASSERT_EQ(SaveCatalogues(walls, insulation).outcome, CatalogueSave::Saved);
+    QStringList want(kDefaultsItemCount, QStringLiteral("5"));
+    want[9] = want[10] = want[11] = QStringLiteral("2");
+    want[12] = want[13] = QStringLiteral("1");
+    EXPECT_EQ(stored(), want);
+
+    // Saving again what is on disk changes nothing.
+    const QByteArray saved = folder.readFile("DEFAULT_NIMBO.DEF");
+    ASSERT_EQ(SaveCatalogues(walls, insulation).outcome, CatalogueSave::Saved);
+    EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), saved);
+
+    ASSERT_TRUE(RestoreFromReferenceCopy(Catalogue::Walls).ok());
+    EXPECT_EQ(stored()[9], QStringLiteral("1"));
+    EXPECT_EQ(stored()[12], QStringLiteral("1")) << "the insulation stays as saved";
+    ASSERT_TRUE(RestoreFromReferenceCopy(Catalogue::Insulation).ok());
+    EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), defaults);
+
+    RemoveReferenceCopies();
+    EXPECT_FALSE(exists("DEFAULT_NIMBO_OR.DEF"));
+}
+
+TEST_F(EditorDefaults, DeletedLineIsMarkedGoneUntilPutBack)
+{
+    ASSERT_EQ(SaveCatalogues({{"COMMON BRICK", "25", "0.6191"}}, {{"GLASS WOOL", "0.035"}}).outcome,
+              CatalogueSave::Saved);
+    for (int i : {9, 10, 11, 12, 13})
+        EXPECT_EQ(stored()[i], QString::number(kDefaultsEntryGone)) << "item " << i + 1;
+    ASSERT_TRUE(RestoreFromReferenceCopy(Catalogue::Walls).ok());
+    ASSERT_TRUE(RestoreFromReferenceCopy(Catalogue::Insulation).ok());
+    EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), defaults);
+}
+
+// A refused insulation sheet still moves the defaults of the walls written.
+TEST_F(EditorDefaults, WallsWrittenAloneTakeTheirDefaultsAlong)
+{
+    const CatalogueSave s = SaveCatalogues({{"NEW", "1", "0.5"},
+                                            {"COMMON BRICK", "25", "0.6191"},
+                                            {"FACE BRICK, RED", "12", "1.1177"}},
+                                           {{"CORK", "0.037"}, {"", "0.1"}});
+    EXPECT_EQ(s.outcome, CatalogueSave::InsulationRefused);
+    EXPECT_EQ(stored()[9], QStringLiteral("2"));
+    EXPECT_EQ(stored()[12], QStringLiteral("0"));
+    EXPECT_EQ(folder.readFile("INSUL.CMB"), kInsulation);
+}
+
+// The defaults go with the catalogues or not at all; defaults that cannot be
+// read stop the save, since what they name would be lost.
+TEST_F(EditorDefaults, FailedDefaultsLeaveEveryFileAsItWas)
+{
+    const QList<WallEntry> walls{
+        {"NEW", "1", "0.5"}, {"COMMON BRICK", "25", "0.6191"}, {"FACE BRICK, RED", "12", "1.1177"}};
+    ASSERT_TRUE(QDir(folder.path()).mkdir("DEFAULT_NIMBO.DEF.kvnew~"));
+    CatalogueSave s = SaveCatalogues(walls, {{"CORK", "0.037"}});
+    EXPECT_EQ(s.outcome, CatalogueSave::Failed);
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
+    EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), defaults);
+    ASSERT_TRUE(QDir(folder.path()).rmdir("DEFAULT_NIMBO.DEF.kvnew~"));
+
+    ASSERT_EQ(SaveCatalogues(walls, {{"CORK", "0.037"}}).outcome, CatalogueSave::Saved);
+    ASSERT_TRUE(QDir(folder.path()).mkdir("DEFAULT_NIMBO.DEF.kvnew~"));
+    const IoStatus restored = RestoreFromReferenceCopy(Catalogue::Walls);
+    EXPECT_FALSE(restored.ok());
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), EncodeWallCatalogue(walls));
+    EXPECT_EQ(stored()[9], QStringLiteral("2"));
+    ASSERT_TRUE(QDir(folder.path()).rmdir("DEFAULT_NIMBO.DEF.kvnew~"));
+
+    QFile::remove(folder.file("DEFAULT_NIMBO.DEF"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("DEFAULT_NIMBO.DEF"));
+    s = SaveCatalogues(DecodeWallCatalogue(kWalls), {{"CORK", "0.037"}});
+    EXPECT_EQ(s.outcome, CatalogueSave::Failed);
+    EXPECT_TRUE(s.status.message.contains("DEFAULT_NIMBO.DEF")) << s.status.message.toStdString();
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), EncodeWallCatalogue(walls));
+}
+
+// Defaults that are there but cannot be read would be lost to a save: the
+// editor does not open on them.
+TEST_F(EditorFiles, UnreadableDefaultsRefuseTheStart)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("DEFAULT_NIMBO.DEF"));
+    const IoStatus s = TakeReferenceCopies();
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.message.contains("DEFAULT_NIMBO.DEF")) << s.message.toStdString();
+    for (const char *name : {"WALLS_OR.CMB", "INSUL_OR.CMB", "DEFAULT_NIMBO_OR.DEF"})
+        EXPECT_FALSE(exists(name)) << name;
+}
+
+// Without defaults there is nothing to keep, and none are made.
+TEST_F(EditorFiles, NoDefaultsNoneWritten)
+{
+    ASSERT_TRUE(TakeReferenceCopies().ok());
+    EXPECT_FALSE(exists("DEFAULT_NIMBO_OR.DEF"));
+    ASSERT_EQ(SaveCatalogues({{"NEW", "1", "0.5"}}, {}).outcome, CatalogueSave::Saved);
+    ASSERT_TRUE(RestoreFromReferenceCopy(Catalogue::Walls).ok());
+    EXPECT_FALSE(exists("DEFAULT_NIMBO.DEF"));
+    RemoveReferenceCopies();
 }
 
 } // namespace

@@ -582,6 +582,65 @@ TEST_F(Editor, QuitKeepingTheNewWallsRestoresTheUnchangedInsulation)
     boxes.verifyDone();
 }
 
+// The defaults of a new chamber name the panel and the insulation by their
+// places in the catalogues: rows inserted at the top of both sheets move
+// them down with their lines when the quit keeps the new catalogues; a quit
+// that puts the catalogues back puts the defaults back too.
+TEST_F(Editor, DefaultsKeepNamingTheirLinesThroughTheQuit)
+{
+    auto writeDefaults = [&] {
+        QStringList items(20, "8");
+        items[9] = items[10] = items[11] = "2"; // POLYURETHANE PANEL 10 cm
+        items[12] = items[13] = "0";            // POLYURETHANE
+        folder.writeFile("DEFAULT_NIMBO.DEF",
+                         ("\"" + items.join("\"\r\n\"") + "\"\r\n").toLatin1());
+    };
+    auto item = [&](int n) {
+        const QList<QByteArray> lines = folder.readFile("DEFAULT_NIMBO.DEF").split('\n');
+        return QString::fromLatin1(lines.value(n - 1).trimmed());
+    };
+    auto insertTopRows = [&] {
+        at(walls(), 1, 1);
+        key(Qt::Key_Insert, Qt::AltModifier);
+        enter(walls(), 1, 1, "BRICK WALL");
+        type("20");
+        key(Qt::Key_Return);
+        type("0.5");
+        key(Qt::Key_Return);
+        page(2);
+        at(insulation(), 1, 1);
+        key(Qt::Key_Insert, Qt::AltModifier);
+        enter(insulation(), 1, 1, "AAA TEST INSULATION");
+        type("0.1");
+        key(Qt::Key_Return);
+    };
+    for (const int answer : {vbYes, vbNo}) {
+        SCOPED_TRACE(answer == vbYes ? "kept" : "put back");
+        writeDefaults();
+        const QByteArray before = folder.readFile("DEFAULT_NIMBO.DEF");
+        open();
+        insertTopRows();
+        boxes.expect("Changes in WALLS Data", answer);
+        boxes.expect("Changes in INSULATIONS Data", answer);
+        quit();
+        ASSERT_FALSE(form->isVisible());
+        if (answer == vbYes) {
+            for (int n : {10, 11, 12})
+                EXPECT_EQ(item(n), "\"3\"") << "item " << n;
+            for (int n : {13, 14})
+                EXPECT_EQ(item(n), "\"1\"") << "item " << n;
+            EXPECT_EQ(item(9), "\"8\"");
+        } else {
+            EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), before);
+        }
+        EXPECT_FALSE(exists("DEFAULT_NIMBO_OR.DEF"));
+        form.reset();
+        folder.writeFile("WALLS.CMB", kWalls);
+        folder.writeFile("INSUL.CMB", kInsulation);
+    }
+    boxes.verifyDone();
+}
+
 TEST_F(Editor, WindowManagerCloseGoesThroughTheQuit)
 {
     open();

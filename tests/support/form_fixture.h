@@ -66,7 +66,8 @@ inline QList<ProductRecord> FixtureProducts()
     };
 }
 
-// The same products under their Greek names.
+// The same products under their Greek names, at the same places; the
+// categories that the older catalogue names in Greek are Greek.
 inline QList<ProductRecord> FixtureGreekProducts()
 {
     QList<ProductRecord> all = FixtureProducts();
@@ -75,7 +76,10 @@ inline QList<ProductRecord> FixtureGreekProducts()
                                QStringLiteral("ΚΑΡΟΤΑ")};
     for (int i = 0; i < all.size(); ++i) {
         all[i].ProdName = greek[i];
-        all[i].Category = QStringLiteral("ΚΑΤΗΓΟΡΙΑ");
+        if (all[i].Category == QLatin1String("FRUITS"))
+            all[i].Category = QStringLiteral("Φρούτα");
+        else if (all[i].Category == QLatin1String("VEGETABLES"))
+            all[i].Category = QStringLiteral("Οπωρολαχανικά");
     }
     return all;
 }

@@ -104,6 +104,13 @@ QString NotAThicknessText(const QString &typed)
            QStringLiteral(" > is NOT an Insulation Thickness in [mm] ...");
 }
 
+QString DefaultsGoneText(const QStringList &lines)
+{
+    return QStringLiteral("!! Default Values of DEFAULT_NIMBO.DEF NO LONGER EXIST !!") + kCR +
+           lines.join(kCR) + kCR +
+           QStringLiteral("... They are shown Empty: Choose them again and Make the Defaults ...");
+}
+
 QString WriteFailedTitle()
 {
     return QStringLiteral("!!  ATTENTION  !!");

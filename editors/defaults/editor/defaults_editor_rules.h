@@ -44,6 +44,9 @@ QString WrongEntryText(int code);
 QString NotInListText(const QString &typed);
 // A typed insulation thickness that is no whole number of mm.
 QString NotAThicknessText(const QString &typed);
+// Defaults that name catalogue lines no longer there, a DefaultsGoneLine
+// each.
+QString DefaultsGoneText(const QStringList &lines);
 // A set of files that could not be written; `why` names the file.
 QString WriteFailedTitle();
 QString WriteFailedText(const QString &why);

@@ -190,8 +190,34 @@ void FrmDef::Form_Load()
     // Centred once the lists are in and the size is known.
     SetCentral();
     m_loaded = true;
+    tellGoneDefaults(items);
     if (m_loadsCalculated)
         m_loadsCalculated(false);
+}
+
+void FrmDef::tellGoneDefaults(const QStringList &items)
+{
+    // A default whose catalogue line is gone is shown empty and said; no
+    // other line takes its place.
+    const struct
+    {
+        int item;
+        const QComboBox *list;
+        const char *what;
+        const char *file;
+    } lines[] = {{10, Cmb31, "Kind of Walls", "WALLS.CMB"},
+                 {11, Cmb32, "Walls Thickness", "WALLS.CMB"},
+                 {12, Cmb33, "Coefficient λ of Walls", "WALLS.CMB"},
+                 {13, Cmb41, "Insulation Kind", "INSUL.CMB"},
+                 {14, Cmb42, "Coefficient λ of Insulation", "INSUL.CMB"}};
+    QStringList gone;
+    for (const auto &l : lines)
+        if (DefaultsEntryMissing(items.value(l.item - 1), l.list->count()))
+            gone.append(DefaultsGoneLine(QString::fromUtf8(l.what), QLatin1String(l.file)));
+    if (gone.isEmpty())
+        return;
+    DoubleBeep();
+    MsgBox(DefaultsGoneText(gone) + QChar(13), vbOKOnly | vbExclamation, WriteFailedTitle());
 }
 
 void FrmDef::refuseToOpen(const QString &text)

@@ -150,6 +150,7 @@ private:
     void Form_Load();
     void SetCentral();
     void refuseToOpen(const QString &text);
+    void tellGoneDefaults(const QStringList &items);
 
     void fillList(QComboBox *list, const QStringList &entries);
     void setSelection(QComboBox *list, int position);

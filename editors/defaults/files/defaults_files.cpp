@@ -139,6 +139,18 @@ std::optional<int> DefaultsListPosition(const QString &item)
     return static_cast<int>(v);
 }
 
+bool DefaultsEntryMissing(const QString &item, int listSize)
+{
+    const std::optional<int> p = DefaultsListPosition(item);
+    return p && *p != -1 && (*p < 0 || *p >= listSize);
+}
+
+QString DefaultsGoneLine(const QString &what, const QString &file)
+{
+    return QStringLiteral("... ") + what + QStringLiteral(" : its Line is NO LONGER in ") + file +
+           QStringLiteral(" ...");
+}
+
 std::optional<QString> ReadUnitWord(const QString &path)
 {
     const std::optional<QStringList> values = ReadValues(path, 1);

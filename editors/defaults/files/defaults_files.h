@@ -35,6 +35,21 @@ bool WriteDefaults(const QStringList &items);
 // an empty item is nullopt, "-1" is -1, a text without a number is 0.
 std::optional<int> DefaultsListPosition(const QString &item);
 
+// The items of the wall lines (kind, thickness, λ: items 10 to 12) and of
+// the insulation lines (kind, λ: items 13 and 14), as indexes of the list.
+inline constexpr int kDefaultsWallItems[] = {9, 10, 11};
+inline constexpr int kDefaultsInsulationItems[] = {12, 13};
+// What the walls editor stores in such an item when the catalogue line it
+// named is gone from the catalogue: a position no list has.
+inline constexpr int kDefaultsEntryGone = -2;
+// The item names an entry that a list of `listSize` entries does not hold:
+// one gone from its catalogue, or a position past the end. An empty item and
+// "-1" choose nothing and name none.
+bool DefaultsEntryMissing(const QString &item, int listSize);
+// The line of a message that names such a default (`what`, e.g. "Kind of
+// Walls") and its catalogue file.
+QString DefaultsGoneLine(const QString &what, const QString &file);
+
 // First value of "EXTRAS.DEF"; nullopt when the file is missing or empty.
 std::optional<QString> ReadUnitWord(const QString &path);
 std::optional<QString> ReadUnitWord();

@@ -117,4 +117,25 @@ QString EnglishCategory(const QString &category)
     return t;
 }
 
+QString GreekProductDifference(const ProductRecord &greek, const ProductRecord &current)
+{
+    if (EnglishCategory(greek.Category) != current.Category.trimmed())
+        return QStringLiteral("CATEGORY");
+    const struct
+    {
+        float ProductRecord::*field;
+        const char *name;
+    } constants[] = {
+        {&ProductRecord::FreezingPoint, "FREEZING POINT"},
+        {&ProductRecord::SHaboveFP, "SPECIFIC HEAT ABOVE FREEZING"},
+        {&ProductRecord::SHbelowFP, "SPECIFIC HEAT BELOW FREEZING"},
+        {&ProductRecord::LatentHeat, "LATENT HEAT"},
+        {&ProductRecord::SHrespiration, "HEAT OF RESPIRATION"},
+    };
+    for (const auto &c : constants)
+        if (greek.*c.field != current.*c.field)
+            return QLatin1String(c.name);
+    return {};
+}
+
 } // namespace kv

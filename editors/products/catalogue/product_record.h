@@ -97,4 +97,12 @@ inline bool IsGiven(float v)
 // letter for letter); the trimmed text itself when it is not one of them.
 QString EnglishCategory(const QString &category);
 
+// The products of the older Greek catalogue stand at the places of the same
+// products in this one until the products editor deletes or inserts one.
+// Whether `current` is the product `greek` at its place: the same category
+// (the Greek one in English) and the same constants. Empty when it is; else
+// what differs first, as the messages name it ("CATEGORY", "FREEZING
+// POINT", ...).
+QString GreekProductDifference(const ProductRecord &greek, const ProductRecord &current);
+
 } // namespace kv

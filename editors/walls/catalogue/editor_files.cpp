@@ -3,6 +3,7 @@
 #include "editors/walls/catalogue/cell_texts.h"
 
 #include "common/program_folder.h"
+#include "editors/defaults/files/defaults_files.h"
 
 #include <QFile>
 
@@ -17,14 +18,6 @@ constexpr Catalogue kBoth[] = {Catalogue::Walls, Catalogue::Insulation};
 QString Named(Catalogue c, const char *walls, const char *insulation)
 {
     return ProgramFile(QLatin1String(c == Catalogue::Walls ? walls : insulation));
-}
-
-IoStatus CopyFile(const QString &from, const QString &to)
-{
-    const Result<QByteArray> bytes = ReadFileBytes(from);
-    if (!bytes)
-        return bytes.status;
-    return ReplaceFile(to, *bytes);
 }
 
 void RemoveBackups()
@@ -50,7 +43,107 @@ bool Empty(const QString &field)
     return field.trimmed().isEmpty();
 }
 
+// One item naming a line of `from`, made to name the same line of `to`
+// (`lineIn` finds it); an item that names no line of `from` stays as it is.
+template <class LineIn> QString FollowItem(const QString &item, int fromSize, LineIn lineIn)
+{
+    const std::optional<int> p = DefaultsListPosition(item);
+    if (!p || *p < 0 || *p >= fromSize)
+        return item;
+    const int q = lineIn(*p);
+    if (q == *p)
+        return item;
+    return QString::number(q < 0 ? kDefaultsEntryGone : q);
+}
+
+bool SamePosition(const QString &a, const QString &b)
+{
+    return DefaultsListPosition(a) == DefaultsListPosition(b);
+}
+
+// A catalogue as it is on disk: Missing reads as no entries.
+Result<QByteArray> CatalogueBytes(const QString &path)
+{
+    Result<QByteArray> bytes = ReadFileBytes(path);
+    if (bytes.error() == IoError::Missing)
+        return Result<QByteArray>::Of(QByteArray());
+    return bytes;
+}
+
+// The defaults and catalogues as the editor opened, when their reference
+// copies are all there.
+std::optional<DefaultsAtOpen> ReadDefaultsAtOpen()
+{
+    const Result<QStringList> items = ReadDefaultsFile(DefaultsReferenceCopyPath());
+    const Result<QByteArray> walls = ReadFileBytes(ReferenceCopyPath(Catalogue::Walls));
+    const Result<QByteArray> insulation = ReadFileBytes(ReferenceCopyPath(Catalogue::Insulation));
+    if (!items || !walls || !insulation)
+        return std::nullopt;
+    return DefaultsAtOpen{*items,
+                          {DecodeWallCatalogue(*walls), DecodeInsulationCatalogue(*insulation)}};
+}
+
+// What "DEFAULT_NIMBO.DEF" becomes when the catalogues on disk become
+// `after`: nullopt when it stays as it is (there is none, or it names the
+// same lines at the same places). A file that cannot be read fails, as do
+// catalogues on disk that cannot be read: what the defaults name is not
+// known then.
+Result<std::optional<QByteArray>> DefaultsAfter(const CatalogueLines &after)
+{
+    using R = Result<std::optional<QByteArray>>;
+    const Result<QStringList> items = ReadDefaultsFile(DefaultsFilePath());
+    if (items.error() == IoError::Missing)
+        return R::Of(std::nullopt);
+    if (!items)
+        return R::Fail(items.status);
+    const Result<QByteArray> walls = CatalogueBytes(CataloguePath(Catalogue::Walls));
+    const Result<QByteArray> insulation = CatalogueBytes(CataloguePath(Catalogue::Insulation));
+    if (!walls)
+        return R::Fail(walls.status);
+    if (!insulation)
+        return R::Fail(insulation.status);
+    const CatalogueLines now{DecodeWallCatalogue(*walls), DecodeInsulationCatalogue(*insulation)};
+    const QStringList followed =
+        DefaultsFollowingCatalogues(*items, now, after, ReadDefaultsAtOpen());
+    if (followed == *items)
+        return R::Of(std::nullopt);
+    return R::Of(DefaultsBytes(followed));
+}
+
 } // namespace
+
+QStringList DefaultsFollowingCatalogues(const QStringList &items, const CatalogueLines &now,
+                                        const CatalogueLines &after,
+                                        const std::optional<DefaultsAtOpen> &atOpen)
+{
+    QStringList out = items;
+    auto follow = [&](int index, const auto &lines, auto lineIn) {
+        const QString item = index < items.size() ? items[index] : QString();
+        QString base = item;
+        const auto *from = &(now.*lines);
+        if (atOpen && index < atOpen->items.size()) {
+            // Still what the editor left them: they follow from the opening.
+            const QString opened = atOpen->items[index];
+            const auto &openLines = atOpen->lines.*lines;
+            const QString left = FollowItem(opened, static_cast<int>(openLines.size()), [&](int p) {
+                return lineIn(now.*lines, openLines, p);
+            });
+            if (SamePosition(left, item)) {
+                base = opened;
+                from = &openLines;
+            }
+        }
+        const QString moved = FollowItem(base, static_cast<int>(from->size()),
+                                         [&](int p) { return lineIn(after.*lines, *from, p); });
+        if (index < out.size() && !SamePosition(moved, item))
+            out[index] = moved;
+    };
+    for (int index : kDefaultsWallItems)
+        follow(index, &CatalogueLines::walls, WallLineIn);
+    for (int index : kDefaultsInsulationItems)
+        follow(index, &CatalogueLines::insulation, InsulationLineIn);
+    return out;
+}
 
 QString CataloguePath(Catalogue c)
 {
@@ -72,6 +165,11 @@ QString CatalogueSaveJournalPath()
     return ProgramFile(QStringLiteral("WALLS_INSUL.JNL"));
 }
 
+QString DefaultsReferenceCopyPath()
+{
+    return ProgramFile(QStringLiteral("DEFAULT_NIMBO_OR.DEF"));
+}
+
 IoStatus TakeReferenceCopies()
 {
     if (IoStatus s = RecoverFileSet(CatalogueSaveJournalPath()); !s)
@@ -82,6 +180,7 @@ IoStatus TakeReferenceCopies()
     for (Catalogue c : kBoth)
         for (const QString &path : {CataloguePath(c), ReferenceCopyPath(c), SaveBackupPath(c)})
             RemoveStaleStagingFile(path);
+    RemoveStaleStagingFile(DefaultsReferenceCopyPath());
     RemoveReferenceCopies();
     for (Catalogue c : kBoth) {
         Result<QByteArray> bytes = ReadFileBytes(CataloguePath(c));
@@ -101,6 +200,17 @@ IoStatus TakeReferenceCopies()
             return s;
         }
     }
+    // The defaults name lines of these catalogues; without them there is
+    // nothing to keep.
+    const Result<QByteArray> defaults = ReadFileBytes(DefaultsFilePath());
+    if (defaults.error() != IoError::Missing) {
+        IoStatus s =
+            defaults ? ReplaceFile(DefaultsReferenceCopyPath(), *defaults) : defaults.status;
+        if (!s) {
+            RemoveReferenceCopies();
+            return s;
+        }
+    }
     return {};
 }
 
@@ -108,11 +218,30 @@ void RemoveReferenceCopies()
 {
     for (Catalogue c : kBoth)
         QFile::remove(ReferenceCopyPath(c));
+    QFile::remove(DefaultsReferenceCopyPath());
 }
 
 IoStatus RestoreFromReferenceCopy(Catalogue c)
 {
-    return CopyFile(ReferenceCopyPath(c), CataloguePath(c));
+    const Result<QByteArray> bytes = ReadFileBytes(ReferenceCopyPath(c));
+    if (!bytes)
+        return bytes.status;
+    // The other catalogue stays as it is on disk.
+    const Catalogue other = c == Catalogue::Walls ? Catalogue::Insulation : Catalogue::Walls;
+    const Result<QByteArray> otherBytes = CatalogueBytes(CataloguePath(other));
+    if (!otherBytes)
+        return otherBytes.status;
+    const QByteArray &walls = c == Catalogue::Walls ? *bytes : *otherBytes;
+    const QByteArray &insulation = c == Catalogue::Walls ? *otherBytes : *bytes;
+    const Result<std::optional<QByteArray>> defaults =
+        DefaultsAfter({DecodeWallCatalogue(walls), DecodeInsulationCatalogue(insulation)});
+    if (!defaults)
+        return defaults.status;
+    FileSet set(CatalogueSaveJournalPath());
+    set.replace(CataloguePath(c), *bytes);
+    if (*defaults)
+        set.replace(DefaultsFilePath(), **defaults);
+    return set.commit();
 }
 
 bool DiffersFromReferenceCopy(Catalogue c)
@@ -176,14 +305,32 @@ CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
         }
     }
 
+    // A refused insulation sheet leaves its catalogue as it is on disk.
     IoStatus written;
+    std::optional<QList<InsulationEntry>> insulationAfter;
     if (insulationRow) {
-        written = ReplaceFile(CataloguePath(Catalogue::Walls), EncodeWallCatalogue(walls));
+        const Result<QByteArray> onDisk = CatalogueBytes(CataloguePath(Catalogue::Insulation));
+        if (onDisk)
+            insulationAfter = DecodeInsulationCatalogue(*onDisk);
+        else
+            written = onDisk.status;
     } else {
-        FileSet set(CatalogueSaveJournalPath());
-        set.replace(CataloguePath(Catalogue::Walls), EncodeWallCatalogue(walls));
-        set.replace(CataloguePath(Catalogue::Insulation), EncodeInsulationCatalogue(insulation));
-        written = set.commit();
+        insulationAfter = insulation;
+    }
+    if (insulationAfter) {
+        const Result<std::optional<QByteArray>> defaults = DefaultsAfter({walls, *insulationAfter});
+        if (!defaults) {
+            written = defaults.status;
+        } else {
+            FileSet set(CatalogueSaveJournalPath());
+            set.replace(CataloguePath(Catalogue::Walls), EncodeWallCatalogue(walls));
+            if (!insulationRow)
+                set.replace(CataloguePath(Catalogue::Insulation),
+                            EncodeInsulationCatalogue(insulation));
+            if (*defaults)
+                set.replace(DefaultsFilePath(), **defaults);
+            written = set.commit();
+        }
     }
     RemoveBackups();
     if (!written) {

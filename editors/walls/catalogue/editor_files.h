@@ -5,6 +5,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace kv {
 
@@ -18,17 +21,46 @@ QString CataloguePath(Catalogue c);     // "WALLS.CMB", "INSUL.CMB"
 QString ReferenceCopyPath(Catalogue c); // "WALLS_OR.CMB", "INSUL_OR.CMB"
 QString SaveBackupPath(Catalogue c);    // "WALLS_S.CMB", "INSUL_S.CMB"
 QString CatalogueSaveJournalPath();     // the journal of a save of both
+// The reference copy of the defaults "DEFAULT_NIMBO.DEF", taken with those
+// of the catalogues: "DEFAULT_NIMBO_OR.DEF".
+QString DefaultsReferenceCopyPath();
+
+// The defaults of a new chamber keep their wall and insulation as positions
+// in the catalogues (items 10 to 14 of "DEFAULT_NIMBO.DEF"). Every write of
+// a catalogue by the editor rewrites them in the same set, so that they name
+// the same lines afterwards (WallLineIn, InsulationLineIn); an item whose
+// line is gone takes kDefaultsEntryGone, which the defaults editor and a new
+// chamber tell. While the defaults are still what the editor left them, they
+// follow from the reference copies, so that a line deleted by a save and put
+// back by the quit is named again.
+struct CatalogueLines
+{
+    QList<WallEntry> walls;
+    QList<InsulationEntry> insulation;
+};
+// The defaults `items` naming lines of `now`, rewritten to name the same
+// lines of `after`; `atOpen` are the defaults with the catalogues they
+// named when the editor opened, if known.
+struct DefaultsAtOpen
+{
+    QStringList items;
+    CatalogueLines lines;
+};
+QStringList DefaultsFollowingCatalogues(const QStringList &items, const CatalogueLines &now,
+                                        const CatalogueLines &after,
+                                        const std::optional<DefaultsAtOpen> &atOpen = {});
 
 // The start of the editor: finishes or undoes a save that a kill
 // interrupted, removes leftover reference copies, save backups and staging
 // files (a running writer's staging file stays), creates a missing
-// catalogue empty and copies both catalogues to their reference copies. On
-// failure no reference copy is left and the message says what went wrong.
+// catalogue empty and copies both catalogues, and the defaults when there
+// are any, to their reference copies. On failure no reference copy is left
+// and the message says what went wrong.
 IoStatus TakeReferenceCopies();
-// Both reference copies go (errors ignored).
+// The reference copies go (errors ignored).
 void RemoveReferenceCopies();
 // The catalogue becomes again what its reference copy holds, whole or not at
-// all.
+// all, with the defaults that follow it.
 IoStatus RestoreFromReferenceCopy(Catalogue c);
 
 // True when the catalogue's entries differ from its reference copy's: in
@@ -55,10 +87,10 @@ struct CatalogueSave
     IoStatus status;
 };
 
-// Backs both catalogues up, writes them (through staging files renamed over
-// them, the two as one set when both are written) and removes the backups.
-// A refused or failed save leaves on disk what was there before it, backups
-// included.
+// Backs both catalogues up, writes them with the defaults that follow them
+// (through staging files renamed over them, as one set) and removes the
+// backups. A refused or failed save leaves on disk what was there before
+// it, backups included; so does a defaults file that cannot be read.
 CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
                              const QList<InsulationEntry> &insulation);
 

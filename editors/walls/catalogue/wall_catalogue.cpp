@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -207,6 +209,57 @@ std::optional<InsulationEntry> FindInsulation(const QList<InsulationEntry> &entr
         if (e.Name.trimmed() == wanted)
             return e;
     return std::nullopt;
+}
+
+namespace {
+
+// The `same` lines of `to`, the one in the place among them that `line`
+// has among the `same` lines of `from` (the last when there are fewer).
+template <class Entry, class Same>
+int SameLineIn(const QList<Entry> &to, const QList<Entry> &from, int line, Same same)
+{
+    int before = 0;
+    for (int i = 0; i < line; ++i)
+        if (same(from[i]))
+            ++before;
+    int last = -1;
+    for (int i = 0; i < to.size(); ++i) {
+        if (!same(to[i]))
+            continue;
+        last = i;
+        if (before-- == 0)
+            return i;
+    }
+    return last;
+}
+
+} // namespace
+
+int WallLineIn(const QList<WallEntry> &to, const QList<WallEntry> &from, int line)
+{
+    if (line < 0 || line >= from.size())
+        return -1;
+    const QString name = from[line].Name.trimmed();
+    const QString thickness = from[line].Thickness.trimmed();
+    auto sameName = [&](const WallEntry &e) { return e.Name.trimmed() == name; };
+    auto named = [&](const QList<WallEntry> &entries) {
+        return std::count_if(entries.begin(), entries.end(), sameName);
+    };
+    // A name of one line on both sides is that line, whatever its thickness.
+    if (named(from) == 1 && named(to) == 1)
+        return SameLineIn(to, from, line, sameName);
+    return SameLineIn(to, from, line, [&](const WallEntry &e) {
+        return sameName(e) && e.Thickness.trimmed() == thickness;
+    });
+}
+
+int InsulationLineIn(const QList<InsulationEntry> &to, const QList<InsulationEntry> &from, int line)
+{
+    if (line < 0 || line >= from.size())
+        return -1;
+    const QString name = from[line].Name.trimmed();
+    return SameLineIn(to, from, line,
+                      [&](const InsulationEntry &e) { return e.Name.trimmed() == name; });
 }
 
 QString ChangeDecimalSign(const QString &text, QChar localDecimalSign)

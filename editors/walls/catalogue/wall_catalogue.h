@@ -63,6 +63,15 @@ std::optional<WallEntry> FindWall(const QList<WallEntry> &entries, const QString
 std::optional<InsulationEntry> FindInsulation(const QList<InsulationEntry> &entries,
                                               const QString &name);
 
+// The line of `to` that is line `line` of `from` (lines counted from 0): a
+// wall line is known by its name, and where several lines share the name (the
+// panels) by its name and thickness; an insulation line by its name. Of
+// equal lines the one in the same place among them is taken. -1 when `to`
+// has no such line or `line` is none of `from`.
+int WallLineIn(const QList<WallEntry> &to, const QList<WallEntry> &from, int line);
+int InsulationLineIn(const QList<InsulationEntry> &to, const QList<InsulationEntry> &from,
+                     int line);
+
 // Turns every "." into "," when the local decimal sign is ",", every "," into
 // "." when it is "."; any other sign leaves the text unchanged.
 QString ChangeDecimalSign(const QString &text, QChar localDecimalSign);
