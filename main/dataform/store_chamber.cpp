@@ -220,9 +220,10 @@ void IsChamberChanged(FrmData &form)
             form.Txt56->text()};
         for (int i = 0; i < 16; ++i) {
             const int index = 3 + i;
-            // The wall and insulation kinds are names; the rest are numbers.
+            // The wall and insulation kinds are names, compared as text: a
+            // comma in a name is no thousands sign. The rest are numbers.
             const bool name = index == 9 || index == 10;
-            differs(index, name ? RemoveThousandsSep(numbers[i]).trimmed() : numbers[i], !name);
+            differs(index, name ? numbers[i].trimmed() : numbers[i], !name);
         }
         const double use = CeeDbl(snap.at(19));
         if (form.Opt91->isChecked()) {
