@@ -5,10 +5,10 @@
 #include "common/number_text.h"
 #include "common/record_file.h"
 #include "main/commands/command_support.h"
-#include "main/dataform/chamber_defaults.h"
 #include "main/dataform/chamber_dialogs.h"
 #include "main/dataform/entry_validation.h"
 #include "main/dataform/frm_data.h"
+#include "main/dataform/new_chamber.h"
 #include "main/dataform/show_chamber.h"
 #include "main/dataform/store_chamber.h"
 #include "main/dialogs/packaging.h"
@@ -54,7 +54,7 @@ void recordOfUnstoredChamber(FrmData &form)
 // them, so nothing of a discarded chamber stays behind.
 void refillWithDefaults(FrmData &form)
 {
-    ApplyDefaults(form);
+    StartNewChamber(form);
     recordOfUnstoredChamber(form);
     SnapshotChamberFields();
     State().EventLock = kFalse;
@@ -198,7 +198,7 @@ void moveAndShow(FrmData &form, LeaveCommand command, int target)
     if (c.AbortFlag == -1) {
         c.AbortFlag = 0;
     } else {
-        ApplyDefaults(form);
+        StartNewChamber(form);
         s.EventLock = kFalse;
     }
     s.ChamberCount = CountChambers();
