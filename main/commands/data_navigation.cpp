@@ -39,6 +39,8 @@ enum class Stored { Yes, Discarded, Cancelled };
 void recordOfUnstoredChamber(FrmData &form)
 {
     ProgramState &s = State();
+    // Only the record is wanted: the companion records written on the way
+    // are cut again at once, so a failure to write them changes nothing.
     FormToChamberRecord(form);
     s.ChamberCount = CountChambers();
     TrimPackagingFile();
@@ -136,25 +138,27 @@ QString askAboutNewChamber(LeaveCommand command)
 }
 
 // Appends the new chamber on the form; its snapshot is then the stored record.
-void appendNewChamber(FrmData &form)
+// False when it could not be stored (the user has been told).
+bool appendNewChamber(FrmData &form)
 {
-    SaveCurrentChamber(form);
+    if (!SaveCurrentChamber(form))
+        return false;
     SnapshotChamberFields();
     State().DataChanged = kTrue;
+    return true;
 }
 
 // Stores the chamber on the form before it is left. A stored chamber is
 // written in place; a complete new chamber is appended, except that Last
 // asks first. A new chamber left incomplete is asked about when the user put
-// anything into it, and discarded when not.
+// anything into it, and discarded when not. A chamber that cannot be
+// written stays on the form as typed (Cancelled).
 Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
 {
     ProgramState &s = State();
     s.ChamberCount = CountChambers();
-    if (s.CurrentChamber <= s.ChamberCount) {
-        SaveCurrentChamber(form);
-        return Stored::Yes;
-    }
+    if (s.CurrentChamber <= s.ChamberCount)
+        return SaveCurrentChamber(form) ? Stored::Yes : Stored::Cancelled;
     bool store = check == LeaveCheck::Passed && command != LeaveCommand::Last;
     if (!store && (check == LeaveCheck::Passed || newChamberTouched(form))) {
         const QString answer = askAboutNewChamber(command);
@@ -165,10 +169,8 @@ Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
         if (store && check == LeaveCheck::IncompleteNew && !MeanTempSetOrAsked(form, command))
             return Stored::Cancelled;
     }
-    if (store) {
-        appendNewChamber(form);
-        return Stored::Yes;
-    }
+    if (store)
+        return appendNewChamber(form) ? Stored::Yes : Stored::Cancelled;
     // Not stored: any packaging made for it goes with it.
     TrimPackagingFile();
     refillWithDefaults(form);

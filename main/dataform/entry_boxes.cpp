@@ -455,8 +455,13 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
         check(box, rule.checkId);
         // The humidity belongs to the whole study, checked or not.
         const float rh = static_cast<float>(CeeDbl(m_form.Txt22->text()));
-        if (const Result<int> n = ChangeEveryChamber([rh](ChamberRecord &r) { r.OutAirRH = rh; }))
+        const Result<int> n = ChangeEveryChamber([rh](ChamberRecord &r) { r.OutAirRH = rh; });
+        if (n)
             s.ChamberCount = *n;
+        else
+            TellNotWritten(QStringLiteral("The Relative Humidity has NOT BEEN WRITTEN into the "
+                                          "Chambers"),
+                           n.message());
         break;
     }
     case LeaveAction::Dimension:
@@ -482,9 +487,13 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
         if (!s.ProjectTitle.isEmpty()) {
             const QString thema =
                 s.ProjectTitle.leftJustified(chamber_width::Thema, QLatin1Char(' '), true);
-            if (const Result<int> n =
-                    ChangeEveryChamber([&thema](ChamberRecord &r) { r.Thema = thema; }))
+            const Result<int> n =
+                ChangeEveryChamber([&thema](ChamberRecord &r) { r.Thema = thema; });
+            if (n)
                 s.ChamberCount = *n;
+            else
+                TellNotWritten(QStringLiteral("The Title has NOT BEEN WRITTEN into the Chambers"),
+                               n.message());
         }
         break;
     }
