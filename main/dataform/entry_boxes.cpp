@@ -39,7 +39,7 @@ const QList<EntryBoxRule> &EntryBoxRules()
     using F = FocusAction;
     using L = LeaveAction;
     static const QList<EntryBoxRule> rules = {
-        {"Txt11", "Lbl1", K::Any, 48, E::MoveOn, 0, 2, T::Text, F::EnableNavigation, L::None,
+        {"Txt11", "Lbl1", K::Any, 48, E::MoveOn, 0, 2, T::Text, F::EnableNavigation, L::ChamberName,
          false},
         {"Txt21", "Lbl2", K::DigitsMinusDecimal, 0, E::Check, 21, 3, T::Number, F::NoteAmbient,
          L::CheckAmbient, false},
@@ -482,8 +482,17 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
     case LeaveAction::ChamberTemp:
         leaveChamberTemp(box);
         break;
+    case LeaveAction::ChamberName:
+        if (!TextFitsTheRecords(kChamberNameWords, m_form.Txt11->text()))
+            refocus(box);
+        break;
     case LeaveAction::ProjectTitle:
         s.ProjectTitle = m_form.Txt100->text().trimmed();
+        // A title the records cannot hold is written nowhere until mended.
+        if (!TextFitsTheRecords(kTitleWords, s.ProjectTitle)) {
+            refocus(box);
+            break;
+        }
         if (!s.ProjectTitle.isEmpty()) {
             const QString thema =
                 s.ProjectTitle.leftJustified(chamber_width::Thema, QLatin1Char(' '), true);

@@ -1,5 +1,6 @@
 #include "main/dataform/entry_validation.h"
 
+#include "common/code_page.h"
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "main/dataform/frm_data.h"
@@ -199,6 +200,28 @@ EntryTexts ReadEntryTexts(const FrmData &f)
     else if (FrmData::IsShown(f.Cmb61S))
         t.Product = SelectedEntryText(*f.Cmb61S);
     return t;
+}
+
+QString LettersNotStoredText(const QString &what, const QString &lacking)
+{
+    QStringList letters;
+    for (const char32_t c : lacking.toStdU32String())
+        letters.append(QString::fromUcs4(&c, 1));
+    return QStringLiteral("!! The < ") + what + QStringLiteral(" > CANNOT be Stored as typed !!") +
+           kCR + QStringLiteral("... The Letters < ") + letters.join(QLatin1Char(' ')) +
+           QStringLiteral(" > are NOT in the Code Page of the Studies (") + CodePageName() +
+           QStringLiteral(") ...") + kCR +
+           QStringLiteral("... Pls. write them with other Letters ...");
+}
+
+bool TextFitsTheRecords(const QString &what, const QString &text)
+{
+    const QString lacking = CharactersOutsideCodePage(text);
+    if (lacking.isEmpty())
+        return true;
+    MsgBox(LettersNotStoredText(what, lacking), vbOKOnly | vbExclamation,
+           QStringLiteral("!!  ATTENTION  !!"));
+    return false;
 }
 
 void ValidateEntry(const FrmData &form)

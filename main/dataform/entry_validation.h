@@ -74,4 +74,15 @@ void AskSaveCurrentRecord(int16_t kind);
 // The texts of the form's boxes.
 EntryTexts ReadEntryTexts(const FrmData &form);
 
+// The boxes' words for the texts the records keep.
+inline const QString kChamberNameWords = QStringLiteral("Chamber's Name");
+inline const QString kTitleWords = QStringLiteral("SUBJECT - TITLE OF CURRENT PROJECT");
+// The message of a text that the chamber records cannot hold as typed:
+// `what` names the box in the user's words, `lacking` the letters the code
+// page of the studies has not.
+QString LettersNotStoredText(const QString &what, const QString &lacking);
+// True when the records can hold `text`; otherwise the message is shown and
+// false returned.
+bool TextFitsTheRecords(const QString &what, const QString &text);
+
 } // namespace kv

@@ -77,6 +77,34 @@ TEST_F(DataNavigation, ANewChamberTakesTheStudyWideValuesOfItsStudy)
     EXPECT_EQ(ReadChamber(1).Fluctuat, 12.0f);
 }
 
+TEST_F(DataNavigation, ANameTheRecordsCannotHoldIsNeverStored)
+{
+    const struct
+    {
+        const char *what;
+        void (*command)();
+    } cases[] = {{"Next", NextChamberData},
+                 {"Calculate", CalculateAllChambers},
+                 {"Print Data", [] { AppHooks().PrintChamberData(); }}};
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    script();
+    FirstChamberData();
+    const QByteArray stored = folder.readFile(QStringLiteral("DATARES.TMP"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Pasted into the box, and the toolbar used without leaving it.
+        form->Txt11->setText(QStringLiteral("山田 太郎"));
+        test::ScriptedMsgBox &boxes = script();
+        boxes.expect(QStringLiteral("< Chamber's Name > CANNOT be Stored as typed"));
+        c.command();
+        boxes.verifyDone();
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), stored);
+        EXPECT_EQ(focusedName(), QStringLiteral("Txt11"));
+        EXPECT_EQ(ResultsForm(), nullptr);
+    }
+}
+
 TEST_F(DataNavigation, AnUntouchedNewChamberIsDiscardedWithoutAWord)
 {
     const struct

@@ -370,6 +370,50 @@ TEST_F(InputForm, StudyWideValuesReachEveryChamber)
     }
 }
 
+TEST_F(InputForm, NamesTheRecordsCannotHoldAreRefusedWhenEntered)
+{
+    ChamberRecord a;
+    a.RecordNumber = a.SpaceNumber = 1;
+    a.Thema = QStringLiteral("DEPOT");
+    ASSERT_TRUE(WriteChamber(1, a));
+    const struct
+    {
+        QLineEdit *box;
+        const char *words;
+        const char *next; // where the focus goes once the name fits
+    } cases[] = {{form->Txt11, "< Chamber's Name >", "Txt21"},
+                 {form->Txt100, "< SUBJECT - TITLE OF CURRENT PROJECT >", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words);
+        {
+            test::ScriptedMsgBox boxes;
+            boxes.expect(QLatin1String(c.words) + QStringLiteral(" CANNOT be Stored as typed"));
+            // Pasted: the test's key clicks carry ASCII only.
+            c.box->clear();
+            focus(c.box);
+            c.box->insert(QStringLiteral("山田 太郎 Müller"));
+            key(c.box, Qt::Key_Tab);
+            boxes.verifyDone();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("< 山 田 太 郎 ü >")))
+                << boxes.shown()[0].prompt.toStdString();
+            EXPECT_EQ(boxes.shown()[0].title, "!!  ATTENTION  !!");
+            EXPECT_EQ(FocusName(), c.box->objectName());
+            EXPECT_EQ(c.box->text(), QStringLiteral("山田 太郎 Müller")); // kept to be mended
+            EXPECT_EQ(ReadChamber(1).Thema, "DEPOT");                     // nothing written
+        }
+        test::ScriptedMsgBox quiet; // Greek letters are in the code page
+        c.box->selectAll();
+        c.box->insert(QStringLiteral("ΨΥΓΕΙΟ Muller"));
+        key(c.box, Qt::Key_Tab);
+        quiet.verifyDone();
+        if (c.next) {
+            EXPECT_EQ(FocusName(), QLatin1String(c.next));
+        }
+    }
+    EXPECT_EQ(ReadChamber(1).Thema, "ΨΥΓΕΙΟ Muller");
+}
+
 TEST_F(InputForm, AmbientSetsTheMeanOnlyBeforeTheFirstChamber)
 {
     form->Txt71->setText("0");
