@@ -137,6 +137,11 @@ LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command)
             return LeaveCheck::Failed;
         }
     }
+    // Nor a value no chamber can have, typed where no leaving checked it.
+    if (QWidget *box = CheckEntryLimits(form)) {
+        box->setFocus();
+        return LeaveCheck::Failed;
+    }
 
     s.ChamberCount = CountChambers();
     const bool isNew = s.CurrentChamber > s.ChamberCount;

@@ -202,6 +202,64 @@ EntryTexts ReadEntryTexts(const FrmData &f)
     return t;
 }
 
+const QList<BoxLimits> &EntryBoxLimits()
+{
+    namespace l = limits;
+    static const QList<BoxLimits> boxes = {
+        {"Txt21", "Maximum Ambient Temperature, [°C]", l::AmbientTemp},
+        {"Txt22", "Relative Humidity, %", l::RelativeHumidity},
+        {"Txt31", "Mean Width, in [m]", l::ChamberLength},
+        {"Txt32", "Mean Depth, in [m]", l::ChamberLength},
+        {"Txt33", "Mean Height, in [m]", l::ChamberHeight},
+        {"Cmb43", "Wall Thickness, [cm]", l::WallThickness},
+        {"Cmb44", "Insulation Thickness, [mm]", l::InsulationThickness},
+        {"Txt51", "Number of People in Cold Room", l::People},
+        {"Txt54", "Daily Presence of People, [Hours]", l::DailyHours},
+        {"Txt52", "Power of Lights , in [Watts]", l::Power},
+        {"Txt55", "Lights Operation Time (Daily), [Hours]", l::DailyHours},
+        {"Txt53", "Appliances Power, in [Watts]", l::Power},
+        {"Txt56", "Appliances Operation Time (Daily), [Hours]", l::DailyHours},
+        {"Txt61", "Mean Daily Product Loading, in [Kg]", l::DailyLoading},
+        {"Txt62", "Product Entering Temperature, in [°C]", l::ProductTemp},
+        {"Txt71", "Cold Store Temperature, in [°C]", l::ChamberTemp},
+        {"Txt81", "Time to Cool Down the Product, in [h]", l::CoolingTime},
+    };
+    return boxes;
+}
+
+const BoxLimits *LimitsOfBox(const QString &control)
+{
+    for (const BoxLimits &b : EntryBoxLimits())
+        if (control == QLatin1String(b.control))
+            return &b;
+    return nullptr;
+}
+
+QString OutOfLimitsText(const BoxLimits &box, const QString &text)
+{
+    return OutsideLimitsText(QString::fromUtf8(box.words), TypedNumber(text), box.limits);
+}
+
+QWidget *CheckEntryLimits(FrmData &form)
+{
+    for (const BoxLimits &b : EntryBoxLimits()) {
+        QWidget *box = form.findChild<QWidget *>(QLatin1String(b.control));
+        QString text;
+        if (auto *edit = qobject_cast<QLineEdit *>(box))
+            text = edit->text();
+        else if (auto *list = qobject_cast<QComboBox *>(box))
+            text = list->currentText();
+        else
+            continue;
+        const QString message = OutOfLimitsText(b, text);
+        if (message.isEmpty())
+            continue;
+        MsgBox(message, vbOKOnly | vbExclamation, QString());
+        return box;
+    }
+    return nullptr;
+}
+
 QString LettersNotStoredText(const QString &what, const QString &lacking)
 {
     QStringList letters;

@@ -105,6 +105,46 @@ TEST_F(DataNavigation, ANameTheRecordsCannotHoldIsNeverStored)
     }
 }
 
+TEST_F(DataNavigation, AValueNoChamberCanHaveIsNeverStored)
+{
+    const struct
+    {
+        const char *what;
+        void (*command)();
+        QLineEdit *FrmData::*box;
+        QString text;
+        const char *message;
+    } cases[] = {
+        {"Next", NextChamberData, &FrmData::Txt31, QString(47, QLatin1Char('9')),
+         "!! < Mean Width, in [m] > CANNOT be MORE than 1000 !!"},
+        {"Calculate", CalculateAllChambers, &FrmData::Txt56, QString(400, QLatin1Char('9')),
+         "!! < Appliances Operation Time (Daily), [Hours] > CANNOT be MORE than 24 !!"},
+        {"Print Data", [] { AppHooks().PrintChamberData(); }, &FrmData::Txt62,
+         QStringLiteral("150"),
+         "!! < Product Entering Temperature, in [°C] > CANNOT be MORE than 100 !!"},
+    };
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    script();
+    FirstChamberData();
+    const QByteArray stored = folder.readFile(QStringLiteral("DATARES.TMP"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit *box = form->*c.box;
+        const QString before = box->text();
+        // Pasted into the box, and the toolbar used without leaving it.
+        box->setText(c.text);
+        test::ScriptedMsgBox &boxes = script();
+        boxes.expect(QString::fromUtf8(c.message));
+        c.command();
+        boxes.verifyDone();
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), stored);
+        EXPECT_EQ(focusedName(), box->objectName());
+        EXPECT_EQ(ResultsForm(), nullptr);
+        box->setText(before);
+    }
+}
+
 TEST_F(DataNavigation, AnUntouchedNewChamberIsDiscardedWithoutAWord)
 {
     const struct
