@@ -154,8 +154,7 @@ void TellNotWritten(const QString &what, const QString &why)
 {
     const QChar cr(13);
     MsgBox(QStringLiteral("!! ") + what + QStringLiteral(" !!") + cr + why + cr +
-               QStringLiteral("... The Values stay on the Form: make room on the disk, or let the "
-                              "Program Folder be written, and try again ..."),
+               QStringLiteral("... The Values stay on the Form, to be Stored again ..."),
            vbOKOnly | vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
 }
 
@@ -168,8 +167,7 @@ bool SaveCurrentChamber(FrmData &form)
     const ChamberFile file = ChamberWorkFile();
     auto fail = [&](const QString &why) {
         s.ChamberCount = file.count();
-        TellNotWritten(
-            QStringLiteral("The Data of Chamber No %1 have NOT BEEN STORED").arg(chamber), why);
+        TellNotWritten(QStringLiteral("Chamber No %1 has NOT BEEN STORED").arg(chamber), why);
         return false;
     };
     if (const IoStatus companions = FormToChamberRecord(form); !companions)

@@ -51,7 +51,7 @@ protected:
     }
 };
 
-const char *const kNotStored = "The Data of Chamber No %1 have NOT BEEN STORED";
+const char *const kNotStored = "!! Chamber No %1 has NOT BEEN STORED !!";
 
 TEST_F(WriteFailures, AStoredChamberThatCannotBeWrittenStaysOnTheFormAsTyped)
 {
