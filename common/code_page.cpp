@@ -177,4 +177,17 @@ QString FromCodePage(const QByteArray &bytes)
     return FromCodePage(bytes, codePageSetting());
 }
 
+QString CharactersOutsideCodePage(const QString &text)
+{
+    if (isAscii(text) && asciiCompatible(codePageSetting()))
+        return {};
+    QString lacking;
+    for (const char32_t c : text.toStdU32String()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (FromCodePage(ToCodePage(one)) != one && !lacking.contains(one))
+            lacking += one;
+    }
+    return lacking;
+}
+
 } // namespace kv

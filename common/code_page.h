@@ -13,6 +13,10 @@ void SetCodePageName(const QString &name);
 QByteArray ToCodePage(const QString &text);
 QString FromCodePage(const QByteArray &bytes);
 
+// The characters of `text` that the code page setting cannot hold, each
+// once, in the order they first stand; empty when it holds them all.
+QString CharactersOutsideCodePage(const QString &text);
+
 // Same, for an explicitly named code page (the older Greek catalogue).
 QByteArray ToCodePage(const QString &text, const QString &codePage);
 QString FromCodePage(const QByteArray &bytes, const QString &codePage);

@@ -2,9 +2,11 @@
 
 #include "common/common_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace kv {
 
@@ -204,6 +206,64 @@ double CeeDbl(const QString &text)
     if (Common().PointSignsForced && check.decimal != own.decimal && text.contains(check.decimal))
         return ReadWithSigns(text, check);
     return ReadWithSigns(text, own);
+}
+
+double TypedNumber(const QString &text)
+{
+    const double read = CeeDbl(text);
+    if (read != 0.0)
+        return read;
+    // The leading number of the text, its signs made plain: sign, digits,
+    // point, digits, exponent.
+    const Signs s = CurrentSigns();
+    QString t;
+    for (QChar ch : text) {
+        if (ch == u' ' || ch == u'\t' || (ch == s.thousands && ch != s.decimal))
+            continue;
+        t += ch == s.decimal ? QChar(u'.') : ch;
+    }
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    bool negative = false;
+    if (i < n && (t[i] == u'-' || t[i] == u'+'))
+        negative = t[i++] == u'-';
+    long long magnitude = 0; // the power of ten of the first digit that is not 0
+    bool significant = false;
+    long long whole = 0;
+    for (; i < n && t[i].isDigit() && t[i].unicode() < 128; ++i) {
+        significant = significant || t[i] != u'0';
+        if (significant)
+            ++whole;
+    }
+    if (whole > 0)
+        magnitude = whole - 1;
+    if (i < n && t[i] == u'.') {
+        long long zeros = 0;
+        for (++i; i < n && t[i].isDigit() && t[i].unicode() < 128; ++i) {
+            if (!significant && t[i] == u'0')
+                ++zeros;
+            else if (!significant) {
+                significant = true;
+                magnitude = -zeros - 1;
+            }
+        }
+    }
+    if (!significant)
+        return 0.0;
+    if (i < n && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {
+        qsizetype j = i + 1;
+        bool down = false;
+        if (j < n && (t[j] == u'-' || t[j] == u'+'))
+            down = t[j++] == u'-';
+        long long exponent = 0;
+        for (; j < n && t[j].isDigit() && t[j].unicode() < 128; ++j)
+            exponent = std::min<long long>(exponent * 10 + (t[j].unicode() - u'0'), 1'000'000'000);
+        magnitude += down ? -exponent : exponent;
+    }
+    if (magnitude < 308)
+        return 0.0; // CeeDbl's reading: no number, or one too small to matter
+    const double huge = std::numeric_limits<double>::infinity();
+    return negative ? -huge : huge;
 }
 
 QString GeneralNumberText(double value, int significantDigits)

@@ -21,6 +21,10 @@ QString RemoveThousandsSep(const QString &text);
 
 // Reads a text as a number; never fails (0 for anything it cannot read).
 double CeeDbl(const QString &text);
+// The number a typed text stands for, for the checks of a box's limits: as
+// CeeDbl reads it, except that a number beyond the range of a double (which
+// CeeDbl reads as 0) is an infinity of its sign.
+double TypedNumber(const QString &text);
 
 // A number text as a file holds it ("." or "," as decimal sign) with the
 // decimal sign of Common() in their place, as a box shows it and CeeDbl reads it.

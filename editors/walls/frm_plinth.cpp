@@ -10,6 +10,7 @@
 #include "editors/walls/frm_w_help.h"
 
 #include "common/common_state.h"
+#include "common/entry_limits.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -256,6 +258,8 @@ void FrmPlinth::cellChanged(int n, int col, int row)
 {
     SpreadGrid *g = sheet(n);
     const QString text = g->text(col, row);
+    if (col > 1 && !numberWithinLimits(n, col, row, text))
+        return;
     QString shown = text;
     if (col == 1)
         shown = WithoutQuotes(text);
@@ -268,6 +272,45 @@ void FrmPlinth::cellChanged(int n, int col, int row)
     alignCell(n, col, row);
     ensureSpareRows(n);
     SetSelected();
+    CellText &current = m_current[n];
+    if (current.col == col && current.row == row)
+        current.text = g->text(col, row);
+}
+
+bool FrmPlinth::numberWithinLimits(int n, int col, int row, const QString &text)
+{
+    const bool thickness = n == kWalls && col == 2;
+    const QString words = (thickness ? QStringLiteral("WALL THICKNESS, [cm]")
+                                     : QStringLiteral("COEFFICIENT < λ >, [Kcal/h.m.°C]")) +
+                          QStringLiteral(" of Row ") + TrimStr(row);
+    const QString message = OutsideLimitsText(
+        words, TypedNumber(text), thickness ? limits::WallThickness : limits::Conductivity);
+    if (message.isEmpty())
+        return true;
+    // No catalogue entry takes it: the cell is as it was before the change.
+    SpreadGrid *g = sheet(n);
+    const CellText &current = m_current[n];
+    g->setText(col, row, current.col == col && current.row == row ? current.text : QString());
+    alignCell(n, col, row);
+    // Told, and back in the cell, once the edit has ended.
+    QTimer::singleShot(0, this, [this, n, col, row, message] {
+        if (m_unloaded)
+            return;
+        DoubleBeep();
+        MsgBox(message + kCR, vbOKOnly | vbCritical, kMessageTitle);
+        SpreadGrid *grid = sheet(n);
+        grid->setActiveCell(col, row);
+        grid->setFocus();
+    });
+    return false;
+}
+
+void FrmPlinth::arriveAtCell(int n, int row, int col)
+{
+    CellText &current = m_current[n];
+    current.col = col + 1;
+    current.row = row + 1;
+    current.text = row >= 0 && col >= 0 ? sheet(n)->text(col + 1, row + 1) : QString();
 }
 
 void FrmPlinth::leaveCell(int n, int prevRow, int prevCol)

@@ -126,7 +126,12 @@ private:
     bool formKey(QKeyEvent *e);
     bool sheetKey(int n, QKeyEvent *e, QObject *receiver);
     void cellChanged(int n, int col, int row);
+    // A number cell's limits: outside them the cell takes back the text it
+    // had when the user came to it, the user is told and the cell is active
+    // again. True when the text is within them.
+    bool numberWithinLimits(int n, int col, int row, const QString &text);
     void leaveCell(int n, int prevRow, int prevCol);
+    void arriveAtCell(int n, int row, int col);
     void alignCell(int n, int col, int row);
     void ensureSpareRows(int n);
     void showCount(int n);
@@ -141,6 +146,15 @@ private:
     bool m_activated = false;
     bool m_exiting = false;
     std::unique_ptr<SingleInstance> m_editLock;
+    // The cell the user is in on each sheet (by sheet number), with the text
+    // it holds apart from a change being refused.
+    struct CellText
+    {
+        int col = 0;
+        int row = 0;
+        QString text;
+    };
+    CellText m_current[3];
 };
 
 // The main program's wall and insulation dialog: the editor shown modally;

@@ -172,7 +172,10 @@ void FrmPlinth::buildControls()
         connect(g, &SpreadGrid::cellChangedByUser, this,
                 [this, n](int col, int row) { cellChanged(n, col, row); });
         connect(g, &QTableWidget::currentCellChanged, this,
-                [this, n](int, int, int prevRow, int prevCol) { leaveCell(n, prevRow, prevCol); });
+                [this, n](int row, int col, int prevRow, int prevCol) {
+                    leaveCell(n, prevRow, prevCol);
+                    arriveAtCell(n, row, col);
+                });
     }
 }
 

@@ -38,45 +38,68 @@ template <size_t N> const char *firstNonFinite(const Field (&fields)[N])
     return nullptr;
 }
 
+// A value of a chamber that is not a finite number: its field, and the box
+// or dialog where the user gives it, in the words of the forms.
+struct Input
+{
+    const char *name;
+    const char *words;
+    double value;
+};
+
+template <size_t N> const Input *firstNonFinite(const Input (&inputs)[N])
+{
+    for (const Input &f : inputs)
+        if (!std::isfinite(f.value))
+            return &f;
+    return nullptr;
+}
+
 // The numbers of a chamber record that the calculation reads.
-const char *badInput(const ChamberRecord &c)
+std::optional<Input> badInput(const ChamberRecord &c)
 {
-    const Field fields[] = {
-        {"UsageCoef", c.UsageCoef},
-        {"SpaceTemp", c.SpaceTemp},
-        {"SpaceRH", c.SpaceRH},
-        {"SpaceLength", c.SpaceLength},
-        {"SpaceWidth", c.SpaceWidth},
-        {"SpaceHeight", c.SpaceHeight},
-        {"SpaceArea", c.SpaceArea},
-        {"WallCM", c.WallCM},
-        {"InsulMM", c.InsulMM},
-        {"SensiblePerPerson", c.SensiblePerPerson},
-        {"LatentPerPerson", c.LatentPerPerson},
-        {"Light", c.Light},
-        {"Appliances", c.Appliances},
-        {"PeopleTime", c.PeopleTime},
-        {"LightTime", c.LightTime},
-        {"AppliTime", c.AppliTime},
-        {"OutAirDBTemp", c.OutAirDBTemp},
-        {"Fluctuat", c.Fluctuat},
-        {"ProdInsertTemp", c.ProdInsertTemp},
-        {"DailyKG", c.DailyKG},
-        {"CoolingTime", c.CoolingTime},
+    const Input inputs[] = {
+        {"UsageCoef", "COLD STORE's KIND of USE", c.UsageCoef},
+        {"SpaceTemp", "Cold Store Temperature, in [°C]", c.SpaceTemp},
+        {"SpaceRH", "Cold Store Relative Humidity, %", c.SpaceRH},
+        {"SpaceLength", "Mean Width, in [m]", c.SpaceLength},
+        {"SpaceWidth", "Mean Depth, in [m]", c.SpaceWidth},
+        {"SpaceHeight", "Mean Height, in [m]", c.SpaceHeight},
+        {"SpaceArea", "Floor Area, in [m²]", c.SpaceArea},
+        {"WallCM", "Wall Thickness, [cm]", c.WallCM},
+        {"InsulMM", "Insulation Thickness, [mm]", c.InsulMM},
+        {"SensiblePerPerson", "SENSIBLE LOAD PER PERSON, [Kcal/h]", c.SensiblePerPerson},
+        {"LatentPerPerson", "LATENT LOAD PER PERSON, [Kcal/h]", c.LatentPerPerson},
+        {"Light", "Power of Lights , in [Watts]", c.Light},
+        {"Appliances", "Appliances Power, in [Watts]", c.Appliances},
+        {"PeopleTime", "Daily Presence of People, [Hours]", c.PeopleTime},
+        {"LightTime", "Lights Operation Time (Daily), [Hours]", c.LightTime},
+        {"AppliTime", "Appliances Operation Time (Daily), [Hours]", c.AppliTime},
+        {"OutAirDBTemp", "Maximum Ambient Temperature, [°C]", c.OutAirDBTemp},
+        {"Fluctuat", "Daily Temperaure Fluctuation, [°C]", c.Fluctuat},
+        {"ProdInsertTemp", "Product Entering Temperature, in [°C]", c.ProdInsertTemp},
+        {"DailyKG", "Mean Daily Product Loading, in [Kg]", c.DailyKG},
+        {"CoolingTime", "Time to Cool Down the Product, in [h]", c.CoolingTime},
     };
-    return firstNonFinite(fields);
+    const Input *bad = firstNonFinite(inputs);
+    return bad ? std::optional<Input>(*bad) : std::nullopt;
 }
 
-const char *badInput(const AirTempsRecord &a)
+std::optional<Input> badInput(const AirTempsRecord &a)
 {
-    const Field fields[] = {{"MeanTemp", a.MeanTemp}, {"ForcedKappa", a.ForcedKappa}};
-    return firstNonFinite(fields);
+    const Input inputs[] = {{"MeanTemp", "Mean Temperature Around, [°C]", a.MeanTemp},
+                            {"ForcedKappa", "Forced < k >", a.ForcedKappa}};
+    const Input *bad = firstNonFinite(inputs);
+    return bad ? std::optional<Input>(*bad) : std::nullopt;
 }
 
-const char *badInput(const PackagingRecord &p)
+std::optional<Input> badInput(const PackagingRecord &p)
 {
-    const Field fields[] = {{"SpecificHeat", p.SpecificHeat}, {"Weight", p.Weight}};
-    return firstNonFinite(fields);
+    const Input inputs[] = {
+        {"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]", p.SpecificHeat},
+        {"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", p.Weight}};
+    const Input *bad = firstNonFinite(inputs);
+    return bad ? std::optional<Input>(*bad) : std::nullopt;
 }
 
 const char *badInput(const ProductRecord &p)
@@ -105,13 +128,14 @@ const char *badOutput(const ChamberRecord &c)
     return firstNonFinite(fields);
 }
 
-Stop badValueStop(int chamber, const char *field, const QString &file)
+// The message names the box of the value, as the user knows it; the field
+// goes with the stop for the program.
+Stop badValueStop(int chamber, const Input &bad)
 {
     return Stop{chamber, Cause::BadValue,
-                chamberBanner(chamber, QStringLiteral("THE VALUE OF %1 IN \"%2\" IS NOT A "
-                                                      "VALID NUMBER")
-                                           .arg(QLatin1String(field), file)),
-                QString::fromLatin1(field)};
+                chamberBanner(chamber, QStringLiteral("THE < %1 > IS NOT A VALID NUMBER")
+                                           .arg(QString::fromUtf8(bad.words))),
+                QString::fromLatin1(bad.name)};
 }
 
 QString lambdaProblemText(LambdaProblem p, const QString &what, const QString &name,
@@ -371,12 +395,12 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     }
 
     // A value that is not a number would run through every gain.
-    if (const char *bad = badInput(rec))
-        noteStop(Step::Input, badValueStop(i, bad, kChamberFileName));
-    else if (const char *badAir = ownAir ? badInput(*ownAir) : nullptr)
-        noteStop(Step::Input, badValueStop(i, badAir, kAirTempsFileName));
-    else if (const char *badPack = packOf ? badInput(*packOf) : nullptr)
-        noteStop(Step::Input, badValueStop(i, badPack, kPackagingFileName));
+    if (const std::optional<Input> bad = badInput(rec))
+        noteStop(Step::Input, badValueStop(i, *bad));
+    else if (const std::optional<Input> badAir = ownAir ? badInput(*ownAir) : std::nullopt)
+        noteStop(Step::Input, badValueStop(i, *badAir));
+    else if (const std::optional<Input> badPack = packOf ? badInput(*packOf) : std::nullopt)
+        noteStop(Step::Input, badValueStop(i, *badPack));
     if (m_stopStep <= Step::Wall)
         return;
 

@@ -53,7 +53,8 @@ void CalculateAllChambers()
     ProgramState &s = State();
     if (RunLeaveChamberChecks(*form, LeaveCommand::Calculate) != LeaveCheck::Passed)
         return;
-    StoreShownChamber(*form);
+    if (!StoreShownChamber(*form))
+        return;
     if (s.SoundsOn)
         PlayAlertSound();
 

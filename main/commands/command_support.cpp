@@ -14,11 +14,13 @@
 
 namespace kv {
 
-void StoreShownChamber(FrmData &form)
+bool StoreShownChamber(FrmData &form)
 {
-    SaveCurrentChamber(form);
+    if (!SaveCurrentChamber(form))
+        return false;
     if (form.ChkUpd && form.ChkUpd->isChecked())
         PropagateTemplateChanges();
+    return true;
 }
 
 void PutStoredChamberOnForm(FrmData &form, int n)

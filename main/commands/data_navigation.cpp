@@ -5,10 +5,10 @@
 #include "common/number_text.h"
 #include "common/record_file.h"
 #include "main/commands/command_support.h"
-#include "main/dataform/chamber_defaults.h"
 #include "main/dataform/chamber_dialogs.h"
 #include "main/dataform/entry_validation.h"
 #include "main/dataform/frm_data.h"
+#include "main/dataform/new_chamber.h"
 #include "main/dataform/show_chamber.h"
 #include "main/dataform/store_chamber.h"
 #include "main/dialogs/packaging.h"
@@ -39,6 +39,8 @@ enum class Stored { Yes, Discarded, Cancelled };
 void recordOfUnstoredChamber(FrmData &form)
 {
     ProgramState &s = State();
+    // Only the record is wanted: the companion records written on the way
+    // are cut again at once, so a failure to write them changes nothing.
     FormToChamberRecord(form);
     s.ChamberCount = CountChambers();
     TrimPackagingFile();
@@ -54,7 +56,7 @@ void recordOfUnstoredChamber(FrmData &form)
 // them, so nothing of a discarded chamber stays behind.
 void refillWithDefaults(FrmData &form)
 {
-    ApplyDefaults(form);
+    StartNewChamber(form);
     recordOfUnstoredChamber(form);
     SnapshotChamberFields();
     State().EventLock = kFalse;
@@ -136,25 +138,27 @@ QString askAboutNewChamber(LeaveCommand command)
 }
 
 // Appends the new chamber on the form; its snapshot is then the stored record.
-void appendNewChamber(FrmData &form)
+// False when it could not be stored (the user has been told).
+bool appendNewChamber(FrmData &form)
 {
-    SaveCurrentChamber(form);
+    if (!SaveCurrentChamber(form))
+        return false;
     SnapshotChamberFields();
     State().DataChanged = kTrue;
+    return true;
 }
 
 // Stores the chamber on the form before it is left. A stored chamber is
 // written in place; a complete new chamber is appended, except that Last
 // asks first. A new chamber left incomplete is asked about when the user put
-// anything into it, and discarded when not.
+// anything into it, and discarded when not. A chamber that cannot be
+// written stays on the form as typed (Cancelled).
 Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
 {
     ProgramState &s = State();
     s.ChamberCount = CountChambers();
-    if (s.CurrentChamber <= s.ChamberCount) {
-        SaveCurrentChamber(form);
-        return Stored::Yes;
-    }
+    if (s.CurrentChamber <= s.ChamberCount)
+        return SaveCurrentChamber(form) ? Stored::Yes : Stored::Cancelled;
     bool store = check == LeaveCheck::Passed && command != LeaveCommand::Last;
     if (!store && (check == LeaveCheck::Passed || newChamberTouched(form))) {
         const QString answer = askAboutNewChamber(command);
@@ -165,10 +169,8 @@ Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
         if (store && check == LeaveCheck::IncompleteNew && !MeanTempSetOrAsked(form, command))
             return Stored::Cancelled;
     }
-    if (store) {
-        appendNewChamber(form);
-        return Stored::Yes;
-    }
+    if (store)
+        return appendNewChamber(form) ? Stored::Yes : Stored::Cancelled;
     // Not stored: any packaging made for it goes with it.
     TrimPackagingFile();
     refillWithDefaults(form);
@@ -198,7 +200,7 @@ void moveAndShow(FrmData &form, LeaveCommand command, int target)
     if (c.AbortFlag == -1) {
         c.AbortFlag = 0;
     } else {
-        ApplyDefaults(form);
+        StartNewChamber(form);
         s.EventLock = kFalse;
     }
     s.ChamberCount = CountChambers();

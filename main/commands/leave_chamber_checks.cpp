@@ -128,6 +128,21 @@ LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command)
         }
     }
 
+    // Texts the records cannot hold are not stored with letters lost.
+    const std::pair<QLineEdit *, QString> texts[] = {{form.Txt11, kChamberNameWords},
+                                                     {form.Txt100, kTitleWords}};
+    for (const auto &[box, words] : texts) {
+        if (!TextFitsTheRecords(words, box->text())) {
+            box->setFocus();
+            return LeaveCheck::Failed;
+        }
+    }
+    // Nor a value no chamber can have, typed where no leaving checked it.
+    if (QWidget *box = CheckEntryLimits(form)) {
+        box->setFocus();
+        return LeaveCheck::Failed;
+    }
+
     s.ChamberCount = CountChambers();
     const bool isNew = s.CurrentChamber > s.ChamberCount;
     const bool reportsAlways = command == LeaveCommand::Calculate ||

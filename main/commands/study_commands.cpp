@@ -6,9 +6,9 @@
 #include "main/calc/results_file.h"
 #include "main/commands/command_support.h"
 #include "main/dataform/catalogue_lists.h"
-#include "main/dataform/chamber_defaults.h"
 #include "main/dataform/entry_validation.h"
 #include "main/dataform/frm_data.h"
+#include "main/dataform/new_chamber.h"
 #include "main/dataform/show_chamber.h"
 #include "main/dataform/store_chamber.h"
 #include "main/dialogs/delete_chamber.h"
@@ -51,7 +51,9 @@ void NewProject()
     FillCatalogueLists(*form);
     s.CurrentChamber = 1;
     s.ChamberCount = 0;
-    ApplyDefaults(*form);
+    StartNewChamber(*form);
+    // No chamber is stored yet, as at the start of the program.
+    form->Lbl_TOTD->clear();
     s.EventLock = kFalse;
     s.OriginalFieldValues.clear();
     form->Txt11->setFocus();

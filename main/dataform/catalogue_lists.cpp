@@ -2,6 +2,7 @@
 
 #include "main/dataform/frm_data.h"
 #include "main/dataform/show_chamber.h"
+#include "main/dataform/store_chamber.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
@@ -192,7 +193,13 @@ void EnteringAirRule(FrmData &form)
     const AirTempsFile air = AirTempsWorkFile();
     AirTempsRecord rec = air.read(s.CurrentChamber);
     rec.EnteringAirTemp = static_cast<int16_t>(degree);
-    air.write(s.CurrentChamber, rec);
+    if (!air.write(s.CurrentChamber, rec))
+        TellNotWritten(QStringLiteral("The Entering Air Temperature of Chamber No %1 has NOT BEEN "
+                                      "STORED")
+                           .arg(s.CurrentChamber),
+                       QStringLiteral("Record %1 of \"%2\" cannot be written")
+                           .arg(s.CurrentChamber)
+                           .arg(air.path()));
 
     form.SkipNextAirClick = kTrue;
     const QString cr = QStringLiteral("\r");
@@ -216,22 +223,19 @@ void EnteringAirRule(FrmData &form)
 
 void WriteFluctuationToAllChambers(FrmData &form)
 {
-    ProgramState &s = State();
-    const ChamberFile file = ChamberWorkFile();
-    if (!file.exists()) {
-        // Leaving the list creates the chamber file, empty.
-        QFile f(file.path());
-        f.open(QIODevice::WriteOnly | QIODevice::Append);
-    }
-    s.ChamberCount = file.count();
+    // Leaving the list creates the chamber file, empty, when it is missing.
     const float fluct = static_cast<float>(CeeDbl(form.Cmb21->currentText()));
     const int16_t index = static_cast<int16_t>(form.Cmb21->currentIndex());
-    for (int i = 1; i <= s.ChamberCount; ++i) {
-        ChamberRecord rec = file.read(i);
-        rec.Fluctuat = fluct;
-        rec.FluctuatListIndex = index;
-        file.write(i, rec);
-    }
+    const Result<int> n = ChangeEveryChamber([fluct, index](ChamberRecord &r) {
+        r.Fluctuat = fluct;
+        r.FluctuatListIndex = index;
+    });
+    if (n)
+        State().ChamberCount = *n;
+    else
+        TellNotWritten(
+            QStringLiteral("The Daily Fluctuation has NOT BEEN WRITTEN into the Chambers"),
+            n.message());
 }
 
 void WallKindRule(FrmData &form)

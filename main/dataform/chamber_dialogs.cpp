@@ -57,8 +57,9 @@ void Command1_Click(FrmData &f)
     const QString name = f.Txt11->text().trimmed();
     if (st.CurrentChamber <= st.ChamberCount && st.OriginalFieldValues.size() > 2 &&
         name != st.OriginalFieldValues[2]) {
+        if (!SaveCurrentChamber(f))
+            return;
         st.OriginalFieldValues[2] = name;
-        SaveCurrentChamber(f);
     }
 
     st.SimilarChoice = 0;
@@ -81,13 +82,28 @@ void Command1_Click(FrmData &f)
     ChamberRecord rec = chambers.read(choice);
     rec.RecordNumber = rec.SpaceNumber = static_cast<int16_t>(current);
     rec.SpaceName = f.Txt11->text();
-    chambers.write(current, rec);
+    const QString copied =
+        QStringLiteral("Chamber No %1 has NOT BEEN MADE SIMILAR to Chamber No %2")
+            .arg(current)
+            .arg(choice);
+    auto cannotWrite = [current](const QString &path) {
+        return QStringLiteral("Record %1 of \"%2\" cannot be written").arg(current).arg(path);
+    };
+    if (!chambers.write(current, rec)) {
+        TellNotWritten(copied, cannotWrite(chambers.path()));
+        return;
+    }
+    st.DataChanged = kTrue;
     const AirTempsFile air = AirTempsWorkFile();
     if (auto a = air.readExisting(choice)) {
         a->ChamberNo = a->ChamberNo2 = static_cast<int16_t>(current);
-        air.write(current, *a);
+        if (!air.write(current, *a))
+            TellNotWritten(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT "
+                                          "BEEN COPIED to Chamber No %2")
+                               .arg(choice)
+                               .arg(current),
+                           cannotWrite(air.path()));
     }
-    st.DataChanged = kTrue;
     // The buffer holds the chamber shown, which is now the copy.
     st.ChamberRec = chambers.read(current);
     ShowChamber(f);

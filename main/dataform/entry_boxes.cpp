@@ -39,7 +39,7 @@ const QList<EntryBoxRule> &EntryBoxRules()
     using F = FocusAction;
     using L = LeaveAction;
     static const QList<EntryBoxRule> rules = {
-        {"Txt11", "Lbl1", K::Any, 48, E::MoveOn, 0, 2, T::Text, F::EnableNavigation, L::None,
+        {"Txt11", "Lbl1", K::Any, 48, E::MoveOn, 0, 2, T::Text, F::EnableNavigation, L::ChamberName,
          false},
         {"Txt21", "Lbl2", K::DigitsMinusDecimal, 0, E::Check, 21, 3, T::Number, F::NoteAmbient,
          L::CheckAmbient, false},
@@ -212,6 +212,9 @@ private:
     void trackChange(const EntryBoxRule &rule, const QString &text);
     void floorArea();
     void leaveDimension(QWidget *box, const EntryBoxRule &rule);
+    // The limits of the box's value (LimitsOfBox); outside them its message
+    // and the focus back. True when the value is within them.
+    bool withinLimits(QWidget *box, const EntryBoxRule &rule);
     void leaveChamberTemp(QWidget *box);
 
     FrmData &m_form;
@@ -444,8 +447,12 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
     ProgramState &s = State();
     switch (rule.onLeave) {
     case LeaveAction::None:
+        withinLimits(box, rule);
         break;
     case LeaveAction::CheckAmbient:
+        // A value no chamber can have goes no further than its message.
+        if (!withinLimits(box, rule))
+            break;
         check(box, rule.checkId);
         // Before the first chamber is stored the mean follows the ambient.
         if (ChamberFileIsEmpty())
@@ -453,19 +460,33 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
         break;
     case LeaveAction::CheckHumidity: {
         check(box, rule.checkId);
-        // The humidity belongs to the whole study, checked or not.
+        // The humidity belongs to the whole study, checked or not; a number
+        // no record can hold is written nowhere.
         const float rh = static_cast<float>(CeeDbl(m_form.Txt22->text()));
-        if (const Result<int> n = ChangeEveryChamber([rh](ChamberRecord &r) { r.OutAirRH = rh; }))
+        if (!std::isfinite(rh))
+            break;
+        const Result<int> n = ChangeEveryChamber([rh](ChamberRecord &r) { r.OutAirRH = rh; });
+        if (n)
             s.ChamberCount = *n;
+        else
+            TellNotWritten(QStringLiteral("The Relative Humidity has NOT BEEN WRITTEN into the "
+                                          "Chambers"),
+                           n.message());
         break;
     }
     case LeaveAction::Dimension:
-        leaveDimension(box, rule);
+        if (withinLimits(box, rule))
+            leaveDimension(box, rule);
         break;
     case LeaveAction::Check:
-        check(box, rule.checkId);
+        // The field's own check first; the limits then refuse a number too
+        // large to read, which the check takes for 0.
+        if (check(box, rule.checkId))
+            withinLimits(box, rule);
         break;
     case LeaveAction::FormatLoading: {
+        if (!withinLimits(box, rule))
+            break;
         // Showing the same number in its format is no edit: the change
         // tracking compares values.
         const QString old = m_form.Txt61->text();
@@ -477,14 +498,27 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
     case LeaveAction::ChamberTemp:
         leaveChamberTemp(box);
         break;
+    case LeaveAction::ChamberName:
+        if (!TextFitsTheRecords(kChamberNameWords, m_form.Txt11->text()))
+            refocus(box);
+        break;
     case LeaveAction::ProjectTitle:
         s.ProjectTitle = m_form.Txt100->text().trimmed();
+        // A title the records cannot hold is written nowhere until mended.
+        if (!TextFitsTheRecords(kTitleWords, s.ProjectTitle)) {
+            refocus(box);
+            break;
+        }
         if (!s.ProjectTitle.isEmpty()) {
             const QString thema =
                 s.ProjectTitle.leftJustified(chamber_width::Thema, QLatin1Char(' '), true);
-            if (const Result<int> n =
-                    ChangeEveryChamber([&thema](ChamberRecord &r) { r.Thema = thema; }))
+            const Result<int> n =
+                ChangeEveryChamber([&thema](ChamberRecord &r) { r.Thema = thema; });
+            if (n)
                 s.ChamberCount = *n;
+            else
+                TellNotWritten(QStringLiteral("The Title has NOT BEEN WRITTEN into the Chambers"),
+                               n.message());
         }
         break;
     }
@@ -505,9 +539,24 @@ void EntryBoxes::leaveDimension(QWidget *box, const EntryBoxRule &rule)
                                              m_form.Txt33->text(), m_form.Txt21->text()));
 }
 
+bool EntryBoxes::withinLimits(QWidget *box, const EntryBoxRule &rule)
+{
+    const BoxLimits *limits = LimitsOfBox(QLatin1String(rule.control));
+    QLineEdit *edit = EditOf(box);
+    if (!limits || !edit)
+        return true;
+    const QString message = OutOfLimitsText(*limits, edit->text());
+    if (message.isEmpty())
+        return true;
+    MsgBox(message, vbOKOnly | vbExclamation, QString());
+    refocus(box);
+    return false;
+}
+
 void EntryBoxes::leaveChamberTemp(QWidget *box)
 {
-    const double t = CeeDbl(m_form.Txt71->text());
+    // A number too large to read is outside the range too.
+    const double t = TypedNumber(m_form.Txt71->text());
     if (t > kHighestChamberTemp || t < kLowestChamberTemp) {
         MsgBox(ChamberTempRangeText(), vbOKOnly | vbCritical, kAttentionTitle);
         m_form.Txt71->clear();

@@ -51,6 +51,7 @@ enum class LeaveAction {
     FormatLoading, // grouped whole kilograms
     ChamberTemp,   // range, check, and the entering-air rule
     ProjectTitle,  // every chamber takes the title
+    ChamberName,   // letters the records cannot hold are refused
 };
 
 // How an edit is compared with the snapshot of the shown chamber.

@@ -1,5 +1,6 @@
 #include "main/dataform/entry_validation.h"
 
+#include "common/code_page.h"
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "main/dataform/frm_data.h"
@@ -199,6 +200,86 @@ EntryTexts ReadEntryTexts(const FrmData &f)
     else if (FrmData::IsShown(f.Cmb61S))
         t.Product = SelectedEntryText(*f.Cmb61S);
     return t;
+}
+
+const QList<BoxLimits> &EntryBoxLimits()
+{
+    namespace l = limits;
+    static const QList<BoxLimits> boxes = {
+        {"Txt21", "Maximum Ambient Temperature, [°C]", l::AmbientTemp},
+        {"Txt22", "Relative Humidity, %", l::RelativeHumidity},
+        {"Txt31", "Mean Width, in [m]", l::ChamberLength},
+        {"Txt32", "Mean Depth, in [m]", l::ChamberLength},
+        {"Txt33", "Mean Height, in [m]", l::ChamberHeight},
+        {"Cmb43", "Wall Thickness, [cm]", l::WallThickness},
+        {"Cmb44", "Insulation Thickness, [mm]", l::InsulationThickness},
+        {"Txt51", "Number of People in Cold Room", l::People},
+        {"Txt54", "Daily Presence of People, [Hours]", l::DailyHours},
+        {"Txt52", "Power of Lights , in [Watts]", l::Power},
+        {"Txt55", "Lights Operation Time (Daily), [Hours]", l::DailyHours},
+        {"Txt53", "Appliances Power, in [Watts]", l::Power},
+        {"Txt56", "Appliances Operation Time (Daily), [Hours]", l::DailyHours},
+        {"Txt61", "Mean Daily Product Loading, in [Kg]", l::DailyLoading},
+        {"Txt62", "Product Entering Temperature, in [°C]", l::ProductTemp},
+        {"Txt71", "Cold Store Temperature, in [°C]", l::ChamberTemp},
+        {"Txt81", "Time to Cool Down the Product, in [h]", l::CoolingTime},
+    };
+    return boxes;
+}
+
+const BoxLimits *LimitsOfBox(const QString &control)
+{
+    for (const BoxLimits &b : EntryBoxLimits())
+        if (control == QLatin1String(b.control))
+            return &b;
+    return nullptr;
+}
+
+QString OutOfLimitsText(const BoxLimits &box, const QString &text)
+{
+    return OutsideLimitsText(QString::fromUtf8(box.words), TypedNumber(text), box.limits);
+}
+
+QWidget *CheckEntryLimits(FrmData &form)
+{
+    for (const BoxLimits &b : EntryBoxLimits()) {
+        QWidget *box = form.findChild<QWidget *>(QLatin1String(b.control));
+        QString text;
+        if (auto *edit = qobject_cast<QLineEdit *>(box))
+            text = edit->text();
+        else if (auto *list = qobject_cast<QComboBox *>(box))
+            text = list->currentText();
+        else
+            continue;
+        const QString message = OutOfLimitsText(b, text);
+        if (message.isEmpty())
+            continue;
+        MsgBox(message, vbOKOnly | vbExclamation, QString());
+        return box;
+    }
+    return nullptr;
+}
+
+QString LettersNotStoredText(const QString &what, const QString &lacking)
+{
+    QStringList letters;
+    for (const char32_t c : lacking.toStdU32String())
+        letters.append(QString::fromUcs4(&c, 1));
+    return QStringLiteral("!! The < ") + what + QStringLiteral(" > CANNOT be Stored as typed !!") +
+           kCR + QStringLiteral("... The Letters < ") + letters.join(QLatin1Char(' ')) +
+           QStringLiteral(" > are NOT in the Code Page of the Studies (") + CodePageName() +
+           QStringLiteral(") ...") + kCR +
+           QStringLiteral("... Pls. write them with other Letters ...");
+}
+
+bool TextFitsTheRecords(const QString &what, const QString &text)
+{
+    const QString lacking = CharactersOutsideCodePage(text);
+    if (lacking.isEmpty())
+        return true;
+    MsgBox(LettersNotStoredText(what, lacking), vbOKOnly | vbExclamation,
+           QStringLiteral("!!  ATTENTION  !!"));
+    return false;
 }
 
 void ValidateEntry(const FrmData &form)

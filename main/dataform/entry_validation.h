@@ -1,8 +1,13 @@
 #pragma once
 
+#include "common/entry_limits.h"
+
+#include <QList>
 #include <QString>
 
 #include <cstdint>
+
+class QWidget;
 
 namespace kv {
 
@@ -73,5 +78,35 @@ void AskSaveCurrentRecord(int16_t kind);
 
 // The texts of the form's boxes.
 EntryTexts ReadEntryTexts(const FrmData &form);
+
+// A box of the form that takes a number, with the limits outside which no
+// chamber can be, in the order of the form.
+struct BoxLimits
+{
+    const char *control; // objectName of the box or list
+    const char *words;   // its caption, as the message names it
+    ValueLimits limits;
+};
+const QList<BoxLimits> &EntryBoxLimits();
+// The limits of a box; nullptr for a box without them.
+const BoxLimits *LimitsOfBox(const QString &control);
+// The message of a text outside the limits of its box; "" within them (a
+// number too large for any record, which reads as 0, lies outside).
+QString OutOfLimitsText(const BoxLimits &box, const QString &text);
+// The first box of the form outside its limits, after its message; nullptr
+// when every box is within its limits. For the commands that store the
+// chamber: no value outside the limits reaches the records.
+QWidget *CheckEntryLimits(FrmData &form);
+
+// The boxes' words for the texts the records keep.
+inline const QString kChamberNameWords = QStringLiteral("Chamber's Name");
+inline const QString kTitleWords = QStringLiteral("SUBJECT - TITLE OF CURRENT PROJECT");
+// The message of a text that the chamber records cannot hold as typed:
+// `what` names the box in the user's words, `lacking` the letters the code
+// page of the studies has not.
+QString LettersNotStoredText(const QString &what, const QString &lacking);
+// True when the records can hold `text`; otherwise the message is shown and
+// false returned.
+bool TextFitsTheRecords(const QString &what, const QString &text);
 
 } // namespace kv

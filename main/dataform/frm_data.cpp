@@ -2,8 +2,8 @@
 
 #include "common/widgets/form_helpers.h"
 #include "main/dataform/catalogue_lists.h"
-#include "main/dataform/chamber_defaults.h"
 #include "main/dataform/chamber_dialogs.h"
+#include "main/dataform/new_chamber.h"
 #include "main/dataform/product_selection.h"
 #include "main/dataform/show_chamber.h"
 #include "main/dataform/store_chamber.h"
@@ -127,7 +127,7 @@ FrmData::FrmData(QWidget *parent) : QFrame(parent)
     h.SnapshotChamberFields = [] { SnapshotChamberFields(); };
     h.ClearChamberRecord = [] { ClearChamberRecord(); };
     h.FillCatalogueLists = [this] { FillCatalogueLists(*this); };
-    h.ApplyDefaults = [this] { ApplyDefaults(*this); };
+    h.ApplyDefaults = [this] { StartNewChamber(*this); };
 
     InstallChamberDialogs(*this);
 }

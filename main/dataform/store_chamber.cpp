@@ -9,6 +9,7 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/record_bytes.h"
+#include "platform/msgbox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,10 +26,17 @@ float num(const QString &text)
     return static_cast<float>(CeeDbl(text));
 }
 
+IoStatus notWritten(const QString &path, int record)
+{
+    return IoStatus::Fail(
+        IoError::WriteFailed,
+        QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(path));
+}
+
 // Air-temperature record of the chamber: entering air and surrounding mean
 // from the form. Whatever else the record holds (the surroundings and the
 // forced U-value the dialogs wrote) stays.
-void storeAirTemps(FrmData &form)
+IoStatus storeAirTemps(FrmData &form)
 {
     ProgramState &s = State();
     const AirTempsFile air = AirTempsWorkFile();
@@ -45,8 +53,10 @@ void storeAirTemps(FrmData &form)
     a.ChamberNo2 = static_cast<int16_t>(s.CurrentChamber);
     a.EnteringAirTemp = entering;
     a.MeanTemp = mean;
-    air.write(s.CurrentChamber, a);
+    if (!air.write(s.CurrentChamber, a))
+        return notWritten(air.path(), s.CurrentChamber);
     form.AirTempsRec = a;
+    return {};
 }
 
 } // namespace
@@ -59,7 +69,7 @@ QString CenteredTitle(const QString &title)
     return QString(spare - right, QLatin1Char(' ')) + t + QString(right, QLatin1Char(' '));
 }
 
-void FormToChamberRecord(FrmData &form)
+IoStatus FormToChamberRecord(FrmData &form)
 {
     ProgramState &s = State();
     ChamberRecord &rec = s.ChamberRec;
@@ -126,29 +136,55 @@ void FormToChamberRecord(FrmData &form)
 
     // Packaging: the chamber gets at least a blank record.
     const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber);
+    bool packagingWritten = true;
     if (s.CurrentChamber >= packagingCount && !s.PackagingDataExists) {
         form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
         form.Shape_Sysk->hide();
-        PackagingWorkFile().write(s.CurrentChamber,
-                                  BlankPackagingRecord(static_cast<int16_t>(s.CurrentChamber)));
+        packagingWritten = PackagingWorkFile().write(
+            s.CurrentChamber, BlankPackagingRecord(static_cast<int16_t>(s.CurrentChamber)));
     }
     s.PackagingDataExists = kFalse;
+    if (!packagingWritten)
+        return notWritten(PackagingWorkFile().path(), s.CurrentChamber);
 
-    storeAirTemps(form);
+    return storeAirTemps(form);
 }
 
-void SaveCurrentChamber(FrmData &form)
+void TellNotWritten(const QString &what, const QString &why)
+{
+    const QChar cr(13);
+    MsgBox(QStringLiteral("!! ") + what + QStringLiteral(" !!") + cr + why + cr +
+               QStringLiteral("... The Values stay on the Form, to be Stored again ..."),
+           vbOKOnly | vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+}
+
+bool SaveCurrentChamber(FrmData &form)
 {
     ProgramState &s = State();
-    FormToChamberRecord(form);
+    const int chamber = s.CurrentChamber;
+    const AirTempsFile air = AirTempsWorkFile();
+    const std::optional<AirTempsRecord> airBefore = air.readExisting(chamber);
     const ChamberFile file = ChamberWorkFile();
+    auto fail = [&](const QString &why) {
+        s.ChamberCount = file.count();
+        TellNotWritten(QStringLiteral("Chamber No %1 has NOT BEEN STORED").arg(chamber), why);
+        return false;
+    };
+    if (const IoStatus companions = FormToChamberRecord(form); !companions)
+        return fail(companions.message);
     const int before = file.count();
-    file.write(s.CurrentChamber, s.ChamberRec);
+    if (!file.write(chamber, s.ChamberRec)) {
+        // The chamber keeps the surroundings it had with its stored values.
+        if (airBefore)
+            air.write(chamber, *airBefore);
+        return fail(notWritten(file.path(), chamber).message);
+    }
     s.ChamberCount = file.count();
     if (s.ChamberCount != before)
         s.DataChanged = kTrue;
     s.ChamberSaved = kTrue;
     form.Lbl_TOTD->setText(TrimStr(s.ChamberCount));
+    return true;
 }
 
 void SnapshotChamberFields()
@@ -220,9 +256,10 @@ void IsChamberChanged(FrmData &form)
             form.Txt56->text()};
         for (int i = 0; i < 16; ++i) {
             const int index = 3 + i;
-            // The wall and insulation kinds are names; the rest are numbers.
+            // The wall and insulation kinds are names, compared as text: a
+            // comma in a name is no thousands sign. The rest are numbers.
             const bool name = index == 9 || index == 10;
-            differs(index, name ? RemoveThousandsSep(numbers[i]).trimmed() : numbers[i], !name);
+            differs(index, name ? numbers[i].trimmed() : numbers[i], !name);
         }
         const double use = CeeDbl(snap.at(19));
         if (form.Opt91->isChecked()) {

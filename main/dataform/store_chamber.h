@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QString>
 
 namespace kv {
@@ -13,10 +15,18 @@ inline constexpr int kSnapshotFields = 25;
 QString CenteredTitle(const QString &title);
 
 // Form to ChamberRec, with the chamber's packaging and air-temperature
-// records kept in step.
-void FormToChamberRecord(FrmData &form);
-// Stores the shown chamber as record CurrentChamber of "DATARES.TMP".
-void SaveCurrentChamber(FrmData &form);
+// records kept in step; the failure of a write of those records (the file
+// named).
+IoStatus FormToChamberRecord(FrmData &form);
+// Stores the shown chamber as record CurrentChamber of "DATARES.TMP", with
+// its companion records. When a write fails the user is told (the chamber
+// and the file named) and false is returned: the form keeps what was typed,
+// the chamber record on file stays as it was, and the caller stays on the
+// chamber.
+bool SaveCurrentChamber(FrmData &form);
+// Tells that something the form writes (`what`, a banner's words) was not
+// written, and why (`why` names the file).
+void TellNotWritten(const QString &what, const QString &why);
 // OriginalFieldValues from ChamberRec (texts as the form shows them).
 void SnapshotChamberFields();
 // Whether a shown text differs from entry `slot` of the snapshot: numbers

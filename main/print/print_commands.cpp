@@ -47,7 +47,8 @@ void PrintChamberData(const LeaveChamberChecks &checks)
     if (!form || (checks && !checks(*form)))
         return;
     ClickSound();
-    SaveCurrentChamber(*form);
+    if (!SaveCurrentChamber(*form))
+        return; // told; the chamber stays on the form
     if (form->ChkUpd && form->ChkUpd->isChecked())
         PropagateTemplateChanges();
 

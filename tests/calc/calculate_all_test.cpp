@@ -350,7 +350,7 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
         std::function<void(MixedStudy &)> spoil;
         int chamber;
         CalculationResult::Cause cause;
-        std::vector<const char *> inMessage; // for a bad value: its field first
+        std::vector<const char *> inMessage; // for a bad value: its field first, then the box
     };
     using C = CalculationResult::Cause;
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -515,41 +515,42 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
          },
          2,
          C::BadValue,
-         {"SpaceTemp", "DATARES.TMP"}},
+         {"SpaceTemp",
+          "CHAMBER 2 : THE < Cold Store Temperature, in [°C] > IS NOT A VALID NUMBER"}},
         {"cool-down time infinite",
          [&](MixedStudy &t) {
              setChamber(t, 1, [&](ChamberRecord &c) { c.CoolingTime = static_cast<float>(inf); });
          },
          1,
          C::BadValue,
-         {"CoolingTime", "DATARES.TMP"}},
+         {"CoolingTime", "< Time to Cool Down the Product, in [h] >"}},
         {"ambient temperature of a chamber not a number",
          [&](MixedStudy &t) {
              setChamber(t, 3, [&](ChamberRecord &c) { c.OutAirDBTemp = static_cast<float>(-nan); });
          },
          3,
          C::BadValue,
-         {"OutAirDBTemp", "DATARES.TMP"}},
+         {"OutAirDBTemp", "< Maximum Ambient Temperature, [°C] >"}},
         {"surrounding mean temperature not a number",
          [&](MixedStudy &) { setAir(3, [&](AirTempsRecord &a) { a.MeanTemp = float(nan); }); },
          3,
          C::BadValue,
-         {"MeanTemp", "AIRTEMPS.TMP"}},
+         {"MeanTemp", "< Mean Temperature Around, [°C] >"}},
         {"forced k infinite",
          [&](MixedStudy &) { setAir(1, [&](AirTempsRecord &a) { a.ForcedKappa = float(-inf); }); },
          1,
          C::BadValue,
-         {"ForcedKappa", "AIRTEMPS.TMP"}},
+         {"ForcedKappa", "< Forced < k > >"}},
         {"packaging weight not a number",
          [&](MixedStudy &) { setPack(1, [&](PackagingRecord &p) { p.Weight = nan; }); },
          1,
          C::BadValue,
-         {"Weight", "PROSYSK.TMP"}},
+         {"Weight", "< PACKAGING MATERIAL WEIGHT, [Kg] >"}},
         {"packaging specific heat infinite",
          [&](MixedStudy &) { setPack(3, [&](PackagingRecord &p) { p.SpecificHeat = inf; }); },
          3,
          C::BadValue,
-         {"SpecificHeat", "PROSYSK.TMP"}},
+         {"SpecificHeat", "< MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C] >"}},
         {"finite values whose gain overflows",
          [&](MixedStudy &t) { setChamber(t, 1, [](ChamberRecord &c) { c.DailyKG = 3e38f; }); },
          1,
@@ -596,11 +597,18 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
             EXPECT_TRUE(r.message.contains(QStringLiteral("CHAMBER %1").arg(c.chamber)))
                 << c.what << ": " << r.message.toStdString();
         }
-        for (const char *part : c.inMessage)
-            EXPECT_TRUE(r.message.contains(QString::fromUtf8(part)))
+        // A bad value's field goes with the result; its message names the
+        // box where the user gives the value, not the field.
+        const bool badValue = c.cause == C::BadValue;
+        for (size_t k = badValue ? 1 : 0; k < c.inMessage.size(); ++k)
+            EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.inMessage[k])))
                 << c.what << ": " << r.message.toStdString();
-        if (c.cause == C::BadValue) {
+        if (badValue) {
             EXPECT_EQ(r.field, QString::fromUtf8(c.inMessage.front())) << c.what;
+            if (c.inMessage.size() > 1) {
+                EXPECT_FALSE(r.message.contains(QString::fromUtf8(c.inMessage.front())))
+                    << c.what << ": " << r.message.toStdString();
+            }
         }
         // What is wrong is said, not a consequence of reading zeros.
         if (c.cause != C::Product) {

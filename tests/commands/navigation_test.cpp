@@ -1,3 +1,4 @@
+#include "common/number_text.h"
 #include "main/calc/chamber_totals.h"
 #include "main/calc/results_file.h"
 #include "main/dialogs/frm_goto.h"
@@ -35,6 +36,113 @@ TEST_F(DataNavigation, NextAfterTheLastStartsANewChamberWithTheDefaults)
     // The new chamber has no companion records until it is stored.
     EXPECT_EQ(AirTempsWorkFile().count(), 2);
     EXPECT_EQ(State().EventLock, kFalse);
+}
+
+TEST_F(DataNavigation, ANewChamberTakesTheStudyWideValuesOfItsStudy)
+{
+    // A study at 60 % and 12 °C; the defaults say 50 % and 10 °C.
+    type(form->Txt22, QStringLiteral("60"));
+    form->Cmb21->setFocus();
+    form->Cmb21->setCurrentIndex(form->Cmb21->findText(QStringLiteral("12")));
+    QTest::keyClick(form->Cmb21, Qt::Key_Tab);
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    ASSERT_EQ(ReadChamber(1).OutAirRH, 60.0f);
+    ASSERT_EQ(ReadChamber(1).Fluctuat, 12.0f);
+    // Chamber 1 has a forced U-value; it is shown before the new chamber.
+    AirTempsRecord air = AirTempsWorkFile().read(1);
+    air.ForcedKappa = 0.25f;
+    ASSERT_TRUE(AirTempsWorkFile().write(1, air));
+    script();
+    FirstChamberData();
+    ASSERT_EQ(form->CmdForced_k->text(), TrimStr(0.25f));
+    NextChamberData(); // past the last
+    m_boxes->verifyDone();
+    ASSERT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(form->Txt22->text(), QStringLiteral("60"));
+    EXPECT_EQ(form->Cmb21->currentText(), QStringLiteral("12"));
+    EXPECT_TRUE(form->CmdForced_k->text().isEmpty());
+    EXPECT_TRUE(form->Txt11->text().isEmpty()); // the rest from the defaults
+    EXPECT_EQ(form->Txt21->text(), QStringLiteral("35"));
+
+    // Tabbing through the humidity box of the new chamber keeps the study's.
+    form->Txt22->setFocus();
+    QTest::keyClick(form->Txt22, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ReadChamber(1).OutAirRH, 60.0f);
+    // Stored, the new chamber has the study's values.
+    enterChambers({fruitStore(QStringLiteral("TWO"))});
+    ASSERT_EQ(CountChambers(), 2);
+    EXPECT_EQ(ReadChamber(2).OutAirRH, 60.0f);
+    EXPECT_EQ(ReadChamber(2).Fluctuat, 12.0f);
+    EXPECT_EQ(ReadChamber(1).Fluctuat, 12.0f);
+}
+
+TEST_F(DataNavigation, ANameTheRecordsCannotHoldIsNeverStored)
+{
+    const struct
+    {
+        const char *what;
+        void (*command)();
+    } cases[] = {{"Next", NextChamberData},
+                 {"Calculate", CalculateAllChambers},
+                 {"Print Data", [] { AppHooks().PrintChamberData(); }}};
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    script();
+    FirstChamberData();
+    const QByteArray stored = folder.readFile(QStringLiteral("DATARES.TMP"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Pasted into the box, and the toolbar used without leaving it.
+        form->Txt11->setText(QStringLiteral("山田 太郎"));
+        test::ScriptedMsgBox &boxes = script();
+        boxes.expect(QStringLiteral("< Chamber's Name > CANNOT be Stored as typed"));
+        c.command();
+        boxes.verifyDone();
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), stored);
+        EXPECT_EQ(focusedName(), QStringLiteral("Txt11"));
+        EXPECT_EQ(ResultsForm(), nullptr);
+    }
+}
+
+TEST_F(DataNavigation, AValueNoChamberCanHaveIsNeverStored)
+{
+    const struct
+    {
+        const char *what;
+        void (*command)();
+        QLineEdit *FrmData::*box;
+        QString text;
+        const char *message;
+    } cases[] = {
+        {"Next", NextChamberData, &FrmData::Txt31, QString(47, QLatin1Char('9')),
+         "!! < Mean Width, in [m] > CANNOT be MORE than 1000 !!"},
+        {"Calculate", CalculateAllChambers, &FrmData::Txt56, QString(400, QLatin1Char('9')),
+         "!! < Appliances Operation Time (Daily), [Hours] > CANNOT be MORE than 24 !!"},
+        {"Print Data", [] { AppHooks().PrintChamberData(); }, &FrmData::Txt62,
+         QStringLiteral("150"),
+         "!! < Product Entering Temperature, in [°C] > CANNOT be MORE than 100 !!"},
+    };
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    script();
+    FirstChamberData();
+    const QByteArray stored = folder.readFile(QStringLiteral("DATARES.TMP"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit *box = form->*c.box;
+        const QString before = box->text();
+        // Pasted into the box, and the toolbar used without leaving it.
+        box->setText(c.text);
+        test::ScriptedMsgBox &boxes = script();
+        boxes.expect(QString::fromUtf8(c.message));
+        c.command();
+        boxes.verifyDone();
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), stored);
+        EXPECT_EQ(focusedName(), box->objectName());
+        EXPECT_EQ(ResultsForm(), nullptr);
+        box->setText(before);
+    }
 }
 
 TEST_F(DataNavigation, AnUntouchedNewChamberIsDiscardedWithoutAWord)

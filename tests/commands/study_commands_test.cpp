@@ -118,8 +118,17 @@ TEST_F(StudyCommands, DeletingAStoredChamber)
 
 TEST_F(StudyCommands, NewStudyWithoutChangesThrowsTheWorkingFilesAway)
 {
+    type(form->Txt22, QStringLiteral("60"));
     enterChambers({fruitStore(QStringLiteral("ONE"))});
     writeLinks(links({{1, 2, 1}}));
+    // The chamber shown last has a forced U-value.
+    AirTempsRecord air = AirTempsWorkFile().read(1);
+    air.ForcedKappa = 0.25f;
+    ASSERT_TRUE(AirTempsWorkFile().write(1, air));
+    script();
+    FirstChamberData();
+    ASSERT_FALSE(form->CmdForced_k->text().isEmpty());
+    ASSERT_EQ(form->Lbl_TOTD->text(), QStringLiteral("1"));
     State().DataChanged = kFalse;
     script();
     NewProject();
@@ -132,6 +141,11 @@ TEST_F(StudyCommands, NewStudyWithoutChangesThrowsTheWorkingFilesAway)
     EXPECT_TRUE(form->Txt11->text().isEmpty());
     EXPECT_FALSE(form->ChkUpd->isVisibleTo(form));
     EXPECT_TRUE(State().StudyPath.isEmpty());
+    // Nothing of the old study stays on the form: no chamber is stored, the
+    // first chamber has no forced U-value and takes the defaults' humidity.
+    EXPECT_TRUE(form->Lbl_TOTD->text().isEmpty());
+    EXPECT_TRUE(form->CmdForced_k->text().isEmpty());
+    EXPECT_EQ(form->Txt22->text(), QStringLiteral("50"));
 }
 
 TEST_F(StudyCommands, CancellingTheSaveQuestionKeepsTheStudy)

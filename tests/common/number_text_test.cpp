@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace kv {
 namespace {
@@ -82,6 +83,40 @@ TEST(CeeDbl, ReadsTextsInACommaLocaleWithPointThousands)
 }
 
 // Files carry "."; a comma machine must still read "12.5" from one as 12.5.
+TEST(TypedNumber, ANumberBeyondADoubleIsInfiniteWhereCeeDblReadsZero)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString nines(400, QLatin1Char('9'));
+    const struct
+    {
+        bool comma;
+        QString text;
+        double expected;
+    } cases[] = {
+        {false, QStringLiteral("12.5"), 12.5},
+        {false, QString(47, QLatin1Char('9')), 1e47}, // a double holds it
+        {false, nines, inf},
+        {false, QStringLiteral("-") + nines, -inf},
+        {false, nines + QStringLiteral(".5"), inf},
+        {false, QStringLiteral("1,") + nines, inf}, // group signs are no stop
+        {false, QStringLiteral("1e400"), inf},
+        {false, QStringLiteral("1e-400"), 0},
+        {false, QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1"), 0},
+        {false, QString(400, QLatin1Char('0')), 0},
+        {false, QStringLiteral(""), 0},
+        {false, QStringLiteral("-"), 0},
+        {false, QStringLiteral("1.2.3"), 0}, // as CeeDbl: two decimal signs
+        {false, QStringLiteral("abc"), 0},
+        {true, nines + QStringLiteral(",5"), inf},
+        {true, QStringLiteral("2,5"), 2.5},
+    };
+    for (const auto &c : cases) {
+        c.comma ? CommaLocale() : PointLocale();
+        EXPECT_EQ(TypedNumber(c.text), c.expected) << c.text.left(20).toStdString();
+    }
+    PointLocale();
+}
+
 TEST(ShownNumberText, FileTextsReadTheSameInEitherLocale)
 {
     for (bool comma : {false, true}) {

@@ -69,6 +69,31 @@ TEST(RecordBytes, TextInANamedCodePageIgnoresTheSetting)
     SetCodePageName(old);
 }
 
+TEST(RecordBytes, CharactersTheCodePageCannotHoldAreNamedOnce)
+{
+    const QString old = CodePageName();
+    const struct
+    {
+        const char *page;
+        const char *text;
+        const char *lacking;
+    } cases[] = {
+        {"WINDOWS-1253", "COLD ROOM 1", ""},
+        {"WINDOWS-1253", "ΨΥΧΡΟΘΑΛΑΜΟΣ € 1", ""},
+        {"WINDOWS-1253", "山田 太郎 Müller", "山田太郎ü"},
+        {"WINDOWS-1253", "ü, ü and 😀", "ü😀"},
+        {"WINDOWS-1252", "Müller", ""},
+        {"WINDOWS-1252", "ΜΗΛΑ", "ΜΗΛΑ"},
+    };
+    for (const auto &c : cases) {
+        SetCodePageName(QLatin1String(c.page));
+        EXPECT_EQ(CharactersOutsideCodePage(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.lacking))
+            << c.page << ": " << c.text;
+    }
+    SetCodePageName(old);
+}
+
 TEST(RecordBytes, ShortRecordReadsAsZeros)
 {
     RecordReader r(QByteArray(), 8);

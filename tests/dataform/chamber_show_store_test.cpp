@@ -255,6 +255,55 @@ TEST_F(ChamberShowStore, ComparingTheFormWithTheSnapshot)
     }
 }
 
+TEST_F(ChamberShowStore, WallAndInsulationNamesAreComparedAsText)
+{
+    // Names with the thousands sign in them, as the shipped catalogues have,
+    // and names that differ from them by that sign alone.
+    ASSERT_EQ(Common().ThousandsSign, ',');
+    WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")),
+                       {{QStringLiteral("CONCRETE BLOCK, SAND & GRAVEL"), QStringLiteral("20"),
+                         QStringLiteral("0.8787")},
+                        {QStringLiteral("CONCRETE BLOCK SAND & GRAVEL"), QStringLiteral("20"),
+                         QStringLiteral("0.8787")}});
+    WriteInsulationCatalogue(
+        folder.file(QStringLiteral("INSUL.CMB")),
+        {{QStringLiteral("MINERAL WOOL, LOOSE FILL"), QStringLiteral("0.0335")},
+         {QStringLiteral("MINERAL WOOL LOOSE FILL"), QStringLiteral("0.0335")}});
+    FillCatalogueLists(*form);
+    ChamberRecord r = StoredChamber(1);
+    r.WallKind = QStringLiteral("CONCRETE BLOCK, SAND & GRAVEL");
+    r.WallListIndex = 0;
+    r.WallCM = 20;
+    r.Insulation = QStringLiteral("MINERAL WOOL, LOOSE FILL");
+    r.InsulationListIndex = 0;
+    WriteChamber(1, r);
+    AirTempsWorkFile().write(1, StoredAir(1));
+    const struct
+    {
+        const char *what;
+        int wall;
+        int insulation;
+        int16_t changed;
+    } cases[] = {
+        {"shown and left as stored", 0, 0, kFalse},
+        {"the wall without its comma", 1, 0, kTrue},
+        {"the insulation without its comma", 0, 1, kTrue},
+    };
+    for (const auto &c : cases) {
+        test::ScriptedMsgBox box;
+        show(1);
+        ASSERT_EQ(form->Cmb41->currentText(), r.WallKind) << c.what;
+        ASSERT_EQ(form->Cmb42->currentText(), r.Insulation) << c.what;
+        SnapshotChamberFields();
+        State().DataChanged = kFalse;
+        form->Cmb41->setCurrentIndex(c.wall);
+        form->Cmb43->setEditText(QStringLiteral("20"));
+        form->Cmb42->setCurrentIndex(c.insulation);
+        IsChamberChanged(*form);
+        EXPECT_EQ(State().DataChanged, c.changed) << c.what;
+    }
+}
+
 TEST(Title, IsCentredInSeventyEightCharacters)
 {
     const QString t77(77, QLatin1Char('T'));

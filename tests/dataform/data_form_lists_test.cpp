@@ -1,4 +1,5 @@
 #include "tests/support/form_fixture.h"
+#include "tests/support/write_failures.h"
 
 #include "common/number_text.h"
 #include "main/dataform/catalogue_lists.h"
@@ -140,6 +141,27 @@ TEST(EnteringAir, PositionIsTheChamberTemperatureOrTheNextWholeDegree)
         EXPECT_EQ(EnteringAirPosition(c.t, whole), c.position) << c.t;
         EXPECT_EQ(whole, c.whole) << c.t;
     }
+}
+
+TEST_F(DataFormLists, EnteringAirThatCannotBeStoredIsTold)
+{
+    State().CurrentChamber = 1;
+    AirTempsWorkFile().write(1, AirTempsRecord{});
+    const QByteArray before = folder.readFile(QStringLiteral("AIRTEMPS.TMP"));
+    form->CboTin->setCurrentIndex(0);
+    form->SkipNextAirClick = 0;
+    form->Txt71->setText(QStringLiteral("10"));
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("The Entering Air Temperature of Chamber No 1 has NOT BEEN STORED"));
+    box.expect(QStringLiteral("EQUAL to that"));
+    {
+        test::ReadOnlyFolder readOnly(folder.path());
+        form->CboTin->setCurrentIndex(3);
+    }
+    box.verifyDone();
+    ASSERT_FALSE(box.shown().empty());
+    EXPECT_TRUE(box.shown().at(0).prompt.contains(QLatin1String("AIRTEMPS.TMP")));
+    EXPECT_EQ(folder.readFile(QStringLiteral("AIRTEMPS.TMP")), before);
 }
 
 TEST_F(DataFormLists, EnteringAirIsRaisedToTheChamberTemperature)

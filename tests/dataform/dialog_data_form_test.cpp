@@ -12,6 +12,7 @@
 #include "main/state/program_state.h"
 #include "platform/modal.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/write_failures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace kv;
 
@@ -123,6 +125,32 @@ TEST_F(DataFormDialogs, MakingSimilarCopiesTheTemplateButKeepsNumberAndName)
     EXPECT_EQ(State().SimilarityState, -11);
     EXPECT_EQ(State().DataChanged, kTrue);
     EXPECT_EQ(ReadChamber(1), chamber(1));
+}
+
+TEST_F(DataFormDialogs, ACopyThatCannotBeWrittenIsToldAndChangesNothing)
+{
+    seedChambers(3);
+    show(3);
+    const QByteArray before = folder.readFile(QStringLiteral("DATARES.TMP"));
+    // The folder refuses writes once the choice is made.
+    std::optional<test::ReadOnlyFolder> readOnly;
+    SetModalHandler([&](QDialog &d) {
+        auto *same = qobject_cast<FrmSame *>(&d);
+        ASSERT_NE(same, nullptr);
+        same->LstSame->setCurrentRow(0);
+        same->CmdSelect_Click();
+        readOnly.emplace(folder.path());
+    });
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Chamber No 3 has NOT BEEN MADE SIMILAR to Chamber No 1"));
+    form->Command1->click();
+    readOnly.reset();
+    boxes.verifyDone();
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_TRUE(boxes.shown().at(0).prompt.contains(QLatin1String("DATARES.TMP")));
+    EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), before);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("Room 3"));
+    EXPECT_EQ(State().ChamberRec.SpaceWidth, chamber(3).SpaceWidth); // not the template's
 }
 
 TEST_F(DataFormDialogs, ClosingTheSimilarityDialogCopiesNothing)

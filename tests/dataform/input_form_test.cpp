@@ -370,6 +370,119 @@ TEST_F(InputForm, StudyWideValuesReachEveryChamber)
     }
 }
 
+TEST_F(InputForm, ValuesNoChamberCanHaveAreRefusedWhenTheBoxIsLeft)
+{
+    const QString digits47(47, QLatin1Char('9'));
+    const QString digits400(400, QLatin1Char('9')); // beyond any number a box reads
+    const struct
+    {
+        const char *box;
+        QString typed;
+        const char *message; // nullptr: taken
+    } cases[] = {
+        {"Txt31", digits47, "!! < Mean Width, in [m] > CANNOT be MORE than 1000 !!"},
+        {"Txt31", digits400, "!! < Mean Width, in [m] > CANNOT be MORE than 1000 !!"},
+        {"Txt31", "1000", nullptr},
+        {"Txt32", "1000.5", "!! < Mean Depth, in [m] > CANNOT be MORE than 1000 !!"},
+        {"Txt33", "101", "!! < Mean Height, in [m] > CANNOT be MORE than 100 !!"},
+        {"Txt21", "61", "!! < Maximum Ambient Temperature, [°C] > CANNOT be MORE than 60 !!"},
+        {"Txt21", "-41", "!! < Maximum Ambient Temperature, [°C] > CANNOT be LESS than -40 !!"},
+        {"Cmb43", "501", "!! < Wall Thickness, [cm] > CANNOT be MORE than 500 !!"},
+        {"Cmb44", "100155", "!! < Insulation Thickness, [mm] > CANNOT be MORE than 1000 !!"},
+        {"Cmb44", "1000", nullptr},
+        {"Txt51", "1001", "!! < Number of People in Cold Room > CANNOT be MORE than 1000 !!"},
+        {"Txt52", "10000001",
+         "!! < Power of Lights , in [Watts] > CANNOT be MORE than 10,000,000 !!"},
+        {"Txt53", digits400,
+         "!! < Appliances Power, in [Watts] > CANNOT be MORE than 10,000,000 !!"},
+        {"Txt55", digits400,
+         "!! < Lights Operation Time (Daily), [Hours] > CANNOT be MORE than 24 !!"},
+        {"Txt61", "100000001",
+         "!! < Mean Daily Product Loading, in [Kg] > CANNOT be MORE than 100,000,000 !!"},
+        {"Txt62", "-61", "!! < Product Entering Temperature, in [°C] > CANNOT be LESS than -60 !!"},
+        {"Txt62", "-60", nullptr},
+        {"Txt81", digits400,
+         "!! < Time to Cool Down the Product, in [h] > CANNOT be MORE than 24 !!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed.left(12).toStdString());
+        auto *w = form->findChild<QWidget *>(QLatin1String(c.box));
+        ASSERT_NE(w, nullptr);
+        auto *combo = qobject_cast<QComboBox *>(w);
+        QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(w);
+        ASSERT_NE(edit, nullptr);
+        test::ScriptedMsgBox boxes;
+        if (c.message)
+            boxes.expect(QString::fromUtf8(c.message));
+        focus(w);
+        edit->selectAll();
+        edit->insert(c.typed); // pasted: some boxes take no more than two keys
+        key(edit, Qt::Key_Tab);
+        boxes.verifyDone();
+        if (c.message) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].prompt, QString::fromUtf8(c.message));
+            EXPECT_EQ(FocusName(), QLatin1String(c.box)); // to be mended
+            EXPECT_EQ(edit->text(), c.typed);
+        } else {
+            EXPECT_NE(FocusName(), QLatin1String(c.box));
+        }
+        edit->clear();
+    }
+    // A chamber temperature too large to read is outside its range as well.
+    test::ScriptedMsgBox boxes;
+    boxes.expect("... Permissible Chambers Temperatures : -40 °C έως +15 °C");
+    focus(form->Txt71);
+    form->Txt71->insert(digits400);
+    key(form->Txt71, Qt::Key_Tab);
+    boxes.verifyDone();
+    EXPECT_TRUE(form->Txt71->text().isEmpty());
+}
+
+TEST_F(InputForm, NamesTheRecordsCannotHoldAreRefusedWhenEntered)
+{
+    ChamberRecord a;
+    a.RecordNumber = a.SpaceNumber = 1;
+    a.Thema = QStringLiteral("DEPOT");
+    ASSERT_TRUE(WriteChamber(1, a));
+    const struct
+    {
+        QLineEdit *box;
+        const char *words;
+        const char *next; // where the focus goes once the name fits
+    } cases[] = {{form->Txt11, "< Chamber's Name >", "Txt21"},
+                 {form->Txt100, "< SUBJECT - TITLE OF CURRENT PROJECT >", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words);
+        {
+            test::ScriptedMsgBox boxes;
+            boxes.expect(QLatin1String(c.words) + QStringLiteral(" CANNOT be Stored as typed"));
+            // Pasted: the test's key clicks carry ASCII only.
+            c.box->clear();
+            focus(c.box);
+            c.box->insert(QStringLiteral("山田 太郎 Müller"));
+            key(c.box, Qt::Key_Tab);
+            boxes.verifyDone();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("< 山 田 太 郎 ü >")))
+                << boxes.shown()[0].prompt.toStdString();
+            EXPECT_EQ(boxes.shown()[0].title, "!!  ATTENTION  !!");
+            EXPECT_EQ(FocusName(), c.box->objectName());
+            EXPECT_EQ(c.box->text(), QStringLiteral("山田 太郎 Müller")); // kept to be mended
+            EXPECT_EQ(ReadChamber(1).Thema, "DEPOT");                     // nothing written
+        }
+        test::ScriptedMsgBox quiet; // Greek letters are in the code page
+        c.box->selectAll();
+        c.box->insert(QStringLiteral("ΨΥΓΕΙΟ Muller"));
+        key(c.box, Qt::Key_Tab);
+        quiet.verifyDone();
+        if (c.next) {
+            EXPECT_EQ(FocusName(), QLatin1String(c.next));
+        }
+    }
+    EXPECT_EQ(ReadChamber(1).Thema, "ΨΥΓΕΙΟ Muller");
+}
+
 TEST_F(InputForm, AmbientSetsTheMeanOnlyBeforeTheFirstChamber)
 {
     form->Txt71->setText("0");

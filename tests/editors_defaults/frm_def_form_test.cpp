@@ -170,7 +170,7 @@ TEST_F(Form, KeyRulesByBox)
         QString shown;
     } cases[] = {
         {form->Txt11, "1a:;2.5", "12.5"},
-        {form->Txt12, "8:5.5;", "855"},
+        {form->Txt12, "8:.5;", "85"},
         {form->Txt21, "3 x-", "3"},
         {form->Txt23, "1500", "1500"},
         {form->Txt25, "2;0", "20"},
@@ -238,6 +238,76 @@ TEST_F(Form, LockImageLocksOnAClickAndOpensOnARightDoubleClick)
     EXPECT_TRUE(form->EditLocked);
 }
 
+TEST_F(Form, ValuesNoChamberCanHaveAreRefusedWhenTheBoxIsLeft)
+{
+    open();
+    const auto before = files();
+    const QString digits44(44, QLatin1Char('9'));
+    const struct
+    {
+        QWidget *box;
+        QString keys;
+        const char *message; // nullptr: taken
+    } cases[] = {
+        {form->Cmb51, "100155", "!! < Insulation Thickness, [mm] > CANNOT be MORE than 1000 !!"},
+        {form->Cmb51, "250", nullptr},
+        {form->Txt11, "61", "!! < Dry Bulb (DB) Temperature, [°C] > CANNOT be MORE than 60 !!"},
+        {form->Txt12, "101", "Ambient Relative Humidity CANNOT be ZERO or BIGGER than 100"},
+        {form->Txt21, "1001", "!! < Number of People in Chamber > CANNOT be MORE than 1000 !!"},
+        {form->Txt23, digits44,
+         "!! < Power of Lights in Chamber, [Watts] > CANNOT be MORE than 10,000,000 !!"},
+        {form->Txt22, "25",
+         "!! < Daily Presence of People in Chamber, [Hours] > CANNOT be MORE than 24 !!"},
+        {form->Txt81, "24.5", "!! < Time to Cool the Product, in [h] > CANNOT be MORE than 24 !!"},
+        {form->Txt82, "-41",
+         "!! < Default Target Temperature for Chambers, [°C] > CANNOT be LESS than -40 !!"},
+        {form->Txt83, "40000", "!! < Percentage Load Increase, % > CANNOT be MORE than 32,500 !!"},
+        {form->Txt85, "30",
+         "!! < Pre-Chamber's Target Cooling Down Time, [Hours] > CANNOT be MORE than 24 !!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " = " + c.keys.left(12).toStdString());
+        auto *list = qobject_cast<QComboBox *>(c.box);
+        QLineEdit *edit = list ? list->lineEdit() : qobject_cast<QLineEdit *>(c.box);
+        const QString old = edit->text();
+        type(c.box, c.keys);
+        test::ScriptedMsgBox boxes;
+        if (c.message)
+            boxes.expect(QString::fromUtf8(c.message));
+        focus(form->Txt26); // left for another box
+        boxes.verifyDone();
+        if (c.message) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].title, WrongEntryTitle());
+            EXPECT_EQ(QApplication::focusWidget() == c.box ||
+                          QApplication::focusWidget()->parentWidget() == c.box,
+                      true);
+            // Nor does a command take it.
+            test::ScriptedMsgBox again;
+            again.expect(QString::fromUtf8(c.message));
+            focus(c.box);
+            click(form->CmdMakeDef);
+            again.verifyDone();
+            EXPECT_TRUE(form->isVisible());
+        }
+        edit->setText(old);
+        focus(form->Txt26);
+    }
+    EXPECT_EQ(files(), before);
+}
+
+TEST_F(Form, AThicknessNoChamberCanHaveIsNotAddedToTheList)
+{
+    open();
+    const auto before = files();
+    form->Cmb51->lineEdit()->setText(QStringLiteral("100155")); // not left: the command checks
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("!! < Insulation Thickness, [mm] > CANNOT be MORE than 1000 !!"));
+    click(form->CmdUpdate);
+    boxes.verifyDone();
+    EXPECT_EQ(files(), before);
+}
+
 TEST_F(Form, WrongEntriesNameTheBoxAndWriteNothing)
 {
     open();
@@ -259,8 +329,9 @@ TEST_F(Form, WrongEntriesNameTheBoxAndWriteNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box->objectName().toStdString() + " = " + c.value.toStdString());
         const QString old = c.box->text();
-        c.box->setText(c.value);
+        // Set where the box is not left: leaving it would refuse it first.
         focus(form->Txt21);
+        c.box->setText(c.value);
         {
             test::ScriptedMsgBox boxes;
             boxes.expect(c.message);

@@ -252,6 +252,60 @@ TEST_F(Editor, EachColumnTakesItsOwnKeys)
     boxes.verifyDone();
 }
 
+TEST_F(Editor, ValuesNoWallCanHaveAreRefusedWhenTheCellIsLeft)
+{
+    open();
+    const struct
+    {
+        int sheet;
+        int col;
+        int row;
+        QString typed;
+        bool pasted;
+        const char *message;
+    } cases[] = {
+        {1, 3, 1, QString(44, QLatin1Char('9')), false,
+         "!! < COEFFICIENT < λ >, [Kcal/h.m.°C] of Row 1 > CANNOT be MORE than 10,000 !!"},
+        {1, 3, 2, QStringLiteral("1e400"), true,
+         "!! < COEFFICIENT < λ >, [Kcal/h.m.°C] of Row 2 > CANNOT be MORE than 10,000 !!"},
+        {1, 2, 2, QStringLiteral("501"), false,
+         "!! < WALL THICKNESS, [cm] of Row 2 > CANNOT be MORE than 500 !!"},
+        {1, 2, 3, QStringLiteral("-5"), false,
+         "!! < WALL THICKNESS, [cm] of Row 3 > CANNOT be LESS than 0 !!"},
+        {2, 2, 2, QStringLiteral("-0.5"), false,
+         "!! < COEFFICIENT < λ >, [Kcal/h.m.°C] of Row 2 > CANNOT be LESS than 0 !!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.left(12).toStdString());
+        page(c.sheet);
+        SpreadGrid *g = c.sheet == 1 ? walls() : insulation();
+        const QString before = g->text(c.col, c.row);
+        boxes.expect(QString::fromUtf8(c.message));
+        at(g, c.col, c.row);
+        if (c.pasted) { // taken at once, as a change of the cell
+            QGuiApplication::clipboard()->setText(c.typed);
+            key(Qt::Key_V, Qt::ControlModifier);
+        } else { // taken when the edit ends
+            type(c.typed);
+            key(Qt::Key_Tab);
+        }
+        // The cell is as it was, and the user back in it.
+        EXPECT_EQ(g->text(c.col, c.row), before);
+        EXPECT_EQ(g->activeCol(), c.col);
+        EXPECT_EQ(g->activeRow(), c.row);
+    }
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), std::size(cases));
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ATTENTION   ! ! "));
+    // Nothing refused reaches the catalogues.
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
+    EXPECT_EQ(folder.readFile("INSUL.CMB"), kInsulation);
+    // A value within the limits is taken as before.
+    enter(walls(), 3, 1, "0.75");
+    EXPECT_EQ(walls()->text(3, 1), "0.7500");
+}
+
 TEST_F(Editor, ClipboardKeysCopyAndPasteTheActiveCell)
 {
     open();

@@ -139,6 +139,51 @@ TEST_F(FrmCLientTest, AddingANameWritesItAtOnce)
     EXPECT_TRUE(State().DialogAnswer.isEmpty());
 }
 
+TEST_F(FrmCLientTest, ANameTheListCannotHoldIsRefusedAsItIsEntered)
+{
+    const QString typed = QStringLiteral("山田 太郎 Müller");
+    const QString fits = QStringLiteral("ΓΙΑΜΑΝΤΑ Muller");
+    const struct
+    {
+        const char *what;
+        bool correcting;
+        QStringList after;
+    } cases[] = {{"new name", false, {A, B, fits}}, {"correction", true, {fits, B}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeList(OlderList({A, B}, QString()));
+        const QByteArray before = list();
+        State().ManagerName = B;
+        FrmCLient dlg;
+        dlg.show();
+        Activate(&dlg);
+        dlg.Lst_Names->setCurrentRow(0);
+        click(c.correcting ? dlg.Cmd_COR : dlg.Cmd_New);
+        dlg.Txt_Client->selectAll();
+        {
+            test::ScriptedMsgBox boxes;
+            boxes.expect(
+                QStringLiteral("The Name of the PROJECT MANAGER CANNOT be Stored as typed"));
+            TypeText(dlg.Txt_Client, typed);
+            click(dlg.Cmd_OK);
+            boxes.verifyDone();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("< 山 田 太 郎 ü >")))
+                << boxes.shown()[0].prompt.toStdString();
+        }
+        // Nothing stored; the entry stays open with what was typed.
+        EXPECT_EQ(list(), before);
+        EXPECT_EQ(dlg.Txt_Client->text(), typed);
+        EXPECT_FALSE(dlg.Txt_Client->isReadOnly());
+        test::ScriptedMsgBox boxes;
+        boxes.answerAll(vbYes);
+        dlg.Txt_Client->selectAll();
+        TypeText(dlg.Txt_Client, fits);
+        click(dlg.Cmd_OK);
+        EXPECT_EQ(RefNames(list()), c.after);
+    }
+}
+
 TEST_F(FrmCLientTest, AnEmptyNewNameStoresAndAsksNothing)
 {
     writeList(OlderList({A}, QString()));

@@ -517,6 +517,8 @@ bool FrmDef::eventFilter(QObject *object, QEvent *event)
     case QEvent::FocusOut:
         if (watched == Cmb51 && RealFocusChange(event))
             leaveThicknessList();
+        if (RealFocusChange(event) && !m_refocusing && object == watched)
+            leaveLimitedBox(qobject_cast<QWidget *>(watched));
         break;
     case QEvent::MouseButtonDblClick:
         if (watched == Cmb51) {

@@ -2,6 +2,8 @@
 
 #include "editors/defaults/editor/defaults_editor_rules.h"
 
+#include "common/entry_limits.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -122,6 +124,15 @@ public:
     // The pause of the flash labels (tests shorten it).
     static void SetFlashSeconds(float seconds);
 
+    // A box or list of a value whose limits no chamber goes beyond.
+    struct LimitedBox
+    {
+        QWidget *box;
+        QString words; // its caption
+        ValueLimits limits;
+    };
+    QList<LimitedBox> limitedBoxes() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -162,6 +173,12 @@ private:
 
     bool checkEntries();
     bool checkListTexts();
+    // The value of a box against its limits: outside them the message and
+    // the focus back, and false.
+    bool withinLimits(const LimitedBox &b);
+    // Every box against its limits, in the order of the form.
+    bool checkLimits();
+    void leaveLimitedBox(QWidget *box);
     void refuseList(QComboBox *list, const QString &text);
     bool makeDefaults(const std::optional<QStringList> &thicknessesAfterRemove);
     bool writeFiles(const PendingWrite &w);
@@ -186,6 +203,10 @@ private:
     QList<bool> m_panelWall;
     // The code "FOCUS.FCS" should hold when writing it failed.
     std::optional<int16_t> m_unwrittenFocusCode;
+    // The box whose leaving is still to be checked (a command's own checks
+    // take its place); set while a refused box takes the focus back.
+    QWidget *m_leaving = nullptr;
+    bool m_refocusing = false;
 };
 
 } // namespace kv

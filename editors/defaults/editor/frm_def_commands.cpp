@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
 
 namespace kv {
 
@@ -88,8 +90,80 @@ void FrmDef::refuseList(QComboBox *list, const QString &text)
     list->setFocus(Qt::OtherFocusReason);
 }
 
+QList<FrmDef::LimitedBox> FrmDef::limitedBoxes() const
+{
+    namespace l = limits;
+    return {
+        {Txt11, QStringLiteral("Dry Bulb (DB) Temperature, [°C]"), l::AmbientTemp},
+        {Txt12, QStringLiteral("Relative Humidity, %"), l::RelativeHumidity},
+        {Txt21, QStringLiteral("Number of People in Chamber"), l::People},
+        {Txt23, QStringLiteral("Power of Lights in Chamber, [Watts]"), l::Power},
+        {Txt25, QStringLiteral("Power of Appliances, [Watts]"), l::Power},
+        {Txt22, QStringLiteral("Daily Presence of People in Chamber, [Hours]"), l::DailyHours},
+        {Txt24, QStringLiteral("Lights Operation Time (Daily), [Hours]"), l::DailyHours},
+        {Txt26, QStringLiteral("Appliances Operation Time (Daily), [Hours]"), l::DailyHours},
+        {Cmb51, QStringLiteral("Insulation Thickness, [mm]"), l::InsulationThickness},
+        {Txt81, QStringLiteral("Time to Cool the Product, in [h]"), l::CoolingTime},
+        {Txt82, QStringLiteral("Default Target Temperature for Chambers, [°C]"), l::ChamberTemp},
+        {Txt83, QStringLiteral("Percentage Load Increase, %"), l::LoadIncrease},
+        {Txt85, Label16Text(m_build).trimmed().remove(QRegularExpression(QStringLiteral("\\s*:$"))),
+         l::CoolingTime},
+    };
+}
+
+bool FrmDef::withinLimits(const LimitedBox &b)
+{
+    auto *list = qobject_cast<QComboBox *>(b.box);
+    auto *edit = list ? list->lineEdit() : qobject_cast<QLineEdit *>(b.box);
+    if (!edit)
+        return true;
+    const double value = TypedNumber(edit->text());
+    const QString message = OutsideLimitsText(b.words, value, b.limits);
+    if (message.isEmpty())
+        return true;
+    m_refocusing = true;
+    if (b.box == Txt12) {
+        Messages(kMsgHumidity); // the humidity's own words
+    } else {
+        DoubleBeep();
+        MsgBox(message + kCR, vbOKOnly | vbCritical, WrongEntryTitle());
+        b.box->setFocus(Qt::OtherFocusReason);
+    }
+    m_refocusing = false;
+    return false;
+}
+
+bool FrmDef::checkLimits()
+{
+    m_leaving = nullptr; // the command checks every box, the one left too
+    for (const LimitedBox &b : limitedBoxes())
+        if (!withinLimits(b))
+            return false;
+    return true;
+}
+
+void FrmDef::leaveLimitedBox(QWidget *box)
+{
+    if (!box)
+        return;
+    for (const LimitedBox &b : limitedBoxes()) {
+        if (b.box != box)
+            continue;
+        // Checked once the focus has settled, unless a command checks first.
+        m_leaving = box;
+        QTimer::singleShot(0, this, [this, b] {
+            if (m_leaving != b.box || !isVisible())
+                return;
+            m_leaving = nullptr;
+            withinLimits(b);
+        });
+        return;
+    }
+}
+
 bool FrmDef::checkEntries()
 {
+    m_leaving = nullptr; // the command's checks take the place of the leaving's
     const double rh = CeeDbl(Txt12->text());
     if (rh == 0 || rh > 100) {
         Messages(kMsgHumidity);
@@ -103,11 +177,16 @@ bool FrmDef::checkEntries()
         Messages(kMsgPreChamberCooling);
         return false;
     }
-    return checkListTexts();
+    return checkLimits() && checkListTexts();
 }
 
 bool FrmDef::checkListTexts()
 {
+    m_leaving = nullptr;
+    // A typed thickness no chamber can have is not added to the list either.
+    for (const LimitedBox &b : limitedBoxes())
+        if (b.box == Cmb51 && !withinLimits(b))
+            return false;
     // A typed value that is no entry would be stored nowhere.
     for (QComboBox *list : {Cmb11, Cmb31, Cmb32, Cmb33, Cmb41, Cmb42, Cmb84}) {
         if (!list->currentText().trimmed().isEmpty() && ChosenPosition(list) < 0) {

@@ -363,6 +363,14 @@ void FrmCLient::Cmd_OK_Click()
 {
     ProgramState &st = State();
     if (!Txt_Client->isReadOnly()) {
+        // A name the list and the reports cannot hold is not taken with
+        // letters lost: the entry stays open with what was typed.
+        if (const QString lacking = CharactersOutsideCodePage(Txt_Client->text().trimmed());
+            !lacking.isEmpty()) {
+            NameNotStoredMessage(lacking);
+            Txt_Client->setFocus();
+            return;
+        }
         setEntryEditable(false);
         const QString t = AsStored(Txt_Client->text());
         if (t.isEmpty() && AddingName) {

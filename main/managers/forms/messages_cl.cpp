@@ -1,5 +1,6 @@
 #include "main/managers/forms/messages_cl.h"
 
+#include "common/code_page.h"
 #include "main/state/program_state.h"
 #include "platform/msgbox.h"
 #include "platform/settings.h"
@@ -63,6 +64,20 @@ bool MessagesCL(int n, const QString &selectedProjectManager)
         return false;
     State().DialogAnswer = answer == vbYes ? QStringLiteral("YES") : QStringLiteral("NO");
     return answer == vbYes;
+}
+
+void NameNotStoredMessage(const QString &lacking)
+{
+    QStringList letters;
+    for (const char32_t c : lacking.toStdU32String())
+        letters.append(QString::fromUcs4(&c, 1));
+    DoubleBeep();
+    MsgBox(QStringLiteral("!! The Name of the PROJECT MANAGER CANNOT be Stored as typed !!") + kCR +
+               QStringLiteral("... The Letters < ") + letters.join(QLatin1Char(' ')) +
+               QStringLiteral(" > are NOT in the Code Page of the Studies (") + CodePageName() +
+               QStringLiteral(") ...") + kCR +
+               QStringLiteral("... Pls. write them with other Letters ...") + kCR,
+           vbOKOnly | vbExclamation, kAttention);
 }
 
 void ListFileFailedMessage(const IoStatus &status, bool writing)

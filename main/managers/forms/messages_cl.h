@@ -16,6 +16,10 @@ QByteArray CurrentListKey();
 // `selectedProjectManager`.
 bool MessagesCL(int n, const QString &selectedProjectManager = QString());
 
+// A typed name holds letters (`lacking`) that the code page of the list and
+// of the studies has not.
+void NameNotStoredMessage(const QString &lacking);
+
 // The list file could not be written (the message says the list is as it
 // was) or read; names the file and the cause.
 void ListFileFailedMessage(const IoStatus &status, bool writing = true);

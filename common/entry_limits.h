@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+namespace kv {
+
+// The values no chamber can have lie outside these limits. Every box that
+// takes a chamber's value holds it within them: the data form, the defaults
+// editor and the wall and insulation editor. They are wide enough for any
+// cold store and narrow enough that no field of the records (singles, 16-bit
+// integers) and no gain of the calculation overflows.
+struct ValueLimits
+{
+    double lowest;
+    double highest;
+};
+
+namespace limits {
+
+inline constexpr ValueLimits AmbientTemp{-40, 60};         // °C
+inline constexpr ValueLimits ChamberTemp{-40, 15};         // °C, the data form's own range
+inline constexpr ValueLimits RelativeHumidity{0, 100};     // %
+inline constexpr ValueLimits ChamberLength{0, 1000};       // m, the mean width and depth
+inline constexpr ValueLimits ChamberHeight{0, 100};        // m
+inline constexpr ValueLimits WallThickness{0, 500};        // cm
+inline constexpr ValueLimits InsulationThickness{0, 1000}; // mm
+inline constexpr ValueLimits Conductivity{0, 10000};       // λ, kcal/h·m·°C; none reaches 2,000
+inline constexpr ValueLimits People{0, 1000};              // persons
+inline constexpr ValueLimits Power{0, 10'000'000};         // W of lights or appliances
+inline constexpr ValueLimits DailyHours{0, 24};            // h a day
+inline constexpr ValueLimits DailyLoading{0, 100'000'000}; // kg a day
+inline constexpr ValueLimits ProductTemp{-60, 100};        // °C of the product entering
+inline constexpr ValueLimits CoolingTime{0, 24};           // h
+inline constexpr ValueLimits LoadIncrease{0, 32500};       // %, as the results form holds it
+
+} // namespace limits
+
+// True for a finite value within the limits (both included).
+bool IsWithinLimits(double value, const ValueLimits &limits);
+
+// The message of a value outside the limits of a box, in the user's words:
+// `what` is the box's caption ("Mean Width, in [m]"); "" when the value is
+// within them. Limits are written with the locale's signs.
+QString OutsideLimitsText(const QString &what, double value, const ValueLimits &limits);
+
+} // namespace kv
