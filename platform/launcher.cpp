@@ -35,26 +35,43 @@ QString FindProgram(const QString &program)
     return QStandardPaths::findExecutable(program);
 }
 
-LaunchResult LaunchProgram(const QString &command, const QStringList &extraArguments)
+namespace {
+
+// Splits the command, finds its program and, while launches are recorded,
+// records it. True when the caller is to start `found` with `parts`;
+// otherwise `result` says how it ended.
+bool PrepareLaunch(const QString &command, const QStringList &extraArguments,
+                   LaunchResult &result, QString &found, QStringList &parts)
 {
-    LaunchResult result;
-    QStringList parts = QProcess::splitCommand(command);
+    parts = QProcess::splitCommand(command);
     if (parts.isEmpty()) {
         result.error = QStringLiteral("no program is set");
-        return result;
+        return false;
     }
     result.program = parts.takeFirst();
     parts += extraArguments;
-    const QString found = FindProgram(result.program);
+    found = FindProgram(result.program);
     if (found.isEmpty()) {
         result.error = QStringLiteral("program not found: ") + result.program;
-        return result;
+        return false;
     }
     if (Recording()) {
         Records().append({found, parts});
         result.started = true;
-        return result;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+LaunchResult LaunchProgram(const QString &command, const QStringList &extraArguments)
+{
+    LaunchResult result;
+    QString found;
+    QStringList parts;
+    if (!PrepareLaunch(command, extraArguments, result, found, parts))
+        return result;
     qint64 pid = 0;
     if (!QProcess::startDetached(found, parts, QString(), &pid)) {
         result.error = QStringLiteral("could not start ") + result.program;
@@ -72,23 +89,10 @@ LaunchResult OpenManual(const QString &manualPath)
 LaunchResult OpenManual(const QString &manualPath, std::function<void(const QString &why)> failed)
 {
     LaunchResult result;
-    QStringList parts = QProcess::splitCommand(ManualViewerCommand());
-    if (parts.isEmpty()) {
-        result.error = QStringLiteral("no program is set");
+    QString found;
+    QStringList parts;
+    if (!PrepareLaunch(ManualViewerCommand(), {manualPath}, result, found, parts))
         return result;
-    }
-    result.program = parts.takeFirst();
-    parts += manualPath;
-    const QString found = FindProgram(result.program);
-    if (found.isEmpty()) {
-        result.error = QStringLiteral("program not found: ") + result.program;
-        return result;
-    }
-    if (Recording()) {
-        Records().append({found, parts});
-        result.started = true;
-        return result;
-    }
     // Owned by nobody: deleted when the viewer ends, and never destroyed
     // (which would kill the viewer) when the program ends before it.
     auto *viewer = new QProcess;
