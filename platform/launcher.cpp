@@ -40,8 +40,8 @@ namespace {
 // Splits the command, finds its program and, while launches are recorded,
 // records it. True when the caller is to start `found` with `parts`;
 // otherwise `result` says how it ended.
-bool PrepareLaunch(const QString &command, const QStringList &extraArguments,
-                   LaunchResult &result, QString &found, QStringList &parts)
+bool PrepareLaunch(const QString &command, const QStringList &extraArguments, LaunchResult &result,
+                   QString &found, QStringList &parts)
 {
     parts = QProcess::splitCommand(command);
     if (parts.isEmpty()) {
