@@ -77,34 +77,9 @@ TEST_F(DataNavigation, ANewChamberTakesTheStudyWideValuesOfItsStudy)
     EXPECT_EQ(ReadChamber(1).Fluctuat, 12.0f);
 }
 
-TEST_F(DataNavigation, ANameTheRecordsCannotHoldIsNeverStored)
-{
-    const struct
-    {
-        const char *what;
-        void (*command)();
-    } cases[] = {{"Next", NextChamberData},
-                 {"Calculate", CalculateAllChambers},
-                 {"Print Data", [] { AppHooks().PrintChamberData(); }}};
-    enterChambers({fruitStore(QStringLiteral("ONE"))});
-    script();
-    FirstChamberData();
-    const QByteArray stored = folder.readFile(QStringLiteral("DATARES.TMP"));
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        // Pasted into the box, and the toolbar used without leaving it.
-        form->Txt11->setText(QStringLiteral("山田 太郎"));
-        test::ScriptedMsgBox &boxes = script();
-        boxes.expect(QStringLiteral("< Chamber's Name > CANNOT be Stored as typed"));
-        c.command();
-        boxes.verifyDone();
-        EXPECT_EQ(State().CurrentChamber, 1);
-        EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), stored);
-        EXPECT_EQ(focusedName(), QStringLiteral("Txt11"));
-        EXPECT_EQ(ResultsForm(), nullptr);
-    }
-}
-
+// A name the records cannot hold, or a value no chamber can have, pasted
+// into its box and followed by a toolbar command without leaving the box:
+// nothing is stored and the box keeps the focus.
 TEST_F(DataNavigation, AValueNoChamberCanHaveIsNeverStored)
 {
     const struct
@@ -122,13 +97,19 @@ TEST_F(DataNavigation, AValueNoChamberCanHaveIsNeverStored)
         {"Print Data", [] { AppHooks().PrintChamberData(); }, &FrmData::Txt62,
          QStringLiteral("150"),
          "!! < Product Entering Temperature, in [°C] > CANNOT be MORE than 100 !!"},
+        {"Next", NextChamberData, &FrmData::Txt11, QStringLiteral("山田 太郎"),
+         "< Chamber's Name > CANNOT be Stored as typed"},
+        {"Calculate", CalculateAllChambers, &FrmData::Txt11, QStringLiteral("山田 太郎"),
+         "< Chamber's Name > CANNOT be Stored as typed"},
+        {"Print Data", [] { AppHooks().PrintChamberData(); }, &FrmData::Txt11,
+         QStringLiteral("山田 太郎"), "< Chamber's Name > CANNOT be Stored as typed"},
     };
     enterChambers({fruitStore(QStringLiteral("ONE"))});
     script();
     FirstChamberData();
     const QByteArray stored = folder.readFile(QStringLiteral("DATARES.TMP"));
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + " " + c.message);
         QLineEdit *box = form->*c.box;
         const QString before = box->text();
         // Pasted into the box, and the toolbar used without leaving it.
