@@ -48,6 +48,13 @@ protected:
         QFile f(at(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
+    // The permission bits of a file of the folder; 01000000 when it is missing.
+    mode_t modeOf(const QString &name) const
+    {
+        struct stat st;
+        return ::stat(QFile::encodeName(at(name)).constData(), &st) == 0 ? (st.st_mode & 07777)
+                                                                         : 01000000;
+    }
     QStringList entries() const
     {
         return QDir(m_dir.path())
@@ -245,11 +252,7 @@ TEST_F(FileIoTest, ReplacedFilesKeepTheirPermissionBits)
 {
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    auto mode = [&](const QString &name) {
-        struct stat st;
-        return ::stat(QFile::encodeName(at(name)).constData(), &st) == 0 ? (st.st_mode & 07777)
-                                                                         : 01000000;
-    };
+    auto mode = [&](const QString &name) { return modeOf(name); };
     for (const mode_t kept : {mode_t(0600), mode_t(0640), mode_t(0444), mode_t(0664)}) {
         SCOPED_TRACE(kept);
         for (const QString &name :
@@ -362,11 +365,7 @@ TEST_F(FileIoTest, CopyTakesThePermissionBitsOfItsOriginal)
 {
     const mode_t mask = ::umask(022);
     ::umask(mask);
-    auto mode = [&](const QString &name) {
-        struct stat st;
-        return ::stat(QFile::encodeName(at(name)).constData(), &st) == 0 ? (st.st_mode & 07777)
-                                                                         : 01000000;
-    };
+    auto mode = [&](const QString &name) { return modeOf(name); };
     put(QStringLiteral("TEMPOR.PRD"), "an earlier copy");
     ASSERT_EQ(::chmod(QFile::encodeName(at(QStringLiteral("TEMPOR.PRD"))).constData(), 0644), 0);
     for (const mode_t bits : {mode_t(0600), mode_t(0640), mode_t(0664)}) {
