@@ -15,6 +15,20 @@ namespace {
 
 class StudiesFolderMessage : public StudyTest
 {
+protected:
+    // Save As with the name FIRST typed into the file dialog; any box fails.
+    static void saveAsFirst()
+    {
+        SetModalHandler([](QDialog &d) {
+            auto *f = qobject_cast<FrmFileOS *>(&d);
+            ASSERT_NE(f, nullptr);
+            f->TxtFileName->setText(QStringLiteral("FIRST"));
+            f->CmdOK_Click();
+        });
+        ScriptedMsgBox boxes;
+        SaveProjectAs();
+        boxes.verifyDone();
+    }
 };
 
 TEST_F(StudiesFolderMessage, SaidOnlyWhenAnotherFolderIsUsed)
@@ -67,15 +81,7 @@ TEST_F(StudiesFolderMessage, FirstSaveAsGoesIntoTheNewDefaultFolderWithoutAWord)
     ASSERT_TRUE(WriteStudiesFolderSetting(DefaultStudiesFolder()));
     ASSERT_FALSE(QFileInfo::exists(DefaultStudiesFolder()));
     home.writeFile(QStringLiteral("DATARES.TMP"), chambers(1));
-    SetModalHandler([](QDialog &d) {
-        auto *f = qobject_cast<FrmFileOS *>(&d);
-        ASSERT_NE(f, nullptr);
-        f->TxtFileName->setText(QStringLiteral("FIRST"));
-        f->CmdOK_Click();
-    });
-    ScriptedMsgBox boxes; // any box fails
-    SaveProjectAs();
-    boxes.verifyDone();
+    saveAsFirst();
     EXPECT_TRUE(QFileInfo::exists(DefaultStudiesFolder() + QStringLiteral("FIRST.KVT")));
 }
 
@@ -94,17 +100,7 @@ TEST_F(StudiesFolderMessage, AProgramFolderOfAnyLettersKeepsItsStudiesFolder)
     EXPECT_EQ(ReadStudiesFolderSetting(), folder + QStringLiteral("/KVFiles/"));
     EXPECT_EQ(GetFilesFolder(), folder + QStringLiteral("/KVFiles/"));
     writeBytes(folder + QStringLiteral("/DATARES.TMP"), chambers(1));
-    SetModalHandler([](QDialog &d) {
-        auto *f = qobject_cast<FrmFileOS *>(&d);
-        ASSERT_NE(f, nullptr);
-        f->TxtFileName->setText(QStringLiteral("FIRST"));
-        f->CmdOK_Click();
-    });
-    {
-        ScriptedMsgBox boxes; // any box fails
-        SaveProjectAs();
-        boxes.verifyDone();
-    }
+    saveAsFirst();
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/KVFiles/FIRST.KVT")));
     EXPECT_EQ(ReadStudiesFolderSetting(), folder + QStringLiteral("/KVFiles/"));
 
