@@ -33,6 +33,13 @@ inline constexpr ValueLimits ProductTemp{-60, 100};        // °C of the product
 inline constexpr ValueLimits CoolingTime{0, 24};           // h
 inline constexpr ValueLimits LoadIncrease{0, 32500};       // %, as the results form holds it
 
+// The boxes of the data form's dialogs.
+inline constexpr ValueLimits SurroundingTemp{-60, 100}; // °C beyond a wall, roof, floor
+inline constexpr ValueLimits ForcedKappa{0, 100};       // k, kcal/h·m²·°C; a bare sheet ~6
+inline constexpr ValueLimits PackagingHeat{0, 10};      // kcal/kg·°C; none reaches 1.5
+inline constexpr ValueLimits PackagingWeight{0, 100'000'000}; // kg, as the daily loading
+inline constexpr ValueLimits PersonHeat{0, 1000};             // kcal/h a person, either part
+
 } // namespace limits
 
 // True for a finite value within the limits (both included).

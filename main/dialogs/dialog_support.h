@@ -1,7 +1,11 @@
 #pragma once
 
+#include "common/entry_limits.h"
+
 #include <QDialog>
 #include <QString>
+
+#include <initializer_list>
 
 class QLineEdit;
 
@@ -39,5 +43,15 @@ private:
 // character is dropped; Enter moves on as Tab does; the focus selects the
 // whole text.
 void InstallEntryKeys(QLineEdit *box, const QString &extra);
+
+// The number boxes of the dialogs that hold a chamber's value keep it within
+// its limits: a value outside them shows its message (OutsideLimitsText, `what`
+// the box's caption) once the box is left for another box or OK, and the
+// focus goes back to the box, which keeps its text. Leaving it for Cancel or
+// another window does not check it.
+void InstallLimitsCheck(QLineEdit *box, const QString &what, const ValueLimits &limits);
+// For OK: the first of `boxes` whose value lies outside its limits shows its
+// message and takes the focus; false then, and the dialog stores nothing.
+bool BoxesWithinLimits(std::initializer_list<QLineEdit *> boxes);
 
 } // namespace kv

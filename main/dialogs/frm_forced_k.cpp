@@ -94,6 +94,7 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
     CmdCANCEL = new QPushButton(QStringLiteral("Cancel"), this);
     CmdCANCEL->setObjectName(QStringLiteral("CmdCANCEL"));
     InstallEntryKeys(TxtNew, QString(QChar(Common().DecimalSign)));
+    InstallLimitsCheck(TxtNew, QStringLiteral("New Value of Coefficient k"), limits::ForcedKappa);
 
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("Chamber's No : "), this));
@@ -155,6 +156,8 @@ void FrmForced_k::Messages_K(int number)
 
 void FrmForced_k::CmdOK_Click()
 {
+    if (!BoxesWithinLimits({TxtNew}))
+        return;
     ProgramState &st = State();
     const float v = static_cast<float>(CeeDbl(TxtNew->text().trimmed()));
     if (v == 0) {

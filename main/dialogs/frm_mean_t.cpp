@@ -197,6 +197,14 @@ FrmMeanT::FrmMeanT(const MeanTempInputs &in, QWidget *parent) : SunkenEdgeDialog
     for (int i = 0; i < 6; ++i)
         connect(box(i), &QLineEdit::textChanged, this, [this] { Text_Change(); });
     Text6->installEventFilter(this);
+    const char *const walls[] = {"OutDoor Temperature beyond Wall 1, in [°C]",
+                                 "OutDoor Temperature beyond Wall 2, in [°C]",
+                                 "OutDoor Temperature beyond Wall 3, in [°C]",
+                                 "OutDoor Temperature beyond Wall 4, in [°C]",
+                                 "Temperature above the Chamber's Roof, in [°C]",
+                                 "Temperature under the Chamber's Floor, [°C]"};
+    for (int i = 0; i < 6; ++i)
+        InstallLimitsCheck(box(i), QString::fromUtf8(walls[i]), limits::SurroundingTemp);
     connect(ChkD, &QCheckBox::clicked, this, [this] { ChkD_Click(); });
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
     connect(CmdCANCEL, &QPushButton::clicked, this, &QDialog::reject);
@@ -250,6 +258,9 @@ void FrmMeanT::CmdOK_Click()
     // stored mean is the one the data form recomputes later.
     if (Text6->text().trimmed().isEmpty())
         Text6_LostFocus();
+    // No surrounding a chamber can have is stored, nor one clipped to fit.
+    if (!BoxesWithinLimits({Text1, Text2, Text3, Text4, Text5, Text6}))
+        return;
     Text_Change();
 
     ProgramState &st = State();

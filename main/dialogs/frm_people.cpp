@@ -88,6 +88,10 @@ FrmPeople::FrmPeople(QWidget *parent) : SunkenEdgeDialog(parent)
     const QString sign(QChar(Common().DecimalSign));
     InstallEntryKeys(TxtSensible_New, sign);
     InstallEntryKeys(TxtLatent_New, sign);
+    InstallLimitsCheck(TxtSensible_New, QStringLiteral("SENSIBLE LOAD PER PERSON, [Kcal/h]"),
+                       limits::PersonHeat);
+    InstallLimitsCheck(TxtLatent_New, QStringLiteral("LATENT LOAD PER PERSON, [Kcal/h]"),
+                       limits::PersonHeat);
 
     // Load.
     loadChamberRecord();
@@ -103,6 +107,8 @@ FrmPeople::FrmPeople(QWidget *parent) : SunkenEdgeDialog(parent)
 
 void FrmPeople::CmdOK_Click()
 {
+    if (!BoxesWithinLimits({TxtSensible_New, TxtLatent_New}))
+        return;
     const double s = CeeDbl(TxtSensible_New->text());
     const double l = CeeDbl(TxtLatent_New->text());
     if (s == 0) {

@@ -64,6 +64,10 @@ FrmSysk::FrmSysk(bool indicatorShown, QWidget *parent)
     const QString sign(QChar(Common().DecimalSign));
     InstallEntryKeys(Txt_cp, sign);
     InstallEntryKeys(Txt_Weight, sign);
+    InstallLimitsCheck(Txt_cp, QStringLiteral("MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]"),
+                       limits::PackagingHeat);
+    InstallLimitsCheck(Txt_Weight, QStringLiteral("PACKAGING MATERIAL WEIGHT, [Kg]"),
+                       limits::PackagingWeight);
 
     // Load.
     Cbo_SyskMaterial->addItems(PackagingMaterials());
@@ -146,6 +150,8 @@ void FrmSysk::Cmd_OK_Click()
         Cbo_SyskMaterial->setFocus();
         return;
     }
+    if (!BoxesWithinLimits({Txt_cp, Txt_Weight}))
+        return;
     const double cp = CeeDbl(Txt_cp->text());
     if (cp == 0) {
         SyskMessages(2);

@@ -3,6 +3,7 @@
 #include "main/dialogs/frm_forced_k.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
+#include "tests/dialogs/limits_check.h"
 #include "tests/support/test_folder.h"
 
 #include <QLabel>
@@ -162,6 +163,24 @@ TEST_F(ForcedKappa, CancelStoresNothing)
     dlg.TxtNew->setText(QStringLiteral("0.4"));
     QTest::mouseClick(dlg.CmdCANCEL, Qt::LeftButton);
     EXPECT_FALSE(AirTempsWorkFile().exists());
+}
+
+TEST_F(ForcedKappa, ValuesNoWallCanHaveAreRefusedWhenTheBoxIsLeft)
+{
+    FrmForced_k dlg(inputs());
+    test::ShowActive(dlg);
+    const QString point(QChar(Common().DecimalSign));
+    const test::LimitsCase cases[] = {
+        {dlg.TxtNew, "101", "!! < New Value of Coefficient k > CANNOT be MORE than 100 !!"},
+        {dlg.TxtNew, QString(44, QLatin1Char('9')),
+         "!! < New Value of Coefficient k > CANNOT be MORE than 100 !!"},
+        {dlg.TxtNew, "100", nullptr},
+        {dlg.TxtNew, "0" + point + "3", nullptr},
+    };
+    for (const auto &c : cases)
+        test::ExpectLimitsOnLeaving(dlg, c, dlg.TxtSpaceName, dlg.CmdOK);
+    EXPECT_FALSE(AirTempsWorkFile().readExisting(2).has_value());
+    EXPECT_EQ(State().DataChanged, kFalse);
 }
 
 } // namespace

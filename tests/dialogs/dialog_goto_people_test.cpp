@@ -4,6 +4,7 @@
 #include "main/records/working_files.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
+#include "tests/dialogs/limits_check.h"
 #include "tests/support/test_folder.h"
 
 #include <QLineEdit>
@@ -175,6 +176,28 @@ TEST_F(GoToAndPeople, ClosingTheWindowStoresNothing)
     dlg.close();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(State().ChamberRec.SensiblePerPerson, 120.0f);
+    EXPECT_EQ(State().DataChanged, kFalse);
+}
+
+TEST_F(GoToAndPeople, LoadsNoPersonCanHaveAreRefusedWhenTheBoxIsLeft)
+{
+    State().CurrentChamber = 1;
+    FrmPeople dlg;
+    test::ShowActive(dlg);
+    const test::LimitsCase cases[] = {
+        {dlg.TxtSensible_New, "1001",
+         "!! < SENSIBLE LOAD PER PERSON, [Kcal/h] > CANNOT be MORE than 1000 !!"},
+        {dlg.TxtSensible_New, "400", nullptr},
+        {dlg.TxtLatent_New, QString(44, QLatin1Char('9')),
+         "!! < LATENT LOAD PER PERSON, [Kcal/h] > CANNOT be MORE than 1000 !!"},
+        {dlg.TxtLatent_New, "1000", nullptr},
+    };
+    for (const auto &c : cases)
+        test::ExpectLimitsOnLeaving(
+            dlg, c, c.box == dlg.TxtSensible_New ? dlg.TxtLatent_New : dlg.TxtSensible_New,
+            dlg.CmdOK);
+    EXPECT_EQ(State().ChamberRec.SensiblePerPerson, 120.0f);
+    EXPECT_EQ(State().ChamberRec.LatentPerPerson, 180.0f);
     EXPECT_EQ(State().DataChanged, kFalse);
 }
 

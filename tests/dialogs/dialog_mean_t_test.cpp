@@ -3,6 +3,7 @@
 #include "main/dialogs/frm_mean_t.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
+#include "tests/dialogs/limits_check.h"
 #include "tests/support/test_folder.h"
 
 #include <QCheckBox>
@@ -202,6 +203,31 @@ TEST_F(MeanTemp, DataFormMeanIsTheDialogsMean)
     EXPECT_EQ(MeanTempText(QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("4"),
                            QStringLiteral("29.6")),
               QStringLiteral("30"));
+}
+
+TEST_F(MeanTemp, SurroundingsNoChamberCanHaveAreRefusedWhenTheBoxIsLeft)
+{
+    State().CurrentChamber = 1;
+    FrmMeanT dlg(inputs());
+    test::ShowActive(dlg);
+    const QString digits47(47, QLatin1Char('9'));
+    const test::LimitsCase cases[] = {
+        {dlg.Text1, "101",
+         "!! < OutDoor Temperature beyond Wall 1, in [°C] > CANNOT be MORE than 100 !!"},
+        {dlg.Text2, "-61",
+         "!! < OutDoor Temperature beyond Wall 2, in [°C] > CANNOT be LESS than -60 !!"},
+        {dlg.Text3, "-60", nullptr},
+        {dlg.Text4, "100", nullptr},
+        {dlg.Text5, digits47,
+         "!! < Temperature above the Chamber's Roof, in [°C] > CANNOT be MORE than 100 !!"},
+        // Once stored as 16-bit integers clipped to fit.
+        {dlg.Text6, "99999",
+         "!! < Temperature under the Chamber's Floor, [°C] > CANNOT be MORE than 100 !!"},
+    };
+    for (const auto &c : cases)
+        test::ExpectLimitsOnLeaving(dlg, c, c.box == dlg.Text1 ? dlg.Text2 : dlg.Text1, dlg.CmdOK);
+    EXPECT_FALSE(AirTempsWorkFile().exists());
+    EXPECT_EQ(State().DataChanged, kFalse);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "main/dialogs/packaging.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
+#include "tests/dialogs/limits_check.h"
 #include "tests/support/test_folder.h"
 
 #include <QCheckBox>
@@ -249,6 +250,27 @@ TEST_F(Packaging, TrimmingCutsToTheStoredChambers)
         EXPECT_EQ(PackagingWorkFile().count(), c.after) << c.records << " records";
         EXPECT_EQ(PackagingWorkFile().read(1).Material, c.after ? QStringLiteral("M1") : QString());
     }
+}
+
+TEST_F(Packaging, ValuesNoPackagingCanHaveAreRefusedWhenTheBoxIsLeft)
+{
+    State().CurrentChamber = 1;
+    FrmSysk dlg(false);
+    test::ShowActive(dlg);
+    const QString point(QChar(Common().DecimalSign));
+    const test::LimitsCase cases[] = {
+        {dlg.Txt_cp, "11",
+         "!! < MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C] > CANNOT be MORE than 10 !!"},
+        {dlg.Txt_cp, "0" + point + "5", nullptr},
+        {dlg.Txt_Weight, QString(47, QLatin1Char('9')),
+         "!! < PACKAGING MATERIAL WEIGHT, [Kg] > CANNOT be MORE than 100,000,000 !!"},
+        {dlg.Txt_Weight, "100000000", nullptr},
+    };
+    for (const auto &c : cases)
+        test::ExpectLimitsOnLeaving(dlg, c, c.box == dlg.Txt_cp ? dlg.Txt_Weight : dlg.Txt_cp,
+                                    dlg.Cmd_OK);
+    EXPECT_EQ(PackagingWorkFile().count(), 0);
+    EXPECT_EQ(State().DataChanged, kFalse);
 }
 
 } // namespace
