@@ -179,8 +179,31 @@ TEST_F(ForcedKappa, ValuesNoWallCanHaveAreRefusedWhenTheBoxIsLeft)
     };
     for (const auto &c : cases)
         test::ExpectLimitsOnLeaving(dlg, c, dlg.TxtSpaceName, dlg.CmdOK);
+    // OK alone refuses too.
+    dlg.TxtNew->setText(QStringLiteral("250"));
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("!! < New Value of Coefficient k > CANNOT be MORE than 100 !!"));
+    dlg.CmdOK_Click();
+    boxes.verifyDone();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(AirTempsWorkFile().readExisting(2).has_value());
     EXPECT_EQ(State().DataChanged, kFalse);
+}
+
+TEST_F(ForcedKappa, CancelLeavesAValueOutsideItsLimitsWithoutAWord)
+{
+    FrmForced_k dlg(inputs());
+    test::ShowActive(dlg);
+    dlg.TxtNew->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(dlg.TxtNew, QStringLiteral("101"));
+    test::ScriptedMsgBox boxes; // any box fails the test
+    // The focus settles on Cancel before the button is let go.
+    QTest::mousePress(dlg.CmdCANCEL, Qt::LeftButton);
+    test::SettleEvents();
+    QTest::mouseRelease(dlg.CmdCANCEL, Qt::LeftButton);
+    test::SettleEvents();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_FALSE(AirTempsWorkFile().readExisting(2).has_value());
 }
 
 } // namespace

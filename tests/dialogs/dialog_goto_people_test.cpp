@@ -196,6 +196,14 @@ TEST_F(GoToAndPeople, LoadsNoPersonCanHaveAreRefusedWhenTheBoxIsLeft)
         test::ExpectLimitsOnLeaving(
             dlg, c, c.box == dlg.TxtSensible_New ? dlg.TxtLatent_New : dlg.TxtSensible_New,
             dlg.CmdOK);
+    // OK alone refuses too, with the other box sound.
+    dlg.TxtSensible_New->setText(QStringLiteral("1500"));
+    dlg.TxtLatent_New->setText(QStringLiteral("180"));
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("SENSIBLE LOAD PER PERSON, [Kcal/h] > CANNOT be MORE than 1000"));
+    dlg.CmdOK_Click();
+    boxes.verifyDone();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(State().ChamberRec.SensiblePerPerson, 120.0f);
     EXPECT_EQ(State().ChamberRec.LatentPerPerson, 180.0f);
     EXPECT_EQ(State().DataChanged, kFalse);

@@ -161,6 +161,13 @@ TEST_F(MeanTemp, CancelStoresNothing)
     dlg.show();
     fill(dlg, {"1", "2", "3", "4", "5", "6"});
     QTest::mouseClick(dlg.CmdCANCEL, Qt::LeftButton);
+    // OK alone refuses too, with the other boxes sound.
+    fill(dlg, {"30", "30", "30", "30", "35", "40000"});
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Floor, [°C] > CANNOT be MORE than 100 !!"));
+    dlg.CmdOK_Click();
+    boxes.verifyDone();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(AirTempsWorkFile().exists());
     EXPECT_EQ(State().DataChanged, kFalse);
 }

@@ -269,6 +269,14 @@ TEST_F(Packaging, ValuesNoPackagingCanHaveAreRefusedWhenTheBoxIsLeft)
     for (const auto &c : cases)
         test::ExpectLimitsOnLeaving(dlg, c, c.box == dlg.Txt_cp ? dlg.Txt_Weight : dlg.Txt_cp,
                                     dlg.Cmd_OK);
+    // OK alone refuses too, with the other box sound.
+    dlg.Txt_cp->setText("0" + point + "5");
+    dlg.Txt_Weight->setText(QStringLiteral("200000000"));
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("WEIGHT, [Kg] > CANNOT be MORE than 100,000,000 !!"));
+    dlg.Cmd_OK_Click();
+    boxes.verifyDone();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(PackagingWorkFile().count(), 0);
     EXPECT_EQ(State().DataChanged, kFalse);
 }
