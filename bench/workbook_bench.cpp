@@ -26,15 +26,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QByteArray Repeated(const char *pattern, int count)
-{
-    QByteArray out;
-    const QByteArray p(pattern);
-    for (int i = 1; i <= count; ++i)
-        out += QByteArray(p).replace("%1", QByteArray::number(i));
-    return out;
-}
-
 double Seconds(const std::function<void()> &work)
 {
     const auto t0 = Clock::now();
@@ -93,6 +84,7 @@ const std::vector<Crafted> &CraftedFiles()
 {
     static const std::vector<Crafted> files = [] {
         using kv::xl::test::HandMadeXlsx;
+        using kv::xl::test::Repeated;
         const QByteArray cells = "<row>" + Repeated("<c><v>1</v></c>", 10000) + "</row>";
         const QByteArray fiveSheets =
             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "

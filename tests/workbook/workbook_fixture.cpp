@@ -183,4 +183,13 @@ QByteArray HandMadeXlsx(const QByteArray &sheetXml, const QByteArray &sharedStri
     return MakeZip(parts);
 }
 
+QByteArray Repeated(const char *pattern, int count)
+{
+    QByteArray out;
+    const QByteArray p(pattern);
+    for (int i = 1; i <= count; ++i)
+        out += QByteArray(p).replace("%1", QByteArray::number(i));
+    return out;
+}
+
 } // namespace kv::xl::test

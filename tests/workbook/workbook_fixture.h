@@ -22,4 +22,7 @@ QByteArray MakeZip(const QMap<QString, QByteArray> &parts);
 QByteArray HandMadeXlsx(const QByteArray &sheetXml, const QByteArray &sharedStrings = {},
                         const QByteArray &styles = {}, const QByteArray &workbookXml = {});
 
+// The same element `count` times, %1 standing for 1, 2, ...
+QByteArray Repeated(const char *pattern, int count);
+
 } // namespace kv::xl::test

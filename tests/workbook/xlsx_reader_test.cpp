@@ -14,6 +14,7 @@ namespace kv::xl {
 namespace {
 
 using test::HandMadeXlsx;
+using test::Repeated;
 
 Workbook ReadOk(const QByteArray &bytes)
 {
@@ -243,16 +244,6 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
         EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << why.toStdString();
         EXPECT_TRUE(why.startsWith(QLatin1String("bad.xlsx"))) << why.toStdString();
     }
-}
-
-// The same element `count` times, %1 standing for 1, 2, ...
-QByteArray Repeated(const char *pattern, int count)
-{
-    QByteArray out;
-    const QByteArray p(pattern);
-    for (int i = 1; i <= count; ++i)
-        out += QByteArray(p).replace("%1", QByteArray::number(i));
-    return out;
 }
 
 // A workbook whose sheets all show the one sheet part.
