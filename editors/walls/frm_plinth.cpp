@@ -99,12 +99,32 @@ void FrmPlinth::Form_Load()
                vbOKOnly | vbCritical, kMessageTitle);
         return;
     }
+    // The editor keeps the defaults' wall and insulation entries on their
+    // lines when it saves, so it holds the defaults too: a defaults editor
+    // open at the same time would write back the positions it loaded.
+    m_defaultsLock = std::make_unique<SingleInstance>(QStringLiteral("DEFAULTS"), ProgramFolder());
+    if (!m_defaultsLock->isFirst()) {
+        const QString holder = m_defaultsLock->holder();
+        m_defaultsLock.reset();
+        m_editLock.reset();
+        DoubleBeep();
+        MsgBox(QStringLiteral("!! The DEFAULTS are being EDITED by another Program : WALLS & "
+                              "INSULATION Data cannot be EDITED now !!") +
+                   kCR +
+                   (holder.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" ( ") + holder + QStringLiteral(" )") + kCR) +
+                   QStringLiteral(" ... Close it First and try again ...") + kCR,
+               vbOKOnly | vbCritical, kMessageTitle);
+        return;
+    }
     // The program Plinthor clears first what killed programs left, as every
     // program's start does (in the main program its own start has).
     if (m_build == PlinthBuild::Plinthor)
         SweepProgramFolders();
     if (IoStatus s = TakeReferenceCopies(); !s) {
         m_editLock.reset();
+        m_defaultsLock.reset();
         DoubleBeep();
         MsgBox(QStringLiteral("!! WALLS & INSULATION Data cannot be OPENED !!") + kCR + s.message +
                    kCR,
@@ -120,6 +140,7 @@ void FrmPlinth::Form_Load()
     if (!ReadData()) {
         RemoveReferenceCopies();
         m_editLock.reset();
+        m_defaultsLock.reset();
         return;
     }
     m_loaded = true;
@@ -423,6 +444,7 @@ void FrmPlinth::Form_Unload()
     InsulCount = 0;
     m_unloaded = true;
     m_editLock.reset();
+    m_defaultsLock.reset();
     qApp->removeEventFilter(this);
 }
 

@@ -813,6 +813,25 @@ TEST_F(Editor, OneEditorAtATimeAndUnreadableCataloguesRefuse)
     boxes.verifyDone();
 }
 
+// The editor keeps the defaults in step with the catalogues, so a defaults
+// editor open on the folder keeps it from opening (it would write back the
+// positions it loaded); once that one is gone it opens.
+TEST_F(Editor, ADefaultsEditorOpenOnTheFolderKeepsItClosed)
+{
+    {
+        test::LockHolder defaults(QStringLiteral("DEFAULTS"), folder.path());
+        ASSERT_TRUE(defaults.held());
+        boxes.expect("!! The DEFAULTS are being EDITED by another Program");
+        FrmPlinth refused(PlinthBuild::Plinthor);
+        EXPECT_FALSE(refused.loaded());
+        EXPECT_FALSE(exists("WALLS_OR.CMB"));
+        defaults.kill();
+    }
+    open();
+    quit();
+    boxes.verifyDone();
+}
+
 // The catalogues of an editor that was killed are taken over, whoever ran
 // it; while it runs, the refusal names it. A folder that cannot be written
 // is said as such, not as being edited by another program.
