@@ -54,10 +54,8 @@ void applyAfterPass(const AfterCalculationPass &pass, char *record, ChamberRecor
 
 namespace kv {
 
-IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass, int *count)
+IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass)
 {
-    if (count)
-        *count = 0;
     // A calculation left half in place by a kill is made whole first.
     if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
         return recovered;
@@ -85,8 +83,6 @@ IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass, int *count)
         }
         calculation::applyAfterPass(pass, record, rec, packaging);
     }
-    if (count)
-        *count = n;
     FileSet set(CalculationSetPath());
     set.replace(chamberPath, chambers);
     return set.commit();
