@@ -99,10 +99,9 @@ CalculateAllChambersCore(AfterCalculation after = AfterCalculation::LeftToResult
 // its end), the rest of each record as it was. Done in memory and written as
 // the calculation's outputs are (a set with its journal, after recovering an
 // interrupted one), so that after a failure, or a kill followed by the
-// recovery, every record is old or every one new. `count` (when given)
-// receives the number of chambers. A missing chamber file is a study without
-// chambers (ok, nothing written); otherwise an error names the file that
-// cannot be read or written, and nothing was changed.
-IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass, int *count = nullptr);
+// recovery, every record is old or every one new. A missing chamber file is
+// a study without chambers (ok, nothing written); otherwise an error names
+// the file that cannot be read or written, and nothing was changed.
+IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass);
 
 } // namespace kv

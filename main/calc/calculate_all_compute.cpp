@@ -446,11 +446,7 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         return;
     writeComputed(record, rec);
     if (m_after) {
-        m_after->apply(rec, nineHourKind(record), static_cast<float>(c.PackagingHeatGain));
-        namespace o = chamber_offset;
-        put(record, o::Percentage, rec.Percentage);
-        put(record, o::CompressorTime, rec.CompressorTime);
-        put(record, o::HourlyLoad, rec.HourlyLoad);
+        applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain));
         if (k == 0) {
             // The form shows chamber 1's power in Watts and stores what it shows.
             QString shown = FormatNumberGrouped(ToUnitExact(rec.HourlyLoad, LoadUnit::Watts), 2, 2);
@@ -470,7 +466,7 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     }
 }
 
-bool ChamberSteps::nineHourKind(const char *record)
+bool nineHourKind(const char *record)
 {
     const QByteArrayView name =
         StoredName(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));

@@ -206,8 +206,6 @@ public:
     void run(int k, char *record, char *packRecord);
 
 private:
-    // The product name of a stored chamber record is one of the 9-hour kinds.
-    static bool nineHourKind(const char *record);
     // Record k of the surroundings; none beyond the end of the file.
     std::optional<AirTempsRecord> airRecord(qsizetype k) const;
 
@@ -238,6 +236,15 @@ template <class T> void put(char *record, int offset, T v)
 // The fields the steps set (walls, people, air, product) over the chamber's
 // record as read; the rest of it is written back as it was.
 void writeComputed(char *record, const ChamberRecord &c);
+
+// The product name of a stored chamber record is one of the 9-hour kinds.
+bool nineHourKind(const char *record);
+
+// The results form's after-calculation pass on a stored chamber record:
+// `rec`, its numbers, takes the pass with `packagingLoad`, and its
+// percentage, hours and hourly load are put into `record`.
+void applyAfterPass(const AfterCalculationPass &pass, char *record, ChamberRecord &rec,
+                    float packagingLoad);
 
 // The numbers of a packaging record (the calculation reads no material).
 PackagingRecord packagingNumbers(const char *record);

@@ -40,16 +40,22 @@ PackagingRecord packagingNumbers(const char *record)
     return p;
 }
 
+void applyAfterPass(const AfterCalculationPass &pass, char *record, ChamberRecord &rec,
+                    float packagingLoad)
+{
+    namespace o = chamber_offset;
+    pass.apply(rec, nineHourKind(record), packagingLoad);
+    put(record, o::Percentage, rec.Percentage);
+    put(record, o::CompressorTime, rec.CompressorTime);
+    put(record, o::HourlyLoad, rec.HourlyLoad);
+}
+
 } // namespace kv::calculation
 
 namespace kv {
 
-IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass, int *count)
+IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass)
 {
-    using calculation::put;
-    namespace o = chamber_offset;
-    if (count)
-        *count = 0;
     // A calculation left half in place by a kill is made whole first.
     if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
         return recovered;
@@ -70,22 +76,13 @@ IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass, int *count)
     for (int k = 0; k < n; ++k) {
         char *record = chambers.data() + qsizetype(k) * kChamberRecordLength;
         DecodeChamberNumbers(QByteArrayView(record, kChamberRecordLength), rec);
-        const QString product =
-            RecordReader(QByteArray::fromRawData(record + o::ProdName, chamber_width::ProdName),
-                         chamber_width::ProdName)
-                .text(0, chamber_width::ProdName);
         float packaging = 0.0f; // none beyond the end of the packaging file
         if (k < packCount) {
             const char *pack = packBytes.constData() + qsizetype(k) * kPackagingRecordLength;
             packaging = static_cast<float>(calculation::packagingNumbers(pack).PackagingHeatGain);
         }
-        pass.apply(rec, IsNineHourKind(product), packaging);
-        put(record, o::Percentage, rec.Percentage);
-        put(record, o::CompressorTime, rec.CompressorTime);
-        put(record, o::HourlyLoad, rec.HourlyLoad);
+        calculation::applyAfterPass(pass, record, rec, packaging);
     }
-    if (count)
-        *count = n;
     FileSet set(CalculationSetPath());
     set.replace(chamberPath, chambers);
     return set.commit();

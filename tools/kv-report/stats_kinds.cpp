@@ -1,5 +1,6 @@
 #include "tools/kv-report/stats_kinds.h"
 
+#include "common/file_io.h"
 #include "main/print/reports/stats_report_build.h"
 #include "main/print/reports/sums_report_build.h"
 #include "main/records/working_files.h"
@@ -8,8 +9,6 @@
 #include "main/stats/stats_report_data.h"
 #include "platform/settings.h"
 #include "platform/workbook/print/sheet_printing.h"
-
-#include "common/file_io.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,6 @@
 #include "main/print/reports/sheet24_report.h"
 
+#include "main/calc/load_units.h"
 #include "main/print/reports/chamber_reports.h"
 
 #include <cmath>
@@ -13,10 +14,6 @@ double Shown(double kcal)
 {
     return std::round(kcal * 100.0) / 100.0;
 }
-
-// The more-than-24-hours form's own factors.
-constexpr double kFormKcalHPerKw = 859.8554965;
-constexpr double kFormBtuHPerKcalH = 3.968;
 
 } // namespace
 
@@ -42,9 +39,10 @@ Sheet24Figures Sheet24FiguresOf(const Sheet24Input &in)
     const float hours = static_cast<float>(in.hours);
     const float factor = static_cast<float>(1.0 + in.increment / 100.0);
     f.kcalH = hours != 0.0f ? static_cast<double>(factor) * f.totalEnergy / hours : 0.0;
-    f.kw = f.kcalH / kFormKcalHPerKw;
-    f.watts = f.kw * 1000.0;
-    f.btuH = f.kcalH * kFormBtuHPerKcalH;
+    // In the more-than-24-hours form's own factors.
+    f.kw = ToUnitMoreThan24(f.kcalH, LoadUnit::Kw);
+    f.watts = ToUnitMoreThan24(f.kcalH, LoadUnit::Watts);
+    f.btuH = ToUnitMoreThan24(f.kcalH, LoadUnit::BtuH);
     return f;
 }
 
