@@ -204,8 +204,10 @@ IoStatus TakeReferenceCopies()
     // nothing to keep.
     const Result<QByteArray> defaults = ReadFileBytes(DefaultsFilePath());
     if (defaults.error() != IoError::Missing) {
-        IoStatus s =
-            defaults ? ReplaceFile(DefaultsReferenceCopyPath(), *defaults) : defaults.status;
+        // As private as the defaults it copies, as the catalogues' copies are.
+        IoStatus s = defaults ? ReplaceFileAsCopyOf(DefaultsReferenceCopyPath(), *defaults,
+                                                    DefaultsFilePath())
+                              : defaults.status;
         if (!s) {
             RemoveReferenceCopies();
             return s;
