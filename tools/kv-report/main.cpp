@@ -9,8 +9,9 @@
 // concurrency, with the last chamber's percentage and hours). The unit is
 // that of "EXTRAS.DEF" unless --unit names one; --pdf also renders the
 // printed pages. The study's working files are only read; the statistics
-// make their copies in a temporary folder of their own. A report is refused,
-// as the forms refuse it, when a load it prints is not a number. Exit status
+// make their copies in a temporary folder of their own. The statistics and
+// the group sums are refused, as their forms refuse them, when a load they
+// print is not a number. Exit status
 // 0 on success; 2 for a command line that cannot be followed; 3 when the
 // study gives nothing to report (no chamber, or loads not calculated yet:
 // calculated.h); otherwise 1; the reason on stderr.
