@@ -197,9 +197,7 @@ void EnteringAirRule(FrmData &form)
         TellNotWritten(QStringLiteral("The Entering Air Temperature of Chamber No %1 has NOT BEEN "
                                       "STORED")
                            .arg(s.CurrentChamber),
-                       QStringLiteral("Record %1 of \"%2\" cannot be written")
-                           .arg(s.CurrentChamber)
-                           .arg(air.path()));
+                       RecordNotWrittenText(air.path(), s.CurrentChamber));
 
     form.SkipNextAirClick = kTrue;
     const QString cr = QStringLiteral("\r");

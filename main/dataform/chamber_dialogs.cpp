@@ -86,11 +86,8 @@ void Command1_Click(FrmData &f)
         QStringLiteral("Chamber No %1 has NOT BEEN MADE SIMILAR to Chamber No %2")
             .arg(current)
             .arg(choice);
-    auto cannotWrite = [current](const QString &path) {
-        return QStringLiteral("Record %1 of \"%2\" cannot be written").arg(current).arg(path);
-    };
     if (!chambers.write(current, rec)) {
-        TellNotWritten(copied, cannotWrite(chambers.path()));
+        TellNotWritten(copied, RecordNotWrittenText(chambers.path(), current));
         return;
     }
     st.DataChanged = kTrue;
@@ -102,7 +99,7 @@ void Command1_Click(FrmData &f)
                                           "BEEN COPIED to Chamber No %2")
                                .arg(choice)
                                .arg(current),
-                           cannotWrite(air.path()));
+                           RecordNotWrittenText(air.path(), current));
     }
     // The buffer holds the chamber shown, which is now the copy.
     st.ChamberRec = chambers.read(current);

@@ -462,7 +462,9 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
         check(box, rule.checkId);
         // The humidity belongs to the whole study, checked or not; a number
         // no record can hold is written nowhere.
-        const float rh = static_cast<float>(CeeDbl(m_form.Txt22->text()));
+        // (CeeDbl reads a number beyond a double's range as 0, TypedNumber
+        // as an infinity.)
+        const float rh = static_cast<float>(TypedNumber(m_form.Txt22->text()));
         if (!std::isfinite(rh))
             break;
         const Result<int> n = ChangeEveryChamber([rh](ChamberRecord &r) { r.OutAirRH = rh; });

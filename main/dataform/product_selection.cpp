@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -140,13 +142,21 @@ void ProductListLostFocus(FrmData &form, QComboBox &list)
     }
 }
 
-int ProductListPosition(const QComboBox &list, const QString &name)
+namespace {
+// The entry of the list whose text is `name`, blanks aside; -1 when none is.
+int productEntry(const QComboBox &list, const QString &name)
 {
     const QString wanted = name.trimmed();
     for (int i = 0; i < list.count(); ++i)
         if (list.itemText(i).trimmed() == wanted)
             return i;
-    return 0;
+    return -1;
+}
+} // namespace
+
+int ProductListPosition(const QComboBox &list, const QString &name)
+{
+    return std::max(productEntry(list, name), 0);
 }
 
 namespace {
@@ -158,13 +168,10 @@ int storedChamberPosition(const QComboBox &list)
     const bool stored = s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount;
     if (stored)
         s.ChamberRec = ReadChamber(s.CurrentChamber);
-    const QString wanted = s.ChamberRec.ProdName.trimmed();
-    for (int i = 0; i < list.count(); ++i)
-        if (list.itemText(i).trimmed() == wanted)
-            return i;
     // A stored chamber's product that the catalogue does not have is not
     // replaced by the first one.
-    return stored ? -1 : 0;
+    return stored ? productEntry(list, s.ChamberRec.ProdName)
+                  : ProductListPosition(list, s.ChamberRec.ProdName);
 }
 } // namespace
 

@@ -328,11 +328,12 @@ void ShowChamber(FrmData &form)
     }
     form.UnlistedProduct = !matched;
     Common().AbortFlag = 0;
-    const bool stored = s.CurrentChamber >= 1 && s.CurrentChamber <= CountChambers();
+    const int count = CountChambers();
+    const bool stored = s.CurrentChamber >= 1 && s.CurrentChamber <= count;
     const bool placesChanged =
         rec.WallListIndex != keptWall || rec.InsulationListIndex != keptInsulation;
     if (numberChanged || (placesChanged && stored)) {
-        s.ChamberCount = CountChambers();
+        s.ChamberCount = count;
         WriteChamber(s.CurrentChamber, rec);
     }
 

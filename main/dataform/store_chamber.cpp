@@ -28,9 +28,7 @@ float num(const QString &text)
 
 IoStatus notWritten(const QString &path, int record)
 {
-    return IoStatus::Fail(
-        IoError::WriteFailed,
-        QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(path));
+    return IoStatus::Fail(IoError::WriteFailed, RecordNotWrittenText(path, record));
 }
 
 // Air-temperature record of the chamber: entering air and surrounding mean
@@ -148,6 +146,11 @@ IoStatus FormToChamberRecord(FrmData &form)
         return notWritten(PackagingWorkFile().path(), s.CurrentChamber);
 
     return storeAirTemps(form);
+}
+
+QString RecordNotWrittenText(const QString &path, int record)
+{
+    return QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(path);
 }
 
 void TellNotWritten(const QString &what, const QString &why)

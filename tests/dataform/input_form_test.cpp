@@ -370,6 +370,21 @@ TEST_F(InputForm, StudyWideValuesReachEveryChamber)
     }
 }
 
+TEST_F(InputForm, AHumidityTooLargeToReadIsWrittenIntoNoChamber)
+{
+    ChamberRecord a;
+    a.RecordNumber = a.SpaceNumber = 1;
+    a.OutAirRH = 65;
+    ASSERT_TRUE(WriteChamber(1, a));
+    test::ScriptedMsgBox boxes;
+    boxes.expect("Relative Humidity CANNOT BE BIGGER THAN 100");
+    focus(form->Txt22);
+    form->Txt22->insert(QString(400, QLatin1Char('9')));
+    key(form->Txt22, Qt::Key_Tab);
+    boxes.verifyDone();
+    EXPECT_EQ(ReadChamber(1).OutAirRH, 65.0f);
+}
+
 TEST_F(InputForm, ValuesNoChamberCanHaveAreRefusedWhenTheBoxIsLeft)
 {
     const QString digits47(47, QLatin1Char('9'));
