@@ -197,7 +197,8 @@ double QuotedTextReader::readNumber()
         return 0.0;
     bool ok = false;
     const double v = raw.trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    // "inf" and "nan" read as numbers, but are none a file of ours holds.
+    return ok && std::isfinite(v) ? v : 0.0;
 }
 
 long long QuotedTextReader::readInteger()
