@@ -1187,10 +1187,16 @@ ScratchFolder::ScratchFolder()
         return;
     }
     dir.setAutoRemove(false);
+    // Locked under another name first and only then named as the lock: a
+    // start never finds the lock file before it is held (it would take the
+    // folder for a leftover), only the folder without one, which the pid in
+    // its name keeps.
     const QString lock = QDir(dir.path()).filePath(kScratchLockName);
-    const int fd =
-        ::open(Native(lock).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const QString unnamed = lock + QStringLiteral(".new");
+    const int fd = ::open(Native(unnamed).constData(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        std::rename(Native(unnamed).constData(), Native(lock).constData()) != 0) {
         m_error = SystemError();
         if (fd >= 0)
             ::close(fd);

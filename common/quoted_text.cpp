@@ -3,8 +3,6 @@
 #include "common/code_page.h"
 #include "common/number_text.h"
 
-#include <QStringDecoder>
-
 #include <cmath>
 
 namespace kv {
@@ -87,9 +85,7 @@ IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding)
     if (encoding == TextBytes::Utf8) {
         // A file of the older program is code page text, which is hardly
         // ever valid UTF-8 as a whole once it holds a letter beyond ASCII.
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString whole = utf8(m_bytes); // the decoding is what finds an error
-        m_utf8 = !utf8.hasError();
+        m_utf8 = m_bytes.isValidUtf8();
         if (m_utf8 && m_bytes.startsWith("\xEF\xBB\xBF"))
             m_pos = 3; // a byte order mark that an editor put there
     }
@@ -201,7 +197,8 @@ double QuotedTextReader::readNumber()
         return 0.0;
     bool ok = false;
     const double v = raw.trimmed().toDouble(&ok);
-    return ok ? v : 0.0;
+    // "inf" and "nan" read as numbers, but are none a file of ours holds.
+    return ok && std::isfinite(v) ? v : 0.0;
 }
 
 long long QuotedTextReader::readInteger()

@@ -216,15 +216,22 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
             p.algorithm = Attr(a, QLatin1String("algorithmName")).toString();
             p.hashValue = Attr(a, QLatin1String("hashValue")).toString();
             p.saltValue = Attr(a, QLatin1String("saltValue")).toString();
-            const QStringView spins = Attr(a, QLatin1String("spinCount"));
-            p.spinCount = Integer(spins, 0);
+            const QStringView spins = Attr(a, QLatin1String("spinCount")).trimmed();
+            bool whole = false;
+            const qlonglong rounds = spins.toLongLong(&whole);
+            // Digits past the range of an integer are a count past the limit too.
+            const bool digits =
+                !spins.isEmpty() && std::all_of(spins.begin(), spins.end(), [](QChar c) {
+                    return c.unicode() >= u'0' && c.unicode() <= u'9';
+                });
             // The password is checked against the hash when the template
             // opens, each round at a cost: refused here, with the reason.
-            if (p.spinCount > MaxSpinCount)
+            if (whole ? rounds > MaxSpinCount : digits)
                 throw ReadError{QStringLiteral("%1: the protection's hash asks for %2 rounds, "
                                                "more than the %3 this program computes")
-                                    .arg(where, Excerpt(spins.trimmed()))
+                                    .arg(where, Excerpt(spins))
                                     .arg(MaxSpinCount)};
+            p.spinCount = Integer(spins, 0);
             p.objects = Flag(Attr(a, QLatin1String("objects")), false);
             p.scenarios = Flag(Attr(a, QLatin1String("scenarios")), false);
         }

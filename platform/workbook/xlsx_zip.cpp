@@ -59,17 +59,25 @@ bool Zip::has(const QString &name) const
     return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-qint64 Zip::size(const QString &name) const
+namespace {
+
+// The size the archive gives for its entry `index` unpacked (0 when it gives none).
+qint64 StatedSize(zip_t *zip, zip_int64_t index)
 {
-    const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
-    if (index < 0)
-        return 0;
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return 0;
     // Past any limit, whatever the archive claims.
     return st.size > zip_uint64_t(MaxTotalSize) ? MaxTotalSize + 1 : qint64(st.size);
+}
+
+} // namespace
+
+qint64 Zip::size(const QString &name) const
+{
+    const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+    return index < 0 ? 0 : StatedSize(m_zip, index);
 }
 
 QByteArray Zip::part(const QString &name)
@@ -77,7 +85,7 @@ QByteArray Zip::part(const QString &name)
     const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
         throw ReadError{QStringLiteral("the part %1 is missing").arg(Excerpt(name))};
-    const qint64 stated = size(name);
+    const qint64 stated = StatedSize(m_zip, index);
     if (stated > MaxPartSize)
         throw ReadError{QStringLiteral("the part %1 is too large").arg(Excerpt(name))};
     if (m_total + stated > MaxTotalSize)

@@ -39,6 +39,17 @@ TEST(QuotedText, ReaderReadsValueByValueAcrossLines)
     EXPECT_FALSE(r.ok());
 }
 
+TEST(QuotedText, ANumberThatIsNotFiniteReadsAsZero)
+{
+    QuotedTextReader r(QByteArray("inf,-inf,nan,1e999,nan\r\n"));
+    EXPECT_EQ(r.readNumber(), 0.0);
+    EXPECT_EQ(r.readNumber(), 0.0);
+    EXPECT_EQ(r.readNumber(), 0.0);
+    EXPECT_EQ(r.readNumber(), 0.0);
+    EXPECT_EQ(r.readInteger(), 0);
+    EXPECT_TRUE(r.atEnd());
+}
+
 TEST(QuotedText, WhatTheWriterSavesReadsBack)
 {
     test::TestProgramFolder home;

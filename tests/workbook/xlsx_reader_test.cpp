@@ -353,6 +353,10 @@ TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
          HandMadeXlsx("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
                       "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"10000000\"/>"),
          "asks for 10000000 rounds, more than the 100000", Frame, Frame},
+        {"a protection hash of more rounds than an integer holds",
+         HandMadeXlsx("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
+                      "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"99999999999999999999\"/>"),
+         "asks for 99999999999999999999 rounds", Frame, Frame},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
