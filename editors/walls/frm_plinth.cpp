@@ -67,6 +67,18 @@ FrmPlinth::~FrmPlinth()
     qApp->removeEventFilter(this);
 }
 
+// The refusal of an editor whose files another program holds, naming it
+// when known.
+void FrmPlinth::tellHeldElsewhere(const QString &banner, const QString &holder)
+{
+    DoubleBeep();
+    MsgBox(banner + kCR +
+               (holder.isEmpty() ? QString()
+                                 : QStringLiteral(" ( ") + holder + QStringLiteral(" )") + kCR) +
+               QStringLiteral(" ... Close it First and try again ...") + kCR,
+           vbOKOnly | vbCritical, kMessageTitle);
+}
+
 void FrmPlinth::Form_Load()
 {
     SetSignsFromLocale();
@@ -89,14 +101,9 @@ void FrmPlinth::Form_Load()
     if (!m_editLock->isFirst()) {
         const QString holder = m_editLock->holder();
         m_editLock.reset();
-        DoubleBeep();
-        MsgBox(QStringLiteral("!! WALLS & INSULATION Data are being EDITED by another Program !!") +
-                   kCR +
-                   (holder.isEmpty()
-                        ? QString()
-                        : QStringLiteral(" ( ") + holder + QStringLiteral(" )") + kCR) +
-                   QStringLiteral(" ... Close it First and try again ...") + kCR,
-               vbOKOnly | vbCritical, kMessageTitle);
+        tellHeldElsewhere(
+            QStringLiteral("!! WALLS & INSULATION Data are being EDITED by another Program !!"),
+            holder);
         return;
     }
     // The editor keeps the defaults' wall and insulation entries on their
@@ -107,15 +114,9 @@ void FrmPlinth::Form_Load()
         const QString holder = m_defaultsLock->holder();
         m_defaultsLock.reset();
         m_editLock.reset();
-        DoubleBeep();
-        MsgBox(QStringLiteral("!! The DEFAULTS are being EDITED by another Program : WALLS & "
-                              "INSULATION Data cannot be EDITED now !!") +
-                   kCR +
-                   (holder.isEmpty()
-                        ? QString()
-                        : QStringLiteral(" ( ") + holder + QStringLiteral(" )") + kCR) +
-                   QStringLiteral(" ... Close it First and try again ...") + kCR,
-               vbOKOnly | vbCritical, kMessageTitle);
+        tellHeldElsewhere(QStringLiteral("!! The DEFAULTS are being EDITED by another Program : "
+                                         "WALLS & INSULATION Data cannot be EDITED now !!"),
+                          holder);
         return;
     }
     // The program Plinthor clears first what killed programs left, as every
