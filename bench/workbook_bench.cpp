@@ -105,6 +105,15 @@ const std::vector<Crafted> &CraftedFiles()
                           "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"10000000\"/>")},
             {"a 60 MiB part for five sheets",
              HandMadeXlsx(QByteArray(60 * 1024 * 1024, ' ') + "<sheetData/>", {}, {}, fiveSheets)},
+            {"a 50 MB shared text",
+             HandMadeXlsx("<sheetData/>",
+                          "<sst><si><t>" + QByteArray(50'000'000, 'x') + "</t></si></sst>")},
+            {"a 50 MB inline text",
+             HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                          QByteArray(50'000'000, 'x') + "</t></is></c></row></sheetData>")},
+            {"a million shared texts",
+             HandMadeXlsx("<sheetData/>",
+                          "<sst>" + Repeated("<si><t>%1</t></si>", 1000000) + "</sst>")},
         };
     }();
     return files;
@@ -141,7 +150,7 @@ void BM_RefuseCraftedWorkbook(benchmark::State &state)
 
 BENCHMARK(BM_ReadManyRangesAndMerges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseCraftedWorkbook)
-    ->DenseRange(0, 4)
+    ->DenseRange(0, 7)
     ->ArgName("file")
     ->Unit(benchmark::kMillisecond);
 
