@@ -5,7 +5,8 @@
 // - BM_ReadManyRangesAndMerges: the read against a plain pass of an XML
 //   reader over the same sheet ("read_per_xml_pass");
 // - BM_RefuseCraftedWorkbook: the refusal against a read of the largest
-//   shipped template ("per_template_read").
+//   shipped template ("per_template_read"); each file passes one limit far,
+//   which the reader checks as it reads.
 
 #include "platform/workbook/xlsx_reader.h"
 #include "tests/workbook/workbook_fixture.h"
