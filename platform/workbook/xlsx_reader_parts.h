@@ -178,6 +178,8 @@ bool Flag(QStringView v, bool fallback);
 bool ValFlag(const QXmlStreamAttributes &attrs);
 
 double Number(QStringView v, const QString &where, double fallback = 0);
+// The same, with the name of the place made only for a message.
+double Number(QStringView v, const std::function<QString()> &where, double fallback = 0);
 
 int Integer(QStringView v, int fallback);
 

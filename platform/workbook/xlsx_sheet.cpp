@@ -119,7 +119,6 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                     xml.skip(); // a formula, an extension
                 }
             }
-            const QString cellWhere = where + QStringLiteral(", cell ") + CellName(row, col);
             CellValue value;
             if (type == QLatin1String("inlineStr")) {
                 if (hasInline)
@@ -132,7 +131,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                 if (!ok || i < 0 || i >= ctx.strings.size())
                     throw ReadError{QStringLiteral("%1 refers to the shared text %2, which the "
                                                    "file does not have")
-                                        .arg(cellWhere, Excerpt(raw))};
+                                        .arg(thisCell(), Excerpt(raw))};
                 value = ctx.strings[i];
             } else if (type == QLatin1String("str") || type == QLatin1String("e") ||
                        type == QLatin1String("d")) {
@@ -141,7 +140,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                 value = raw.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
                                                             : QStringLiteral("FALSE");
             } else {
-                value = Number(raw, cellWhere);
+                value = Number(raw, thisCell);
             }
             sheet.setCell(row, col, Cell{value, style});
             if (IsEmpty(value) && style == 0)

@@ -292,13 +292,19 @@ bool ValFlag(const QXmlStreamAttributes &attrs)
 
 double Number(QStringView v, const QString &where, double fallback)
 {
+    return Number(
+        v, [&where] { return where; }, fallback);
+}
+
+double Number(QStringView v, const std::function<QString()> &whereOf, double fallback)
+{
     if (v.isEmpty())
         return fallback;
     // Written out in full, the largest and the smallest doubles take some
     // 330 characters; converting a text of millions of digits takes seconds.
     if (v.trimmed().size() > MaxNumberText)
-        throw ReadError{
-            QStringLiteral("%1: %2 is too long to be a number").arg(where, Excerpt(v.trimmed()))};
+        throw ReadError{QStringLiteral("%1: %2 is too long to be a number")
+                            .arg(whereOf(), Excerpt(v.trimmed()))};
     bool ok = false;
     const double d = v.trimmed().toDouble(&ok);
     if (!ok) {
@@ -306,13 +312,13 @@ double Number(QStringView v, const QString &where, double fallback)
         static const QRegularExpression number(
             QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
         if (number.match(v.trimmed()).hasMatch())
-            throw ReadError{
-                QStringLiteral("%1: %2 is not a finite number").arg(where, Excerpt(v.trimmed()))};
-        throw ReadError{QStringLiteral("%1: \"%2\" is not a number").arg(where, Excerpt(v))};
+            throw ReadError{QStringLiteral("%1: %2 is not a finite number")
+                                .arg(whereOf(), Excerpt(v.trimmed()))};
+        throw ReadError{QStringLiteral("%1: \"%2\" is not a number").arg(whereOf(), Excerpt(v))};
     }
     if (!std::isfinite(d))
         throw ReadError{
-            QStringLiteral("%1: %2 is not a finite number").arg(where, Excerpt(v.trimmed()))};
+            QStringLiteral("%1: %2 is not a finite number").arg(whereOf(), Excerpt(v.trimmed()))};
     return d;
 }
 
