@@ -132,8 +132,9 @@ public:
     // Skips the rest of the current element, as QXmlStreamReader::skipCurrentElement.
     void skip();
 
-    // Throws ReadError when the part's XML is damaged.
-    void check() const;
+    // Reads the rest of the part; throws ReadError when its XML or its
+    // bytes are damaged.
+    void check();
 
     const QString &name() const { return m_name; }
 
@@ -146,7 +147,8 @@ private:
     QString m_name;
     zip_file_t *m_file = nullptr;
     qint64 m_unpacked = 0;
-    bool m_done = false;
+    bool m_done = false;  // all of the part unpacked
+    bool m_ended = false; // at the end of the document
     // Where the last whole token ended, in characters; what the reader has
     // taken past it belongs to a token still being read.
     qint64 m_tokenEnd = 0;

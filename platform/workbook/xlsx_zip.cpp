@@ -181,6 +181,8 @@ QXmlStreamReader::TokenType XmlPart::next()
         const QXmlStreamReader::TokenType t = xml.readNext();
         if (t != QXmlStreamReader::Invalid) {
             m_tokenEnd = xml.characterOffset();
+            if (t == QXmlStreamReader::EndDocument)
+                m_ended = true;
             return t;
         }
         if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_done)
@@ -239,8 +241,17 @@ void XmlPart::skip()
     }
 }
 
-void XmlPart::check() const
+void XmlPart::check()
 {
+    // The archive checks a part's bytes once they are all read, and past the
+    // end of its document a part may hold only comments and white space: the
+    // rest of the part is read too.
+    while (!xml.hasError()) {
+        if (next() != QXmlStreamReader::Invalid)
+            continue;
+        if (m_ended && m_done && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            return; // all of it read, and nothing amiss
+    }
     if (xml.hasError())
         throw ReadError{QStringLiteral("the part %1 is damaged: %2 (line %3)")
                             .arg(Excerpt(m_name), Excerpt(xml.errorString(), 3 * MaxQuoted))

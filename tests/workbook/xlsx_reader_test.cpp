@@ -194,6 +194,14 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
     QByteArray truncated = good.left(good.size() / 2);
     QByteArray flipped = good;
     flipped[flipped.size() / 3] = char(flipped[flipped.size() / 3] ^ 0x5A);
+    // The sheet's bytes read as sound XML, but not as the archive's check
+    // sum (in its central directory entry) says they are.
+    QByteArray badSum = good;
+    const qsizetype entry =
+        badSum.indexOf("PK\x01\x02", badSum.indexOf("xl/worksheets/sheet1.xml") + 1);
+    const qsizetype sheetEntry = badSum.indexOf("xl/worksheets/sheet1.xml", entry) - 46;
+    ASSERT_TRUE(badSum.mid(sheetEntry, 4) == "PK\x01\x02");
+    badSum[sheetEntry + 16] = char(badSum[sheetEntry + 16] ^ 0x01);
 
     struct Case
     {
@@ -208,6 +216,8 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
          "older Excel (.xls)"},
         {"truncated", truncated, "damaged"},
         {"bit flipped", flipped, "damaged"},
+        {"a part not as its check sum says", badSum,
+         "the part xl/worksheets/sheet1.xml is damaged"},
         {"a word document", test::MakeZip(docx), "no workbook part"},
         {"broken xml", HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row>"),
          "damaged"},
