@@ -136,8 +136,6 @@ public:
     // bytes are damaged.
     void check();
 
-    const QString &name() const { return m_name; }
-
     QXmlStreamReader xml;
 
 private:
