@@ -5,7 +5,8 @@
 // - BM_ReadManyRangesAndMerges: the read against a plain pass of an XML
 //   reader over the same sheet ("read_per_xml_pass");
 // - BM_RefuseCraftedWorkbook: the refusal against a read of the largest
-//   shipped template ("per_template_read").
+//   shipped template ("per_template_read"); each file passes one limit far,
+//   which the reader checks as it reads.
 
 #include "platform/workbook/xlsx_reader.h"
 #include "tests/workbook/workbook_fixture.h"
@@ -105,6 +106,15 @@ const std::vector<Crafted> &CraftedFiles()
                           "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"10000000\"/>")},
             {"a 60 MiB part for five sheets",
              HandMadeXlsx(QByteArray(60 * 1024 * 1024, ' ') + "<sheetData/>", {}, {}, fiveSheets)},
+            {"a 50 MB shared text",
+             HandMadeXlsx("<sheetData/>",
+                          "<sst><si><t>" + QByteArray(50'000'000, 'x') + "</t></si></sst>")},
+            {"a 50 MB inline text",
+             HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                          QByteArray(50'000'000, 'x') + "</t></is></c></row></sheetData>")},
+            {"a million shared texts",
+             HandMadeXlsx("<sheetData/>",
+                          "<sst>" + Repeated("<si><t>%1</t></si>", 1000000) + "</sst>")},
         };
     }();
     return files;
@@ -141,7 +151,7 @@ void BM_RefuseCraftedWorkbook(benchmark::State &state)
 
 BENCHMARK(BM_ReadManyRangesAndMerges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseCraftedWorkbook)
-    ->DenseRange(0, 4)
+    ->DenseRange(0, 7)
     ->ArgName("file")
     ->Unit(benchmark::kMillisecond);
 

@@ -87,9 +87,9 @@ Workbook ReadWorkbook(Zip &zip)
     std::vector<Defined> defined;
     {
         XmlPart xml(zip, bookPart);
-        QXmlStreamReader &x = xml.xml;
-        while (!x.atEnd()) {
-            x.readNext();
+        const QXmlStreamReader &x = xml.xml;
+        while (!xml.atEnd()) {
+            xml.next();
             if (!x.isStartElement())
                 continue;
             const auto a = x.attributes();
@@ -111,10 +111,10 @@ Workbook ReadWorkbook(Zip &zip)
             } else if (x.name() == u"definedName") {
                 const QString name = Attr(a, QLatin1String("name")).toString();
                 const int sheet = Integer(Attr(a, QLatin1String("localSheetId")), -1);
-                defined.push_back({name, sheet, x.readElementText()});
+                defined.push_back({name, sheet, xml.text()});
             }
         }
-        Check(x, bookPart);
+        xml.check();
     }
     if (entries.empty())
         throw ReadError{QStringLiteral("it holds no worksheet")};

@@ -9,12 +9,14 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QStringView>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
+#include <functional>
 #include <vector>
 
 namespace kv::xl::xlsx {
@@ -36,6 +38,11 @@ constexpr int MaxSheets = 256;
 
 // The longest text read as a number.
 constexpr qsizetype MaxNumberText = 400;
+
+// The longest text or tag of a part, in characters: a cell of a spreadsheet
+// program holds at most 32,767 characters, which the file may write out in
+// entities of up to ten characters each.
+constexpr qint64 MaxText = 1024 * 1024;
 
 // A message quotes at most this many characters of what the file holds.
 constexpr qsizetype MaxQuoted = 40;
@@ -72,9 +79,15 @@ public:
     // The size the archive gives for the part unpacked; 0 when it has no such part.
     qint64 size(const QString &name) const;
 
-    // The whole part; throws ReadError when it is missing, too large or
-    // damaged, or when it would take the bytes unpacked past MaxTotalSize.
-    QByteArray part(const QString &name);
+    // Opens a part to be unpacked piece by piece; throws ReadError when it
+    // is missing, when the archive gives it a size past MaxPartSize or one
+    // that would take the bytes unpacked past MaxTotalSize.
+    zip_file_t *open(const QString &name);
+    // Unpacks the next piece of an opened part into `buf`, `unpacked` being
+    // what the part gave so far; 0 at its end. Throws ReadError when the
+    // part is damaged or what comes out passes a limit, whatever the archive
+    // said of its size.
+    qint64 read(zip_file_t *f, const QString &name, char *buf, qint64 size, qint64 &unpacked);
 
     // What the read did so far: the bytes unpacked, the XML characters parsed.
     qint64 inflated() const { return m_total; }
@@ -89,20 +102,65 @@ private:
     qint64 m_parsed = 0;
 };
 
-// The XML reader of one part, which adds what it parsed to the archive's
-// count when it goes, also when the read of the part was refused.
+// The XML reader of one part. The part is unpacked a piece at a time as the
+// reader needs it, so that a read refused at a limit stops there, having
+// unpacked little more than what it parsed. When it goes it adds what it
+// parsed to the archive's count, also when the read of the part was refused.
 class XmlPart
 {
 public:
-    XmlPart(Zip &zip, const QString &name) : xml(zip.part(name)), m_zip(zip) {}
-    ~XmlPart() { m_zip.addParsed(xml.characterOffset()); }
+    XmlPart(Zip &zip, const QString &name);
+    ~XmlPart();
     XmlPart(const XmlPart &) = delete;
     XmlPart &operator=(const XmlPart &) = delete;
+
+    // The next token, as QXmlStreamReader::readNext. Throws ReadError when
+    // the part passes a limit: its size, or a text or tag longer than
+    // MaxText characters.
+    QXmlStreamReader::TokenType next();
+    bool atEnd() const { return xml.atEnd(); }
+
+    // The text of the current element, as QXmlStreamReader::readElementText.
+    // Past `most` characters (of the file, before its entities are read) the
+    // read stops: with the ReadError `tooLong` makes of the text's
+    // beginning, or else with the one of a text too long for a workbook.
+    // `where` names the text in the message; it is asked for only then.
+    using TooLong = QString (*)(const QString &where, QStringView head, qint64 most);
+    using Where = std::function<QString()>;
+    QString text(qint64 most = MaxText, TooLong tooLong = nullptr, const Where &where = {});
+
+    // Skips the rest of the current element, as QXmlStreamReader::skipCurrentElement.
+    void skip();
+
+    // Reads the rest of the part; throws ReadError when its XML or its
+    // bytes are damaged.
+    void check();
 
     QXmlStreamReader xml;
 
 private:
+    void feed();
+
     Zip &m_zip;
+    QString m_name;
+    zip_file_t *m_file = nullptr;
+    qint64 m_unpacked = 0;
+    bool m_done = false;  // all of the part unpacked
+    bool m_ended = false; // at the end of the document
+    // Where the last whole token ended, in characters; what the reader has
+    // taken past it belongs to a token still being read.
+    qint64 m_tokenEnd = 0;
+    // The piece given to the reader last, decoded, and where it starts; the
+    // beginning of the token still being read, for a message to quote.
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QString m_piece;
+    qint64 m_pieceStart = 0;
+    QString m_head;
+    qint64 m_headFor = -1;
+    // While text() reads: the characters it may still take, and its refusal.
+    qint64 m_textLeft = -1;
+    TooLong m_tooLong = nullptr;
+    const Where *m_where = nullptr;
 };
 
 // XML helpers (xlsx_zip.cpp).
@@ -120,10 +178,10 @@ bool Flag(QStringView v, bool fallback);
 bool ValFlag(const QXmlStreamAttributes &attrs);
 
 double Number(QStringView v, const QString &where, double fallback = 0);
+// The same, with the name of the place made only for a message.
+double Number(QStringView v, const std::function<QString()> &where, double fallback = 0);
 
 int Integer(QStringView v, int fallback);
-
-void Check(const QXmlStreamReader &x, const QString &part);
 
 // "_x000D_" and its kin stand for characters XML cannot carry.
 QString Unescape(const QString &text);
@@ -142,7 +200,8 @@ QHash<QString, Rel> ReadRels(Zip &zip, const QString &part);
 
 // The text of an <si> or <is> element: its <t> and its runs' <t>, without
 // the phonetic runs.
-QString ReadStringItem(QXmlStreamReader &x);
+// Past MaxText characters it is refused; `where` names it in the message.
+QString ReadStringItem(XmlPart &x, const XmlPart::Where &where);
 QStringList ReadSharedStrings(Zip &zip, const QString &part);
 
 // Theme and styles (xlsx_styles.cpp).

@@ -26,15 +26,34 @@ int StyleId(const Context &ctx, QStringView s)
 
 } // namespace
 
+// A number cell's value that goes on past the longest number: refused
+// without reading the rest.
+QString NumberTooLong(const QString &where, QStringView head, qint64 most)
+{
+    return QStringLiteral("%1: %2... (more than %3 characters) is too long to be a number")
+        .arg(where, head.toString())
+        .arg(most);
+}
+
+bool IsNumberType(const QString &type)
+{
+    return type != QLatin1String("s") && type != QLatin1String("str") &&
+           type != QLatin1String("e") && type != QLatin1String("d") && type != QLatin1String("b") &&
+           type != QLatin1String("inlineStr");
+}
+
 void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
 {
     XmlPart xml(zip, part);
-    QXmlStreamReader &x = xml.xml;
+    const QXmlStreamReader &x = xml.xml;
     int row = 0;
     int col = 0;
     const QString where = QStringLiteral("sheet \"%1\"").arg(sheet.name());
-    while (!x.atEnd()) {
-        x.readNext();
+    const XmlPart::Where thisCell = [&] {
+        return where + QStringLiteral(", cell ") + CellName(row, col);
+    };
+    while (!xml.atEnd()) {
+        xml.next();
         if (!x.isStartElement())
             continue;
         const QStringView n = x.name();
@@ -83,23 +102,23 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
             bool hasValue = false;
             QString inlineText;
             bool hasInline = false;
-            while (!x.atEnd()) {
-                x.readNext();
+            while (!xml.atEnd()) {
+                xml.next();
                 if (x.isEndElement() && x.name() == u"c")
                     break;
                 if (!x.isStartElement())
                     continue;
                 if (x.name() == u"v") {
-                    raw = x.readElementText();
+                    raw = IsNumberType(type) ? xml.text(MaxNumberText, NumberTooLong, thisCell)
+                                             : xml.text();
                     hasValue = true;
                 } else if (x.name() == u"is") {
-                    inlineText = ReadStringItem(x);
+                    inlineText = ReadStringItem(xml, thisCell);
                     hasInline = true;
                 } else {
-                    x.skipCurrentElement(); // a formula, an extension
+                    xml.skip(); // a formula, an extension
                 }
             }
-            const QString cellWhere = where + QStringLiteral(", cell ") + CellName(row, col);
             CellValue value;
             if (type == QLatin1String("inlineStr")) {
                 if (hasInline)
@@ -112,7 +131,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                 if (!ok || i < 0 || i >= ctx.strings.size())
                     throw ReadError{QStringLiteral("%1 refers to the shared text %2, which the "
                                                    "file does not have")
-                                        .arg(cellWhere, Excerpt(raw))};
+                                        .arg(thisCell(), Excerpt(raw))};
                 value = ctx.strings[i];
             } else if (type == QLatin1String("str") || type == QLatin1String("e") ||
                        type == QLatin1String("d")) {
@@ -121,7 +140,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                 value = raw.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
                                                             : QStringLiteral("FALSE");
             } else {
-                value = Number(raw, cellWhere);
+                value = Number(raw, thisCell);
             }
             sheet.setCell(row, col, Cell{value, style});
             if (IsEmpty(value) && style == 0)
@@ -160,8 +179,8 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
                                     .arg(where, Excerpt(Attr(a, QLatin1String("ref"))))};
             sheet.addMerge(*r);
         } else if (n == u"rowBreaks") {
-            while (!x.atEnd()) {
-                x.readNext();
+            while (!xml.atEnd()) {
+                xml.next();
                 if (x.isEndElement() && x.name() == u"rowBreaks")
                     break;
                 if (x.isStartElement() && x.name() == u"brk") {
@@ -206,9 +225,9 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
             p.fitWidth = std::max(0, Integer(Attr(a, QLatin1String("fitToWidth")), 1));
             p.fitHeight = std::max(0, Integer(Attr(a, QLatin1String("fitToHeight")), 1));
         } else if (n == u"oddHeader") {
-            sheet.pageSetup().header = Unescape(x.readElementText());
+            sheet.pageSetup().header = Unescape(xml.text());
         } else if (n == u"oddFooter") {
-            sheet.pageSetup().footer = Unescape(x.readElementText());
+            sheet.pageSetup().footer = Unescape(xml.text());
         } else if (n == u"sheetProtection") {
             SheetProtection &p = sheet.protection();
             p.enabled = Flag(Attr(a, QLatin1String("sheet")), false);
@@ -236,7 +255,7 @@ void ReadSheet(Zip &zip, const QString &part, Sheet &sheet, Context &ctx)
             p.scenarios = Flag(Attr(a, QLatin1String("scenarios")), false);
         }
     }
-    Check(x, part);
+    xml.check();
 }
 
 } // namespace kv::xl::xlsx

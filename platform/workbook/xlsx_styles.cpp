@@ -89,13 +89,13 @@ Theme ReadTheme(Zip &zip, const QString &part)
     if (part.isEmpty() || !zip.has(part))
         return theme;
     XmlPart xml(zip, part);
-    QXmlStreamReader &x = xml.xml;
+    const QXmlStreamReader &x = xml.xml;
     // The scheme lists dark 1, light 1, dark 2, light 2, ...; the cells count
     // the first two pairs the other way round.
     std::vector<Colour> scheme;
     bool inScheme = false;
-    while (!x.atEnd()) {
-        x.readNext();
+    while (!xml.atEnd()) {
+        xml.next();
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("clrScheme"))
                 inScheme = true;
@@ -112,7 +112,7 @@ Theme ReadTheme(Zip &zip, const QString &part)
             break;
         }
     }
-    Check(x, part);
+    xml.check();
     if (scheme.size() >= 4) {
         std::swap(scheme[0], scheme[1]);
         std::swap(scheme[2], scheme[3]);
@@ -209,7 +209,7 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
     std::vector<Borders> borders;
 
     XmlPart xml(zip, part);
-    QXmlStreamReader &x = xml.xml;
+    const QXmlStreamReader &x = xml.xml;
     enum class In { None, Fonts, Fills, Borders, CellXfs, Other };
     In in = In::None;
     Font *font = nullptr;
@@ -220,8 +220,8 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
     CellStyle *xf = nullptr;
     qint64 formatCount = 0, fontCount = 0, fillCount = 0, borderCount = 0, xfCount = 0;
 
-    while (!x.atEnd()) {
-        x.readNext();
+    while (!xml.atEnd()) {
+        xml.next();
         if (x.isStartElement()) {
             const QStringView n = x.name();
             const auto a = x.attributes();
@@ -348,7 +348,7 @@ std::vector<CellStyle> ReadStyles(Zip &zip, const QString &part, const Theme &th
             }
         }
     }
-    Check(x, part);
+    xml.check();
     if (out.empty())
         out.emplace_back();
     return out;

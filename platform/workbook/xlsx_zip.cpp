@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv::xl::xlsx {
@@ -80,7 +81,7 @@ qint64 Zip::size(const QString &name) const
     return index < 0 ? 0 : StatedSize(m_zip, index);
 }
 
-QByteArray Zip::part(const QString &name)
+zip_file_t *Zip::open(const QString &name)
 {
     const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
@@ -94,31 +95,167 @@ QByteArray Zip::part(const QString &name)
     if (!f)
         throw ReadError{QStringLiteral("the part %1 cannot be opened (%2)")
                             .arg(Excerpt(name), QString::fromUtf8(zip_strerror(m_zip)))};
-    QByteArray out;
-    char buf[65536];
+    return f;
+}
+
+qint64 Zip::read(zip_file_t *f, const QString &name, char *buf, qint64 size, qint64 &unpacked)
+{
+    const zip_int64_t n = zip_fread(f, buf, zip_uint64_t(size));
+    if (n < 0)
+        throw ReadError{QStringLiteral("the part %1 is damaged (%2)")
+                            .arg(Excerpt(name), QString::fromUtf8(zip_file_strerror(f)))};
+    // The archive's sizes may lie: what comes out counts.
+    m_total += n;
+    unpacked += n;
+    if (unpacked > MaxPartSize)
+        throw ReadError{QStringLiteral("the part %1 is too large").arg(Excerpt(name))};
+    if (m_total > MaxTotalSize)
+        throw ReadError{TooLarge()};
+    return n;
+}
+
+// The reader of a part ----------------------------------------------------------
+
+XmlPart::XmlPart(Zip &zip, const QString &name) : m_zip(zip), m_name(name), m_file(zip.open(name))
+{
+}
+
+XmlPart::~XmlPart()
+{
+    m_zip.addParsed(xml.characterOffset());
+    zip_fclose(m_file);
+}
+
+namespace {
+
+// The piece unpacked at a time: a refused read unpacks at most this much
+// past the point of its refusal.
+constexpr qint64 PieceSize = 64 * 1024;
+
+QString TextTooLong(const QString &part, qint64 line)
+{
+    return QStringLiteral("the part %1 holds a text of more than %2 characters (line %3)")
+        .arg(Excerpt(part))
+        .arg(MaxText)
+        .arg(line);
+}
+
+} // namespace
+
+void XmlPart::feed()
+{
+    // The reader took all it was given: what it took past the last whole
+    // token is the beginning of one it still reads.
+    const qint64 offset = xml.characterOffset();
+    if (m_headFor != m_tokenEnd) {
+        m_head = m_piece.mid(std::clamp<qint64>(m_tokenEnd - m_pieceStart, 0, m_piece.size()),
+                             MaxQuoted);
+        m_headFor = m_tokenEnd;
+    }
+    const qint64 pending = offset - m_tokenEnd;
+    if (m_textLeft >= 0 && pending > m_textLeft) {
+        if (m_tooLong)
+            throw ReadError{m_tooLong((*m_where)(), m_head, m_textLeft)};
+        throw ReadError{TextTooLong(m_name, xml.lineNumber())};
+    }
+    if (pending > MaxText)
+        throw ReadError{TextTooLong(m_name, xml.lineNumber())};
+
+    QByteArray bytes(PieceSize, Qt::Uninitialized);
+    const qint64 n = m_zip.read(m_file, m_name, bytes.data(), PieceSize, m_unpacked);
+    if (n == 0) {
+        m_done = true;
+        return;
+    }
+    bytes.truncate(qsizetype(n));
+    m_piece = m_decoder(bytes);
+    m_pieceStart = offset;
+    if (m_head.size() < MaxQuoted)
+        m_head += QStringView(m_piece).left(MaxQuoted - m_head.size());
+    xml.addData(bytes);
+}
+
+QXmlStreamReader::TokenType XmlPart::next()
+{
     for (;;) {
-        const zip_int64_t n = zip_fread(f, buf, sizeof buf);
-        if (n < 0) {
-            const QString why = QString::fromUtf8(zip_file_strerror(f));
-            zip_fclose(f);
-            throw ReadError{QStringLiteral("the part %1 is damaged (%2)").arg(Excerpt(name), why)};
+        const QXmlStreamReader::TokenType t = xml.readNext();
+        if (t != QXmlStreamReader::Invalid) {
+            m_tokenEnd = xml.characterOffset();
+            if (t == QXmlStreamReader::EndDocument)
+                m_ended = true;
+            return t;
         }
-        if (n == 0)
+        if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_done)
+            return t;
+        feed();
+    }
+}
+
+QString XmlPart::text(qint64 most, TooLong tooLong, const Where &where)
+{
+    if (!xml.isStartElement())
+        return {};
+    struct Restore
+    {
+        XmlPart &p;
+        ~Restore() { p.m_textLeft = -1; }
+    } restore{*this};
+    m_tooLong = where ? tooLong : nullptr;
+    m_where = &where;
+    QString result;
+    for (;;) {
+        m_textLeft = most - result.size();
+        switch (next()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            result += xml.text();
+            if (result.size() > most) {
+                if (m_tooLong)
+                    throw ReadError{m_tooLong(where(), QStringView(result).left(MaxQuoted), most)};
+                throw ReadError{TextTooLong(m_name, xml.lineNumber())};
+            }
             break;
-        out.append(buf, qsizetype(n));
-        // The archive's sizes may lie: what comes out counts.
-        m_total += n;
-        if (out.size() > MaxPartSize) {
-            zip_fclose(f);
-            throw ReadError{QStringLiteral("the part %1 is too large").arg(Excerpt(name))};
-        }
-        if (m_total > MaxTotalSize) {
-            zip_fclose(f);
-            throw ReadError{TooLarge()};
+        case QXmlStreamReader::EndElement:
+            return result;
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::Comment:
+            break;
+        case QXmlStreamReader::StartElement:
+            xml.raiseError(QStringLiteral("Expected character data."));
+            return result;
+        default:
+            if (xml.hasError())
+                return result;
         }
     }
-    zip_fclose(f);
-    return out;
+}
+
+void XmlPart::skip()
+{
+    int depth = 1;
+    while (depth > 0 && next() != QXmlStreamReader::Invalid) {
+        if (xml.isEndElement())
+            --depth;
+        else if (xml.isStartElement())
+            ++depth;
+    }
+}
+
+void XmlPart::check()
+{
+    // The archive checks a part's bytes once they are all read, and past the
+    // end of its document a part may hold only comments and white space: the
+    // rest of the part is read too.
+    while (!xml.hasError()) {
+        if (next() != QXmlStreamReader::Invalid)
+            continue;
+        if (m_ended && m_done && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            return; // all of it read, and nothing amiss
+    }
+    if (xml.hasError())
+        throw ReadError{QStringLiteral("the part %1 is damaged: %2 (line %3)")
+                            .arg(Excerpt(m_name), Excerpt(xml.errorString(), 3 * MaxQuoted))
+                            .arg(xml.lineNumber())};
 }
 
 // XML helpers ----------------------------------------------------------------
@@ -166,13 +303,19 @@ bool ValFlag(const QXmlStreamAttributes &attrs)
 
 double Number(QStringView v, const QString &where, double fallback)
 {
+    return Number(
+        v, [&where] { return where; }, fallback);
+}
+
+double Number(QStringView v, const std::function<QString()> &whereOf, double fallback)
+{
     if (v.isEmpty())
         return fallback;
     // Written out in full, the largest and the smallest doubles take some
     // 330 characters; converting a text of millions of digits takes seconds.
     if (v.trimmed().size() > MaxNumberText)
-        throw ReadError{
-            QStringLiteral("%1: %2 is too long to be a number").arg(where, Excerpt(v.trimmed()))};
+        throw ReadError{QStringLiteral("%1: %2 is too long to be a number")
+                            .arg(whereOf(), Excerpt(v.trimmed()))};
     bool ok = false;
     const double d = v.trimmed().toDouble(&ok);
     if (!ok) {
@@ -180,13 +323,13 @@ double Number(QStringView v, const QString &where, double fallback)
         static const QRegularExpression number(
             QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
         if (number.match(v.trimmed()).hasMatch())
-            throw ReadError{
-                QStringLiteral("%1: %2 is not a finite number").arg(where, Excerpt(v.trimmed()))};
-        throw ReadError{QStringLiteral("%1: \"%2\" is not a number").arg(where, Excerpt(v))};
+            throw ReadError{QStringLiteral("%1: %2 is not a finite number")
+                                .arg(whereOf(), Excerpt(v.trimmed()))};
+        throw ReadError{QStringLiteral("%1: \"%2\" is not a number").arg(whereOf(), Excerpt(v))};
     }
     if (!std::isfinite(d))
         throw ReadError{
-            QStringLiteral("%1: %2 is not a finite number").arg(where, Excerpt(v.trimmed()))};
+            QStringLiteral("%1: %2 is not a finite number").arg(whereOf(), Excerpt(v.trimmed()))};
     return d;
 }
 
@@ -195,14 +338,6 @@ int Integer(QStringView v, int fallback)
     bool ok = false;
     const int i = v.trimmed().toInt(&ok);
     return ok ? i : fallback;
-}
-
-void Check(const QXmlStreamReader &x, const QString &part)
-{
-    if (x.hasError())
-        throw ReadError{QStringLiteral("the part %1 is damaged: %2 (line %3)")
-                            .arg(Excerpt(part), Excerpt(x.errorString(), 3 * MaxQuoted))
-                            .arg(x.lineNumber())};
 }
 
 // "_x000D_" and its kin stand for characters XML cannot carry.
@@ -263,9 +398,9 @@ QHash<QString, Rel> ReadRels(Zip &zip, const QString &part)
     if (!zip.has(name))
         return rels;
     XmlPart xml(zip, name);
-    QXmlStreamReader &x = xml.xml;
-    while (!x.atEnd()) {
-        x.readNext();
+    const QXmlStreamReader &x = xml.xml;
+    while (!xml.atEnd()) {
+        xml.next();
         if (!x.isStartElement() || x.name() != QLatin1String("Relationship"))
             continue;
         const auto a = x.attributes();
@@ -275,27 +410,43 @@ QHash<QString, Rel> ReadRels(Zip &zip, const QString &part)
                     Rel{Resolve(part, Attr(a, QLatin1String("Target")).toString()),
                         Attr(a, QLatin1String("Type")).toString()});
     }
-    Check(x, name);
+    xml.check();
     return rels;
 }
 
 // Shared strings ---------------------------------------------------------------
 
+namespace {
+
+// Of a text read in runs, each run may take what the ones before it left:
+// the message gives the limit of the whole.
+QString StringTooLong(const QString &where, QStringView head, qint64)
+{
+    return QStringLiteral("%1: the text \"%2...\" is longer than %3 characters")
+        .arg(where, head.toString())
+        .arg(MaxText);
+}
+
+} // namespace
+
 // The text of an <si> or <is> element: its <t> and its runs' <t>, without
 // the phonetic runs.
-QString ReadStringItem(QXmlStreamReader &x)
+QString ReadStringItem(XmlPart &xml, const XmlPart::Where &where)
 {
+    const QXmlStreamReader &x = xml.xml;
     QString text;
     int depth = 1;
     bool phonetic = false;
-    while (depth > 0 && !x.atEnd()) {
-        x.readNext();
+    while (depth > 0 && !xml.atEnd()) {
+        xml.next();
         if (x.isStartElement()) {
             ++depth;
             if (x.name() == u"rPh") {
                 phonetic = true;
             } else if (x.name() == u"t") {
-                const QString t = x.readElementText();
+                // The runs together count: what one run leaves the next may take.
+                const QString t =
+                    xml.text(MaxText - (phonetic ? 0 : text.size()), StringTooLong, where);
                 --depth;
                 if (!phonetic)
                     text += t;
@@ -315,16 +466,19 @@ QStringList ReadSharedStrings(Zip &zip, const QString &part)
     if (part.isEmpty() || !zip.has(part))
         return out;
     XmlPart xml(zip, part);
-    QXmlStreamReader &x = xml.xml;
+    const QXmlStreamReader &x = xml.xml;
     qint64 count = 0;
-    while (!x.atEnd()) {
-        x.readNext();
+    const XmlPart::Where thisText = [&out] {
+        return QStringLiteral("shared text %1").arg(out.size());
+    };
+    while (!xml.atEnd()) {
+        xml.next();
         if (x.isStartElement() && x.name() == u"si") {
             Count(count, MaxSharedStrings, "shared texts");
-            out << ReadStringItem(x);
+            out << ReadStringItem(xml, thisText);
         }
     }
-    Check(x, part);
+    xml.check();
     return out;
 }
 

@@ -194,6 +194,14 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
     QByteArray truncated = good.left(good.size() / 2);
     QByteArray flipped = good;
     flipped[flipped.size() / 3] = char(flipped[flipped.size() / 3] ^ 0x5A);
+    // The sheet's bytes read as sound XML, but not as the archive's check
+    // sum (in its central directory entry) says they are.
+    QByteArray badSum = good;
+    const qsizetype entry =
+        badSum.indexOf("PK\x01\x02", badSum.indexOf("xl/worksheets/sheet1.xml") + 1);
+    const qsizetype sheetEntry = badSum.indexOf("xl/worksheets/sheet1.xml", entry) - 46;
+    ASSERT_TRUE(badSum.mid(sheetEntry, 4) == "PK\x01\x02");
+    badSum[sheetEntry + 16] = char(badSum[sheetEntry + 16] ^ 0x01);
 
     struct Case
     {
@@ -208,6 +216,8 @@ TEST(XlsxReader, DamagedOrForeignFilesGiveAReason)
          "older Excel (.xls)"},
         {"truncated", truncated, "damaged"},
         {"bit flipped", flipped, "damaged"},
+        {"a part not as its check sum says", badSum,
+         "the part xl/worksheets/sheet1.xml is damaged"},
         {"a word document", test::MakeZip(docx), "no workbook part"},
         {"broken xml", HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row>"),
          "damaged"},
@@ -291,9 +301,16 @@ qint64 CharactersOf(const char *pattern, int count)
 // than any element count of the cases below makes.
 constexpr qint64 Frame = 4096;
 
+// A part is unpacked and parsed a piece at a time, as the reader needs it:
+// a refusal takes at most this much past the point of the limit.
+constexpr qint64 Piece = 64 * 1024;
+
+// The longest text the reader takes, in characters.
+constexpr qint64 LongestText = 1024 * 1024;
+
 // A crafted file costs no more work than the limits allow: past a limit it
-// is refused, having unpacked and parsed no more than the limit let through,
-// however much more the file holds. The limits on counts are near what our
+// is refused as it is read, having unpacked and parsed little more than the
+// limit let through, however much more the file holds. The limits on counts are near what our
 // templates can hold, so a read that is refused stays cheap.
 TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
 {
@@ -302,6 +319,8 @@ TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
     const char *row = "<row r=\"%1\"/>";
     const QByteArray tenThousandCells = "<row>" + Repeated("<c><v>1</v></c>", 10000) + "</row>";
     const QByteArray spaces(60 * 1024 * 1024, ' ');
+    const QByteArray tenMillion(10'000'000, '7');
+    const QByteArray tenThousand(10'000, 'x');
     struct Case
     {
         const char *what;
@@ -318,14 +337,16 @@ TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
          HandMadeXlsx("<sheetData/><mergeCells>" + Repeated(merge, 200000) + "</mergeCells>"),
          "too many merged ranges", CharactersOf(merge, 65537) + Frame, -1},
         {"a million rows", HandMadeXlsx("<sheetData>" + Repeated(row, 1000000) + "</sheetData>"),
-         "too many rows", CharactersOf(row, 10001) + Frame, -1},
+         "too many rows", CharactersOf(row, 10001) + Frame,
+         CharactersOf(row, 10001) + Frame + Piece},
         {"more rows than the limit, over two sheets",
          HandMadeXlsx("<sheetData>" + Repeated(row, 5001) + "</sheetData>", {}, {},
                       SheetsOfOnePart(2)),
          "too many rows", 2 * (CharactersOf(row, 5001) + Frame), -1},
         {"300,000 cells in 30 rows",
          HandMadeXlsx("<sheetData>" + tenThousandCells.repeated(30) + "</sheetData>"),
-         "too many cells", 11 * tenThousandCells.size() + Frame, -1},
+         "too many cells", 11 * tenThousandCells.size() + Frame,
+         11 * tenThousandCells.size() + Frame + Piece},
         {"200,000 cell styles",
          HandMadeXlsx("<sheetData/>", {},
                       "<styleSheet><cellXfs>" + Repeated("<xf/>", 200000) +
@@ -338,7 +359,37 @@ TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
          "too many fonts", CharactersOf("<font/>", 65537) + Frame, -1},
         {"more shared texts than cells",
          HandMadeXlsx("<sheetData/>", "<sst>" + Repeated("<si/>", 300000) + "</sst>"),
-         "too many shared texts", CharactersOf("<si/>", 100001) + Frame, -1},
+         "too many shared texts", CharactersOf("<si/>", 100001) + Frame,
+         CharactersOf("<si/>", 100001) + Frame + Piece},
+        {"a number of ten million digits",
+         HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>" + tenMillion +
+                      "</v></c></row></sheetData>"),
+         "cell A1: 7777777777777777777777777777777777777777... (more than 400 characters) is "
+         "too long to be a number",
+         Frame + Piece, Frame + Piece},
+        {"a shared text of ten million characters",
+         HandMadeXlsx("<sheetData/>",
+                      "<sst><si><t>one</t></si><si><t>" + tenMillion + "</t></si></sst>"),
+         "shared text 1: the text \"7777777777777777777777777777777777777777...\" is longer "
+         "than 1048576 characters",
+         LongestText + Frame + Piece, LongestText + Frame + Piece},
+        {"a shared text of ten million characters in a thousand runs",
+         HandMadeXlsx("<sheetData/>", "<sst><si>" +
+                                          ("<r><t>" + tenThousand + "</t></r>").repeated(1000) +
+                                          "</si></sst>"),
+         "shared text 0: the text \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is longer "
+         "than 1048576 characters",
+         LongestText + Frame + Piece, LongestText + Frame + Piece},
+        {"an inline text of ten million characters",
+         HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>" + tenMillion +
+                      "</t></is></c></row></sheetData>"),
+         "cell B1: the text \"7777777777777777777777777777777777777777...\" is longer than",
+         LongestText + Frame + Piece, LongestText + Frame + Piece},
+        {"a cell name of ten million characters",
+         HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"" + tenMillion +
+                      "\"><v>1</v></c></row></sheetData>"),
+         "the part xl/worksheets/sheet1.xml holds a text of more than 1048576 characters",
+         LongestText + Frame + Piece, LongestText + Frame + Piece},
         {"257 sheets", HandMadeXlsx("<sheetData/>", {}, {}, SheetsOfOnePart(257)),
          "too many sheets", SheetsOfOnePart(257).size() + Frame, -1},
         {"a sheet part of 64 MiB and more",
