@@ -398,7 +398,9 @@ TEST_F(FileIoTest, SetTakesTheLongestNames)
     };
     const QString study = longest(".KVT"), air = longest(".ait"), packs = longest(".psk"),
                   links = longest(".mdt");
-    const QString journal = at(longest(".kvset~"));
+    // The study's journal, named after it: too long for the folder, it is
+    // kept under a short name of ours.
+    const QString journal = at(study.chopped(4) + QStringLiteral(".kvset~"));
     auto save = [&] {
         FileSet set(journal);
         set.replace(at(study), QByteArray(300, 'b'));
