@@ -1,16 +1,16 @@
 #include "common/file_io.h"
 
+#include "common/file_io_internal.h"
+#include "common/file_set_journal.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
-#include <QUrl>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,12 +26,14 @@
 
 namespace kv {
 
-namespace {
+namespace fileio {
 
 QByteArray Native(const QString &path)
 {
     return QFile::encodeName(path);
 }
+
+namespace {
 
 FileStepHook &StepHook()
 {
@@ -39,7 +41,8 @@ FileStepHook &StepHook()
     return hook;
 }
 
-// A step of a write where a kill leaves something behind (see SetFileStepHook).
+} // namespace
+
 void Step(const char *name)
 {
     if (const FileStepHook &hook = StepHook())
@@ -51,7 +54,6 @@ QString SystemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Syncs the folder that holds `path`, so a rename in it survives a power cut.
 void SyncFolderOf(const QString &path)
 {
     const QByteArray dir = Native(QFileInfo(path).absolutePath());
@@ -62,23 +64,51 @@ void SyncFolderOf(const QString &path)
     }
 }
 
+void SyncFoldersOf(const QStringList &paths)
+{
+    QStringList done;
+    for (const QString &p : paths) {
+        const QString folder = QFileInfo(p).absolutePath();
+        if (done.contains(folder))
+            continue;
+        done.append(folder);
+        SyncFolderOf(p);
+    }
+}
+
 bool Exists(const QString &path)
 {
     struct stat st;
     return ::lstat(Native(path).constData(), &st) == 0;
 }
 
-// A folder itself, not a link to one.
 bool IsFolder(const QString &path)
 {
     struct stat st;
     return ::lstat(Native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsPlainFile(const QString &path)
+{
+    struct stat st;
+    return ::lstat(Native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void RemoveEntry(const QString &path)
 {
     ::unlink(Native(path).constData());
 }
+
+QString Absolute(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace fileio
+
+using namespace fileio;
+
+namespace {
 
 // `bytes` as a source of one piece (shared, not copied).
 ByteSource OnePiece(const QByteArray &bytes)
@@ -100,12 +130,6 @@ std::optional<mode_t> PermissionsOf(const QString &path)
         return std::nullopt;
     return st.st_mode & 07777;
 }
-
-// The suffixes of our staging files, backups and study journals; a short
-// name of ours is "~kv", eight or sixteen hexadecimal digits and one of them.
-const QString kStagingSuffix = QStringLiteral(".kvnew~");
-const QString kBackupSuffix = QStringLiteral(".kvold~");
-const QString kJournalSuffix = QStringLiteral(".kvset~");
 
 // The folder of `path` takes its name (a folder that cannot tell takes any).
 bool NameFits(const QString &path)
@@ -172,14 +196,15 @@ bool ProcessGone(const QString &pidText)
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+} // namespace
+
+namespace fileio {
+
 QString BackupPath(const QString &target)
 {
     return target + kBackupSuffix;
 }
 
-// The journal of a set named `journal` (absolute): that name, or, where it
-// leaves no room for the suffix of its staging file, a short name of ours
-// made from it, the same at every call.
 QString JournalFile(const QString &journal)
 {
     if (NameFits(StagingPath(journal)))
@@ -191,8 +216,6 @@ QString JournalFile(const QString &journal)
                                        QString::fromLatin1(digest.left(16)) + kJournalSuffix);
 }
 
-// Removes the staging file `path` unless a running writer holds it (locked
-// while it is written, see NewFile); not a folder, not a link.
 void RemoveUnheldStagingFile(const QString &path)
 {
     const QByteArray name = Native(path);
@@ -208,44 +231,29 @@ void RemoveUnheldStagingFile(const QString &path)
     ::close(fd);
 }
 
-// Holds the folders of a set (shared) while it is committed or recovered: a
-// start of another program, which needs a folder to itself before it
-// touches a journal or a backup there (SweepFolder), leaves them alone.
-class FolderHold
+FolderHold::~FolderHold()
 {
-public:
-    FolderHold() = default;
-    FolderHold(const FolderHold &) = delete;
-    FolderHold &operator=(const FolderHold &) = delete;
-    ~FolderHold()
-    {
-        for (const int fd : m_fds)
-            ::close(fd);
+    for (const int fd : m_fds)
+        ::close(fd);
+}
+
+void FolderHold::add(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (m_folders.contains(folder))
+        return;
+    m_folders.append(folder);
+    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return; // a folder that is not there holds nothing of the set
+    // Waits for a start that is clearing the folder (it never waits
+    // itself). A file system without locks holds nothing.
+    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
     }
+    m_fds.push_back(fd);
+}
 
-    // The folder of `path`, held until this goes.
-    void add(const QString &path)
-    {
-        const QString folder = QFileInfo(path).absolutePath();
-        if (m_folders.contains(folder))
-            return;
-        m_folders.append(folder);
-        const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return; // a folder that is not there holds nothing of the set
-        // Waits for a start that is clearing the folder (it never waits
-        // itself). A file system without locks holds nothing.
-        while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-        }
-        m_fds.push_back(fd);
-    }
-
-private:
-    QStringList m_folders;
-    std::vector<int> m_fds;
-};
-
-} // namespace
+} // namespace fileio
 
 namespace {
 
@@ -629,116 +637,9 @@ IoStatus ReplaceFileAsCopyOf(const QString &path, const QByteArray &bytes, const
     return Replace(path, bytes, QString(), PermissionsOf(original) ? original : QString());
 }
 
-// ---- file sets ----
+// ---- file sets (their journal and recovery: file_set_journal.cpp) ----
 
 namespace {
-
-constexpr auto kJournalHeader = "KVSET 1";
-
-// Where a set stands. Prepared: staging files are being written, no target
-// has been touched. Committed: every staging file is on disk, the renames
-// may have begun. Undoing: a rename failed after the commit, the old files
-// are being put back.
-enum class Phase { Prepared, Committed, Undoing };
-
-struct Journal
-{
-    Phase phase = Phase::Prepared;
-    struct Line
-    {
-        QString target;
-        QString staging; // empty: removed with the set
-        bool backedUp = false;
-        QString backup; // where the old target is kept (BackupPath unless too long)
-    };
-    QList<Line> lines;
-};
-
-QByteArray Encode(const QString &s)
-{
-    return QUrl::toPercentEncoding(s);
-}
-
-QString Decode(const QByteArray &b)
-{
-    return QUrl::fromPercentEncoding(b);
-}
-
-const char *PhaseWord(Phase p)
-{
-    switch (p) {
-    case Phase::Prepared:
-        return "prepare";
-    case Phase::Committed:
-        return "commit";
-    case Phase::Undoing:
-        return "undo";
-    }
-    return "";
-}
-
-QByteArray EncodeJournal(const Journal &j)
-{
-    QByteArray out = kJournalHeader;
-    out += '\n';
-    out += PhaseWord(j.phase);
-    out += '\n';
-    for (const Journal::Line &l : j.lines) {
-        out += l.staging.isEmpty() ? "D " : "R ";
-        out += l.backedUp ? "B " : "- ";
-        out += Encode(l.target);
-        if (!l.staging.isEmpty())
-            out += ' ' + Encode(l.staging);
-        // A backup under a short name of ours follows; the usual one is
-        // never written, so a journal reads as it always has.
-        if (l.backup != BackupPath(l.target))
-            out += ' ' + Encode(l.backup);
-        out += '\n';
-    }
-    return out;
-}
-
-std::optional<Journal> DecodeJournal(const QByteArray &bytes)
-{
-    const QList<QByteArray> rows = bytes.split('\n');
-    if (rows.size() < 2 || rows[0] != kJournalHeader)
-        return std::nullopt;
-    Journal j;
-    if (rows[1] == PhaseWord(Phase::Committed))
-        j.phase = Phase::Committed;
-    else if (rows[1] == PhaseWord(Phase::Undoing))
-        j.phase = Phase::Undoing;
-    else if (rows[1] != PhaseWord(Phase::Prepared))
-        return std::nullopt;
-    for (qsizetype i = 2; i < rows.size(); ++i) {
-        if (rows[i].isEmpty())
-            continue;
-        const QList<QByteArray> f = rows[i].split(' ');
-        if (f.size() < 3 || (f[0] != "R" && f[0] != "D") || (f[0] == "R" && f.size() < 4) ||
-            (f[1] != "B" && f[1] != "-"))
-            return std::nullopt;
-        Journal::Line l;
-        l.backedUp = f[1] == "B";
-        l.target = Decode(f[2]);
-        if (f[0] == "R")
-            l.staging = Decode(f[3]);
-        const qsizetype backupField = f[0] == "R" ? 4 : 3;
-        l.backup = f.size() > backupField ? Decode(f[backupField]) : BackupPath(l.target);
-        // Only absolute names are written; anything else is not ours.
-        if (!QDir::isAbsolutePath(l.target) || (f[0] == "R" && !QDir::isAbsolutePath(l.staging)) ||
-            !QDir::isAbsolutePath(l.backup))
-            return std::nullopt;
-        j.lines.append(l);
-    }
-    return j;
-}
-
-// The commit and undo records replace the journal whole, synced, and are
-// never found cut short.
-IoStatus WriteJournal(const QString &path, const Journal &j)
-{
-    return ReplaceFile(path, EncodeJournal(j));
-}
 
 // The prepare record only serves to clean up after a kill, which leaves what
 // was written in place: it is written straight to its name and not synced.
@@ -756,43 +657,6 @@ IoStatus WritePrepareRecord(const QString &path, const Journal &j)
     return {};
 }
 
-enum class FolderSync { Now, Later };
-
-// Once a set is rolled forward and its folders synced, the removal of its
-// journal is left to the next sync of that folder (FolderSync::Later): every
-// later replace beside it syncs the folder before it counts, and a journal
-// that came back after a power cut before then finds every staging file
-// renamed and nothing left to do. After an undo the removal is synced at
-// once, or a second roll-back could remove a target created since.
-void DropJournal(const QString &path, FolderSync sync = FolderSync::Now)
-{
-    RemoveEntry(path);
-    if (sync == FolderSync::Now)
-        SyncFolderOf(path);
-    Step("done");
-}
-
-// Syncs every folder that holds one of `paths`, each once.
-void SyncFoldersOf(const QStringList &paths)
-{
-    QStringList done;
-    for (const QString &p : paths) {
-        const QString folder = QFileInfo(p).absolutePath();
-        if (done.contains(folder))
-            continue;
-        done.append(folder);
-        SyncFolderOf(p);
-    }
-}
-
-QStringList TargetsOf(const Journal &j)
-{
-    QStringList targets;
-    for (const Journal::Line &l : j.lines)
-        targets.append(l.target);
-    return targets;
-}
-
 // Keeps the old target beside it until the set is done: a hard link where the
 // file system has them, else a copy.
 bool MakeBackup(const QString &target, const QString &backup)
@@ -807,146 +671,11 @@ bool MakeBackup(const QString &target, const QString &backup)
     return true;
 }
 
-void DropLeftovers(const Journal &j)
-{
-    for (const Journal::Line &l : j.lines) {
-        if (!l.staging.isEmpty())
-            RemoveEntry(l.staging);
-        RemoveEntry(l.backup);
-    }
-}
-
-// Puts every backed-up target back and removes what the set created. Run
-// again after a kill it goes on where it stopped: a restored backup is gone,
-// and a target without backup did not exist before the set.
-IoStatus RollBack(const Journal &j)
-{
-    IoStatus result;
-    for (const Journal::Line &l : j.lines) {
-        const QString &backup = l.backup;
-        if (l.backedUp) {
-            if (Exists(backup)) {
-                if (std::rename(Native(backup).constData(), Native(l.target).constData()) == 0)
-                    Step("put back");
-                else if (result)
-                    result = IoStatus::Fail(
-                        IoError::WriteFailed,
-                        QStringLiteral("cannot put %1 back: %2").arg(l.target, SystemError()));
-            }
-        } else if (!l.staging.isEmpty() && !Exists(l.staging) && !IsFolder(l.target)) {
-            RemoveEntry(l.target); // new with this set, and renamed in already
-        }
-    }
-    if (!result)
-        return result;
-    SyncFoldersOf(TargetsOf(j));
-    DropLeftovers(j);
-    return result;
-}
-
-// Undoes a committed set after a failure: the journal says so first, so that
-// a kill while the old files are being put back is finished the same way.
-IoStatus Undo(const QString &journalPath, Journal j, const IoStatus &why)
-{
-    j.phase = Phase::Undoing;
-    if (IoStatus s = WriteJournal(journalPath, j); !s)
-        return why; // the committed journal stays: the next recovery retries
-    Step("undoing");
-    if (IoStatus s = RollBack(j); !s)
-        return IoStatus::Fail(why.error, why.message + QStringLiteral("; ") + s.message);
-    DropJournal(journalPath);
-    return why;
-}
-
-// Renames the staged files into place (those not yet renamed) and removes
-// the targets the set removes; on a failure the set is undone.
-IoStatus RollForward(const QString &journalPath, const Journal &j)
-{
-    for (const Journal::Line &l : j.lines) {
-        if (l.staging.isEmpty()) {
-            if (!Exists(l.target))
-                continue;
-            if (::unlink(Native(l.target).constData()) != 0)
-                return Undo(
-                    journalPath, j,
-                    IoStatus::Fail(
-                        IoError::WriteFailed,
-                        QStringLiteral("cannot remove %1: %2").arg(l.target, SystemError())));
-            Step("removed");
-            continue;
-        }
-        if (!Exists(l.staging))
-            continue; // renamed before the interruption
-        if (std::rename(Native(l.staging).constData(), Native(l.target).constData()) != 0)
-            return Undo(journalPath, j,
-                        IoStatus::Fail(
-                            IoError::WriteFailed,
-                            QStringLiteral("cannot replace %1: %2").arg(l.target, SystemError())));
-        Step("renamed");
-    }
-    SyncFoldersOf(TargetsOf(j));
-    DropLeftovers(j);
-    DropJournal(journalPath, FolderSync::Later);
-    return {};
-}
-
-QString Absolute(const QString &path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
-
-} // namespace
-
-namespace {
-
 // The staging file of a set's entry for `target` (absolute).
 QString SetStagingPath(const QString &target, const QString &companionName)
 {
     return companionName.isEmpty() ? ReplaceStagingPath(target)
                                    : StagingPath(target, companionName);
-}
-
-// Finishes or undoes the set of `journal` (absolute, as JournalFile gives
-// it). `hold`, when given, gets the folders of its targets before any is
-// touched; the caller holds the journal's.
-IoStatus RecoverSet(const QString &journal, FolderHold *hold)
-{
-    RemoveUnheldStagingFile(StagingPath(journal)); // a journal that was being written
-    if (!Exists(journal))
-        return {};
-    const Result<QByteArray> bytes = ReadFileBytes(journal);
-    if (!bytes)
-        return bytes.status;
-    // Only the prepare record is written without a sync: one found empty or
-    // zeroed was cut short by a power cut before anything was committed.
-    if (std::all_of(bytes->begin(), bytes->end(), [](char c) { return c == '\0'; })) {
-        RemoveEntry(journal);
-        return {};
-    }
-    const std::optional<Journal> j = DecodeJournal(*bytes);
-    if (!j)
-        return IoStatus::Fail(IoError::Unreadable,
-                              QStringLiteral("%1 is damaged; it was left as it is").arg(journal));
-    if (hold)
-        for (const Journal::Line &l : j->lines)
-            hold->add(l.target);
-    switch (j->phase) {
-    case Phase::Prepared:
-        DropLeftovers(*j); // no target was touched
-        DropJournal(journal);
-        return {};
-    case Phase::Committed:
-        // A rename that fails now undoes the set; either way it is whole.
-        if (IoStatus s = RollForward(journal, *j); !s && Exists(journal))
-            return s;
-        return {};
-    case Phase::Undoing:
-        if (IoStatus s = RollBack(*j); !s)
-            return s;
-        DropJournal(journal);
-        return {};
-    }
-    return {};
 }
 
 } // namespace
@@ -995,6 +724,10 @@ IoStatus FileSet::commit()
     for (const Entry &e : m_entries)
         j.lines.append(
             {e.target, e.staging, false, FittingPath(BackupPath(e.target), kBackupSuffix)});
+    // A set its own recovery would refuse is never begun.
+    if (const QString why = StrayEntry(journal, j); !why.isEmpty())
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot save the set of %1: it %2").arg(journal, why));
     // Before the commit point no target has been touched.
     auto abandon = [&](IoStatus s) {
         DropLeftovers(j);
@@ -1060,32 +793,6 @@ IoStatus FileSet::commit()
     return done;
 }
 
-IoStatus RecoverFileSet(const QString &journalPath)
-{
-    const QString journal = JournalFile(Absolute(journalPath));
-    FolderHold hold;
-    hold.add(journal);
-    return RecoverSet(journal, &hold);
-}
-
-IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)
-{
-    if (IoStatus s = RecoverFileSet(journalPath); !s)
-        return s;
-    for (const QString &t : targets) {
-        const QString target = Absolute(t);
-        RemoveUnheldStagingFile(StagingPath(target));
-        const QString backup = BackupPath(target);
-        if (!IsFolder(backup))
-            RemoveEntry(backup);
-    }
-    return {};
-}
-
-} // namespace kv
-
-namespace kv {
-
 void RemoveStaleStagingFile(const QString &target)
 {
     RemoveUnheldStagingFile(StagingPath(Absolute(target)));
@@ -1094,77 +801,6 @@ void RemoveStaleStagingFile(const QString &target)
 void RemoveStaleStagingFile(const QString &target, const QString &companionName)
 {
     RemoveUnheldStagingFile(StagingPath(Absolute(target), companionName));
-}
-
-namespace {
-
-bool IsPlainFile(const QString &path)
-{
-    struct stat st;
-    return ::lstat(Native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-} // namespace
-
-IoStatus SweepFolder(const QString &folder, const QStringList &journalNames)
-{
-    const QString dir = QFileInfo(folder).absoluteFilePath();
-    const int fd = ::open(Native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    // Held alone, the folder has no set under way (every set holds its
-    // folders while it runs) and none begins until we let go: its journals
-    // can be recovered and its backups removed. Held by a set, only the
-    // staging files that no journal names are ours to remove, and those
-    // only when no writer holds them.
-    bool alone = false;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            alone = true;
-            break;
-        }
-        if (errno != EINTR)
-            break;
-    }
-    const QStringList names = QDir(dir).entryList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    IoStatus result;
-    QSet<QString> named;  // the staging files and backups of journals that stay
-    bool unknown = false; // a journal that stays cannot be read
-    for (const QString &name : names) {
-        if (!name.endsWith(kJournalSuffix) && !journalNames.contains(name))
-            continue;
-        const QString journal = QDir(dir).filePath(name);
-        if (!IsPlainFile(journal))
-            continue;
-        if (alone)
-            if (IoStatus s = RecoverSet(journal, nullptr); !s && result)
-                result = s;
-        if (!Exists(journal))
-            continue;
-        const Result<QByteArray> bytes = ReadFileBytes(journal);
-        const std::optional<Journal> j = bytes ? DecodeJournal(*bytes) : std::optional<Journal>();
-        if (!j) {
-            unknown = true;
-            continue;
-        }
-        for (const Journal::Line &l : j->lines)
-            named << QFileInfo(l.staging).fileName() << QFileInfo(l.backup).fileName();
-    }
-    // What a journal that cannot be read names is not known: all stays.
-    if (!unknown) {
-        for (const QString &name : names) {
-            if (named.contains(name))
-                continue;
-            const QString path = QDir(dir).filePath(name);
-            if (name.endsWith(kStagingSuffix))
-                RemoveUnheldStagingFile(path);
-            else if (alone && name.endsWith(kBackupSuffix) && IsPlainFile(path))
-                RemoveEntry(path);
-        }
-    }
-    ::close(fd);
-    return result;
 }
 
 QString ScratchFolderTemplate()

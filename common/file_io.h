@@ -135,7 +135,8 @@ void RemoveStaleStagingFile(const QString &target, const QString &companionName)
 // removed. A set under way in a running program is left alone, and so is
 // every file a journal names that stays. A missing folder is nothing to do;
 // the error is that of a journal that cannot be recovered (it stays, with
-// the files that may be its).
+// the files that may be its): one that cannot be read, or one that names a
+// file it may not (see RecoverFileSet), which is carried out in no part.
 IoStatus SweepFolder(const QString &folder, const QStringList &journalNames = {});
 
 // The template (for QTemporaryDir) of a scratch folder of this process
@@ -245,6 +246,13 @@ private:
 // do when the journal does not exist. Leftover staging files and backups of
 // the set are removed either way. An error means the targets may not be whole
 // yet: the journal is then kept (a damaged journal is left as it is).
+//
+// A journal names only files directly in its own folder; a study's journal
+// ("<base>.kvset~") only that study's files ("<base>.<extension>", in any
+// letter case) with their staging files and backups as a set names them.
+// One that names anything else (planted in a folder of ours) is carried
+// out in no part and left where it is: the error (Damaged) names it. A set
+// that would break the rule is refused by commit() before it begins.
 IoStatus RecoverFileSet(const QString &journalPath);
 // The same; then, once no set is under way, a staging file or backup of one of
 // `targets` that no journal refers to (the leftover of a ReplaceFile that was

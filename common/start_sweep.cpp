@@ -42,7 +42,9 @@ IoStatus SweepProgramFolders()
     if (studies.isEmpty())
         studies = SubFolder(program, QStringLiteral("KVFiles"));
     if (!studies.isEmpty()) {
-        const QString clean = QDir::cleanPath(studies);
+        // A relative setting is read as the main program reads it, from
+        // the program folder, whatever folder a tool was started in.
+        const QString clean = QDir::cleanPath(QDir(program).absoluteFilePath(studies));
         const QStringList folders = {clean, SubFolder(clean, QStringLiteral("ASCII"))};
         for (const QString &f : folders) {
             if (f.isEmpty() || QFileInfo(f) == QFileInfo(program))
@@ -53,6 +55,11 @@ IoStatus SweepProgramFolders()
     }
     RemoveStaleScratchFolders();
     return result;
+}
+
+QString SweepFailureText(const QString &why)
+{
+    return QStringLiteral("!!  Files left by a stopped Program could NOT be cleared  !!\r") + why;
 }
 
 } // namespace kv

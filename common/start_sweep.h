@@ -16,8 +16,14 @@ const QStringList &ProgramFolderJournalNames();
 // does not wait for the one that left it: SweepFolder over the program
 // folder, the studies folder ("~veltra.fst", else "KVFiles" in the program
 // folder) and its reports folder ("ASCII"), each found in any letter case,
-// then RemoveStaleScratchFolders. The error is the first journal that could
-// not be recovered (it stays for a later start); the rest is swept anyway.
+// then RemoveStaleScratchFolders. A studies folder named relative is taken
+// in the program folder. The error is the first journal that could not be
+// recovered or was not carried out (it stays for a later start, and nothing
+// of ours is removed beside it); the rest is swept anyway. Every program
+// tells it: the forms with SweepFailureText, the tools on stderr.
 IoStatus SweepProgramFolders();
+
+// The message a program shows when its start's sweep failed with `why`.
+QString SweepFailureText(const QString &why);
 
 } // namespace kv

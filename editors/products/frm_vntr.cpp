@@ -105,7 +105,8 @@ bool FrmVNTR::Form_Load()
     CmdSave->hide();
 
     // What killed programs left goes first, as at every program's start.
-    SweepProgramFolders();
+    if (const IoStatus swept = SweepProgramFolders(); !swept)
+        MsgBox(SweepFailureText(swept.message), vbExclamation, kAttentionTitle);
     WriteFolderNote(); // nobody reads it: a failure changes nothing
 
     Delay(0.1f);

@@ -122,7 +122,8 @@ void FrmPlinth::Form_Load()
     // The program Plinthor clears first what killed programs left, as every
     // program's start does (in the main program its own start has).
     if (m_build == PlinthBuild::Plinthor)
-        SweepProgramFolders();
+        if (const IoStatus swept = SweepProgramFolders(); !swept)
+            MsgBox(SweepFailureText(swept.message), vbOKOnly | vbExclamation, kMessageTitle);
     if (IoStatus s = TakeReferenceCopies(); !s) {
         m_editLock.reset();
         m_defaultsLock.reset();

@@ -79,9 +79,10 @@ void mainWindowLoad(MDIForm1 &w)
     // programs or the tools): the sets of the program, studies and reports
     // folders finished or undone, the staging files and backups that no
     // running program holds, the scratch folders of report saves. A journal
-    // that cannot be recovered stays for the open or save that needs it,
-    // which tells what is wrong.
-    SweepProgramFolders();
+    // that cannot be recovered, or that names files it may not, stays (the
+    // open or save that needs it refuses with the same words): told here.
+    if (const IoStatus swept = SweepProgramFolders(); !swept)
+        MsgBox(SweepFailureText(swept.message), vbExclamation, QStringLiteral("A T T E N T I O N"));
     const ChamberFile file = ChamberWorkFile();
     if (file.exists()) {
         s.ChamberCount = file.count();

@@ -398,7 +398,9 @@ TEST_F(FileIoTest, SetTakesTheLongestNames)
     };
     const QString study = longest(".KVT"), air = longest(".ait"), packs = longest(".psk"),
                   links = longest(".mdt");
-    const QString journal = at(longest(".kvset~"));
+    // The study's journal, named after it: too long for the folder, it is
+    // kept under a short name of ours.
+    const QString journal = at(study.chopped(4) + QStringLiteral(".kvset~"));
     auto save = [&] {
         FileSet set(journal);
         set.replace(at(study), QByteArray(300, 'b'));
@@ -570,6 +572,19 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
     put(QStringLiteral("J"), "KVSET 1\ncommit\nR B relative other\n");
     EXPECT_EQ(RecoverFileSet(at(QStringLiteral("J"))).error, IoError::Unreadable);
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("J"))));
+
+    // A set that its own recovery would refuse is never begun.
+    put(QStringLiteral("Other.KVT"), "other study");
+    FileSet stray(at(QStringLiteral("Mine.kvset~")));
+    stray.replace(at(QStringLiteral("Mine.KVT")), "mine");
+    stray.replace(at(QStringLiteral("Other.KVT")), "mine");
+    const IoStatus refused = stray.commit();
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("Other.KVT")))
+        << refused.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("Other.KVT")), "other study");
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("Mine.KVT"))));
+    QFile::remove(at(QStringLiteral("Other.KVT")));
 
     // The prepare record is not synced: after a power cut it can be found
     // empty or zeroed. Nothing was committed then, and it goes.

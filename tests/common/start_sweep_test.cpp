@@ -4,8 +4,15 @@
 #include "tests/support/test_folder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace kv {
 namespace {
@@ -40,6 +47,230 @@ TEST(StartSweep, ClearsTheProgramStudiesReportsAndScratchFolders)
         test::Leftovers left(home.path(), studies, QString::fromLatin1(c.reports));
         EXPECT_TRUE(SweepProgramFolders());
         left.expectSwept();
+    }
+}
+
+// Writes the setting "~veltra.fst" of `home` with the studies folder `folder`.
+void WriteSetting(const test::TestProgramFolder &home, const QString &folder)
+{
+    QuotedTextWriter w;
+    w.text(folder);
+    w.endRecord();
+    ASSERT_TRUE(w.save(home.file(QStringLiteral("~veltra.fst"))));
+}
+
+// A journal names only files of its own folder, a study's journal only the
+// files of its own study: one planted in a folder of ours that names a file
+// of another user's, one through "..", through a link or in a sub-folder, or
+// another study's file, is carried out in no part, stays where it is, and
+// the start's error names it; nothing of ours is removed beside it, while
+// the other folders are swept.
+TEST(StartSweep, CarriesOutNoJournalThatNamesFilesNotItsOwn)
+{
+    enum Where { Program, Studies, Reports };
+    struct Case
+    {
+        const char *what;
+        Where where;
+        const char *journal;
+        const char *phase;
+        std::vector<const char *>
+            fields;         // of the journal's line; {dir} its folder, {out} a file elsewhere
+        const char *victim; // the file the line would reach, in the same terms
+    };
+    const Case cases[] = {
+        {"a removed file elsewhere",
+         Program,
+         "CALCSET.TMP",
+         "commit",
+         {"D", "-", "{out}"},
+         "{out}"},
+        {"a file elsewhere replaced",
+         Program,
+         "WALLS_INSUL.JNL",
+         "commit",
+         {"R", "-", "{out}", "{dir}/WALLS.CMB.kvnew~"},
+         "{out}"},
+        {"a staging file elsewhere",
+         Program,
+         "DEFAULTS.KVSET",
+         "commit",
+         {"R", "-", "{dir}/DEFAULT_NIMBO.DEF", "{out}"},
+         "{out}"},
+        {"a backup elsewhere, dropped with a prepared set",
+         Program,
+         "CALCSET.TMP",
+         "prepare",
+         {"R", "B", "{dir}/DATARES.TMP", "{dir}/DATARES.TMP.kvnew~", "{out}"},
+         "{out}"},
+        {"a backup elsewhere, put back by an undo",
+         Program,
+         "CALCSET.TMP",
+         "undo",
+         {"R", "B", "{out}", "{dir}/RESULTS.@@@.kvnew~", "{dir}/RESULTS.@@@.kvold~"},
+         "{out}"},
+        {"a file of a sub-folder",
+         Program,
+         "DEFAULTS.KVSET",
+         "commit",
+         {"D", "-", "{dir}/Setting/KVFiles/Cold.KVT"},
+         "{dir}/Setting/KVFiles/Cold.KVT"},
+        {"a study's file elsewhere",
+         Studies,
+         "Mine.kvset~",
+         "commit",
+         {"D", "-", "{out}"},
+         "{out}"},
+        {"a file through \"..\"",
+         Studies,
+         "Mine.kvset~",
+         "commit",
+         {"D", "-", "{dir}/../Mine.KVT"},
+         "{dir}/../Mine.KVT"},
+        {"a file through a link to a folder elsewhere",
+         Reports,
+         "Cold_R.kvset~",
+         "commit",
+         {"D", "-", "{dir}/link/victim"},
+         "{out}"},
+        {"another study's file",
+         Studies,
+         "Mine.kvset~",
+         "commit",
+         {"D", "B", "{dir}/Other.KVT"},
+         "{dir}/Other.KVT"},
+        {"a study of a longer name",
+         Studies,
+         "Mine.kvset~",
+         "commit",
+         {"D", "-", "{dir}/Mine.old.KVT"},
+         "{dir}/Mine.old.KVT"},
+        {"another study's file as a staging file",
+         Studies,
+         "Mine.kvset~",
+         "prepare",
+         {"R", "-", "{dir}/Mine.KVT", "{dir}/Other.psk"},
+         "{dir}/Other.psk"},
+        {"another study's file as a backup",
+         Studies,
+         "Mine.kvset~",
+         "undo",
+         {"D", "B", "{dir}/Mine.KVT", "{dir}/Other.ait"},
+         "{dir}/Other.ait"},
+        {"another study's file under a short name of ours",
+         Studies,
+         "~kv0123456789abcdef.kvset~",
+         "commit",
+         {"D", "-", "{dir}/Other.KVT"},
+         "{dir}/Other.KVT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProgramFolder home;
+        QTemporaryDir elsewhere; // another user's
+        const QString out = QDir(elsewhere.path()).filePath(QStringLiteral("victim"));
+        const QString studies = home.file(QStringLiteral("Setting/KVFiles"));
+        const QString reports = QDir(studies).filePath(QStringLiteral("ASCII"));
+        ASSERT_TRUE(QDir().mkpath(reports));
+        WriteSetting(home, studies + QLatin1Char('/'));
+        ASSERT_TRUE(QFile::link(elsewhere.path(), QDir(reports).filePath(QStringLiteral("link"))));
+        const QString dir = c.where == Program   ? home.path()
+                            : c.where == Studies ? studies
+                                                 : reports;
+        auto expand = [&](const char *field) {
+            return QString::fromLatin1(field)
+                .replace(QStringLiteral("{dir}"), dir)
+                .replace(QStringLiteral("{out}"), out);
+        };
+        QByteArray line;
+        for (const char *f : c.fields)
+            line += (line.isEmpty() ? QByteArray() : QByteArray(" ")) +
+                    (f[1] ? QUrl::toPercentEncoding(expand(f)) : QByteArray(f));
+        const QString journal = QDir(dir).filePath(QString::fromLatin1(c.journal));
+        auto put = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+            f.write(bytes);
+        };
+        const QByteArray planted = QByteArray("KVSET 1\n") + c.phase + '\n' + line + '\n';
+        put(journal, planted);
+        const QString victim = expand(c.victim);
+        put(victim, "not ours");
+        // Every other name of the line, and the leftovers a sweep removes.
+        for (const char *f : c.fields)
+            if (f[1] && expand(f) != victim && !QFileInfo::exists(expand(f)))
+                put(expand(f), "named");
+        const QStringList folders = {home.path(), studies, reports};
+        for (const QString &folder : folders)
+            put(QDir(folder).filePath(QStringLiteral("STRAY.kvnew~")), "left by a kill");
+
+        const IoStatus s = SweepProgramFolders();
+        EXPECT_EQ(s.error, IoError::Damaged);
+        EXPECT_TRUE(s.message.startsWith(journal)) << s.message.toStdString();
+        QFile v(victim);
+        EXPECT_TRUE(v.open(QIODevice::ReadOnly) && v.readAll() == "not ours");
+        QFile j(journal);
+        EXPECT_TRUE(j.open(QIODevice::ReadOnly) && j.readAll() == planted);
+        for (const char *f : c.fields)
+            EXPECT_TRUE(!f[1] || QFileInfo::exists(expand(f))) << expand(f).toStdString();
+        for (const QString &folder : folders)
+            EXPECT_EQ(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("STRAY.kvnew~"))),
+                      folder == dir)
+                << folder.toStdString();
+    }
+}
+
+// The folder the setting names is swept only for the names our programs
+// make there, never through a link; a setting named relative is read in the
+// program folder, wherever a tool was started.
+TEST(StartSweep, TouchesOnlyOurNamesInTheSettingsFolder)
+{
+    struct Case
+    {
+        const char *what;
+        bool relative;
+    };
+    const Case cases[] = {{"an absolute setting", false}, {"a relative setting", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProgramFolder home;
+        QTemporaryDir started; // the folder a tool was started in
+        QTemporaryDir elsewhere;
+        const QString out = QDir(elsewhere.path()).filePath(QStringLiteral("victim"));
+        const QString studies = home.file(QStringLiteral("Setting/KVFiles"));
+        const QString strangers = QDir(started.path()).filePath(QStringLiteral("Setting/KVFiles"));
+        for (const QString &f : {studies, strangers})
+            ASSERT_TRUE(QDir().mkpath(f));
+        WriteSetting(home,
+                     c.relative ? QStringLiteral("Setting/KVFiles/") : studies + QLatin1Char('/'));
+        auto put = [](const QString &path, const QByteArray &bytes) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+            f.write(bytes);
+        };
+        put(out, "not ours");
+        const QStringList stay = {QStringLiteral("NOTES.TXT"), QStringLiteral("Cold.KVT"),
+                                  QStringLiteral("Cold.kvnew"), QStringLiteral("Link.kvnew~"),
+                                  QStringLiteral("Link.kvold~")};
+        for (const QString &n : stay.mid(0, 3))
+            put(QDir(studies).filePath(n), "stays");
+        for (const QString &n : stay.mid(3))
+            ASSERT_TRUE(QFile::link(out, QDir(studies).filePath(n)));
+        put(QDir(studies).filePath(QStringLiteral("Cold.KVT.kvnew~")), "left by a kill");
+        put(QDir(strangers).filePath(QStringLiteral("Cold.KVT.kvnew~")), "not ours");
+
+        const QString before = QDir::currentPath();
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        ASSERT_TRUE(QDir::setCurrent(started.path()));
+        EXPECT_TRUE(SweepProgramFolders());
+        for (const QString &n : stay)
+            EXPECT_TRUE(QFileInfo(QDir(studies).filePath(n)).isSymLink() ||
+                        QFileInfo::exists(QDir(studies).filePath(n)))
+                << n.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(studies).filePath(QStringLiteral("Cold.KVT.kvnew~"))));
+        EXPECT_TRUE(QFileInfo::exists(QDir(strangers).filePath(QStringLiteral("Cold.KVT.kvnew~"))));
+        QFile v(out);
+        EXPECT_TRUE(v.open(QIODevice::ReadOnly) && v.readAll() == "not ours");
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QUrl>
 
 #include <cmath>
 #include <limits>
@@ -139,6 +140,30 @@ TEST_F(ReportToolChecks, AProgramFolderThatCannotBeWrittenStillGivesTheReports)
             EXPECT_EQ(r.code, 0) << r.err.toStdString();
             EXPECT_TRUE(QFileInfo(workbook(kind)).size() > 0);
         }
+}
+
+// A calculation's journal planted in the program folder that names a file
+// of another user's is carried out in no part: the report is made, the file
+// stays, and so does the journal, which kv-report names.
+TEST_F(ReportToolChecks, AJournalThatNamesAFileElsewhereIsToldAndNotCarriedOut)
+{
+    QTemporaryDir elsewhere;
+    const QString victim = QDir(elsewhere.path()).filePath(QStringLiteral("thesis.odt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not ours");
+    }
+    const QByteArray journal = "KVSET 1\ncommit\nD - " + QUrl::toPercentEncoding(victim) + '\n';
+    folder.writeFile(QStringLiteral("CALCSET.TMP"), journal);
+    const ToolRun r = report(QStringLiteral("data"));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(workbook(QStringLiteral("data"))));
+    EXPECT_TRUE(QFile::exists(victim));
+    EXPECT_EQ(folder.readFile(QStringLiteral("CALCSET.TMP")), journal);
+    EXPECT_EQ(r.err, QStringLiteral("kv-report: %1 names %2, which is not in its own folder; "
+                                    "nothing of it was carried out and it was left where it is\n")
+                         .arg(folder.file(QStringLiteral("CALCSET.TMP")), victim));
 }
 
 TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)

@@ -41,7 +41,8 @@ int run(int argc, char **argv)
     kv::ResetProgramFolder();
     // What killed programs left in the folder's sets goes first, as at every
     // program's start.
-    kv::SweepProgramFolders();
+    if (const kv::IoStatus swept = kv::SweepProgramFolders(); !swept)
+        std::fprintf(stderr, "kv-calc: %s\n", swept.message.toUtf8().constData());
     kv::SetSignsFromLocale();
 
     const kv::CalculationResult r =

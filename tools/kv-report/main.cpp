@@ -168,7 +168,8 @@ int main(int argc, char **argv)
     kv::ResetProgramFolder();
     // What killed programs left in the folder's sets goes first, as at every
     // program's start.
-    kv::SweepProgramFolders();
+    if (const kv::IoStatus swept = kv::SweepProgramFolders(); !swept)
+        std::fprintf(stderr, "kv-report: %s\n", swept.message.toUtf8().constData());
     kv::SetSignsFromLocale();
 
     const int chamberCount = kv::CountChambers();

@@ -124,7 +124,8 @@ void FrmDef::Form_Load()
     // The program Defaults_NIMBO clears first what killed programs left, as
     // every program's start does (in the main program its own start has).
     if (m_build == DefaultsBuild::Standalone)
-        SweepProgramFolders();
+        if (const IoStatus swept = SweepProgramFolders(); !swept)
+            MsgBox(SweepFailureText(swept.message), vbOKOnly | vbExclamation, WriteFailedTitle());
     // A set of files that a kill interrupted is finished first; only the
     // holder of the folder may, as another editor's set may be under way.
     RecoverFileSet(JournalPath());
