@@ -302,6 +302,7 @@ TEST_F(Startup, AnEarlierStudyCutShortIsToldBeforeItIsRevived)
         box.verifyDone();
         EXPECT_EQ(questions, 1);
         if (c.cutShort) {
+            ASSERT_FALSE(box.shown().empty());
             EXPECT_EQ(box.shown().front().style, vbExclamation);
         }
         window.reset();
