@@ -28,7 +28,7 @@ QString SubFolder(const QString &parent, const QString &name)
 
 const QStringList &ProgramFolderJournalNames()
 {
-    static const QStringList names = {QStringLiteral("CALCSET.TMP"),
+    static const QStringList names = {QStringLiteral("CALCSET.TMP"), QStringLiteral("OPENSET.TMP"),
                                       QStringLiteral("WALLS_INSUL.JNL"),
                                       QStringLiteral("DEFAULTS.KVSET")};
     return names;

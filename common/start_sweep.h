@@ -7,8 +7,8 @@
 namespace kv {
 
 // The journals of the sets that the programs keep in the program folder: the
-// calculation's outputs, the wall and insulation catalogues and the defaults
-// editor's lists.
+// calculation's outputs, the working files of an open, the wall and
+// insulation catalogues and the defaults editor's lists.
 const QStringList &ProgramFolderJournalNames();
 
 // What every program does first at its start (the main program, the three

@@ -344,26 +344,43 @@ void FrmCopy::CmdGo_Click()
     double done = 0;
     QStringList failures;
     int copied = 0;
-    for (const CopyItem &item : items) {
-        done += static_cast<double>(item.size);
-        BLKpbar1->setValue(done);
-        const CopyStepTexts texts = CopyProgressTexts(item, done, BLKpbar1->Max());
-        LblBarValue->setText(texts.barValue);
-        if (!texts.perCent.isEmpty())
-            LblPerCent->setText(texts.perCent);
-        LblCopyWhat->setText(texts.copyWhat);
-        QApplication::processEvents();
-        Delay(0.1f);
+    // What a copy into the destination that was killed left there is
+    // finished or undone first.
+    if (QFileInfo(m_dest).isDir())
+        RecoverCopyDestination(m_dest);
+    // Each study goes with its companions as one set, once the bar has
+    // shown each of its files.
+    for (qsizetype first = 0; first < items.size();) {
+        qsizetype next = first + 1;
+        while (next < items.size() && companionRank(items[next]) != 0)
+            ++next;
+        const QList<CopyItem> study = items.mid(first, next - first);
+        first = next;
+        for (const CopyItem &item : study) {
+            done += static_cast<double>(item.size);
+            BLKpbar1->setValue(done);
+            const CopyStepTexts texts = CopyProgressTexts(item, done, BLKpbar1->Max());
+            LblBarValue->setText(texts.barValue);
+            if (!texts.perCent.isEmpty())
+                LblPerCent->setText(texts.perCent);
+            LblCopyWhat->setText(texts.copyWhat);
+            QApplication::processEvents();
+            Delay(0.1f);
+        }
         if (!QDir().mkpath(m_dest)) {
             // Without the folder nothing more can be copied; the bar stays.
             m_busy = false;
             pathNotMade();
             return;
         }
-        if (const IoStatus s = CopyStudyFile(item, m_dest))
-            ++copied;
-        else
-            failures << item.targetName + QStringLiteral(" : ") + s.message;
+        if (const IoStatus s = CopyStudy(study, m_dest)) {
+            copied += static_cast<int>(study.size());
+        } else {
+            QStringList names;
+            for (const CopyItem &item : study)
+                names << item.targetName;
+            failures << names.join(QStringLiteral(", ")) + QStringLiteral(" : ") + s.message;
+        }
         QApplication::processEvents();
     }
     BLKpbar1->setValue(BLKpbar1->Max());

@@ -180,15 +180,33 @@ bool FrmFileOS::IsAcceptableFileName(const QString &name)
     return true;
 }
 
+QString FrmFileOS::FolderSignRefusedText(QChar sign)
+{
+    return QStringLiteral("!! The Sign < ") + sign +
+           QStringLiteral(" > is NOT ACCEPTED in a File Name !!\r") +
+           QStringLiteral("... A File Name, without Folders ...");
+}
+
 bool FrmFileOS::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == TxtFileName && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         const QString t = ke->text();
         if (!t.isEmpty() && t.at(0).unicode() >= 32 && !(ke->modifiers() & Qt::ControlModifier)) {
-            for (QChar c : t)
-                if (!IsAcceptableNameChar(c))
-                    return true; // dropped
+            for (QChar c : t) {
+                if (IsAcceptableNameChar(c))
+                    continue;
+                // A folder sign would take the study out of the folder
+                // chosen: refused with a word, not dropped unseen.
+                if (!TxtFileName->isReadOnly() &&
+                    (c == QLatin1Char('/') || c == QLatin1Char('\\'))) {
+                    DoubleBeep();
+                    MsgBox(FolderSignRefusedText(c), vbExclamation,
+                           QStringLiteral("!!  ATTENTION  !!"));
+                    TxtFileName->setFocus();
+                }
+                return true; // dropped
+            }
         }
     }
     if (event->type() == QEvent::FocusIn)

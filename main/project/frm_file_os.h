@@ -46,6 +46,8 @@ public:
     static bool IsAcceptableFileName(const QString &name);
     // The keys the name box takes (Enter and Backspace aside).
     static bool IsAcceptableNameChar(QChar c);
+    // The message when a folder sign is typed into the name box.
+    static QString FolderSignRefusedText(QChar sign);
 
     void CmdOK_Click();
     void CmdExit_Click();

@@ -133,7 +133,10 @@ FileChoice AskProjectFileName(FileDialogMode mode)
     }
     if (!HasExtension(s.StudyPath, kStudyExtension))
         s.StudyPath += kStudyExtension;
-    AddToRecentFiles();
+    // A study named to be saved goes into the list once its save has
+    // committed (SaveProjectFiles), never before.
+    if (mode == FileDialogMode::Open)
+        AddToRecentFiles();
     return FileChoice::Chosen;
 }
 
@@ -181,7 +184,8 @@ void OpenProjectFiles()
     ProgramState &s = State();
     if (s.StudyPath == kEscape || s.StudyPath.isEmpty())
         return;
-    KillWorkFiles();
+    // The open puts the study in the place of the working files as one set
+    // (and deletes them when it fails).
     s.DataChanged = kFalse;
     if (s.RecallingRecent == kFalse)
         AddToRecentFiles();

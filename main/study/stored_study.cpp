@@ -166,11 +166,18 @@ const QStringList &WorkFileNames()
 
 void DeleteWorkFiles()
 {
-    // The calculation's journal goes first: a set it names must never be
-    // finished over the working files of another study.
+    // The journals go first: a set they name must never be finished over the
+    // working files of another study.
     QFile::remove(ProgramFile(kCalculationSetFileName));
-    for (const QString &n : WorkFileNames()) {
+    QFile::remove(ProgramFile(kOpenSetFileName));
+    for (const QString &n : WorkFileNames())
         QFile::remove(ProgramFile(n));
+    DeleteWorkFileLeftovers();
+}
+
+void DeleteWorkFileLeftovers()
+{
+    for (const QString &n : WorkFileNames()) {
         QFile::remove(StagingPath(ProgramFile(n)));
         QFile::remove(ProgramFile(n) + QStringLiteral(".kvold~"));
     }
@@ -238,8 +245,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     const QString packagingFile = ProgramFile(kPackagingFileName);
     const QString airFile = ProgramFile(kAirTempsFileName);
     auto fail = [&](const QString &why) {
-        for (const QString &f : {chamberFile, linksFile, packagingFile, airFile})
-            QFile::remove(f);
+        DeleteWorkFiles();
         res.ok = false;
         res.error = why;
         res.badValues.clear();
@@ -276,8 +282,6 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
             res.chamberTempsClamped = true;
         }
     });
-    if (IoStatus s = ReplaceFile(chamberFile, chambers); !s)
-        return fail(s.message);
 
     // A companion that is missing is no failure; one that is there but cannot
     // be read is.
@@ -290,21 +294,20 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
         return ReadFileBytes(found);
     };
 
-    if (const auto links = readCompanion(kSimilarityExtension)) {
-        if (!*links)
-            return fail(links->message());
-        if (IoStatus s = ReplaceFile(linksFile, **links); !s)
-            return fail(s.message);
+    std::optional<QByteArray> links;
+    if (const auto stored = readCompanion(kSimilarityExtension)) {
+        if (!*stored)
+            return fail(stored->message());
+        links = **stored;
     }
+    std::optional<QByteArray> packaging;
     if (const auto stored = readCompanion(kPackagingExtension)) {
         if (!*stored)
             return fail(stored->message());
-        QByteArray packaging = **stored;
-        ForEachRecord(packaging, kPackagingRecordLength, [&](QByteArray &rec, int n) {
+        packaging = **stored;
+        ForEachRecord(*packaging, kPackagingRecordLength, [&](QByteArray &rec, int n) {
             MendRecord(rec, n, PackagingFloatingFields(), res.badValues);
         });
-        if (IoStatus s = ReplaceFile(packagingFile, packaging); !s)
-            return fail(s.message);
         res.hasPackaging = true;
     }
 
@@ -343,10 +346,38 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
         }
         air = kept;
     }
-    if (IoStatus s = ReplaceFile(airFile, air); !s)
+
+    // The working files take the study as one set, in the place of every
+    // working file of the study that was open: after a kill at any moment
+    // they are that study's or this one's, whole. The calculation's journal
+    // goes first, so that no set of the study before is finished over them.
+    QFile::remove(ProgramFile(kCalculationSetFileName));
+    FileSet set(ProgramFile(kOpenSetFileName));
+    for (const QString &n : WorkFileNames())
+        if (QFileInfo::exists(ProgramFile(n)))
+            set.remove(ProgramFile(n));
+    set.replace(chamberFile, chambers);
+    if (links)
+        set.replace(linksFile, *links);
+    if (packaging)
+        set.replace(packagingFile, *packaging);
+    set.replace(airFile, air);
+    if (IoStatus s = set.commit(); !s)
         return fail(s.message);
+    // What interrupted rewrites of the study before left beside its files.
+    DeleteWorkFileLeftovers();
     res.ok = true;
     return res;
+}
+
+QStringList MissingWorkSetMembers()
+{
+    // The air temperatures go with the chambers: the open writes them, and
+    // storing a chamber writes its record.
+    if (QFileInfo::exists(ProgramFile(kChamberFileName)) &&
+        !QFileInfo::exists(ProgramFile(kAirTempsFileName)))
+        return {kAirTempsFileName};
+    return {};
 }
 
 QString BadStoredValuesText(const QList<BadStoredValue> &bad)
@@ -391,14 +422,20 @@ IoStatus SaveWorkFilesToStudy(const QString &studyPath)
     } companions[] = {{kSimilarityFileName, kSimilarityExtension},
                       {kPackagingFileName, kPackagingExtension},
                       {kAirTempsFileName, kAirTempsExtension}};
+    // A working set with a member missing (see MissingWorkSetMembers) tells
+    // nothing of the companions it lacks: the stored ones stay.
+    const bool whole = MissingWorkSetMembers().isEmpty();
     for (const auto &c : companions) {
         const QString target = base + c.ext;
         const Result<QByteArray> work = ReadFileBytes(ProgramFile(c.work));
         if (!work && work.error() != IoError::Missing)
             return work.status;
-        // A companion without its working file is stale (the next open would
-        // apply it to the wrong chambers); one spelt in other letters would be
-        // found by the next open.
+        if (!work && !whole)
+            continue;
+        // A companion without its working file in a whole set is stale (the
+        // study has none, and the next open would apply it to the wrong
+        // chambers); one spelt in other letters would be found by the next
+        // open.
         for (const QString &v : caseVariants(target))
             if (!work || QFileInfo(v).fileName() != QFileInfo(target).fileName())
                 set.remove(v);

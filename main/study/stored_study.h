@@ -32,6 +32,14 @@ const QStringList &WorkFileNames();
 // Deletes them, and the staging files and rewritten copies an interrupted
 // write of them left behind; missing or undeletable files are passed over.
 void DeleteWorkFiles();
+// Only those staging files and rewritten copies.
+void DeleteWorkFileLeftovers();
+
+// The working files that a working set holding chambers lacks: the air
+// temperatures go with the chambers (an open writes them, storing a chamber
+// writes its record), so a set without them was cut short. Empty when the
+// set is whole or there is none.
+QStringList MissingWorkSetMembers();
 
 // The journal of a study's file set, beside the study (one per base name): a
 // save writes the set through it, and an open or a save first finishes or
@@ -72,9 +80,13 @@ struct OpenedStudy
     QString lastPath;                 // last file of the set that was copied
 };
 
-// Copies the study set at `studyPath` into the working files (which the caller
-// has deleted), correcting as it goes. First finishes or undoes a save of the
-// set that was interrupted, and converts an older study file. A study or
+// Copies the study set at `studyPath` into the working files, correcting as
+// it goes: the four working files are written as one file set (journal
+// kOpenSetFileName) that also removes every other working file, so that
+// after a failure, or a kill at any moment followed by the next start, the
+// working files are those of the study open before or this one's, whole.
+// First finishes or undoes a save of the set that was interrupted, and
+// converts an older study file. A study or
 // companion file that is there but cannot be read fails the open (a missing
 // companion is no failure). A Single or Double that is no finite number is
 // bad input: a SpaceTemp is clamped into -40..15 (NaN taken as 0), any other
@@ -94,7 +106,9 @@ QString StudyFileForSave(const QString &studyPath);
 // (common/file_io.h, journal at StudyJournalPath): after a failure, or a kill
 // at any moment followed by the next open or save, the stored study is the
 // old one or the new one, whole. A stored companion whose working file is
-// absent, and a companion spelt in other letters, go with the set. A working
+// absent goes with the set when the working set is whole (the study has
+// none), and stays when a member is missing (MissingWorkSetMembers); a
+// companion spelt in other letters goes with the set. A working
 // file that cannot be read, or a folder in the place of a file of the set,
 // fails the save before anything changes; the message tells what failed
 // (Missing when there is no chamber working file to save).

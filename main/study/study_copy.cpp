@@ -50,4 +50,50 @@ IoStatus CopyStudyFile(const CopyItem &item, const QString &destFolder)
     return ReplaceFile(SlashPath(destFolder) + item.targetName, *bytes);
 }
 
+IoStatus CopyStudy(const QList<CopyItem> &items, const QString &destFolder)
+{
+    if (items.isEmpty())
+        return {};
+    if (!HasExtension(items.first().targetName, kStudyExtension)) {
+        for (const CopyItem &item : items)
+            if (IoStatus s = CopyStudyFile(item, destFolder); !s)
+                return s;
+        return {};
+    }
+    if (!QDir().mkpath(destFolder))
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot make the folder %1").arg(destFolder));
+    const QString dir = SlashPath(destFolder);
+    const QString study = dir + items.first().targetName;
+    FileSet set(StudyJournalPath(study));
+    QStringList written;
+    for (const CopyItem &item : items) {
+        const Result<QByteArray> bytes = ReadFileBytes(item.source);
+        if (!bytes)
+            return bytes.status;
+        set.replace(dir + item.targetName, *bytes);
+        written << item.targetName;
+    }
+    // What the destination holds of the study besides: a companion the study
+    // has not (it would go with the wrong chambers), or one spelt in other
+    // letters (the open might take it).
+    const QString base = QFileInfo(StudyBase(study)).fileName();
+    const QStringList names =
+        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (written.contains(name))
+            continue;
+        for (const QString &ext :
+             {kStudyExtension, kSimilarityExtension, kPackagingExtension, kAirTempsExtension})
+            if (name.compare(base + ext, Qt::CaseInsensitive) == 0)
+                set.remove(dir + name);
+    }
+    return set.commit();
+}
+
+IoStatus RecoverCopyDestination(const QString &destFolder)
+{
+    return SweepFolder(destFolder);
+}
+
 } // namespace kv

@@ -29,4 +29,22 @@ QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &st
 // that name whole (ReplaceFile); on failure the file there is as it was.
 IoStatus CopyStudyFile(const CopyItem &item, const QString &destFolder);
 
+// Copies one study into `destFolder` (made when missing): `items` are the
+// study file followed by its companions, as BuildCopyList gives them. They
+// go as one file set with the study's journal there (StudyJournalPath), which
+// also removes a companion of an earlier copy that the study has not and
+// one spelt in other letters: after a failure, or a kill at any moment
+// followed by RecoverCopyDestination or an open of the study there, the
+// study at the destination is the earlier one or this one, whole. A list
+// that is no study (its first file is no study file) is copied file by file
+// with CopyStudyFile. The message names the file that failed.
+IoStatus CopyStudy(const QList<CopyItem> &items, const QString &destFolder);
+
+// What a copy into `destFolder` does first: the studies that killed copies
+// left half-way there are finished or undone, and the staging files and
+// backups of ours that no running program holds are removed (SweepFolder of
+// that folder alone; a missing folder is nothing to do). The error is that
+// of a journal that cannot be recovered.
+IoStatus RecoverCopyDestination(const QString &destFolder);
+
 } // namespace kv

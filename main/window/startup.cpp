@@ -12,6 +12,7 @@
 #include "main/records/working_files.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
+#include "main/study/stored_study.h"
 #include "main/window/frm_old_study.h"
 #include "main/window/frm_title.h"
 #include "main/window/mdi_form1.h"
@@ -89,6 +90,12 @@ void mainWindowLoad(MDIForm1 &w)
         if (s.ChamberCount == 0) {
             file.remove();
         } else {
+            // A set cut short is told before the question: revived, it shows
+            // the default air temperatures (the stored study keeps its own).
+            const QStringList missing = MissingWorkSetMembers();
+            if (!missing.isEmpty())
+                MsgBox(OldStudyNotCompleteText(missing), vbExclamation,
+                       QStringLiteral("!!  ATTENTION  !!"));
             // Closing the question unanswered asks again: neither the study
             // nor the files are given up without a Yes or a No.
             FrmOldStudy q(&w);
@@ -180,6 +187,14 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
 }
 
 } // namespace
+
+QString OldStudyNotCompleteText(const QStringList &missing)
+{
+    return QStringLiteral("... ATTENTION : The OLD STUDY found is NOT COMPLETE ...\r") +
+           QStringLiteral("... Missing : < ") + missing.join(QStringLiteral(" > < ")) +
+           QStringLiteral(" > ...\r") +
+           QStringLiteral("... If Revived, its Chambers show the Default Air Temperatures ...");
+}
 
 QString SecondInstanceText()
 {

@@ -3,11 +3,15 @@
 #include "main/state/program_end.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kv {
 
 class MDIForm1;
 
+// The message shown before the old-study question when the working set found
+// lacks `missing` (MissingWorkSetMembers).
+QString OldStudyNotCompleteText(const QStringList &missing);
 // The message of a second running copy.
 QString SecondInstanceText();
 // True when a screen of w x h device pixels is below 800 x 600.

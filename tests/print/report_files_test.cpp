@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
+#include "tests/support/kill_at_step.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/libreoffice.h"
 
@@ -378,6 +379,50 @@ TEST_F(ReportFiles, TheReportToolClearsWhatKilledProgramsLeftEverywhere)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     left.expectSwept();
+}
+
+} // namespace
+} // namespace kv::printtest
+
+namespace kv::printtest {
+namespace {
+
+// The workbook and its printed pages, saved over an older pair in a child
+// killed at each step in turn: after what a start does in their folder,
+// both are the older ones or both the new ones, and nothing else is left.
+TEST_F(ReportFiles, AKilledSaveLeavesTheOlderOrTheNewPairWhole)
+{
+    const QString dir = studies + QStringLiteral("ASCII/");
+    const QString xlsx = dir + QStringLiteral("R.xlsx");
+    const QString pdf = dir + QStringLiteral("R.pdf");
+    const QByteArray olderPages = "%PDF older pages";
+    const QByteArray newPages = "%PDF new pages";
+    xl::ReportWorkbook next = Make(kReports[2]);
+    int seen[2] = {0, 0};
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 100) << "the save never ends";
+        xl::ReportWorkbook older = Make(kReports[0]);
+        ASSERT_TRUE(SaveReportWithPdf(older, xlsx, pdf, olderPages));
+        const QByteArray olderBook = *ReadFileBytes(xlsx);
+        const test::StepKill k =
+            test::KillAtStep(n, [&] { return SaveReportWithPdf(next, xlsx, pdf, newPages).ok(); });
+        SCOPED_TRACE(k.step);
+        ASSERT_TRUE(SweepFolder(dir));
+        const bool isNew = *ReadFileBytes(pdf) == newPages;
+        ++seen[isNew];
+        if (!isNew) {
+            EXPECT_EQ(*ReadFileBytes(pdf), olderPages);
+        }
+        EXPECT_EQ(*ReadFileBytes(xlsx) == olderBook, !isNew);
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  (QStringList{QStringLiteral("R.pdf"), QStringLiteral("R.xlsx")}));
+        if (!k.killed) {
+            EXPECT_TRUE(isNew);
+            break;
+        }
+    }
+    EXPECT_GT(seen[0], 1);
+    EXPECT_GT(seen[1], 1);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "main/study/studies_folder.h"
 #include "main/study/study_copy.h"
 #include "tests/project/study_fixture.h"
+#include "tests/support/kill_at_step.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,12 +99,85 @@ TEST_F(FolderTest, CopyFailuresAreReportedOneByOne)
     dlg.FileList->item(0)->setSelected(true);
     ScriptedMsgBox boxes;
     boxes.expect(QStringLiteral("Proceed ??"), vbYes);
-    boxes.expect(QStringLiteral("!! NOT Copied !!\rONE.mdt"));
+    boxes.expect(QStringLiteral("!! NOT Copied !!\rONE.KVT, ONE.mdt : "));
     dlg.CmdGo_Click();
     boxes.verifyDone();
     EXPECT_EQ(boxes.shown().back().style, vbCritical);
-    EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("Copied : 1 of 2 Files")));
-    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("ONE.KVT")));
+    EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("Copied : 0 of 2 Files")));
+    EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("ONE.mdt: it is a folder")))
+        << boxes.shown().back().prompt.toStdString();
+    // A study goes whole or not at all.
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("ONE.KVT")));
+}
+
+// A copy of a study over an earlier copy of it, in a child killed at each
+// step in turn: the next copy to that folder, or an open of the study there,
+// finds the earlier copy or the new one, whole, and leaves none of our
+// staging files, backups or journals there.
+TEST_F(FolderTest, KilledCopyLeavesTheEarlierOrTheNewStudyWhole)
+{
+    writeStudy(QStringLiteral("FULL"), chambers(2, 0, QStringLiteral("NEW")),
+               EncodeSimilarityRecord({1, 2, 1}),
+               EncodePackagingRecord({1, QStringLiteral("PVC"), 1, 1, 0}),
+               EncodeAirTempsRecord(airTemps(1)) + EncodeAirTempsRecord(airTemps(2)));
+    const QList<CopyItem> items = BuildCopyList(studies, {QStringLiteral("FULL.KVT")});
+    ASSERT_EQ(items.size(), 4);
+    QTemporaryDir disk;
+    const QString dest = CopyDestinationFolder(disk.path());
+    // The earlier copy: other chambers, an air-temperature file in other
+    // letters and no packaging.
+    const QMap<QString, QByteArray> earlier = {
+        {QStringLiteral("FULL.KVT"), chambers(3, 0, QStringLiteral("EARLIER"))},
+        {QStringLiteral("FULL.mdt"), EncodeSimilarityRecord({1, 3, 1})},
+        {QStringLiteral("FULL.AIT"), EncodeAirTempsRecord(airTemps(1, 30))}};
+    QMap<QString, QByteArray> copied;
+    for (const CopyItem &i : items)
+        copied[i.targetName] = readBytes(i.source);
+    auto found = [&] {
+        QMap<QString, QByteArray> out;
+        for (const QString &n : QDir(dest).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            out[n] = readBytes(dest + n);
+        return out;
+    };
+    struct Recovery
+    {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Recovery recoveries[] = {
+        {"the next copy there", [&] { ASSERT_TRUE(RecoverCopyDestination(dest)); }},
+        {"an open of the study there",
+         [&] {
+             const OpenedStudy r = LoadStudyIntoWorkFiles(dest + QStringLiteral("FULL.KVT"));
+             ASSERT_TRUE(r.ok) << r.error.toStdString();
+         }},
+    };
+    for (const Recovery &rec : recoveries) {
+        SCOPED_TRACE(rec.what);
+        int seen[2] = {0, 0};
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, 200) << "the copy never ends";
+            QDir(dest).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(dest));
+            for (auto it = earlier.begin(); it != earlier.end(); ++it)
+                writeBytes(dest + it.key(), it.value());
+            const test::StepKill k =
+                test::KillAtStep(n, [&] { return CopyStudy(items, dest).ok(); });
+            SCOPED_TRACE(k.step);
+            rec.run();
+            const QMap<QString, QByteArray> now = found();
+            const bool isNew =
+                now.value(QStringLiteral("FULL.KVT")) == copied[QStringLiteral("FULL.KVT")];
+            ++seen[isNew];
+            EXPECT_EQ(now, isNew ? copied : earlier);
+            if (!k.killed) {
+                EXPECT_TRUE(isNew);
+                break;
+            }
+        }
+        EXPECT_GT(seen[0], 1);
+        EXPECT_GT(seen[1], 0);
+    }
 }
 
 // One file copied, or why not: the source missing or unreadable, or the
@@ -256,10 +330,36 @@ TEST_F(FolderTest, PastedNameWithAFolderIsRefused)
     boxes.verifyDone();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.chosenPath(), QStringLiteral("Escape"));
-    // Typed keys: full stop, colon and slash never reach the box.
-    dlg.TxtFileName->clear();
-    QTest::keyClicks(dlg.TxtFileName, QStringLiteral("a.b:c/d e"));
-    EXPECT_EQ(dlg.TxtFileName->text(), QStringLiteral("abcd e"));
+    // Typed keys: full stop, colon and slash never reach the box; a folder
+    // sign is refused with a word, where it is typed.
+    struct Typed
+    {
+        const char *keys;
+        const char *box;
+        QStringList told; // the signs refused with a word, in order
+    };
+    const Typed typed[] = {
+        {"a.b:c/d e", "abcd e", {QStringLiteral("/")}},
+        {"../../../esc1", "esc1", {QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")}},
+        {"sub\\name", "subname", {QStringLiteral("\\")}},
+        {"plain name", "plain name", {}},
+    };
+    for (const Typed &t : typed) {
+        SCOPED_TRACE(t.keys);
+        dlg.TxtFileName->clear();
+        ScriptedMsgBox signs;
+        for (const QString &sign : t.told)
+            signs.expect(FrmFileOS::FolderSignRefusedText(sign.at(0)));
+        QTest::keyClicks(dlg.TxtFileName, QString::fromLatin1(t.keys));
+        signs.verifyDone();
+        EXPECT_EQ(signs.shown().size(), static_cast<size_t>(t.told.size()));
+        for (const ShownMessage &m : signs.shown())
+            EXPECT_EQ(m.style, vbExclamation);
+        EXPECT_EQ(dlg.TxtFileName->text(), QString::fromLatin1(t.box));
+    }
+    EXPECT_EQ(FrmFileOS::FolderSignRefusedText(QLatin1Char('/')),
+              QStringLiteral("!! The Sign < / > is NOT ACCEPTED in a File Name !!\r"
+                             "... A File Name, without Folders ..."));
 }
 
 TEST_F(FolderTest, FolderUpStopsAtTheRoot)

@@ -145,6 +145,8 @@ TEST_F(SaveTest, StaleCompanionsGoAndAFailedSaveKeepsTheOldStudy)
     writeStudy(QStringLiteral("PREV"), chambers(3), EncodeSimilarityRecord({1, 2, 1}),
                EncodePackagingRecord({1, QStringLiteral("Steel"), 0.1, 5, 0}));
     home.writeFile(QStringLiteral("DATARES.TMP"), chambers(2));
+    home.writeFile(QStringLiteral("AIRTEMPS.TMP"),
+                   EncodeAirTempsRecord(airTemps(1)) + EncodeAirTempsRecord(airTemps(2)));
     State().StudyPath = studies + QStringLiteral("PREV.KVT");
     State().DataChanged = kTrue;
     SaveProjectFiles();
@@ -158,6 +160,7 @@ TEST_F(SaveTest, StaleCompanionsGoAndAFailedSaveKeepsTheOldStudy)
     home.writeFile(QStringLiteral("AIRTEMPS.TMP"), EncodeAirTempsRecord(airTemps(1)));
     home.writeFile(QStringLiteral("SAMES.TMP"), EncodeSimilarityRecord({1, 2, 1}));
     home.writeFile(QStringLiteral("DATARES.TMP"), chambers(4));
+    ASSERT_TRUE(QFile::remove(studies + QStringLiteral("PREV.ait")));
     ASSERT_TRUE(QDir().mkpath(studies + QStringLiteral("PREV.ait/blocker")));
     const QStringList before = QDir(studies).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     State().DataChanged = kTrue;
@@ -171,6 +174,37 @@ TEST_F(SaveTest, StaleCompanionsGoAndAFailedSaveKeepsTheOldStudy)
     EXPECT_EQ(readBytes(studies + QStringLiteral("PREV.KVT")), chambers(2));
     EXPECT_FALSE(QFileInfo::exists(studies + QStringLiteral("PREV.mdt")));
     EXPECT_EQ(QDir(studies).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+// A study named in the save-as dialog goes into the recent list only once
+// its save has committed: a save that fails leaves the list as it was.
+TEST_F(SaveTest, TheRecentListTakesAStudyOnlyOnceItIsSaved)
+{
+    makeWorkingStudy();
+    const QString saved = studies + QStringLiteral("NEW.KVT");
+    struct Case
+    {
+        const char *what;
+        bool blocked; // a folder in the place of the study's air temperatures
+    };
+    const Case cases[] = {{"the save fails", true}, {"the save commits", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(studies + QStringLiteral("NEW.ait")).removeRecursively();
+        if (c.blocked) {
+            ASSERT_TRUE(QDir().mkpath(studies + QStringLiteral("NEW.ait/blocker")));
+        }
+        State().DataChanged = kTrue;
+        answerSaveAs(QStringLiteral("NEW"));
+        ScriptedMsgBox boxes;
+        if (c.blocked)
+            boxes.expect(QStringLiteral("!! The Study has NOT been Saved !!"));
+        SaveProjectAs();
+        boxes.verifyDone();
+        EXPECT_EQ(QFileInfo::exists(saved), !c.blocked);
+        EXPECT_EQ(ReadRecentFiles().contains(saved), !c.blocked)
+            << ReadRecentFiles().join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(SaveTest, SaveQuestionAnswers)

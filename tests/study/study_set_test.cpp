@@ -1,5 +1,6 @@
 #include "common/file_io.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "main/records/chamber_record.h"
 #include "main/records/companion_records.h"
 #include "main/records/working_files.h"
@@ -429,6 +430,102 @@ TEST_F(StudySetTest, NonFiniteStoredValuesAreNamedAndReplaced)
     EXPECT_EQ(text.split(QLatin1Char('\r')).size(), 7);
     EXPECT_TRUE(text.contains(QStringLiteral("Chamber 3 : SpaceTemp is not a number, taken as 15")))
         << text.toStdString();
+}
+
+// An open of a second study over the working files of a first, in a child
+// killed at each step in turn: after what the next start does, the working
+// files are the first study's or the second's, whole (a result of the first
+// goes with it), and no journal, staging file or backup of the open is left.
+TEST_F(StudySetTest, KilledOpenLeavesTheOldOrTheNewWorkingFilesWhole)
+{
+    putWorkSet(generation(1));
+    const QString other = stored("OTHER.KVT");
+    ASSERT_TRUE(SaveWorkFilesToStudy(other));
+    const QString results = ProgramFile(QStringLiteral("RESULTS.@@@"));
+    int seen[2] = {0, 0};
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 300) << "the open never ends";
+        putWorkSet(generation(0));
+        write(results, "results of the first");
+        const test::StepKill k =
+            test::KillAtStep(n, [&] { return LoadStudyIntoWorkFiles(other).ok; });
+        SCOPED_TRACE(k.step);
+        ASSERT_TRUE(SweepProgramFolders());
+        const WorkSet found = workSet();
+        const int g = found.value(kChamberFileName) == generation(1)[kChamberFileName] ? 1 : 0;
+        ++seen[g];
+        EXPECT_EQ(found, generation(g));
+        EXPECT_EQ(QFileInfo::exists(results), g == 0);
+        EXPECT_TRUE(MissingWorkSetMembers().isEmpty());
+        QStringList program = QDir(m_home.path()).entryList(QDir::Files | QDir::System);
+        for (const QString &name : found.keys())
+            program.removeAll(name);
+        program.removeAll(QStringLiteral("RESULTS.@@@"));
+        EXPECT_TRUE(program.isEmpty()) << program.join(QLatin1Char(' ')).toStdString();
+        if (!k.killed) {
+            EXPECT_EQ(g, 1);
+            break;
+        }
+    }
+    EXPECT_GT(seen[0], 1);
+    EXPECT_GT(seen[1], 0);
+}
+
+// A working set cut short (the chambers without their air temperatures)
+// says what it lacks, and a save of it keeps every stored companion whose
+// working file is missing; a whole set still drops the companions it has
+// not (the study has none).
+TEST_F(StudySetTest, SaveOfACutShortWorkingSetKeepsTheStoredCompanions)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList missing; // working files taken away after the open
+        QStringList told;    // MissingWorkSetMembers
+        QStringList kept;    // companions stored before that stay as they were
+    };
+    const Case cases[] = {
+        {"no air temperatures", {kAirTempsFileName}, {kAirTempsFileName}, {"S.ait"}},
+        {"nothing after the similarity",
+         {kPackagingFileName, kAirTempsFileName},
+         {kAirTempsFileName},
+         {"S.psk", "S.ait"}},
+        {"the chambers alone",
+         {kSimilarityFileName, kPackagingFileName, kAirTempsFileName},
+         {kAirTempsFileName},
+         {"S.mdt", "S.psk", "S.ait"}},
+        {"a whole set without packaging", {kPackagingFileName}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &e : studyFolder())
+            QFile::remove(stored(e.toLatin1().constData()));
+        putWorkSet(generation(0));
+        ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+        QMap<QString, QByteArray> before;
+        for (const QString &e : studyFolder())
+            before[e] = *ReadFileBytes(stored(e.toLatin1().constData()));
+        ASSERT_TRUE(LoadStudyIntoWorkFiles(m_study).ok);
+        for (const QString &n : c.missing)
+            QFile::remove(ProgramFile(n));
+        ASSERT_TRUE(ReplaceFile(ProgramFile(kChamberFileName), chambers(3, "EDITED")));
+        EXPECT_EQ(MissingWorkSetMembers(), c.told);
+        ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+        EXPECT_EQ(*ReadFileBytes(m_study), chambers(3, "EDITED"));
+        for (const QString &name :
+             {QStringLiteral("S.mdt"), QStringLiteral("S.psk"), QStringLiteral("S.ait")}) {
+            const QString work = name == QLatin1String("S.mdt")   ? kSimilarityFileName
+                                 : name == QLatin1String("S.psk") ? kPackagingFileName
+                                                                  : kAirTempsFileName;
+            const bool gone = c.missing.contains(work) && !c.kept.contains(name);
+            EXPECT_EQ(QFileInfo::exists(stored(name.toLatin1().constData())), !gone)
+                << name.toStdString();
+            if (!gone) {
+                EXPECT_EQ(*ReadFileBytes(stored(name.toLatin1().constData())), before[name])
+                    << name.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

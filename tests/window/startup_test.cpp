@@ -261,6 +261,54 @@ TEST_F(Startup, EarlierStudyIsContinuedOrGivenUpOnlyByAnAnswer)
     }
 }
 
+// A working set found cut short (the chambers without their air
+// temperatures) is told before the question, whatever the answer; a whole
+// one is not.
+TEST_F(Startup, AnEarlierStudyCutShortIsToldBeforeItIsRevived)
+{
+    struct Case
+    {
+        const char *what;
+        bool cutShort;
+        std::function<void(FrmOldStudy &)> answer;
+    };
+    const Case cases[] = {
+        {"cut short, yes", true, kYes},
+        {"cut short, no", true, kNo},
+        {"whole, yes", false, kYes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetAll();
+        SetModalHandler([this](QDialog &d) {
+            ++questions;
+            auto *q = qobject_cast<FrmOldStudy *>(&d);
+            ASSERT_NE(q, nullptr);
+            answers[static_cast<size_t>(questions - 1)](*q);
+        });
+        writeEarlierStudy();
+        if (c.cutShort) {
+            ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("AIRTEMPS.TMP"))));
+        }
+        questions = 0;
+        answers = {c.answer};
+        test::ScriptedMsgBox box;
+        if (c.cutShort)
+            box.expect(QStringLiteral("... ATTENTION : The OLD STUDY found is NOT COMPLETE "
+                                      "...\r... Missing : < AIRTEMPS.TMP > ...\r... If Revived, "
+                                      "its Chambers show the Default Air Temperatures ..."));
+        window.reset(StartKelvara(QString()));
+        ASSERT_NE(window, nullptr);
+        box.verifyDone();
+        EXPECT_EQ(questions, 1);
+        if (c.cutShort) {
+            ASSERT_FALSE(box.shown().empty());
+            EXPECT_EQ(box.shown().front().style, vbExclamation);
+        }
+        window.reset();
+    }
+}
+
 TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
 {
     QTemporaryDir other;

@@ -235,13 +235,18 @@ int main(int argc, char **argv)
     }
     if (!kv::FillReport(*kind, book, chambers, sheet))
         return Fail(1, book.error());
+    // The printed pages and the workbook are put in place together.
+    QByteArray pages;
     if (!pdf.isEmpty()) {
-        const kv::IoStatus o =
-            kv::xl::PrintSheetToPdf(book.workbook(), book.workbook().activeSheet(), pdf);
-        if (!o)
-            return Fail(1, o.message);
+        const kv::Result<QByteArray> b =
+            kv::xl::SheetPdfBytes(book.workbook(), book.workbook().activeSheet(), pdf);
+        if (!b)
+            return Fail(1, b.message());
+        pages = *b;
     }
-    if (const kv::IoStatus o = kv::SaveReport(book, out); !o)
+    if (const kv::IoStatus o = pdf.isEmpty() ? kv::SaveReport(book, out)
+                                             : kv::SaveReportWithPdf(book, out, pdf, pages);
+        !o)
         return Fail(1, o.message);
     if (!kv::tool::FinishFileArguments())
         return Fail(1, QStringLiteral("the report cannot be given its name"));

@@ -1,6 +1,7 @@
 #include "tools/kv-report/stats_kinds.h"
 
 #include "common/file_io.h"
+#include "main/print/reports/report_build.h"
 #include "main/print/reports/stats_report_build.h"
 #include "main/print/reports/sums_report_build.h"
 #include "main/records/working_files.h"
@@ -90,19 +91,26 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
     if (!book.ok())
         return book.error();
 
+    // The printed pages and the workbook are put in place together.
+    QByteArray pages;
     if (!pdf.isEmpty()) {
-        QDir().mkpath(QFileInfo(pdf).absolutePath());
-        const IoStatus printed = xl::PrintSheetToPdf(book.workbook(), book.activeSheetIndex(), pdf);
+        const Result<QByteArray> printed =
+            xl::SheetPdfBytes(book.workbook(), book.activeSheetIndex(), pdf);
         if (!printed)
-            return printed.message;
+            return printed.message();
+        pages = *printed;
     }
     if (stats)
         PrepareStatsWorkbookForSave(book);
     else
         book.protect(QString());
     QDir().mkpath(QFileInfo(out).absolutePath());
-    if (!book.saveAs(out))
-        return book.error();
+    if (pdf.isEmpty()) {
+        if (!book.saveAs(out))
+            return book.error();
+    } else if (const IoStatus saved = SaveReportWithPdf(book, out, pdf, pages, false); !saved) {
+        return saved.message;
+    }
     std::printf("%s: %d chambers, %s\n", stats ? "stats" : "sums", chambers,
                 qPrintable(UnitWord(unit)));
     return {};

@@ -2,6 +2,7 @@
 
 #include "common/program_folder.h"
 #include "main/records/working_files.h"
+#include "platform/workbook/xlsx_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,45 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
     if (!book.saveAs(path))
         return IoStatus::Fail(IoError::WriteFailed, book.error());
     return {};
+}
+
+IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
+                           const QByteArray &pdf, bool protectSheet)
+{
+    const QFileInfo workbookFile(path);
+    const QFileInfo pdfFile(pdfPath);
+    for (const QString &folder : {workbookFile.absolutePath(), pdfFile.absolutePath()})
+        if (!MakeReportsFolder(folder))
+            return IoStatus::Fail(IoError::WriteFailed,
+                                  QStringLiteral("The folder %1 cannot be created.")
+                                      .arg(QDir::toNativeSeparators(folder)));
+    if (protectSheet && !book.protect(QString()))
+        return IoStatus::Fail(IoError::Failed, book.error());
+    if (!book.ok())
+        return IoStatus::Fail(IoError::Failed, book.error());
+    if (!book.isOpen())
+        return IoStatus::Fail(IoError::Failed, QStringLiteral("no workbook is open"));
+    const Result<QByteArray> xlsx = xl::XlsxBytes(book.workbook());
+    if (!xlsx)
+        return IoStatus::Fail(IoError::WriteFailed, xlsx.message());
+    auto baseOf = [](const QFileInfo &f) {
+        const QString name = f.fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        return dot > 0 ? name.left(dot) : QString();
+    };
+    const QString base = baseOf(workbookFile);
+    if (!base.isEmpty() && workbookFile.absolutePath() == pdfFile.absolutePath() &&
+        baseOf(pdfFile) == base) {
+        FileSet set(workbookFile.absoluteDir().filePath(base + QStringLiteral(".kvset~")));
+        set.replace(workbookFile.absoluteFilePath(), *xlsx);
+        set.replace(pdfFile.absoluteFilePath(), pdf);
+        return set.commit();
+    }
+    // Under two names or in two folders the pair has no journal of its own
+    // that a start would find: each file is replaced whole in turn.
+    if (IoStatus s = ReplaceFile(pdfPath, pdf); !s)
+        return s;
+    return ReplaceFile(path, *xlsx);
 }
 
 } // namespace kv

@@ -46,5 +46,14 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
 // file is replaced whole or not at all (an older report survives a failed
 // save).
 IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet = true);
+// The same, together with the report's printed pages `pdf` (the bytes of a
+// PDF file) at `pdfPath`: when the two share their folder and their name
+// (less the extension) they are replaced as one file set, whose journal is
+// that name with ".kvset~" (so that a start's sweep of the folder finishes
+// or undoes a save that was killed): after a failure, or a kill at any
+// moment, both are old or both new. Otherwise each is replaced whole, the
+// PDF first.
+IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
+                           const QByteArray &pdf, bool protectSheet = true);
 
 } // namespace kv

@@ -139,14 +139,14 @@ IoStatus PaintOnPrinter(const Workbook &book, int sheetIndex, QPrinter &printer,
     return {};
 }
 
-// The pages into a PDF file: painted into a scratch folder of ours, then
-// replacing `pdfPath` whole; messages name `pdfPath`.
-IoStatus PaintIntoPdf(const Workbook &book, int sheetIndex, const QString &pdfPath, int copies,
-                      bool collate, const PaintOptions &options)
+// The pages as the bytes of a PDF file: painted into a scratch folder of
+// ours; messages name `pdfPath`.
+Result<QByteArray> PaintPdfBytes(const Workbook &book, int sheetIndex, const QString &pdfPath,
+                                 int copies, bool collate, const PaintOptions &options)
 {
     ScratchFolder scratch;
     if (!scratch.isValid())
-        return IoStatus::Fail(
+        return Result<QByteArray>::Fail(
             IoError::WriteFailed,
             QStringLiteral("no temporary folder for %1: %2").arg(pdfPath, scratch.errorString()));
     const QString staging = scratch.filePath(QStringLiteral("sheet.pdf"));
@@ -161,12 +161,23 @@ IoStatus PaintIntoPdf(const Workbook &book, int sheetIndex, const QString &pdfPa
     if (!o) {
         QFile::remove(staging);
         o.message.replace(staging, pdfPath);
-        return o;
+        return Result<QByteArray>::Fail(o);
     }
     auto bytes = ReadFileBytes(staging, 1);
     QFile::remove(staging);
     if (!bytes)
-        return IoStatus::Fail(IoError::WriteFailed, bytes.message());
+        return Result<QByteArray>::Fail(IoError::WriteFailed, bytes.message());
+    return bytes;
+}
+
+// The pages into a PDF file, replacing `pdfPath` whole.
+IoStatus PaintIntoPdf(const Workbook &book, int sheetIndex, const QString &pdfPath, int copies,
+                      bool collate, const PaintOptions &options)
+{
+    const Result<QByteArray> bytes =
+        PaintPdfBytes(book, sheetIndex, pdfPath, copies, collate, options);
+    if (!bytes)
+        return bytes.status;
     return ReplaceFile(pdfPath, *bytes);
 }
 
@@ -196,6 +207,14 @@ IoStatus PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pd
     if (const IoStatus o = CheckSheet(book, sheetIndex); !o)
         return o;
     return PaintIntoPdf(book, sheetIndex, pdfPath, 1, true, options);
+}
+
+Result<QByteArray> SheetPdfBytes(const Workbook &book, int sheetIndex, const QString &pdfPath,
+                                 const PaintOptions &options)
+{
+    if (const IoStatus o = CheckSheet(book, sheetIndex); !o)
+        return Result<QByteArray>::Fail(o);
+    return PaintPdfBytes(book, sheetIndex, pdfPath, 1, true, options);
 }
 
 IoStatus PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, const QString &title,

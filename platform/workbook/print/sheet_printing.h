@@ -26,6 +26,11 @@ IoStatus PrintSheet(const Workbook &book, int sheetIndex, QPrinter &printer, int
 IoStatus PrintSheetToPdf(const Workbook &book, int sheetIndex, const QString &pdfPath,
                          const PaintOptions &options = {});
 
+// The same as the bytes of a PDF file, for a caller that puts it in place
+// with other files (a file set); messages name `pdfPath`.
+Result<QByteArray> SheetPdfBytes(const Workbook &book, int sheetIndex, const QString &pdfPath,
+                                 const PaintOptions &options = {});
+
 // Shows the sheet's pages in a print preview (through the modal-form
 // helper), from which the user may also print; returns when it is closed.
 IoStatus PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent,
