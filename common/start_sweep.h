@@ -16,7 +16,11 @@ const QStringList &ProgramFolderJournalNames();
 // does not wait for the one that left it: SweepFolder over the program
 // folder, the studies folder ("~veltra.fst", else "KVFiles" in the program
 // folder) and its reports folder ("ASCII"), each found in any letter case,
-// then RemoveStaleScratchFolders. The error is the first journal that could
+// then RemoveStaleScratchFolders. The working copies of the editors in the
+// program folder go when no live editor holds their lock (the wall and
+// insulation editor's "WALLS_OR.CMB", "INSUL_OR.CMB", "DEFAULT_NIMBO_OR.DEF"
+// and older programs' "WALLS_S.CMB", "INSUL_S.CMB"; the products editor's
+// "TEMPOR.PRD" and "~veltra.kvf"). The error is the first journal that could
 // not be recovered (it stays for a later start); the rest is swept anyway.
 IoStatus SweepProgramFolders();
 
