@@ -1,3 +1,4 @@
+#include "editors/defaults/editor/frm_def.h"
 #include "editors/walls/frm_plinth.h"
 #include "editors/walls/frm_w_help.h"
 #include "tests/support/leftovers.h"
@@ -820,8 +821,8 @@ TEST_F(Editor, OneEditorAtATimeAndUnreadableCataloguesRefuse)
 // end leaves the catalogues as they were, said.
 TEST_F(Editor, ADefaultsEditorOpenOnTheFolderLeavesItOpen)
 {
-    test::LockHolder defaults(DefaultsEditorLockName(), folder.path());
-    ASSERT_TRUE(defaults.held());
+    FrmDef defaults(DefaultsBuild::MainProgram);
+    ASSERT_TRUE(defaults.loaded());
     open();
     enter(walls(), 3, 1, "0.5");
     key(Qt::Key_S, Qt::ControlModifier);
