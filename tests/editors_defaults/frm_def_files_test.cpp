@@ -393,7 +393,8 @@ TEST_F(Files, OneEditorAtATimeOnTheProgramFolder)
 // The wall and insulation editor may save while the defaults editor is open
 // (it moves the stored positions with the lines it moved): the defaults
 // editor then writes none of the positions its old lists give, and says so;
-// the defaults stay as that save left them.
+// the defaults stay as that save left them. Nor does it write while another
+// program is writing them.
 TEST_F(Files, AWallsSaveWhileOpenIsNotUndoneByTheDefaults)
 {
     QStringList d = FixtureDefaults();
@@ -401,6 +402,18 @@ TEST_F(Files, AWallsSaveWhileOpenIsNotUndoneByTheDefaults)
     d[12] = d[13] = "0";        // POLYURETHANE
     writeFixture(d);
     open(DefaultsBuild::Standalone);
+
+    // While another program writes the defaults, nothing is written.
+    {
+        const QByteArray before = folder.readFile("DEFAULT_NIMBO.DEF");
+        test::LockHolder writing(DefaultsWriteLockName(), folder.path());
+        ASSERT_TRUE(writing.held());
+        test::ScriptedMsgBox boxes;
+        boxes.expect("!! DEFAULT VALUES are being SAVED by another Program !!");
+        click(form->CmdMakeDef);
+        boxes.verifyDone();
+        EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), before);
+    }
 
     // A line put in at the top: the panel is line 3 now.
     QList<WallEntry> walls = FixtureWalls();

@@ -142,6 +142,14 @@ QString DefaultsLockFailedText(const QString &why)
            kCR + why;
 }
 
+QString DefaultsBeingSavedText(const QString &holder)
+{
+    return QStringLiteral("!! DEFAULT VALUES are being SAVED by another Program !!") + kCR +
+           (holder.isEmpty() ? QString()
+                             : QStringLiteral(" ( ") + holder + QStringLiteral(" )") + kCR) +
+           QStringLiteral(" ... Nothing was Saved : try again ...");
+}
+
 QString CataloguesChangedText()
 {
     return QStringLiteral("!! WALLS & INSULATION Data were CHANGED by another Program !!") + kCR +

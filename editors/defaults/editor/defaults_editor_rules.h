@@ -58,6 +58,9 @@ QString DefaultsFolderNotWritableText(const QString &why);
 // The lock of the editor cannot be taken (`why` names its file and the
 // system's reason).
 QString DefaultsLockFailedText(const QString &why);
+// Another program is writing the defaults at this moment (`holder` "" when
+// not known).
+QString DefaultsBeingSavedText(const QString &holder);
 // The catalogues were saved by another program since the editor loaded its
 // lists: the positions it would write name other lines now.
 QString CataloguesChangedText();

@@ -211,9 +211,8 @@ std::unique_ptr<FileLock> FrmDef::holdDefaultsForWrite()
     if (lock->held())
         return lock;
     DoubleBeep();
-    MsgBox(WriteFailedText(lock->state() == FileLock::State::Busy
-                               ? EditedElsewhereText(lock->holder())
-                               : lock->failure()) +
+    MsgBox((lock->state() == FileLock::State::Busy ? DefaultsBeingSavedText(lock->holder())
+                                                   : WriteFailedText(lock->failure())) +
                kCR,
            vbOKOnly | vbCritical, WriteFailedTitle());
     return nullptr;
