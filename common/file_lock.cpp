@@ -28,8 +28,9 @@ QString SystemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// 0 when the lock on `fd` is taken, else the errno value of the refusal.
-int LockCall(int fd)
+} // namespace
+
+int TryLockExclusive(int fd)
 {
     if (Hook())
         return Hook()(fd);
@@ -39,6 +40,8 @@ int LockCall(int fd)
     } while (rc != 0 && errno == EINTR);
     return rc == 0 ? 0 : errno;
 }
+
+namespace {
 
 // "Held by another", as the system's locks say it; every other refusal is a
 // lock that could not be taken.
@@ -147,7 +150,7 @@ FileLock::FileLock(const QString &path) : m_path(path)
         m_failure = QStringLiteral("%1 cannot be opened: %2").arg(path, SystemError(m_error));
         return;
     }
-    const int error = LockCall(m_fd);
+    const int error = TryLockExclusive(m_fd);
     if (error == 0) {
         m_state = State::Held;
         return;

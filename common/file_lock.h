@@ -75,6 +75,11 @@ QString LockFilePath(const QString &folder, const QString &name);
 // times, some 20 ms apart, before the last answer is given.
 std::unique_ptr<FileLock> WaitForLock(const QString &path, int attempts = 100);
 
+// The lock call of every lock of ours on a file (the system's exclusive lock,
+// not waiting): 0 when taken, else the errno value of the refusal. The file
+// must be open for writing for the lock to hold on NFS.
+int TryLockExclusive(int fd);
+
 // For tests: answers every lock call in place of the system, with 0 (taken)
 // or the errno value of the refusal (EWOULDBLOCK for "held by another",
 // EBADF, ENOLCK or EIO as a network file system gives them); the file
