@@ -1,6 +1,7 @@
 #include "common/file_io.h"
 
 #include "common/file_io_internal.h"
+#include "common/file_lock.h"
 #include "common/file_set_journal.h"
 
 #include <QCryptographicHash>
@@ -219,13 +220,16 @@ QString JournalFile(const QString &journal)
 void RemoveUnheldStagingFile(const QString &path)
 {
     const QByteArray name = Native(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Open for writing where it may be, so that the lock holds on NFS.
+    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat st;
     // Unlocked, it is no write under way; removed while we hold the lock, a
     // writer that locks it after us finds it gone and makes another.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && TryLockExclusive(fd) == 0 &&
         StillNamed(fd, name))
         ::unlink(name.constData());
     ::close(fd);
@@ -878,11 +882,11 @@ void RemoveStaleScratchFolders(const QString &tempFolder)
         // Its lock tells whether it is in use; without one (an older
         // program's, or one being made this moment) its process does.
         const QByteArray lock = Native(QDir(path).filePath(kScratchLockName));
-        const int fd = ::open(lock.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(lock.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             struct stat ls;
             const bool free =
-                ::fstat(fd, &ls) == 0 && S_ISREG(ls.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+                ::fstat(fd, &ls) == 0 && S_ISREG(ls.st_mode) && TryLockExclusive(fd) == 0;
             if (free)
                 QDir(path).removeRecursively();
             ::close(fd);

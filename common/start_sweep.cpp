@@ -1,10 +1,15 @@
 #include "common/start_sweep.h"
 
+#include "common/file_lock.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv {
 
@@ -24,6 +29,46 @@ QString SubFolder(const QString &parent, const QString &name)
     return {};
 }
 
+// The working copies an editor keeps in the program folder while it is open,
+// under its lock there: those of an editor that was killed stay until its
+// next start unless another program's start removes them.
+struct EditorCopies
+{
+    QString lock;
+    QStringList files;
+};
+
+// Removes the working copies of every editor whose lock no live editor
+// holds (taken for the moment of the removal, so that none opens meanwhile);
+// plain files only, never a link. A lock that cannot be taken keeps them.
+void RemoveUnheldWorkingCopies(const QString &program)
+{
+    const EditorCopies editors[] = {
+        {WallsEditorLockName(),
+         {QStringLiteral("WALLS_OR.CMB"), QStringLiteral("INSUL_OR.CMB"),
+          QStringLiteral("DEFAULT_NIMBO_OR.DEF"), QStringLiteral("WALLS_S.CMB"),
+          QStringLiteral("INSUL_S.CMB")}},
+        {ProductsEditorLockName(), {QStringLiteral("TEMPOR.PRD"), QStringLiteral("~veltra.kvf")}},
+    };
+    const QDir dir(program);
+    for (const EditorCopies &e : editors) {
+        QList<QByteArray> present;
+        for (const QString &f : e.files) {
+            const QByteArray name = QFile::encodeName(dir.filePath(f));
+            struct stat st;
+            if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode))
+                present.append(name);
+        }
+        if (present.isEmpty())
+            continue;
+        const FileLock lock(LockFilePath(program, e.lock));
+        if (!lock.held())
+            continue;
+        for (const QByteArray &name : present)
+            ::unlink(name.constData());
+    }
+}
+
 } // namespace
 
 const QStringList &ProgramFolderJournalNames()
@@ -38,6 +83,7 @@ IoStatus SweepProgramFolders()
 {
     const QString program = ProgramFolder();
     IoStatus result = SweepFolder(program, ProgramFolderJournalNames());
+    RemoveUnheldWorkingCopies(program);
     QString studies = GetFilesFolder();
     if (studies.isEmpty())
         studies = SubFolder(program, QStringLiteral("KVFiles"));

@@ -17,7 +17,11 @@ const QStringList &ProgramFolderJournalNames();
 // folder, the studies folder ("~veltra.fst", else "KVFiles" in the program
 // folder) and its reports folder ("ASCII"), each found in any letter case,
 // then RemoveStaleScratchFolders. A studies folder named relative is taken
-// in the program folder. The error is the first journal that could not be
+// in the program folder. The working copies of the editors in the program
+// folder go when no live editor holds their lock (the wall and insulation
+// editor's "WALLS_OR.CMB", "INSUL_OR.CMB", "DEFAULT_NIMBO_OR.DEF" and older
+// programs' "WALLS_S.CMB", "INSUL_S.CMB"; the products editor's "TEMPOR.PRD"
+// and "~veltra.kvf"). The error is the first journal that could not be
 // recovered or was not carried out (it stays for a later start, and nothing
 // of ours is removed beside it); the rest is swept anyway. Every program
 // tells it: the forms with SweepFailureText, the tools on stderr.

@@ -2,15 +2,21 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kv {
+
+class FileLock;
 
 // One holder at a time of a named lock: the system's lock on the file
 // "<name>.lock" of a folder, held for the object's life. The system drops it
 // with the process that held it, so the lock of a program that was killed is
 // free again, whoever ran it; the file itself stays, empty and readable by
-// every user, for the next holder. The file is only ever opened for reading,
-// so a file another user left (or the older program, with its holder's
-// details in it) serves as well.
+// every user, for the next holder. The lock is common/file_lock.h's: the
+// file is opened for writing where it can be (a network file system locks
+// only such a file), and a file another user left that this one may only
+// read (the older program's, with its holder's details in it) serves where
+// the system locks it so.
 class SingleInstance
 {
 public:
@@ -18,6 +24,7 @@ public:
         Held,        // this object holds the lock
         Busy,        // another program holds it; holder() tells who, when known
         NotWritable, // the folder cannot be written; failure() says why
+        LockFailed,  // the lock file cannot be opened or locked; failure() says why
     };
 
     // lockFolder "" = the user's runtime folder.
@@ -35,16 +42,27 @@ public:
     // or "" when it cannot tell (a holder on another computer that shares
     // the folder).
     QString holder() const { return m_holder; }
-    // NotWritable: the folder (or the lock file) and the system's reason.
+    // NotWritable: the folder and the system's reason; LockFailed: the lock
+    // file, what failed and the system's reason.
     QString failure() const { return m_failure; }
+    // Held: what a program that finds the lock busy is told (note()); the
+    // main program leaves its program folder there.
+    void setNote(const QString &note);
+    // Busy: what the holder left with setNote, "" when nothing.
+    QString note() const { return m_note; }
 
 private:
     QString m_path;
-    int m_fd = -1;
+    std::unique_ptr<FileLock> m_lock;
     State m_state = State::Busy;
     QString m_holder;
     QString m_failure;
+    QString m_note;
 };
+
+// The refusal of a program whose lock failed (`why`: the lock file and the
+// system's reason): nothing would keep another copy off the same files.
+QString LockFailedText(const QString &program, const QString &why);
 
 // For tests: the error (an errno value) that the write test of every lock
 // folder finds instead of its own finding (root writes into any folder, and

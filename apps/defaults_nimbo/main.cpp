@@ -16,6 +16,11 @@ int main(int argc, char **argv)
     kv::InstallWheelGuard();
 
     kv::SingleInstance instance(QStringLiteral("Defaults_NIMBO"));
+    if (instance.state() != kv::SingleInstance::State::Busy && !instance.isFirst()) {
+        kv::MsgBox(kv::LockFailedText(QStringLiteral("Defaults_NIMBO"), instance.failure()),
+                   kv::vbCritical, QStringLiteral("A T T E N T I O N"));
+        return 1;
+    }
     if (!instance.isFirst()) {
         kv::MsgBox(QStringLiteral("< Defaults_NIMBO > Program is already running !... You cannot "
                                   "run it in multiple Windows !..."),

@@ -8,6 +8,7 @@
 #include "main/window/program_folder_lock.h"
 #include "main/window/startup.h"
 
+#include "common/program_folder.h"
 #include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
 #include "platform/single_instance.h"
@@ -23,12 +24,20 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Kelvara"));
     kv::InstallWheelGuard();
 
-    // A second copy is refused before anything else, working files included.
+    // A second copy is refused before anything else, working files included,
+    // and told where the first one runs.
     kv::SingleInstance instance(QStringLiteral("Kelvara"));
-    if (!instance.isFirst()) {
-        kv::MsgBox(kv::SecondInstanceText(), kv::vbCritical, QStringLiteral("A T T E N T I O N"));
+    if (instance.state() == kv::SingleInstance::State::Busy) {
+        kv::MsgBox(kv::SecondInstanceText(instance.note()), kv::vbCritical,
+                   QStringLiteral("A T T E N T I O N"));
         return 1;
     }
+    if (!instance.isFirst()) {
+        kv::MsgBox(kv::LockFailedText(QStringLiteral("Kelvara"), instance.failure()),
+                   kv::vbCritical, QStringLiteral("A T T E N T I O N"));
+        return 1;
+    }
+    instance.setNote(kv::ProgramFolder());
     // Nor may another user's copy run on the same program folder: the
     // working files are the folder's, not the user's.
     const std::unique_ptr<kv::SingleInstance> folder = kv::TakeProgramFolder();

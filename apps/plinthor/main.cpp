@@ -14,6 +14,11 @@ int main(int argc, char **argv)
 
     // A second copy is refused; the running one is left alone.
     kv::SingleInstance instance(QStringLiteral("Plinthor"));
+    if (instance.state() != kv::SingleInstance::State::Busy && !instance.isFirst()) {
+        kv::MsgBox(kv::LockFailedText(QStringLiteral("Plinthor"), instance.failure()),
+                   kv::vbCritical, QStringLiteral("A T T E N T I O N"));
+        return 1;
+    }
     if (!instance.isFirst()) {
         kv::MsgBox(QStringLiteral("Program < Plinthor > is already RUNNING !"), kv::vbCritical,
                    QStringLiteral("A T T E N T I O N"));

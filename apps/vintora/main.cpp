@@ -1,13 +1,12 @@
 #include "editors/products/frm_vntr.h"
-#include "editors/products/vintora_messages.h"
+#include "editors/products/products_folder_lock.h"
 
-#include "common/program_folder.h"
 #include "common/widgets/wheel_guard.h"
-#include "platform/msgbox.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
+
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -15,15 +14,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Vintora"));
     kv::InstallWheelGuard();
 
-    // Two copies on one program folder would share the working copy
-    // "TEMPOR.PRD" and overwrite each other's edits.
-    const QByteArray folder =
-        QCryptographicHash::hash(kv::ProgramFolder().toUtf8(), QCryptographicHash::Sha1).toHex();
-    kv::SingleInstance instance(QStringLiteral("Vintora-") + QString::fromLatin1(folder.left(16)));
-    if (!instance.isFirst()) {
-        kv::MsgBox(kv::SecondCopyText(), kv::vbCritical, kv::kAttentionTitle);
+    // Two copies on one program folder, whoever runs them, would share the
+    // working copy "TEMPOR.PRD" and overwrite each other's edits.
+    const std::unique_ptr<kv::SingleInstance> folder = kv::TakeProductsFolder();
+    if (!folder)
         return 1;
-    }
 
     kv::FrmVNTR form;
     if (!form.Form_Load())

@@ -158,10 +158,4 @@ QString CatalogueFullText()
         .arg(kMaxProducts);
 }
 
-QString SecondCopyText()
-{
-    return QStringLiteral(
-        "< Vintora > Program is already running !... You cannot run it in multiple Windows !...");
-}
-
 } // namespace kv

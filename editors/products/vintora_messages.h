@@ -36,6 +36,5 @@ QString WorkFileFailedText(const QString &why);
 QString CommitFailedAtExitText(const QString &why);
 QString CommitFailedAtSaveText(const QString &why);
 QString CatalogueFullText();
-QString SecondCopyText();
 
 } // namespace kv

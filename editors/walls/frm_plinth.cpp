@@ -11,6 +11,7 @@
 
 #include "common/common_state.h"
 #include "common/entry_limits.h"
+#include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
@@ -87,13 +88,17 @@ void FrmPlinth::Form_Load()
 
     // One editor at a time on the catalogues: a quit restores from its own
     // reference copies and would undo another editor's save.
-    m_editLock = std::make_unique<SingleInstance>(QStringLiteral("WALLS_INSUL"), ProgramFolder());
-    if (m_editLock->state() == SingleInstance::State::NotWritable) {
+    m_editLock = std::make_unique<SingleInstance>(WallsEditorLockName(), ProgramFolder());
+    if (m_editLock->state() == SingleInstance::State::NotWritable ||
+        m_editLock->state() == SingleInstance::State::LockFailed) {
+        const bool notWritable = m_editLock->state() == SingleInstance::State::NotWritable;
         const QString why = m_editLock->failure();
         m_editLock.reset();
         DoubleBeep();
-        MsgBox(QStringLiteral("!! WALLS & INSULATION Data cannot be EDITED : the Program Folder "
-                              "cannot be WRITTEN !!") +
+        MsgBox((notWritable ? QStringLiteral("!! WALLS & INSULATION Data cannot be EDITED : the "
+                                             "Program Folder cannot be WRITTEN !!")
+                            : QStringLiteral("!! WALLS & INSULATION Data cannot be EDITED : "
+                                             "their LOCK cannot be TAKEN !!")) +
                    kCR + why + kCR,
                vbOKOnly | vbCritical, kMessageTitle);
         return;
@@ -106,19 +111,9 @@ void FrmPlinth::Form_Load()
             holder);
         return;
     }
-    // The editor keeps the defaults' wall and insulation entries on their
-    // lines when it saves, so it holds the defaults too: a defaults editor
-    // open at the same time would write back the positions it loaded.
-    m_defaultsLock = std::make_unique<SingleInstance>(QStringLiteral("DEFAULTS"), ProgramFolder());
-    if (!m_defaultsLock->isFirst()) {
-        const QString holder = m_defaultsLock->holder();
-        m_defaultsLock.reset();
-        m_editLock.reset();
-        tellHeldElsewhere(QStringLiteral("!! The DEFAULTS are being EDITED by another Program : "
-                                         "WALLS & INSULATION Data cannot be EDITED now !!"),
-                          holder);
-        return;
-    }
+    // The defaults name lines of the catalogues: every write of them takes
+    // the defaults' write lock from its read to its commit (editor_files.h),
+    // so a defaults editor may stay open beside this one.
     // The program Plinthor clears first what killed programs left, as every
     // program's start does (in the main program its own start has).
     if (m_build == PlinthBuild::Plinthor)
@@ -126,7 +121,6 @@ void FrmPlinth::Form_Load()
             MsgBox(SweepFailureText(swept.message), vbOKOnly | vbExclamation, kMessageTitle);
     if (IoStatus s = TakeReferenceCopies(); !s) {
         m_editLock.reset();
-        m_defaultsLock.reset();
         DoubleBeep();
         MsgBox(QStringLiteral("!! WALLS & INSULATION Data cannot be OPENED !!") + kCR + s.message +
                    kCR,
@@ -142,7 +136,6 @@ void FrmPlinth::Form_Load()
     if (!ReadData()) {
         RemoveReferenceCopies();
         m_editLock.reset();
-        m_defaultsLock.reset();
         return;
     }
     m_loaded = true;
@@ -446,7 +439,6 @@ void FrmPlinth::Form_Unload()
     InsulCount = 0;
     m_unloaded = true;
     m_editLock.reset();
-    m_defaultsLock.reset();
     qApp->removeEventFilter(this);
 }
 

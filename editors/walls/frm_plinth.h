@@ -147,7 +147,6 @@ private:
     bool m_exiting = false;
     void tellHeldElsewhere(const QString &banner, const QString &holder);
     std::unique_ptr<SingleInstance> m_editLock;
-    std::unique_ptr<SingleInstance> m_defaultsLock; // the defaults it keeps in step
     // The cell the user is in on each sheet (by sheet number), with the text
     // it holds apart from a change being refused.
     struct CellText

@@ -6,11 +6,6 @@
 
 namespace kv {
 
-QString MainProgramLockName()
-{
-    return QStringLiteral("KELVARA_MAIN");
-}
-
 QString ProgramFolderInUseText(const QString &folder, const QString &holder)
 {
     return QStringLiteral(
@@ -40,6 +35,10 @@ std::unique_ptr<SingleInstance> TakeProgramFolder()
         break;
     case SingleInstance::State::NotWritable:
         MsgBox(ProgramFolderNotWritableText(lock->failure()), vbCritical,
+               QStringLiteral("A T T E N T I O N"));
+        break;
+    case SingleInstance::State::LockFailed:
+        MsgBox(LockFailedText(QStringLiteral("Kelvara"), lock->failure()), vbCritical,
                QStringLiteral("A T T E N T I O N"));
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_lock.h"
+
 #include <QString>
 
 #include <memory>
@@ -8,14 +10,12 @@ namespace kv {
 
 class SingleInstance;
 
-// The main program's lock in the program folder ("KELVARA_MAIN.lock").
-QString MainProgramLockName();
-
 // One main program per program folder, whoever runs it: two would share the
 // working files, and the second one's start would offer to give up the
 // first one's open study. The hold lasts as long as the object returned;
 // nullptr after telling the user why the program cannot start (another main
-// program holds the folder, or the folder cannot be written). A hold left by
+// program holds the folder, the folder cannot be written, or its lock
+// cannot be taken). The lock is MainProgramLockName(). A hold left by
 // a program that was killed is taken over.
 std::unique_ptr<SingleInstance> TakeProgramFolder();
 

@@ -196,10 +196,14 @@ QString OldStudyNotCompleteText(const QStringList &missing)
            QStringLiteral("... If Revived, its Chambers show the Default Air Temperatures ...");
 }
 
-QString SecondInstanceText()
+QString SecondInstanceText(const QString &folder)
 {
-    return QStringLiteral(
+    const QString text = QStringLiteral(
         "< Kelvara > Program is already running !... You cannot run it in multiple Windows !...");
+    if (folder.isEmpty())
+        return text;
+    return text + QStringLiteral("\r... It runs on the Program Folder :\r< ") + folder +
+           QStringLiteral(" >");
 }
 
 bool ScreenTooSmall(int width, int height)

@@ -12,8 +12,9 @@ class MDIForm1;
 // The message shown before the old-study question when the working set found
 // lacks `missing` (MissingWorkSetMembers).
 QString OldStudyNotCompleteText(const QStringList &missing);
-// The message of a second running copy.
-QString SecondInstanceText();
+// The message of a second running copy of this user; `folder` is the program
+// folder where the first one runs, "" when not known.
+QString SecondInstanceText(const QString &folder = QString());
 // True when a screen of w x h device pixels is below 800 x 600.
 bool ScreenTooSmall(int width, int height);
 

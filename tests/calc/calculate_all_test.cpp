@@ -1,4 +1,5 @@
 #include "common/common_state.h"
+#include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
@@ -11,6 +12,7 @@
 #include "tests/calc/generated_study.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/leftovers.h"
+#include "tests/support/lock_holder.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kv {
@@ -899,6 +902,39 @@ TEST_F(MixedStudy, DriverRunsTheCalculation)
     p.start(exe, {dir.file(QStringLiteral("NO-SUCH-FOLDER"))});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_NE(p.exitCode(), 0);
+}
+
+// kv-calc takes the main program's folder lock for its run: while a main
+// program (of any user) holds the folder, it is refused, naming the holder,
+// and writes nothing; once that one is gone it runs.
+TEST_F(MixedStudy, DriverIsRefusedWhileAMainProgramHoldsTheFolder)
+{
+    const QString exe = test::ShippedFolder() + QStringLiteral("/../tools-bin/kv-calc");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "kv-calc not built";
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const QByteArray chambersBefore = file(QStringLiteral("DATARES.TMP"));
+    QProcess p;
+    {
+        test::LockHolder main(MainProgramLockName(), dir.path(), test::OtherUser());
+        ASSERT_TRUE(main.held());
+        p.start(exe, {dir.path()});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 4);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("a main program is running on ") + dir.path()))
+            << err.toStdString();
+        if (QFileInfo::exists(QStringLiteral("/proc/locks"))) {
+            EXPECT_TRUE(err.contains(QStringLiteral("process %1").arg(main.pid())))
+                << err.toStdString();
+        }
+        EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambersBefore);
+        EXPECT_FALSE(QFileInfo::exists(dir.file(kResultsFileName)));
+        main.kill();
+    }
+    p.start(exe, {dir.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
 // Every program's start finishes or undoes a calculation a kill interrupted.

@@ -1,6 +1,8 @@
+#include "common/file_lock.h"
 #include "common/quoted_text.h"
 #include "common/start_sweep.h"
 #include "tests/support/leftovers.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -272,6 +274,44 @@ TEST(StartSweep, TouchesOnlyOurNamesInTheSettingsFolder)
         QFile v(out);
         EXPECT_TRUE(v.open(QIODevice::ReadOnly) && v.readAll() == "not ours");
     }
+}
+
+// The working copies of an editor stay while a live editor holds its lock,
+// and go at the first start after it is gone, whichever program starts; a
+// link in a copy's place is not followed.
+TEST(StartSweep, AnEditorsWorkingCopiesGoOnceNoLiveEditorHoldsThem)
+{
+    struct Editor
+    {
+        QString lock;
+        QStringList copies;
+    };
+    const Editor editors[] = {
+        {WallsEditorLockName(),
+         {"WALLS_OR.CMB", "INSUL_OR.CMB", "DEFAULT_NIMBO_OR.DEF", "WALLS_S.CMB", "INSUL_S.CMB"}},
+        {ProductsEditorLockName(), {"TEMPOR.PRD", "~veltra.kvf"}},
+    };
+    for (const Editor &e : editors) {
+        SCOPED_TRACE(e.lock.toStdString());
+        test::TestProgramFolder home;
+        for (const QString &c : e.copies)
+            home.writeFile(c, "the editor's copy");
+        test::LockHolder editor(e.lock, home.path());
+        ASSERT_TRUE(editor.held());
+        EXPECT_TRUE(SweepProgramFolders());
+        for (const QString &c : e.copies)
+            EXPECT_EQ(home.readFile(c), "the editor's copy") << c.toStdString();
+        editor.kill();
+        EXPECT_TRUE(SweepProgramFolders());
+        for (const QString &c : e.copies)
+            EXPECT_FALSE(QFile::exists(home.file(c))) << c.toStdString();
+    }
+    test::TestProgramFolder home;
+    home.writeFile("elsewhere.txt", "not ours");
+    ASSERT_TRUE(QFile::link(home.file("elsewhere.txt"), home.file("TEMPOR.PRD")));
+    EXPECT_TRUE(SweepProgramFolders());
+    EXPECT_TRUE(QFileInfo(home.file("TEMPOR.PRD")).isSymLink());
+    EXPECT_EQ(home.readFile("elsewhere.txt"), "not ours");
 }
 
 } // namespace

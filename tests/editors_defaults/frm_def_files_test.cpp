@@ -3,7 +3,9 @@
 #include "tests/support/lock_holder.h"
 
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/start_sweep.h"
+#include "editors/walls/catalogue/editor_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -388,13 +390,55 @@ TEST_F(Files, OneEditorAtATimeOnTheProgramFolder)
     EXPECT_EQ(next.Cmb51->currentText(), "50");
 }
 
+// The wall and insulation editor may save while the defaults editor is open
+// (it moves the stored positions with the lines it moved): the defaults
+// editor then writes none of the positions its old lists give, and says so;
+// the defaults stay as that save left them. Nor does it write while another
+// program is writing them.
+TEST_F(Files, AWallsSaveWhileOpenIsNotUndoneByTheDefaults)
+{
+    QStringList d = FixtureDefaults();
+    d[9] = d[10] = d[11] = "2"; // the 10 cm panel
+    d[12] = d[13] = "0";        // POLYURETHANE
+    writeFixture(d);
+    open(DefaultsBuild::Standalone);
+
+    // While another program writes the defaults, nothing is written.
+    {
+        const QByteArray before = folder.readFile("DEFAULT_NIMBO.DEF");
+        test::LockHolder writing(DefaultsWriteLockName(), folder.path());
+        ASSERT_TRUE(writing.held());
+        test::ScriptedMsgBox boxes;
+        boxes.expect("!! DEFAULT VALUES are being SAVED by another Program !!");
+        click(form->CmdMakeDef);
+        boxes.verifyDone();
+        EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), before);
+    }
+
+    // A line put in at the top: the panel is line 3 now.
+    QList<WallEntry> walls = FixtureWalls();
+    walls.prepend({QStringLiteral("AAA TEST WALL"), QStringLiteral("30"), QStringLiteral("0.5")});
+    ASSERT_EQ(SaveCatalogues(walls, FixtureInsulation()).outcome, CatalogueSave::Saved);
+    const QByteArray saved = folder.readFile("DEFAULT_NIMBO.DEF");
+    ASSERT_EQ(storedDefaults().mid(9, 3), (QStringList{"3", "3", "3"}));
+
+    form->Txt83->setText("15");
+    test::ScriptedMsgBox boxes;
+    boxes.expect("!! WALLS & INSULATION Data were CHANGED by another Program !!");
+    click(form->CmdMakeDef);
+    boxes.verifyDone();
+    EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), saved);
+    EXPECT_FALSE(form->BusyWriting);
+    EXPECT_TRUE(form->isVisible());
+}
+
 // The folder of an editor that was killed is taken over, whoever ran it;
 // while it runs, the refusal names it. A folder that cannot be written is
 // said as such, not as being edited by another program.
 TEST_F(Files, AKilledEditorsFolderIsTakenOverAndAnUnwritableOneIsSaidSo)
 {
     {
-        test::LockHolder other(QStringLiteral("DEFAULTS"), folder.path());
+        test::LockHolder other(DefaultsEditorLockName(), folder.path());
         ASSERT_TRUE(other.held());
         test::ScriptedMsgBox boxes;
         boxes.expect("!! DEFAULT VALUES are being EDITED by another Program !!");

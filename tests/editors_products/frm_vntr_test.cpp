@@ -1,13 +1,18 @@
 #include "tests/editors_products/vintora_fixture.h"
 #include "tests/support/leftovers.h"
+#include "tests/support/lock_holder.h"
 
 #include "common/common_state.h"
+#include "common/file_lock.h"
+#include "common/program_folder.h"
 #include "editors/products/frm_pr_list.h"
 #include "editors/products/frm_vntr.h"
 #include "editors/products/product_work_files.h"
+#include "editors/products/products_folder_lock.h"
 #include "editors/products/vintora_messages.h"
 #include "editors/products/vintora_state.h"
 #include "platform/modal.h"
+#include "platform/single_instance.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace kv {
 namespace {
@@ -131,6 +138,39 @@ TEST_F(VintoraForm, StartClearsWhatKilledProgramsLeftEverywhere)
     test::Leftovers left(folder.path());
     open();
     left.expectSwept();
+}
+
+// One products editor per program folder, whoever runs it: a second one is
+// refused before it touches the working copy, and told who holds the folder;
+// once the first is gone (killed too) the next one starts.
+TEST_F(VintoraForm, ASecondEditorOnTheFolderIsRefusedAndTold)
+{
+    folder.writeFile("TEMPOR.PRD", "the first editor's edit");
+    // A program folder shared by users.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    {
+        test::LockHolder first(ProductsEditorLockName(), folder.path(), test::OtherUser());
+        ASSERT_TRUE(first.held());
+        boxes.expect(QStringLiteral(
+                         "< Vintora > Program is already running on this Program Folder !...\r< ") +
+                     ProgramFolder() + QStringLiteral(" >\rby "));
+        EXPECT_EQ(TakeProductsFolder(), nullptr);
+        boxes.verifyDone();
+        EXPECT_EQ(boxes.shown().back().title, kAttentionTitle);
+        if (QFileInfo::exists("/proc/locks")) {
+            EXPECT_TRUE(
+                boxes.shown().back().prompt.contains(QStringLiteral("process %1").arg(first.pid())))
+                << boxes.shown().back().prompt.toStdString();
+        }
+        EXPECT_EQ(work(), "the first editor's edit");
+        first.kill();
+    }
+    const std::unique_ptr<SingleInstance> held = TakeProductsFolder();
+    ASSERT_NE(held, nullptr);
+    // And held while it runs: a second one in the same process is refused too.
+    boxes.expect("< Vintora > Program is already running on this Program Folder !...");
+    EXPECT_EQ(TakeProductsFolder(), nullptr);
+    boxes.verifyDone();
 }
 
 TEST_F(VintoraForm, StartShowsTheFirstProductAndFillsTheLists)

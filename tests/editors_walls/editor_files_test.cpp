@@ -69,7 +69,8 @@ TEST_F(EditorFiles, StartAfterAKilledSaveLeavesOnlyTheCataloguesAndCopies)
         EXPECT_EQ(folder.readFile("WALLS_OR.CMB"), w);
         EXPECT_EQ(
             QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-            (QStringList{"INSUL.CMB", "INSUL_OR.CMB", "WALLS.CMB", "WALLS_OR.CMB"}));
+            (QStringList{"DEFAULTS.lock", "INSUL.CMB", "INSUL_OR.CMB", "WALLS.CMB",
+                         "WALLS_OR.CMB"}));
         RemoveReferenceCopies();
         if (!k.killed) {
             EXPECT_EQ(g, 1);
@@ -80,8 +81,8 @@ TEST_F(EditorFiles, StartAfterAKilledSaveLeavesOnlyTheCataloguesAndCopies)
     EXPECT_GT(killed, 10);
 }
 
-// The reference copies and the save's backups of a private catalogue are as
-// private, whatever the files of those names had been.
+// The reference copies of a private catalogue are as private, whatever the
+// files of those names had been; so are the catalogues a save writes.
 TEST_F(EditorFiles, CopiesKeepTheCataloguesPermissionBits)
 {
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -96,30 +97,30 @@ TEST_F(EditorFiles, CopiesKeepTheCataloguesPermissionBits)
     ASSERT_TRUE(TakeReferenceCopies().ok());
     for (const char *name : {"WALLS_OR.CMB", "INSUL_OR.CMB"})
         EXPECT_EQ(QFileInfo(folder.file(name)).permissions(), owner) << name;
-
-    // The backups of a save, looked at once the save has made both (and
-    // stopped there), over earlier files of their names that were not private.
-    auto save = [] {
-        return SaveCatalogues(DecodeWallCatalogue(kWalls), DecodeInsulationCatalogue(kInsulation))
-                   .outcome == CatalogueSave::Saved;
-    };
-    for (int n = 1;; ++n) {
-        ASSERT_LT(n, 100);
-        for (const char *name : {"WALLS_S.CMB", "INSUL_S.CMB"}) {
-            folder.writeFile(name, "an earlier save's");
-            ASSERT_TRUE(QFile::setPermissions(folder.file(name), open));
-        }
-        ASSERT_TRUE(test::KillAtStep(n, save).killed) << "the save ended before its backups";
-        if (folder.readFile("INSUL_S.CMB") != kInsulation)
-            continue;
-        for (const char *name : {"WALLS_S.CMB", "INSUL_S.CMB"})
-            EXPECT_EQ(QFileInfo(folder.file(name)).permissions(), owner) << name;
-        break;
-    }
-    ASSERT_TRUE(TakeReferenceCopies().ok());
-    ASSERT_TRUE(save());
+    ASSERT_TRUE(SaveCatalogues(DecodeWallCatalogue(kWalls), DecodeInsulationCatalogue(kInsulation))
+                    .outcome == CatalogueSave::Saved);
     for (const char *name : {"WALLS.CMB", "INSUL.CMB", "WALLS_OR.CMB", "INSUL_OR.CMB"})
         EXPECT_EQ(QFileInfo(folder.file(name)).permissions(), owner) << name;
+}
+
+// A save is one set and needs no backups: stopped at any of its steps, it
+// has made none ("WALLS_S.CMB", "INSUL_S.CMB"), which a kill would leave.
+TEST_F(EditorFiles, ASaveMakesNoBackupsAtAnyStep)
+{
+    const QList<WallEntry> walls = DecodeWallCatalogue(kWalls + "\"CONCRETE\",\"20\",\"1.2\"\r\n");
+    const QList<InsulationEntry> insulation = DecodeInsulationCatalogue(kInsulation);
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 200) << "the save never ends";
+        folder.writeFile("WALLS.CMB", kWalls);
+        const test::StepKill k = test::KillAtStep(
+            n, [&] { return SaveCatalogues(walls, insulation).outcome == CatalogueSave::Saved; });
+        SCOPED_TRACE(k.step);
+        EXPECT_FALSE(exists("WALLS_S.CMB"));
+        EXPECT_FALSE(exists("INSUL_S.CMB"));
+        ASSERT_TRUE(RecoverFileSet(CatalogueSaveJournalPath()).ok());
+        if (!k.killed)
+            break;
+    }
 }
 
 // Every program's start finishes or undoes a save of both catalogues that a
@@ -217,8 +218,8 @@ TEST_F(EditorFiles, SaveRefusesIncompleteEntriesAndNamesTheRow)
 TEST_F(EditorFiles, FailedSaveLeavesEveryFileAsItWas)
 {
     ASSERT_TRUE(TakeReferenceCopies().ok());
-    // A folder where a staging file or a backup would go makes that write fail.
-    for (const char *blocker : {"INSUL.CMB.kvnew~", "WALLS.CMB.kvnew~", "WALLS_S.CMB.kvnew~"}) {
+    // A folder where a staging file would go makes that write fail.
+    for (const char *blocker : {"INSUL.CMB.kvnew~", "WALLS.CMB.kvnew~"}) {
         SCOPED_TRACE(blocker);
         ASSERT_TRUE(QDir(folder.path()).mkdir(blocker));
         const CatalogueSave s = SaveCatalogues({{"NEW", "1", "0.5"}}, {{"NEW", "0.5"}});

@@ -1,3 +1,4 @@
+#include "editors/defaults/editor/frm_def.h"
 #include "editors/walls/frm_plinth.h"
 #include "editors/walls/frm_w_help.h"
 #include "tests/support/leftovers.h"
@@ -5,6 +6,7 @@
 #include "tests/support/test_folder.h"
 
 #include "common/common_state.h"
+#include "common/file_lock.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/spread_grid.h"
@@ -813,22 +815,33 @@ TEST_F(Editor, OneEditorAtATimeAndUnreadableCataloguesRefuse)
     boxes.verifyDone();
 }
 
-// The editor keeps the defaults in step with the catalogues, so a defaults
-// editor open on the folder keeps it from opening (it would write back the
-// positions it loaded); once that one is gone it opens.
-TEST_F(Editor, ADefaultsEditorOpenOnTheFolderKeepsItClosed)
+// A defaults editor open on the folder leaves the editor open and saving
+// (each holds the defaults only while it writes them); a write of the
+// defaults under way holds a save back until it ends, and one that does not
+// end leaves the catalogues as they were, said.
+TEST_F(Editor, ADefaultsEditorOpenOnTheFolderLeavesItOpen)
 {
-    {
-        test::LockHolder defaults(QStringLiteral("DEFAULTS"), folder.path());
-        ASSERT_TRUE(defaults.held());
-        boxes.expect("!! The DEFAULTS are being EDITED by another Program");
-        FrmPlinth refused(PlinthBuild::Plinthor);
-        EXPECT_FALSE(refused.loaded());
-        EXPECT_FALSE(exists("WALLS_OR.CMB"));
-        defaults.kill();
-    }
+    FrmDef defaults(DefaultsBuild::MainProgram);
+    ASSERT_TRUE(defaults.loaded());
     open();
+    enter(walls(), 3, 1, "0.5");
+    key(Qt::Key_S, Qt::ControlModifier);
+    const QByteArray saved = folder.readFile("WALLS.CMB");
+    EXPECT_NE(saved, kWalls);
+    {
+        test::LockHolder writing(DefaultsWriteLockName(), folder.path());
+        ASSERT_TRUE(writing.held());
+        enter(walls(), 3, 2, "0.7");
+        boxes.expect("!! WALLS & INSULATION Data were NOT SAVED !!");
+        key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(folder.readFile("WALLS.CMB"), saved);
+        EXPECT_TRUE(boxes.shown().back().prompt.contains("DEFAULT_NIMBO.DEF"))
+            << boxes.shown().back().prompt.toStdString();
+    }
+    boxes.expect("Changes in WALLS Data", vbYes);
     quit();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_NE(folder.readFile("WALLS.CMB"), saved);
     boxes.verifyDone();
 }
 

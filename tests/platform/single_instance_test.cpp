@@ -1,3 +1,4 @@
+#include "common/file_lock.h"
 #include "platform/single_instance.h"
 #include "tests/support/lock_holder.h"
 
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 
@@ -156,6 +158,97 @@ TEST(SingleInstance, AFolderThatCannotBeWrittenIsSaidAsSuch)
                   kNotWritable);
         ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
     }
+}
+
+// A lock that fails for any reason but another holder (the errors a network
+// file system gives) is told, naming the lock file and the system's reason,
+// and never taken as held.
+TEST(SingleInstance, ALockThatFailsIsToldNotTakenAsHeld)
+{
+    SharedFolder folder;
+    struct Case
+    {
+        int error;
+        SingleInstance::State state;
+    };
+    const Case cases[] = {
+        {EBADF, SingleInstance::State::LockFailed}, {ENOLCK, SingleInstance::State::LockFailed},
+        {EIO, SingleInstance::State::LockFailed},   {EWOULDBLOCK, SingleInstance::State::Busy},
+        {EAGAIN, SingleInstance::State::Busy},      {EACCES, SingleInstance::State::Busy},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::strerror(c.error));
+        SetLockCallHook([&](int) { return c.error; });
+        SingleInstance lock(QStringLiteral("KELVARA_MAIN"), folder.path());
+        SetLockCallHook({});
+        EXPECT_EQ(lock.state(), c.state);
+        EXPECT_FALSE(lock.isFirst());
+        if (c.state == SingleInstance::State::LockFailed) {
+            EXPECT_TRUE(lock.failure().contains(folder.lock(QStringLiteral("KELVARA_MAIN"))))
+                << lock.failure().toStdString();
+            EXPECT_TRUE(lock.failure().contains(QString::fromLocal8Bit(std::strerror(c.error))))
+                << lock.failure().toStdString();
+        }
+    }
+    SingleInstance free(QStringLiteral("KELVARA_MAIN"), folder.path());
+    EXPECT_TRUE(free.isFirst());
+}
+
+// The lock file is open for writing when the lock is asked (NFS locks only
+// such a file): a new one, which every user may write, and one this user's
+// earlier program left read-only (as another user when the test runs as
+// root, who writes any file).
+TEST(SingleInstance, TheLockFileIsOpenForWriting)
+{
+    SharedFolder folder;
+    const QString path = folder.lock(QStringLiteral("WALLS_INSUL"));
+    const std::optional<uid_t> other = OtherUser();
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "an earlier read-only file" : "no file");
+        QFile::remove(path);
+        if (earlier) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+            if (other) {
+                ASSERT_EQ(::chown(QFile::encodeName(path).constData(), *other, *other), 0);
+            }
+        }
+        EXPECT_EQ(ExitCodeInChild(earlier ? other : std::nullopt,
+                                  [&] {
+                                      int mode = -1;
+                                      SetLockCallHook([&](int fd) {
+                                          mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+                                          return 0;
+                                      });
+                                      SingleInstance lock(QStringLiteral("WALLS_INSUL"),
+                                                          folder.path());
+                                      return lock.isFirst() && mode == O_RDWR ? 0 : 1;
+                                  }),
+                  0);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666u);
+    }
+}
+
+// The holder leaves a note for the next program that finds it busy: the
+// main program, where it runs.
+TEST(SingleInstance, TheHoldersNoteIsReadByTheNext)
+{
+    SharedFolder folder;
+    SingleInstance first(QStringLiteral("Kelvara"), folder.path());
+    ASSERT_TRUE(first.isFirst());
+    first.setNote(QStringLiteral("/srv/kälte/pf"));
+    EXPECT_EQ(ExitCodeInChild(std::nullopt,
+                              [&] {
+                                  SingleInstance second(QStringLiteral("Kelvara"), folder.path());
+                                  return second.note() == QStringLiteral("/srv/kälte/pf")
+                                             ? StateCode(second)
+                                             : 50;
+                              }),
+              static_cast<int>(SingleInstance::State::Busy));
 }
 
 } // namespace

@@ -88,6 +88,11 @@ const QList<PlantedSet> &StudySets()
 
 const char *const kProgramStrays[] = {"RecentFiles.txt.kvnew~", "FOCUS.FCS.kvnew~",
                                       "RESULTS.@@@.kvnew~", "~kv1a2b3c4d.kvnew~"};
+// The working copies of editors that were killed (no live editor holds them).
+const char *const kEditorCopies[] = {"WALLS_OR.CMB", "INSUL_OR.CMB", "DEFAULT_NIMBO_OR.DEF",
+                                     "WALLS_S.CMB",  "INSUL_S.CMB",  "TEMPOR.PRD",
+                                     "~veltra.kvf"};
+const char kEditorCopy[] = "a killed editor's copy";
 const char *const kStudyStrays[] = {"Cold.mdt.kvnew~", "~kv0badf00d.kvnew~"};
 const char *const kReportStrays[] = {"Cold_R.xlsx.kvnew~", "~kv5e6f7a8b.kvnew~"};
 
@@ -120,6 +125,8 @@ Leftovers::Leftovers(const QString &home, const QString &studies, const QString 
         PlantSet(m_studies, QString::fromLatin1(s.journal), s.targets, s.step);
     for (const char *n : kProgramStrays)
         Put(QDir(m_home).filePath(QString::fromLatin1(n)), "left by a kill");
+    for (const char *n : kEditorCopies)
+        Put(QDir(m_home).filePath(QString::fromLatin1(n)), kEditorCopy);
     for (const char *n : kStudyStrays)
         Put(QDir(m_studies).filePath(QString::fromLatin1(n)), "left by a kill");
     for (const char *n : kReportStrays)
@@ -185,6 +192,9 @@ void Leftovers::expectSwept() const
         for (const QString &t : s.targets)
             EXPECT_EQ(Get(QDir(m_studies).filePath(t)), s.after + (' ' + t.toLatin1()))
                 << t.toStdString();
+    // An editor's working copy is gone, or its editor's own start made it anew.
+    for (const char *n : kEditorCopies)
+        EXPECT_NE(Get(QDir(m_home).filePath(QString::fromLatin1(n))), kEditorCopy) << n;
     // Nothing of ours is left that no program holds.
     const QStringList folders = {m_home, m_studies, m_reports};
     for (const QString &folder : folders)

@@ -12,7 +12,8 @@ namespace kv::test {
 // program folder the staging files of killed replaces (the recent-files
 // list, the defaults editor's focus marker, the results form's results, a
 // short name of ours) and a set of each journal the program folder keeps,
-// killed once committed; in the studies folder a save killed once committed
+// killed once committed, and the working copies of killed editors; in the
+// studies folder a save killed once committed
 // and one killed before, and a stray staging file; in the reports folder a
 // killed workbook save and a short name of ours; in the temporary folder
 // (made TMPDIR while this lives) the scratch folders of killed report saves.

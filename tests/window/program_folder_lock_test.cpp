@@ -1,4 +1,5 @@
 #include "main/window/program_folder_lock.h"
+#include "main/window/startup.h"
 
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
@@ -79,6 +80,40 @@ TEST(ProgramFolderLock, AFolderThatCannotBeWrittenIsSaidAsSuch)
             << prompt.toStdString();
         EXPECT_FALSE(prompt.contains(QStringLiteral("already running")));
     }
+}
+
+// A lock of the folder that the file system refuses (NFS without its lock
+// service, a file it cannot lock) keeps the program from starting, said with
+// the lock file and the reason; the working files are not looked at.
+TEST(ProgramFolderLock, ALockThatFailsIsSaidAndTheWorkingFilesStay)
+{
+    test::TestProgramFolder folder;
+    folder.writeFile(QStringLiteral("DATARES.TMP"), QByteArray(588 * 2, '\1'));
+    for (const int error : {EBADF, ENOLCK, EIO}) {
+        SCOPED_TRACE(error);
+        SetLockCallHook([&](int) { return error; });
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("!!  The LOCK of < Kelvara > cannot be TAKEN  !!\r") +
+                     ProgramFolder() + QStringLiteral("/KELVARA_MAIN.lock cannot be locked: ") +
+                     QString::fromLocal8Bit(std::strerror(error)) +
+                     QStringLiteral("\r... Another copy could work on the same Files : < Kelvara > "
+                                    "cannot run ..."));
+        EXPECT_EQ(TakeProgramFolder(), nullptr);
+        SetLockCallHook({});
+        boxes.verifyDone();
+        EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), QByteArray(588 * 2, '\1'));
+    }
+}
+
+// A second copy of this user's is told where the first one runs.
+TEST(ProgramFolderLock, ASecondCopyIsToldWhereTheFirstRuns)
+{
+    EXPECT_EQ(SecondInstanceText(QStringLiteral("/srv/kelvara")),
+              QStringLiteral("< Kelvara > Program is already running !... You cannot run it in "
+                             "multiple Windows !...\r... It runs on the Program Folder :\r"
+                             "< /srv/kelvara >"));
+    EXPECT_EQ(SecondInstanceText(), QStringLiteral("< Kelvara > Program is already running !... "
+                                                   "You cannot run it in multiple Windows !..."));
 }
 
 TEST(ProgramFolderLock, TheRefusalSaysWhenTheHolderIsNotKnown)

@@ -6,9 +6,11 @@
 //
 //   kv-calc FOLDER
 //
-// Exit status 0 when the gains and "RESULTS.@@@" were written; otherwise
+// Exit status 0 when the gains and "RESULTS.@@@" were written; 4 when a
+// main program holds the folder (or its lock cannot be taken); otherwise
 // non-zero with the reason on stderr.
 
+#include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
@@ -39,6 +41,22 @@ int run(int argc, char **argv)
     }
     qputenv("KELVARA_HOME", QFile::encodeName(folder.absoluteFilePath()));
     kv::ResetProgramFolder();
+    // The working files are the main program's: none may run on the folder
+    // while they are calculated, nor start until the run ends.
+    const kv::FileLock lock(kv::LockFilePath(kv::ProgramFolder(), kv::MainProgramLockName()));
+    if (lock.state() == kv::FileLock::State::Busy) {
+        const QString holder = lock.holder();
+        std::fprintf(stderr, "kv-calc: a main program is running on %s%s: nothing calculated\n",
+                     given,
+                     holder.isEmpty() ? " (another user, or another computer)"
+                                      : (" (" + holder + ")").toUtf8().constData());
+        return 4;
+    }
+    if (!lock.held()) {
+        std::fprintf(stderr, "kv-calc: %s: nothing calculated\n",
+                     lock.failure().toUtf8().constData());
+        return 4;
+    }
     // What killed programs left in the folder's sets goes first, as at every
     // program's start.
     if (const kv::IoStatus swept = kv::SweepProgramFolders(); !swept)

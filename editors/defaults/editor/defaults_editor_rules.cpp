@@ -136,6 +136,28 @@ QString DefaultsFolderNotWritableText(const QString &why)
            kCR + why;
 }
 
+QString DefaultsLockFailedText(const QString &why)
+{
+    return QStringLiteral("!! DEFAULT VALUES cannot be EDITED : their LOCK cannot be TAKEN !!") +
+           kCR + why;
+}
+
+QString DefaultsBeingSavedText(const QString &holder)
+{
+    return QStringLiteral("!! DEFAULT VALUES are being SAVED by another Program !!") + kCR +
+           (holder.isEmpty() ? QString()
+                             : QStringLiteral(" ( ") + holder + QStringLiteral(" )") + kCR) +
+           QStringLiteral(" ... Nothing was Saved : try again ...");
+}
+
+QString CataloguesChangedText()
+{
+    return QStringLiteral("!! WALLS & INSULATION Data were CHANGED by another Program !!") + kCR +
+           QStringLiteral(" ... since the DEFAULT VALUES were opened : their Lists are OLD ...") +
+           kCR +
+           QStringLiteral(" ... Nothing was Saved : Close and open the DEFAULT VALUES again ...");
+}
+
 QString FilesUnreadableText(const QString &why)
 {
     return QStringLiteral("!! The Files of DEFAULT VALUES cannot be OPENED !!") + kCR + why;

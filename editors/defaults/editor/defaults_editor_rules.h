@@ -55,6 +55,15 @@ QString WriteFailedText(const QString &why);
 // file that is there cannot be read (`why` names the folder or the file).
 QString EditedElsewhereText(const QString &holder = QString());
 QString DefaultsFolderNotWritableText(const QString &why);
+// The lock of the editor cannot be taken (`why` names its file and the
+// system's reason).
+QString DefaultsLockFailedText(const QString &why);
+// Another program is writing the defaults at this moment (`holder` "" when
+// not known).
+QString DefaultsBeingSavedText(const QString &holder);
+// The catalogues were saved by another program since the editor loaded its
+// lists: the positions it would write name other lines now.
+QString CataloguesChangedText();
 QString FilesUnreadableText(const QString &why);
 
 // ---- keys ----

@@ -6,6 +6,7 @@
 
 #include "common/common_state.h"
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
 #include "common/widgets/form_helpers.h"
@@ -112,9 +113,15 @@ void FrmDef::Form_Load()
 
     // One editor at a time on the folder: each writes its lists back whole,
     // as it read them at its load, and would undo what the other stored.
-    m_editLock = std::make_unique<SingleInstance>(QStringLiteral("DEFAULTS"), ProgramFolder());
+    // (The wall and insulation editor may be open beside it: their writes
+    // of the defaults are kept apart by the defaults' write lock.)
+    m_editLock = std::make_unique<SingleInstance>(DefaultsEditorLockName(), ProgramFolder());
     if (m_editLock->state() == SingleInstance::State::NotWritable) {
         refuseToOpen(DefaultsFolderNotWritableText(m_editLock->failure()));
+        return;
+    }
+    if (m_editLock->state() == SingleInstance::State::LockFailed) {
+        refuseToOpen(DefaultsLockFailedText(m_editLock->failure()));
         return;
     }
     if (!m_editLock->isFirst()) {
@@ -148,6 +155,9 @@ void FrmDef::Form_Load()
             return;
         }
     }
+
+    m_wallsAtLoad = wallBytes.value;
+    m_insulationAtLoad = insulationBytes.value;
 
     const std::optional<QStringList> &fluct = fluctRead.value;
     m_panelWall.clear();

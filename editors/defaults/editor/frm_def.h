@@ -22,6 +22,7 @@ class QPushButton;
 namespace kv {
 
 class LockImage;
+class FileLock;
 class SingleInstance;
 
 // FrmDef: the defaults of a new chamber (the 20 items of
@@ -182,6 +183,12 @@ private:
     void refuseList(QComboBox *list, const QString &text);
     bool makeDefaults(const std::optional<QStringList> &thicknessesAfterRemove);
     bool writeFiles(const PendingWrite &w);
+    // The defaults' write lock (DefaultsWriteLockName), held from the read of
+    // what a write keeps to its commit; nullptr after telling why not.
+    std::unique_ptr<FileLock> holdDefaultsForWrite();
+    // True when the catalogues on disk are still those the lists show;
+    // false after telling.
+    bool cataloguesAsLoaded();
     void refillThicknesses(const QStringList &entries, const QString &shownText);
     void flash(QLabel *a, QLabel *b);
     void showRemoveButton(bool on);
@@ -198,6 +205,11 @@ private:
     bool m_loaded = false;
     // Held from the load to the close: one editor at a time on the folder.
     std::unique_ptr<SingleInstance> m_editLock;
+    // The catalogues as the lists were loaded from them (nullopt: there was
+    // none); a save finds them so on disk, or the positions it would write
+    // are old.
+    std::optional<QByteArray> m_wallsAtLoad;
+    std::optional<QByteArray> m_insulationAtLoad;
     std::function<void(bool)> m_loadsCalculated;
     QChar m_decimal;
     QList<bool> m_panelWall;

@@ -1,8 +1,10 @@
 #include "editors/defaults/editor/frm_def.h"
 
 #include "editors/defaults/files/defaults_files.h"
+#include "editors/walls/catalogue/wall_catalogue.h"
 
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -202,6 +204,36 @@ bool FrmDef::checkListTexts()
     return true;
 }
 
+std::unique_ptr<FileLock> FrmDef::holdDefaultsForWrite()
+{
+    std::unique_ptr<FileLock> lock =
+        WaitForLock(LockFilePath(ProgramFolder(), DefaultsWriteLockName()));
+    if (lock->held())
+        return lock;
+    DoubleBeep();
+    MsgBox((lock->state() == FileLock::State::Busy ? DefaultsBeingSavedText(lock->holder())
+                                                   : WriteFailedText(lock->failure())) +
+               kCR,
+           vbOKOnly | vbCritical, WriteFailedTitle());
+    return nullptr;
+}
+
+bool FrmDef::cataloguesAsLoaded()
+{
+    // A catalogue that cannot be read now is not known to be the same.
+    auto now = [](const QString &path) -> std::optional<QByteArray> {
+        const Result<QByteArray> bytes = ReadFileBytes(path);
+        if (bytes.error() == IoError::Missing)
+            return std::nullopt;
+        return bytes ? *bytes : QByteArray("\0unreadable", 11);
+    };
+    if (now(WallsFilePath()) == m_wallsAtLoad && now(InsulationFilePath()) == m_insulationAtLoad)
+        return true;
+    DoubleBeep();
+    MsgBox(CataloguesChangedText() + kCR, vbOKOnly | vbCritical, WriteFailedTitle());
+    return false;
+}
+
 bool FrmDef::writeFiles(const PendingWrite &w)
 {
     FileSet set(JournalPath());
@@ -245,6 +277,13 @@ bool FrmDef::makeDefaults(const std::optional<QStringList> &thicknessesAfterRemo
     if (Txt82->text().isEmpty())
         Txt82->setText(QStringLiteral("0"));
 
+    // The positions of the lists are written: only while the catalogues are
+    // those they were loaded from, and none saved until the commit.
+    std::unique_ptr<FileLock> hold = holdDefaultsForWrite();
+    if (!hold || !cataloguesAsLoaded()) {
+        BusyWriting = false;
+        return false;
+    }
     PendingWrite w;
     w.unit = CboUnits->currentText().trimmed();
     QStringList items = currentItems();
@@ -261,7 +300,9 @@ bool FrmDef::makeDefaults(const std::optional<QStringList> &thicknessesAfterRemo
         w.insMM = thicknessesAfterRemove;
     }
     w.defaults = items;
-    if (!writeFiles(w)) {
+    const bool written = writeFiles(w);
+    hold.reset();
+    if (!written) {
         BusyWriting = false;
         return false;
     }
@@ -287,6 +328,13 @@ void FrmDef::CmdUpdate_Click()
     if (!checkListTexts())
         return;
     BusyWriting = true;
+    // The defaults kept are those on disk, read and committed under the
+    // write lock.
+    std::unique_ptr<FileLock> hold = holdDefaultsForWrite();
+    if (!hold) {
+        BusyWriting = false;
+        return;
+    }
     PendingWrite w;
     w.unit = CboUnits->currentText().trimmed();
     std::optional<QStringList> stored = ReadDefaults();
@@ -304,7 +352,9 @@ void FrmDef::CmdUpdate_Click()
             }
         }
     }
-    if (!writeFiles(w)) {
+    const bool written = writeFiles(w);
+    hold.reset();
+    if (!written) {
         BusyWriting = false;
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "editors/walls/catalogue/cell_texts.h"
 
+#include "common/file_lock.h"
 #include "common/program_folder.h"
 #include "editors/defaults/files/defaults_files.h"
 
@@ -20,6 +21,7 @@ QString Named(Catalogue c, const char *walls, const char *insulation)
     return ProgramFile(QLatin1String(c == Catalogue::Walls ? walls : insulation));
 }
 
+// What an earlier program's save left (this one's sets need no backups).
 void RemoveBackups()
 {
     for (Catalogue c : kBoth)
@@ -108,6 +110,28 @@ Result<std::optional<QByteArray>> DefaultsAfter(const CatalogueLines &after)
     if (followed == *items)
         return R::Of(std::nullopt);
     return R::Of(DefaultsBytes(followed));
+}
+
+// The defaults held against the defaults editor's write while a set that
+// rewrites them is read and committed; nullptr with `why` set when another
+// program keeps them, or their lock cannot be taken.
+std::unique_ptr<FileLock> HoldDefaults(IoStatus *why)
+{
+    std::unique_ptr<FileLock> lock =
+        WaitForLock(LockFilePath(ProgramFolder(), DefaultsWriteLockName()));
+    if (lock->held())
+        return lock;
+    if (lock->state() == FileLock::State::Busy) {
+        const QString holder = lock->holder();
+        *why = IoStatus::Fail(
+            IoError::WriteFailed,
+            QStringLiteral("%1 is being saved by another program%2")
+                .arg(DefaultsFilePath(),
+                     holder.isEmpty() ? QString() : QStringLiteral(" ( %1 )").arg(holder)));
+    } else {
+        *why = IoStatus::Fail(IoError::WriteFailed, lock->failure());
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -235,6 +259,10 @@ IoStatus RestoreFromReferenceCopy(Catalogue c)
         return otherBytes.status;
     const QByteArray &walls = c == Catalogue::Walls ? *bytes : *otherBytes;
     const QByteArray &insulation = c == Catalogue::Walls ? *otherBytes : *bytes;
+    IoStatus held;
+    const std::unique_ptr<FileLock> hold = HoldDefaults(&held);
+    if (!hold)
+        return held;
     const Result<std::optional<QByteArray>> defaults =
         DefaultsAfter({DecodeWallCatalogue(walls), DecodeInsulationCatalogue(insulation)});
     if (!defaults)
@@ -291,24 +319,11 @@ CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
     }
     const int insulationRow = FirstIncompleteRow(insulation);
 
-    // The backups: byte copies of the catalogues as they were before this save.
-    for (Catalogue c : kBoth) {
-        const Result<QByteArray> bytes = ReadFileBytes(CataloguePath(c));
-        IoStatus s;
-        if (bytes)
-            s = ReplaceFileAsCopyOf(SaveBackupPath(c), *bytes, CataloguePath(c));
-        else if (bytes.error() != IoError::Missing)
-            s = bytes.status;
-        if (!s) {
-            RemoveBackups();
-            out.outcome = CatalogueSave::Failed;
-            out.status = s;
-            return out;
-        }
-    }
-
-    // A refused insulation sheet leaves its catalogue as it is on disk.
+    // The set leaves the catalogues as they were or as saved, whole, after
+    // any kill: no backup of them is needed. A refused insulation sheet
+    // leaves its catalogue as it is on disk.
     IoStatus written;
+    const std::unique_ptr<FileLock> hold = HoldDefaults(&written);
     std::optional<QList<InsulationEntry>> insulationAfter;
     if (insulationRow) {
         const Result<QByteArray> onDisk = CatalogueBytes(CataloguePath(Catalogue::Insulation));
@@ -319,7 +334,7 @@ CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
     } else {
         insulationAfter = insulation;
     }
-    if (insulationAfter) {
+    if (insulationAfter && hold) {
         const Result<std::optional<QByteArray>> defaults = DefaultsAfter({walls, *insulationAfter});
         if (!defaults) {
             written = defaults.status;
@@ -334,7 +349,6 @@ CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
             written = set.commit();
         }
     }
-    RemoveBackups();
     if (!written) {
         out.outcome = CatalogueSave::Failed;
         out.status = written;

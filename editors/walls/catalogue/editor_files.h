@@ -13,13 +13,14 @@ namespace kv {
 
 // The files the wall and insulation editor keeps beside the two catalogues
 // of the program folder: the reference copies taken when it opens (what the
-// quit compares with and restores from) and the backups taken at every save.
+// quit compares with and restores from). Older programs also left backups
+// of a save, which the start removes.
 
 enum class Catalogue { Walls = 1, Insulation = 2 };
 
 QString CataloguePath(Catalogue c);     // "WALLS.CMB", "INSUL.CMB"
 QString ReferenceCopyPath(Catalogue c); // "WALLS_OR.CMB", "INSUL_OR.CMB"
-QString SaveBackupPath(Catalogue c);    // "WALLS_S.CMB", "INSUL_S.CMB"
+QString SaveBackupPath(Catalogue c);    // "WALLS_S.CMB", "INSUL_S.CMB" (older programs')
 QString CatalogueSaveJournalPath();     // the journal of a save of both
 // The reference copy of the defaults "DEFAULT_NIMBO.DEF", taken with those
 // of the catalogues: "DEFAULT_NIMBO_OR.DEF".
@@ -60,7 +61,7 @@ IoStatus TakeReferenceCopies();
 // The reference copies go (errors ignored).
 void RemoveReferenceCopies();
 // The catalogue becomes again what its reference copy holds, whole or not at
-// all, with the defaults that follow it.
+// all, with the defaults that follow it (their write lock held, as a save's).
 IoStatus RestoreFromReferenceCopy(Catalogue c);
 
 // True when the catalogue's entries differ from its reference copy's: in
@@ -87,10 +88,11 @@ struct CatalogueSave
     IoStatus status;
 };
 
-// Backs both catalogues up, writes them with the defaults that follow them
-// (through staging files renamed over them, as one set) and removes the
-// backups. A refused or failed save leaves on disk what was there before
-// it, backups included; so does a defaults file that cannot be read.
+// Writes both catalogues with the defaults that follow them (through staging
+// files renamed over them, as one set), holding the defaults' write lock
+// (DefaultsWriteLockName) from their read to the commit. A refused or failed
+// save leaves on disk what was there before it; so does a defaults file that
+// cannot be read, or defaults another program is saving.
 CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
                              const QList<InsulationEntry> &insulation);
 

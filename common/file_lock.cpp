@@ -1,0 +1,246 @@
+#include "common/file_lock.h"
+
+#include <QFile>
+#include <QList>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+LockCallHook &Hook()
+{
+    static LockCallHook hook;
+    return hook;
+}
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+int TryLockExclusive(int fd)
+{
+    if (Hook())
+        return Hook()(fd);
+    int rc = 0;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+namespace {
+
+// "Held by another", as the system's locks say it; every other refusal is a
+// lock that could not be taken.
+bool HeldByAnother(int error)
+{
+    return error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
+}
+
+// The lock file, open for reading and writing where this user may, else for
+// reading (another user's file of the older program); -1 with errno set
+// when it cannot be opened at all.
+int OpenLockFile(const QByteArray &name)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        if (errno == ENOENT) {
+            // Readable and writable by every user whatever the umask:
+            // whoever comes next, once this program is gone, takes the
+            // lock over.
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::fchmod(fd, 0666);
+                return fd;
+            }
+            if (errno == EEXIST)
+                continue; // another program made it first: open that one
+            return -1;
+        }
+        if (errno != EACCES && errno != EPERM && errno != EROFS)
+            return -1;
+        // A file this user made read-only (as this program once did) is
+        // made writable for all; another user's is only read.
+        struct stat st;
+        if (attempt == 0 && ::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() &&
+            ::chmod(name.constData(), 0666) == 0)
+            continue;
+        return ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// The process that holds a lock on the file open as `fd`, as the system's
+// table of locks names it; 0 when it names none (a holder on another
+// computer of a shared folder is not in it).
+long LockHolderPid(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 4242 fe:00:10952957 0 EOF"; a waiter's line
+    // has "->" after the number.
+    const QByteArray file = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(static_cast<qulonglong>(st.st_ino));
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f[1] == "->" || f[5] != file)
+            continue;
+        bool ok = false;
+        const long pid = f[4].toLong(&ok);
+        if (ok && pid > 0)
+            return pid;
+    }
+    return 0;
+}
+
+// The user and the program of a process of this computer.
+QString DescribeProcess(long pid)
+{
+    QStringList parts;
+    const QByteArray proc = "/proc/" + QByteArray::number(static_cast<qlonglong>(pid));
+    struct stat st;
+    if (::stat(proc.constData(), &st) == 0) {
+        struct passwd pw;
+        struct passwd *found = nullptr;
+        char buffer[1024];
+        if (::getpwuid_r(st.st_uid, &pw, buffer, sizeof buffer, &found) == 0 && found)
+            parts << QStringLiteral("user \"%1\"").arg(QString::fromLocal8Bit(found->pw_name));
+        else
+            parts << QStringLiteral("user %1").arg(st.st_uid);
+        QFile comm(QString::fromLatin1(proc + "/comm"));
+        if (comm.open(QIODevice::ReadOnly)) {
+            const QString name = QString::fromLocal8Bit(comm.readAll().trimmed());
+            if (!name.isEmpty())
+                parts << QStringLiteral("program \"%1\"").arg(name);
+        }
+    }
+    parts << QStringLiteral("process %1").arg(pid);
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+FileLock::FileLock(const QString &path) : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    m_fd = OpenLockFile(name);
+    if (m_fd < 0) {
+        m_error = errno;
+        m_failure = QStringLiteral("%1 cannot be opened: %2").arg(path, SystemError(m_error));
+        return;
+    }
+    const int error = TryLockExclusive(m_fd);
+    if (error == 0) {
+        m_state = State::Held;
+        return;
+    }
+    if (HeldByAnother(error)) {
+        m_state = State::Busy; // the file stays open until holder() is asked
+        return;
+    }
+    // A file system that cannot lock this file (NFS without its lock
+    // service, a file open for reading only there) keeps no two programs
+    // apart: said, never taken for a lock held.
+    m_error = error;
+    m_failure = QStringLiteral("%1 cannot be locked: %2").arg(path, SystemError(error));
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+FileLock::~FileLock()
+{
+    // Closing drops the lock; the file stays for the next holder.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString FileLock::holder() const
+{
+    if (m_state != State::Busy || m_fd < 0)
+        return {};
+    const long pid = LockHolderPid(m_fd);
+    return pid ? DescribeProcess(pid) : QString();
+}
+
+void FileLock::setNote(const QByteArray &note)
+{
+    if (m_state != State::Held)
+        return;
+    if (::ftruncate(m_fd, 0) == 0)
+        (void)!::pwrite(m_fd, note.constData(), static_cast<size_t>(note.size()), 0);
+}
+
+QByteArray FileLock::note() const
+{
+    QFile f(m_path);
+    return f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+}
+
+QString MainProgramLockName()
+{
+    return QStringLiteral("KELVARA_MAIN");
+}
+
+QString WallsEditorLockName()
+{
+    return QStringLiteral("WALLS_INSUL");
+}
+
+QString ProductsEditorLockName()
+{
+    return QStringLiteral("VINTORA_MAIN");
+}
+
+QString DefaultsEditorLockName()
+{
+    return QStringLiteral("DEFAULTS_EDIT");
+}
+
+QString DefaultsWriteLockName()
+{
+    return QStringLiteral("DEFAULTS");
+}
+
+std::unique_ptr<FileLock> WaitForLock(const QString &path, int attempts)
+{
+    for (int i = 1;; ++i) {
+        auto lock = std::make_unique<FileLock>(path);
+        if (lock->state() != FileLock::State::Busy || i >= attempts)
+            return lock;
+        lock.reset();
+        ::usleep(20000);
+    }
+}
+
+QString LockFilePath(const QString &folder, const QString &name)
+{
+    return folder + QStringLiteral("/") + name + QStringLiteral(".lock");
+}
+
+void SetLockCallHook(LockCallHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+} // namespace kv

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kv {
+
+// The system's lock on one file, held for the object's life and dropped with
+// the process that held it (so that the lock of a program that was killed is
+// free again, whoever ran it). The file is opened for reading and writing
+// where it can be, so that the lock holds on a network file system too (NFS
+// takes a lock only on a file open for writing); a file of another user that
+// this one may only read still serves where the system locks it so. The
+// file itself stays, readable and writable by every user, for the next
+// holder.
+class FileLock
+{
+public:
+    enum class State {
+        Held,   // this object holds the lock
+        Busy,   // another program holds it
+        Failed, // the file could not be opened or locked; error() says why
+    };
+
+    explicit FileLock(const QString &path);
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    State state() const { return m_state; }
+    bool held() const { return m_state == State::Held; }
+    QString path() const { return m_path; }
+    // Failed: the errno value of the open or of the lock.
+    int error() const { return m_error; }
+    // Failed: the file, what failed and the system's reason, as
+    //   /srv/kelvara/WALLS_INSUL.lock cannot be locked: No locks available
+    QString failure() const { return m_failure; }
+    // Busy: the holder as this computer sees it, as
+    //   user "maria", program "Kelvara", process 4242
+    // or "" when it cannot tell (a holder on another computer that shares
+    // the folder, or a process this user may not look into).
+    QString holder() const;
+
+    // Held: what the file tells the next program that finds it busy (the
+    // file is left as it is when it cannot be written).
+    void setNote(const QByteArray &note);
+    // What the holder's setNote left in the file.
+    QByteArray note() const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    State m_state = State::Failed;
+    int m_error = 0;
+    QString m_failure;
+};
+
+// The locks of the program folder that every program knows.
+QString MainProgramLockName();    // "KELVARA_MAIN": a main program runs on the folder
+QString WallsEditorLockName();    // "WALLS_INSUL": the wall and insulation editor is open
+QString ProductsEditorLockName(); // "VINTORA_MAIN": the products editor is open
+QString DefaultsEditorLockName(); // "DEFAULTS_EDIT": the defaults editor is open
+// "DEFAULTS": held while a set that writes "DEFAULT_NIMBO.DEF" is read and
+// committed (by the defaults editor or the wall and insulation editor), so
+// that neither writes back what it read before the other's commit.
+QString DefaultsWriteLockName();
+// "<folder>/<name>.lock".
+QString LockFilePath(const QString &folder, const QString &name);
+
+// The lock `path`, taken for a short write of the holder: while another
+// program holds it (for its own short write) it is asked again a number of
+// times, some 20 ms apart, before the last answer is given.
+std::unique_ptr<FileLock> WaitForLock(const QString &path, int attempts = 100);
+
+// The lock call of every lock of ours on a file (the system's exclusive lock,
+// not waiting): 0 when taken, else the errno value of the refusal. The file
+// must be open for writing for the lock to hold on NFS.
+int TryLockExclusive(int fd);
+
+// For tests: answers every lock call in place of the system, with 0 (taken)
+// or the errno value of the refusal (EWOULDBLOCK for "held by another",
+// EBADF, ENOLCK or EIO as a network file system gives them); the file
+// descriptor is the one the lock was asked for. An empty hook restores the
+// system's call.
+using LockCallHook = std::function<int(int fd)>;
+void SetLockCallHook(LockCallHook hook);
+
+} // namespace kv
