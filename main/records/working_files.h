@@ -22,6 +22,8 @@ inline const QString kAirTempsFileName = QStringLiteral("AIRTEMPS.TMP");
 inline const QString kSimilarityFileName = QStringLiteral("SAMES.TMP");
 // The journal of the calculation's outputs, written as one set.
 inline const QString kCalculationSetFileName = QStringLiteral("CALCSET.TMP");
+// The journal of a power stored into the results file "RESULTS.@@@".
+inline const QString kPowerStoreJournalName = QStringLiteral("POWERSET.TMP");
 // Rewritten copies that replace them.
 inline const QString kChamberCopyName = QStringLiteral("NEW.TMP");
 inline const QString kPackagingCopyName = QStringLiteral("PROSYSK.NEW");

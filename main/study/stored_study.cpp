@@ -169,6 +169,7 @@ void DeleteWorkFiles()
     // The calculation's journal goes first: a set it names must never be
     // finished over the working files of another study.
     QFile::remove(ProgramFile(kCalculationSetFileName));
+    QFile::remove(ProgramFile(kPowerStoreJournalName));
     for (const QString &n : WorkFileNames()) {
         QFile::remove(ProgramFile(n));
         QFile::remove(StagingPath(ProgramFile(n)));
