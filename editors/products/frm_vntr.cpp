@@ -108,7 +108,6 @@ bool FrmVNTR::Form_Load()
     SweepProgramFolders();
     WriteFolderNote(); // nobody reads it: a failure changes nothing
 
-    Delay(0.1f);
     const WorkingCopyStart start = MakeWorkingCopy();
     if (!start.catalogue) {
         MsgBox(CatalogueUnreadableText(start.catalogue.message), vbCritical, kAttentionTitle);
