@@ -36,12 +36,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTableWidgetItem>
 #include <QVBoxLayout>
 
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace kv {
 
@@ -122,6 +124,61 @@ public:
         Q_UNUSED(locale);
         return LoadCellText(value.toString());
     }
+};
+
+// A load cell: it holds the load in kcal per 24 h and shows it over the
+// divisor of the unit shown, which the form shares with every load cell, so
+// that a unit change converts the table without writing it again. What the
+// user types into it is its own, as in any cell, until it shows the load
+// again.
+class LoadItem : public QTableWidgetItem
+{
+public:
+    LoadItem(double kcal, std::shared_ptr<const double> divisor)
+        : m_kcal(kcal), m_divisor(std::move(divisor))
+    {
+        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    QVariant data(int role) const override
+    {
+        if (m_own || !isValueRole(role))
+            return QTableWidgetItem::data(role);
+        const double v = m_kcal / *m_divisor;
+        if (!std::isfinite(v))
+            return role == SpreadGrid::ValueRole ? QVariant() : QVariant(QString());
+        if (role == SpreadGrid::ValueRole)
+            return v;
+        return TrimStr(v);
+    }
+
+    void setData(int role, const QVariant &value) override
+    {
+        if (!m_own && isValueRole(role)) {
+            // What it showed becomes its own, as setValue would have left it.
+            const QVariant shown = data(Qt::DisplayRole);
+            const QVariant number = data(SpreadGrid::ValueRole);
+            m_own = true;
+            QTableWidgetItem::setData(Qt::DisplayRole, shown);
+            QTableWidgetItem::setData(SpreadGrid::ValueRole, number);
+            QTableWidgetItem::setData(SpreadGrid::ValueTextRole,
+                                      number.isValid() ? shown : QVariant());
+        }
+        QTableWidgetItem::setData(role, value);
+    }
+
+    void showLoad() { m_own = false; }
+
+private:
+    static bool isValueRole(int role)
+    {
+        return role == Qt::DisplayRole || role == Qt::EditRole || role == SpreadGrid::ValueRole ||
+               role == SpreadGrid::ValueTextRole;
+    }
+
+    double m_kcal;
+    std::shared_ptr<const double> m_divisor;
+    bool m_own = false;
 };
 
 QLabel *valueLabel(const char *name, int chars)
@@ -523,6 +580,7 @@ void FrmKelvaraStats::putLoadValues()
     float divisor = 1;
     LoadColumnUnit(Stats().g_StatsUnit, &line, &divisor);
     const double d = divisor;
+    *m_loadDivisor = d;
     const QList<ChamberRecord> &chambers = m_records.chambers;
     const QList<PackagingRecord> &packaging = m_records.packaging;
     const int n = std::min(int(chambers.size()), fpSpread1->rowCount());
@@ -538,12 +596,15 @@ void FrmKelvaraStats::putLoadValues()
                                     packagingGain};
             for (int c = kFirstLoadColumn; c <= kColumns; ++c) {
                 const int i = c - kFirstLoadColumn;
+                // A cell shows its load in the unit of the moment; one the
+                // user typed into shows the load again.
+                if (auto *cell = dynamic_cast<LoadItem *>(fpSpread1->item(k - 1, c - 1)))
+                    cell->showLoad();
+                else
+                    fpSpread1->setItem(k - 1, c - 1, new LoadItem(gains[i], m_loadDivisor));
                 const double v = gains[i] / d;
-                if (!std::isfinite(v)) {
-                    fpSpread1->clearCell(c, k);
+                if (!std::isfinite(v))
                     continue;
-                }
-                fpSpread1->setValue(c, k, v);
                 low[i] = any[i] ? std::min(low[i], v) : v;
                 high[i] = any[i] ? std::max(high[i], v) : v;
                 any[i] = true;

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 
@@ -114,6 +116,8 @@ private:
     void unload();
 
     StatsRecords m_records; // the statistics files as made at the opening
+    // The divisor of the load cells' kcal values in the unit shown.
+    std::shared_ptr<double> m_loadDivisor = std::make_shared<double>(1.0);
     bool m_unloaded = false;
     bool m_busy = false; // a report is being built
     QString m_loadProblem;
