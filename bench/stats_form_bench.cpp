@@ -3,6 +3,8 @@
 // and times it from its making to the table drawn, then each unit button
 // from its click to the table drawn again; against it `kv-report stats`
 // over a fresh copy of the same program folder, its whole process timed.
+// The same process then opens the group sums form (to its list drawn) and
+// clicks Select ALL (to the sums shown), against `kv-report sums`.
 // Both are cold processes, as the user meets them: the form as the results
 // form's button opens it the first time, the tool as it is started.
 //
@@ -10,11 +12,12 @@
 //
 // It prints for each study size the medians of the form's opening and of
 // kv-report, their ratio, and the median and the slowest of the unit
-// changes.
+// changes; then the group sums' opening and Select ALL against kv-report.
 
 #include "common/program_folder.h"
 #include "main/state/program_state.h"
 #include "main/stats/forms/frm_kelvara_stats.h"
+#include "main/stats/forms/frm_sum.h"
 #include "main/stats/stats_files.h"
 #include "platform/msgbox.h"
 #include "platform/spread_grid.h"
@@ -24,6 +27,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -131,8 +136,23 @@ int runForm(const QString &folder)
         waitForPaint(painted);
         std::printf(" %.3f", ms(clock));
     }
-    std::printf("\n");
     form.done(0);
+
+    Painted listed;
+    clock.restart();
+    kv::FrmSum sums;
+    sums.LstSum->viewport()->installEventFilter(&listed);
+    sums.resize(1280, 800);
+    sums.show();
+    waitForPaint(listed);
+    std::printf(" %.3f", ms(clock));
+    clock.restart();
+    sums.CmdALL->click();
+    QApplication::processEvents();
+    std::printf(" %.3f\n", ms(clock));
+    if (sums.Txt91->text().isEmpty())
+        fail(QStringLiteral("the group sums show no sum"));
+    sums.done(0);
     return 0;
 }
 
@@ -179,7 +199,7 @@ int main(int argc, char **argv)
         kv::calctest::WriteGeneratedStudy(study, n);
         // The loads the statistics show are those of a calculation.
         timeProcess(QStringLiteral(KV_CALC_PROGRAM), {study});
-        std::vector<double> form, report, units;
+        std::vector<double> form, report, units, sumsOpen, sumsAll, sumsReport;
         for (int r = 0; r < runs; ++r) {
             const QString g = work.filePath(QStringLiteral("form%1").arg(r));
             const QString c = work.filePath(QStringLiteral("report%1").arg(r));
@@ -189,11 +209,16 @@ int main(int argc, char **argv)
             timeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--form"), g},
                         &out);
             const QList<QByteArray> figures = out.trimmed().split(' ');
-            if (figures.size() != 6)
+            if (figures.size() != 8)
                 fail(QStringLiteral("the form gave no figures: %1").arg(QString::fromUtf8(out)));
             form.push_back(figures[0].toDouble());
             for (int u = 1; u < 6; ++u)
                 units.push_back(figures[u].toDouble());
+            sumsOpen.push_back(figures[6].toDouble());
+            sumsAll.push_back(figures[7].toDouble());
+            sumsReport.push_back(timeProcess(
+                QStringLiteral(KV_REPORT_PROGRAM),
+                {c, QStringLiteral("sums"), work.filePath(QStringLiteral("sums%1.xlsx").arg(r))}));
             report.push_back(timeProcess(QStringLiteral(KV_REPORT_PROGRAM),
                                          {c, QStringLiteral("stats"),
                                           work.filePath(QStringLiteral("stats%1.xlsx").arg(r))}));
@@ -206,6 +231,10 @@ int main(int argc, char **argv)
                     "most\n",
                     n, runs, fm, rm, fm / rm, median(units),
                     *std::max_element(units.begin(), units.end()));
+        const double so = median(sumsOpen), sr = median(sumsReport);
+        std::printf("  the group sums open in %.1f ms, Select ALL %.1f ms, kv-report sums %.1f ms "
+                    "(medians), ratio of the opening %.2f\n",
+                    so, median(sumsAll), sr, so / sr);
         std::fflush(stdout);
     }
     return 0;
