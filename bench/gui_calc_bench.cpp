@@ -1,17 +1,20 @@
 // Calculate in the main window against kv-calc on the same studies, in the
-// same run: from the click on the data toolbar's Calculate button to the
-// results form drawn on chamber 1, against kv-calc started as a process
-// over a fresh copy of the same program folder. Both calculate every chamber
-// and give it the results form's percentage and hours; the main window adds
-// the store of the chamber shown, the results form's making, load and
-// drawing, kv-calc its process start.
+// same run, both as the user meets them, in a process of their own: a fresh
+// process starts the main program on a program folder, clicks the data
+// toolbar's Calculate button and reports the time from the click to the
+// results form drawn on chamber 1; against it kv-calc over a fresh copy of
+// the same program folder, its whole process timed. Both calculate every
+// chamber and give it the results form's percentage and hours; the main
+// window adds the store of the chamber shown, the results form's making,
+// load and drawing (the first in its process), kv-calc its process start.
 //
 //   gui_calc_bench [RUNS] [CHAMBERS ...]      (7 runs; 1000 5000 20000)
 //
 // Each run starts on a fresh copy of the study, synced first so that the
 // copy's own write-back is nobody's to pay; the two are timed in turn. It
-// prints for each study size the medians, their ratio and their difference
-// (what the main window does that kv-calc does not).
+// prints for each study size the medians, their ratio, the ratio's highest
+// of the runs and the difference of the medians (what the main window does
+// that kv-calc does not).
 
 #include "common/common_state.h"
 #include "common/program_folder.h"
@@ -97,18 +100,22 @@ protected:
     }
 };
 
-// kv-calc over `folder`, in ms, process start and end included.
-double timeKvCalc(const QString &folder)
+// A process of ours over `folder`, in ms, its start and end included; its
+// output in `out` when given.
+double timeProcess(const QString &program, const QStringList &args, QByteArray *out = nullptr)
 {
     ::sync();
     QElapsedTimer clock;
     clock.start();
     QProcess p;
-    p.start(QStringLiteral(KV_CALC_PROGRAM), {folder});
+    p.start(program, args);
     if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(QStringLiteral("kv-calc failed: %1")
-                 .arg(QString::fromLocal8Bit(p.readAllStandardError())));
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        fail(QStringLiteral("%1 failed: %2")
+                 .arg(program, QString::fromLocal8Bit(p.readAllStandardError())));
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    if (out)
+        *out = p.readAllStandardOutput();
+    return ms;
 }
 
 // The main program started on `folder`, which continues the study there;
@@ -181,7 +188,13 @@ int main(int argc, char **argv)
         if (type == QtCriticalMsg || type == QtFatalMsg)
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
-    QApplication app(argc, argv);
+    // The child: the main program in a process of its own, one Calculate.
+    if (argc == 3 && QByteArray(argv[1]) == "--calculate") {
+        QApplication app(argc, argv);
+        std::printf("%.3f\n", timeGuiCalculate(QString::fromLocal8Bit(argv[2])));
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     int runs = 7;
     std::vector<int> sizes;
@@ -204,20 +217,31 @@ int main(int argc, char **argv)
         QDir().mkpath(study);
         makeStudy(study, n);
         std::vector<double> gui, calc;
+        double highest = 0;
         for (int r = 0; r < runs; ++r) {
             const QString g = work.filePath(QStringLiteral("gui%1").arg(r));
             const QString c = work.filePath(QStringLiteral("calc%1").arg(r));
             copyFolder(study, g);
             copyFolder(study, c);
-            gui.push_back(timeGuiCalculate(g));
-            calc.push_back(timeKvCalc(c));
+            QByteArray out;
+            timeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--calculate"), g},
+                        &out);
+            bool ok = false;
+            const double clicked = out.trimmed().toDouble(&ok);
+            if (!ok)
+                fail(QStringLiteral("no time from the main program: %1")
+                         .arg(QString::fromUtf8(out)));
+            gui.push_back(clicked);
+            calc.push_back(timeProcess(QStringLiteral(KV_CALC_PROGRAM), {c}));
+            highest = std::max(highest, gui.back() / calc.back());
             QDir(g).removeRecursively();
             QDir(c).removeRecursively();
         }
         const double gm = median(gui), cm = median(calc);
-        std::printf("%d chambers, %d runs: Calculate in the main window %.1f ms, kv-calc %.1f ms "
-                    "(medians), ratio %.2f; the main window's own %.1f ms\n",
-                    n, runs, gm, cm, gm / cm, gm - cm);
+        std::printf("%d chambers, %d runs: Calculate in a fresh main program %.1f ms (click to "
+                    "drawn), kv-calc %.1f ms (whole process; medians), ratio %.2f, %.2f at most "
+                    "in a run; the main window's own %.1f ms\n",
+                    n, runs, gm, cm, gm / cm, highest, gm - cm);
         std::fflush(stdout);
     }
     return 0;

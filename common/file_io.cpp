@@ -11,7 +11,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +52,10 @@ void Step(const char *name)
     if (const FileStepHook &hook = StepHook())
         hook(name);
 }
+
+std::atomic<qint64> g_opens{0};
+std::atomic<qint64> g_bytesRead{0};
+std::atomic<qint64> g_bytesWritten{0};
 
 QString SystemError()
 {
@@ -283,6 +290,7 @@ Result<int> OpenPlainFile(const QString &path, struct stat *st)
     // Non-blocking, so that a pipe put in the file's place since cannot hang
     // the open; what was opened is checked again.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    CountFileWork(1, 0, 0);
     if (fd < 0)
         return R::Fail(IoError::Unreadable,
                        QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
@@ -325,6 +333,7 @@ Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
         got += n;
     }
     ::close(fd);
+    CountFileWork(0, got, 0);
     bytes.resize(got);
     if (bytes.size() < minimumSize)
         return R::Fail(IoError::Short, QStringLiteral("%1 is too short (%2 bytes, %3 needed)")
@@ -388,6 +397,7 @@ IoStatus FileReader::read(qint64 offset, qsizetype length, QByteArray &into) con
             return IoStatus::Fail(IoError::Short,
                                   QStringLiteral("%1 was shortened while it was read").arg(m_path));
         got += n;
+        CountFileWork(0, n, 0);
     }
     return {};
 }
@@ -444,6 +454,7 @@ public:
         for (int attempt = 0;; ++attempt) {
             m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           keep ? 0600 : 0666);
+            CountFileWork(1, 0, 0);
             if (m_fd < 0)
                 return IoStatus::Fail(
                     IoError::WriteFailed,
@@ -486,6 +497,7 @@ public:
             p += n;
             left -= n;
             m_written += n;
+            CountFileWork(0, 0, n);
         }
         constexpr off_t kWriteBackStep = 1024 * 1024;
         if (m_written - m_writeBackFrom >= kWriteBackStep) {
@@ -895,6 +907,174 @@ void RemoveStaleScratchFolders(const QString &tempFolder)
         if (ProcessGone(m.captured(1)))
             QDir(path).removeRecursively();
     }
+}
+
+namespace {
+
+constexpr char kPatchJournalHead[] = "kv-patch 1";
+
+QByteArray PatchJournal(const QString &path, qint64 size, qint64 offset, const QByteArray &bytes)
+{
+    QByteArray j = kPatchJournalHead;
+    j += '\n' + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath()) + '\n';
+    j += QByteArray::number(size) + '\n' + QByteArray::number(offset) + '\n';
+    j += bytes.toHex() + "\nend\n";
+    return j;
+}
+
+struct PatchRecord
+{
+    QString path;
+    qint64 size = 0;
+    qint64 offset = 0;
+    QByteArray bytes;
+};
+
+std::optional<PatchRecord> ParsePatchJournal(const QByteArray &journal)
+{
+    const QList<QByteArray> lines = journal.split('\n');
+    if (lines.size() != 7 || lines[0] != kPatchJournalHead || lines[5] != "end" ||
+        !lines[6].isEmpty())
+        return std::nullopt;
+    PatchRecord r;
+    bool sizeOk = false, offsetOk = false;
+    r.path = QString::fromUtf8(QByteArray::fromPercentEncoding(lines[1]));
+    r.size = lines[2].toLongLong(&sizeOk);
+    r.offset = lines[3].toLongLong(&offsetOk);
+    r.bytes = QByteArray::fromHex(lines[4]);
+    if (r.path.isEmpty() || !sizeOk || !offsetOk || r.offset < 0 || r.bytes.isEmpty() ||
+        r.bytes.toHex() != lines[4] || r.offset + r.bytes.size() > r.size)
+        return std::nullopt;
+    return r;
+}
+
+// Writes `bytes` at `offset` of the plain file `path` and syncs it; the
+// size found is given back in `size` (-1 without a file).
+IoStatus WriteAt(const QString &path, qint64 offset, const QByteArray &bytes,
+                 std::optional<qint64> wantedSize, qint64 *size = nullptr)
+{
+    const QByteArray name = Native(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    CountFileWork(1, 0, 0);
+    if (fd < 0) {
+        if (size)
+            *size = -1;
+        if (errno == ENOENT)
+            return IoStatus::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot write %1: %2").arg(path, SystemError()));
+    }
+    const auto fail = [&](IoError e, const QString &why) {
+        ::close(fd);
+        return IoStatus::Fail(e, QStringLiteral("cannot write %1: %2").arg(path, why));
+    };
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return fail(IoError::WriteFailed, SystemError());
+    if (!S_ISREG(st.st_mode))
+        return fail(IoError::WriteFailed, QStringLiteral("not a plain file"));
+    if (size)
+        *size = st.st_size;
+    if (st.st_size < offset + bytes.size() || (wantedSize && *wantedSize != st.st_size))
+        return fail(IoError::Short, QStringLiteral("it is not the file to be changed"));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done,
+                                   static_cast<size_t>(bytes.size() - done), offset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(IoError::WriteFailed, SystemError());
+        done += n;
+        CountFileWork(0, 0, n);
+    }
+    Step("patched");
+    if (::fdatasync(fd) != 0)
+        return fail(IoError::WriteFailed, SystemError());
+    Step("patch synced");
+    if (::close(fd) != 0)
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot write %1: %2").arg(path, SystemError()));
+    return {};
+}
+
+void RemovePatchJournal(const QString &journalPath)
+{
+    RemoveEntry(journalPath);
+    SyncFolderOf(journalPath);
+    Step("patch done");
+}
+
+} // namespace
+
+IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
+                   const QString &journalPath)
+{
+    if (IoStatus s = RecoverPatch(journalPath, path); !s)
+        return s;
+    struct stat st;
+    if (::stat(Native(path).constData(), &st) != 0)
+        return IoStatus::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+    if (!S_ISREG(st.st_mode))
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot write %1: not a plain file").arg(path));
+    if (offset < 0 || st.st_size < offset + bytes.size())
+        return IoStatus::Fail(IoError::Short,
+                              QStringLiteral("%1 is too short to be changed").arg(path));
+    if (IoStatus s = ReplaceFile(journalPath, PatchJournal(path, st.st_size, offset, bytes)); !s)
+        return s;
+    const IoStatus written = WriteAt(path, offset, bytes, st.st_size);
+    if (!written) {
+        // The file is as it was, or holds the new bytes unsynced: written
+        // again by the next recovery, which the journal stays for.
+        if (written.error == IoError::Short || written.error == IoError::Missing)
+            RemovePatchJournal(journalPath);
+        return written;
+    }
+    RemovePatchJournal(journalPath);
+    return {};
+}
+
+IoStatus RecoverPatch(const QString &journalPath, const QString &path)
+{
+    if (!Exists(journalPath))
+        return {};
+    const Result<QByteArray> journal = ReadFileBytes(journalPath);
+    if (!journal)
+        return journal.status;
+    const std::optional<PatchRecord> r = ParsePatchJournal(*journal);
+    if (!r) {
+        RemovePatchJournal(journalPath);
+        return {};
+    }
+    // A journal is kept for one file: one that names another (planted by
+    // someone else in a shared folder) is carried out in no part.
+    if (r->path != QFileInfo(path).absoluteFilePath())
+        return IoStatus::Fail(IoError::Damaged,
+                              QStringLiteral("%1 names %2, which is not the file it is kept for "
+                                             "(%3); nothing of it was carried out and it was "
+                                             "left where it is")
+                                  .arg(journalPath, r->path, path));
+    const IoStatus written = WriteAt(r->path, r->offset, r->bytes, r->size);
+    // A file that is gone or has been replaced since is not the one the
+    // journal was for.
+    if (!written && written.error != IoError::Short && written.error != IoError::Missing)
+        return written;
+    RemovePatchJournal(journalPath);
+    return {};
+}
+
+void CountFileWork(qint64 opens, qint64 bytesRead, qint64 bytesWritten)
+{
+    g_opens.fetch_add(opens, std::memory_order_relaxed);
+    g_bytesRead.fetch_add(bytesRead, std::memory_order_relaxed);
+    g_bytesWritten.fetch_add(bytesWritten, std::memory_order_relaxed);
+}
+
+FileWork FileWorkDone()
+{
+    return {g_opens.load(std::memory_order_relaxed), g_bytesRead.load(std::memory_order_relaxed),
+            g_bytesWritten.load(std::memory_order_relaxed)};
 }
 
 void SetFileStepHook(FileStepHook hook)

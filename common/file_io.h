@@ -174,6 +174,38 @@ private:
 // included.
 void RemoveStaleScratchFolders(const QString &tempFolder = {});
 
+// Writes `bytes` over the bytes of the existing file `path` from `offset`,
+// in place, for a change too small to be worth replacing a large file for;
+// whole or not at all, even when killed at any moment. The change is first
+// recorded in the journal `journalPath` (replaced whole and synced), then
+// written into the file and synced, and the journal removed: a kill before
+// the journal is whole leaves the old bytes, one after it leaves a journal
+// from which RecoverPatch writes the new bytes again. The file must hold
+// every byte written (Short when it does not, Missing when there is none).
+IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
+                   const QString &journalPath);
+// Finishes a patch of `path` that a kill interrupted: the bytes of the
+// journal are written again when the file is still the one patched (of the
+// size recorded), then the journal is removed. Nothing to do (and ok) when
+// there is no journal; a journal that is not one of ours is removed (no
+// patch was begun from it). A journal that names any file but `path` is
+// carried out in no part and left where it is; the error names it.
+IoStatus RecoverPatch(const QString &journalPath, const QString &path);
+
+// The file work of this process so far, counted by the file layer (the
+// reads and writes above, the record files and PatchFile): files opened,
+// bytes read and bytes written. For the tests that check how much a command
+// reads or writes, by what it does rather than by how long it takes.
+struct FileWork
+{
+    qint64 opens = 0;
+    qint64 bytesRead = 0;
+    qint64 bytesWritten = 0;
+};
+FileWork FileWorkDone();
+// Counts work done outside this file (common/record_file.cpp).
+void CountFileWork(qint64 opens, qint64 bytesRead, qint64 bytesWritten);
+
 // For the tests that stop a writer at a known point (a kill that lands
 // there for certain): the hook is called with the name of each step of a
 // replace or a set as it is reached ("created", "piece written", "written",

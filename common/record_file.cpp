@@ -25,13 +25,16 @@ QByteArray RecordFile::read(int n) const
     if (n < 1)
         return {};
     QFile f(m_path);
+    CountFileWork(1, 0, 0);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const qint64 pos = static_cast<qint64>(n - 1) * m_len;
     if (pos + m_len > f.size())
         return {};
     f.seek(pos);
-    return f.read(m_len);
+    QByteArray rec = f.read(m_len);
+    CountFileWork(0, rec.size(), 0);
+    return rec;
 }
 
 Result<QByteArray> RecordFile::readRecord(int n) const
@@ -46,6 +49,7 @@ Result<QByteArray> RecordFile::readRecord(int n) const
         return R::Fail(IoError::Unreadable,
                        QStringLiteral("%1 is a folder, not a file").arg(m_path));
     QFile f(m_path);
+    CountFileWork(1, 0, 0);
     if (!f.open(QIODevice::ReadOnly))
         return R::Fail(IoError::Unreadable,
                        QStringLiteral("%1 cannot be read: %2").arg(m_path, f.errorString()));
@@ -54,6 +58,7 @@ Result<QByteArray> RecordFile::readRecord(int n) const
         return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n));
     f.seek(pos);
     QByteArray rec = f.read(m_len);
+    CountFileWork(0, rec.size(), 0);
     if (rec.size() != m_len)
         return R::Fail(IoError::Unreadable,
                        QStringLiteral("%1 cannot be read: %2").arg(m_path, f.errorString()));
@@ -65,6 +70,7 @@ bool RecordFile::write(int n, const QByteArray &record) const
     if (n < 1)
         return false;
     QFile f(m_path);
+    CountFileWork(1, 0, 0);
     if (!f.open(QIODevice::ReadWrite))
         return false;
     const qint64 pos = static_cast<qint64>(n - 1) * m_len;
@@ -78,6 +84,7 @@ bool RecordFile::write(int n, const QByteArray &record) const
         r.append(QByteArray(m_len - r.size(), '\0'));
     if (!f.seek(pos))
         return false;
+    CountFileWork(0, 0, m_len);
     return f.write(r) == m_len && f.flush();
 }
 

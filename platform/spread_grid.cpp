@@ -15,8 +15,8 @@ namespace kv {
 
 namespace {
 
-constexpr int kValueRole = Qt::UserRole + 1;     // the number written by setValue
-constexpr int kValueTextRole = Qt::UserRole + 2; // its text at that time
+constexpr int kValueRole = SpreadGrid::ValueRole;         // the number written by setValue
+constexpr int kValueTextRole = SpreadGrid::ValueTextRole; // its text at that time
 
 double PointsToPixels(const QWidget *w, double points)
 {

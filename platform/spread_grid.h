@@ -34,6 +34,10 @@ public:
     void setValue(int col, int row, double value);
     double value(int col, int row) const;
     void clearCell(int col, int row);
+    // The item roles setValue writes: the number, and its text at that time
+    // (for an item of a form's own that gives its number when asked).
+    static constexpr int ValueRole = Qt::UserRole + 1;
+    static constexpr int ValueTextRole = Qt::UserRole + 2;
 
     // Locked cells cannot be edited by the user.
     void setLocked(int col, int row, bool locked);

@@ -109,7 +109,6 @@ bool FrmVNTR::Form_Load()
         MsgBox(SweepFailureText(swept.message), vbExclamation, kAttentionTitle);
     WriteFolderNote(); // nobody reads it: a failure changes nothing
 
-    Delay(0.1f);
     const WorkingCopyStart start = MakeWorkingCopy();
     if (!start.catalogue) {
         MsgBox(CatalogueUnreadableText(start.catalogue.message), vbCritical, kAttentionTitle);

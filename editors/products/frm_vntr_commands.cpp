@@ -304,7 +304,6 @@ void FrmVNTR::CmdSave_Click()
         const QString text = (this->*f.box)->text();
         rec.*f.field = (f.optional && text.isEmpty()) ? kProductNotGiven : ToSingle(CeeDbl(text));
     }
-    Delay(0.1f);
     const SaveOutcome out = SaveNewProductFiles(rec);
     if (!out.work) {
         MsgBox(WorkFileFailedText(out.work.message), vbCritical, kAttentionTitle);
@@ -332,7 +331,6 @@ void FrmVNTR::SSCmdCancelIns_Click()
     VintoraState &v = Vintora();
     if (!v.InsertMode)
         return;
-    Delay(0.1f);
     const IoStatus s = CancelInsertFiles();
     if (!s) {
         MsgBox(WorkFileFailedText(s.message), vbCritical, kAttentionTitle);
@@ -415,7 +413,6 @@ void FrmVNTR::CmdExit_Click()
 {
     if (Vintora().InsertMode || !askAboutUnsavedEdits())
         return;
-    Delay(0.1f);
     const CommitOutcome out = CommitWorkingCopy();
     if (!out.status) {
         // The old catalogue stands and the working copy keeps the edits.

@@ -85,9 +85,16 @@ QString CalculationSetPath()
     return ProgramFile(kCalculationSetFileName);
 }
 
+QString PowerStoreJournalPath()
+{
+    return ProgramFile(kPowerStoreJournalName);
+}
+
 IoStatus RecoverCalculationOutputs()
 {
-    return RecoverFileSet(CalculationSetPath());
+    if (IoStatus s = RecoverFileSet(CalculationSetPath()); !s)
+        return s;
+    return RecoverPatch(PowerStoreJournalPath(), ResultsFilePath());
 }
 
 IoStatus StorePowerWatts(int chamber, double watts, int *count)
@@ -97,11 +104,10 @@ IoStatus StorePowerWatts(int chamber, double watts, int *count)
     if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
         return recovered;
     const QString path = ResultsFilePath();
-    Result<QByteArray> read = ReadFileBytes(path);
-    if (!read)
-        return read.status;
-    QByteArray bytes = std::move(*read.value);
-    const qsizetype n = bytes.size() / kResultsRecordLength;
+    const Result<FileReader> file = FileReader::Open(path);
+    if (!file)
+        return file.status;
+    const qint64 n = file->size() / kResultsRecordLength;
     if (count)
         *count = static_cast<int>(n);
     if (chamber < 1 || chamber > n)
@@ -110,11 +116,13 @@ IoStatus StorePowerWatts(int chamber, double watts, int *count)
     RecordWriter w(8);
     w.putF64(0, watts);
     // Only the power changes; every other byte stays as it was.
-    const qsizetype at = static_cast<qsizetype>(chamber - 1) * kResultsRecordLength + 151;
-    if (bytes.mid(at, 8) == w.bytes())
+    const qint64 at = static_cast<qint64>(chamber - 1) * kResultsRecordLength + 151;
+    QByteArray stored;
+    if (IoStatus s = file->read(at, 8, stored); !s)
+        return s;
+    if (stored == w.bytes())
         return {};
-    bytes.replace(at, 8, w.bytes());
-    return ReplaceFile(path, bytes);
+    return PatchFile(path, at, w.bytes(), PowerStoreJournalPath());
 }
 
 } // namespace kv

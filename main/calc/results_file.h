@@ -48,8 +48,12 @@ QString ResultsFilePath();
 // (working_files.h) beside them.
 QString CalculationSetPath();
 
+// The journal of a power being stored into "RESULTS.@@@" (StorePowerWatts).
+QString PowerStoreJournalPath();
+
 // Finishes or undoes a calculation whose outputs were being put in place
-// when the program was killed, so that all three are of one calculation.
+// when the program was killed, so that all three are of one calculation,
+// then finishes a power that was being stored.
 // Call it before the working files are read or replaced: at the start of a
 // calculation, before the results are read, at start-up before the working
 // files are offered for continuing or deleted. Nothing to do (and ok) when
@@ -64,8 +68,11 @@ ResultsRecord ResultsRecordFor(int n, const ChamberRecord &rec);
 double DefaultPowerWatts(const ChamberRecord &rec, float factor, float hours);
 
 // Puts `watts` into PowerWatts of record `chamber`, every other byte of the
-// file as read; the file is replaced whole (not written when the power is
-// the one stored). `count` (when given) receives the file's record count.
+// file as it is. Only those 8 bytes are read and, when they are not the
+// power already stored, written in place through the journal
+// PowerStoreJournalPath() (PatchFile), so that a store costs the same in a
+// study of any size and a kill leaves the old power or the new one.
+// `count` (when given) receives the file's record count.
 // Missing when there is no file or no such record (nothing to store into);
 // Unreadable or WriteFailed, with a message that names the file, when it
 // cannot be read or replaced (it is then as it was).

@@ -365,7 +365,6 @@ void FrmCopy::CmdGo_Click()
                 LblPerCent->setText(texts.perCent);
             LblCopyWhat->setText(texts.copyWhat);
             QApplication::processEvents();
-            Delay(0.1f);
         }
         if (!QDir().mkpath(m_dest)) {
             // Without the folder nothing more can be copied; the bar stays.
@@ -384,7 +383,6 @@ void FrmCopy::CmdGo_Click()
         QApplication::processEvents();
     }
     BLKpbar1->setValue(BLKpbar1->Max());
-    Delay(0.3f);
     showProgress(false);
     LblWait->hide();
     CmdCANCEL->setEnabled(true);

@@ -149,7 +149,6 @@ void AskProjectFileName()
 void SaveProjectFiles()
 {
     ProgramState &s = State();
-    Delay(0.1f);
     if (const IoStatus saved = SaveWorkFilesToStudy(s.StudyPath); !saved) {
         Common().AbortFlag = -1;
         DoubleBeep();
@@ -189,7 +188,6 @@ void OpenProjectFiles()
     s.DataChanged = kFalse;
     if (s.RecallingRecent == kFalse)
         AddToRecentFiles();
-    Delay(0.1f);
     const OpenedStudy r = LoadStudyIntoWorkFiles(s.StudyPath);
     if (!r.ok) {
         MsgBox(QStringLiteral("... Missing Project Files ...\r") + r.error, vbCritical,

@@ -3,36 +3,11 @@
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-
-#include <atomic>
 
 namespace kv {
-
-namespace {
-
-std::atomic<int> g_pauseMs{100};
-
-void Pause()
-{
-    const int ms = g_pauseMs.load();
-    if (ms <= 0)
-        return;
-    // Lets pending events run while the file system settles.
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-} // namespace
 
 ChamberFile ChamberFileAt(const QString &path)
 {
@@ -102,11 +77,6 @@ std::optional<ChamberRecord> ReadChamberSnapshot()
     return ChamberFileAt(ProgramFile(kChamberSnapshotFileName)).readExisting(1);
 }
 
-void SetRewritePauseMs(int ms)
-{
-    g_pauseMs.store(ms);
-}
-
 template <typename Rec>
 bool ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &copyName,
                               QList<Rec> records,
@@ -130,7 +100,6 @@ bool ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &c
     }
     if (QFileInfo(file.path()).isDir() || !WriteNewFile(copyPath, contents))
         return false;
-    Pause();
     // The rename replaces the target in one step, so the working file is
     // never missing, unlike delete-then-rename.
     if (!RenameOver(copyPath, file.path())) {

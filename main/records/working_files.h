@@ -24,6 +24,8 @@ inline const QString kSimilarityFileName = QStringLiteral("SAMES.TMP");
 inline const QString kCalculationSetFileName = QStringLiteral("CALCSET.TMP");
 // The journal of the working files an open writes, as one set.
 inline const QString kOpenSetFileName = QStringLiteral("OPENSET.TMP");
+// The journal of a power stored into the results file "RESULTS.@@@".
+inline const QString kPowerStoreJournalName = QStringLiteral("POWERSET.TMP");
 // Rewritten copies that replace them.
 inline const QString kChamberCopyName = QStringLiteral("NEW.TMP");
 inline const QString kPackagingCopyName = QStringLiteral("PROSYSK.NEW");
@@ -117,13 +119,10 @@ bool WriteChamberSnapshot(const ChamberRecord &rec);
 // nullopt when no snapshot has been written.
 std::optional<ChamberRecord> ReadChamberSnapshot();
 
-// Pause before a rewritten copy takes the working file's name (0.1 s).
-void SetRewritePauseMs(int ms);
-
 // Replaces a working file by a rewritten copy: writes `records` renumbered
 // from 1 into `copyName` (beside the working file, created new: a leftover or
-// a link of that name is removed, never written through), pauses, then
-// renames the copy over the working file, so the working file is never
+// a link of that name is removed, never written through), then renames the
+// copy over the working file, so the working file is never
 // missing. When no record stays and `removeWhenEmpty` is set, both files are
 // deleted instead; otherwise an empty working file remains. False on an I/O
 // failure (the working file is then unchanged and no copy is left).

@@ -19,38 +19,29 @@ QString SumFilePath()
     return SlashPath(ProgramFolder()) + kGroupSumFileName;
 }
 
-// The five loads of a chamber record and its packaging, in kcal per 24 h.
-struct RecordLoads
-{
-    QString name;
-    int16_t spaceNumber = 0;
-    double wall = 0, ple = 0, air = 0, product = 0, packaging = 0;
-};
+} // namespace
 
-QList<RecordLoads> ReadStudyLoads()
+QList<ChamberLoads> ReadStudyLoads()
 {
-    const ChamberFile chambers = ChamberWorkFile();
-    const PackagingFile packaging = PackagingWorkFile();
-    const int n = chambers.count();
-    const int m = packaging.count();
-    QList<RecordLoads> all;
-    all.reserve(n);
-    for (int k = 1; k <= n; ++k) {
-        const ChamberRecord r = chambers.read(k);
-        RecordLoads l;
+    const QList<ChamberRecord> chambers = ChamberWorkFile().readAll();
+    const QList<PackagingRecord> packaging = PackagingWorkFile().readAll();
+    QList<ChamberLoads> all;
+    all.reserve(chambers.size());
+    for (qsizetype k = 0; k < chambers.size(); ++k) {
+        const ChamberRecord &r = chambers.at(k);
+        ChamberLoads l;
         l.name = r.SpaceName;
         l.spaceNumber = r.SpaceNumber;
+        l.spaceTemp = r.SpaceTemp;
         l.wall = r.WallHeatGain;
         l.ple = r.PLEHeatGain;
         l.air = r.AirHeatGain;
         l.product = r.ProHeatGain;
-        l.packaging = k <= m ? packaging.read(k).PackagingHeatGain : 0.0;
+        l.packaging = k < packaging.size() ? packaging.at(k).PackagingHeatGain : 0.0;
         all.append(l);
     }
     return all;
 }
-
-} // namespace
 
 SumUnit SumUnitOfCode(int16_t code)
 {
@@ -110,13 +101,13 @@ UnitFlags UnitFlagsOfCode(int16_t code)
     return f;
 }
 
-QList<GroupSumLine> SumLinesOfStudy(float factor)
+QList<GroupSumLine> SumLinesOf(const QList<ChamberLoads> &loads, float factor)
 {
     const double f = factor;
     QList<GroupSumLine> lines;
-    const QList<RecordLoads> loads = ReadStudyLoads();
+    lines.reserve(loads.size());
     for (qsizetype k = 0; k < loads.size(); ++k) {
-        const RecordLoads &l = loads.at(k);
+        const ChamberLoads &l = loads.at(k);
         GroupSumLine line;
         line.number = static_cast<int16_t>(k + 1);
         line.wall = l.wall * f;
@@ -127,6 +118,11 @@ QList<GroupSumLine> SumLinesOfStudy(float factor)
         lines.append(line);
     }
     return lines;
+}
+
+QList<GroupSumLine> SumLinesOfStudy(float factor)
+{
+    return SumLinesOf(ReadStudyLoads(), factor);
 }
 
 QByteArray SumFileBytes(const QList<GroupSumLine> &lines)
@@ -142,7 +138,15 @@ QByteArray SumFileBytes(const QList<GroupSumLine> &lines)
 
 IoStatus MakeSumFile(float factor)
 {
-    return ReplaceFile(SumFilePath(), SumFileBytes(SumLinesOfStudy(factor)));
+    return MakeSumFile(ReadStudyLoads(), factor);
+}
+
+IoStatus MakeSumFile(const QList<ChamberLoads> &loads, float factor, QList<GroupSumLine> *lines)
+{
+    const QList<GroupSumLine> made = SumLinesOf(loads, factor);
+    if (lines)
+        *lines = made;
+    return ReplaceFile(SumFilePath(), SumFileBytes(made));
 }
 
 QList<GroupSumLine> ReadSumLines()
@@ -195,11 +199,16 @@ GroupSums FindLoads(const QList<GroupSumLine> &lines, const QList<int> &numbers)
 
 std::optional<BadLoad> FindBadSumLoad(const QList<int> &records, double factor)
 {
-    const QList<RecordLoads> loads = ReadStudyLoads();
+    return FindBadSumLoad(ReadStudyLoads(), records, factor);
+}
+
+std::optional<BadLoad> FindBadSumLoad(const QList<ChamberLoads> &loads, const QList<int> &records,
+                                      double factor)
+{
     for (int rec : records) {
         if (rec < 1 || rec > loads.size())
             continue;
-        const RecordLoads &l = loads.at(rec - 1);
+        const ChamberLoads &l = loads.at(rec - 1);
         const std::pair<const QString &, double> values[] = {{kWallsLoadName, l.wall},
                                                              {kPeopleLoadName, l.ple},
                                                              {kInfiltrationLoadName, l.air},
@@ -302,13 +311,13 @@ SumReportData CollectSumReport(const QList<int> &records, const UnitFlags &flags
     d.project = ReadChamber(1).Thema.trimmed();
     d.blocks = SumReportBlocks(int(records.size()));
 
-    const QList<RecordLoads> loads = ReadStudyLoads();
+    const QList<ChamberLoads> loads = ReadStudyLoads();
     int written = 0;
     for (int rec : records) {
         ++written;
         const int block = (written + kSumLinesPerBlock - 1) / kSumLinesPerBlock;
         const int inBlock = written - (block - 1) * kSumLinesPerBlock;
-        RecordLoads l;
+        ChamberLoads l;
         if (rec >= 1 && rec <= loads.size())
             l = loads.at(rec - 1);
         SumReportLine line;

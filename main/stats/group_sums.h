@@ -46,9 +46,26 @@ struct GroupSumLine
     double packaging = 0;
 };
 
+// What the group sums take of a chamber record and its packaging record:
+// the list entry and the five loads, in kcal per 24 h.
+struct ChamberLoads
+{
+    QString name;
+    int16_t spaceNumber = 0;
+    float spaceTemp = 0;
+    double wall = 0, ple = 0, air = 0, product = 0, packaging = 0;
+};
+// Those of every chamber of "DATARES.TMP" and "PROSYSK.TMP", each file read
+// once (a chamber without a packaging record has no packaging load).
+QList<ChamberLoads> ReadStudyLoads();
+
 // Writes "KELSUM.TMP" afresh from "DATARES.TMP" and "PROSYSK.TMP": one line
 // a chamber record, its values times the factor.
 IoStatus MakeSumFile(float factor);
+// The same from the loads read; `lines` (when given) receives the lines.
+IoStatus MakeSumFile(const QList<ChamberLoads> &loads, float factor,
+                     QList<GroupSumLine> *lines = nullptr);
+QList<GroupSumLine> SumLinesOf(const QList<ChamberLoads> &loads, float factor);
 QByteArray SumFileBytes(const QList<GroupSumLine> &lines);
 // The lines as read back; a missing file has none.
 QList<GroupSumLine> ReadSumLines();
@@ -76,6 +93,8 @@ GroupSums FindLoads(const QList<GroupSumLine> &lines, const QList<int> &numbers)
 // its four gains and its packaging. The lines file cannot tell: it holds such
 // a load as 0.
 std::optional<BadLoad> FindBadSumLoad(const QList<int> &records, double factor);
+std::optional<BadLoad> FindBadSumLoad(const QList<ChamberLoads> &loads, const QList<int> &records,
+                                      double factor);
 
 // power = (1 + P / 100) x (C / 100) x total / H, the three factors held in
 // single precision; empty when H is not above 0 or the result is no number.

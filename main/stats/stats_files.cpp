@@ -13,36 +13,97 @@ namespace kv {
 
 namespace {
 
-// The whole records of a file; a missing file has none.
-Result<QList<QByteArray>> ReadRecords(const QString &path, int length)
+// The bytes of a working file; a missing file is empty (and has no copy).
+Result<QByteArray> ReadOrMissing(const QString &path, bool *missing)
 {
-    const Result<QByteArray> bytes = ReadFileBytes(path);
-    if (!bytes) {
-        if (bytes.error() == IoError::Missing)
-            return Result<QList<QByteArray>>::Of({});
-        return Result<QList<QByteArray>>::Fail(bytes.status);
-    }
-    QList<QByteArray> records;
-    const qsizetype n = bytes->size() / length;
-    records.reserve(n);
-    for (qsizetype k = 0; k < n; ++k)
-        records.append(bytes->mid(k * length, length));
-    return Result<QList<QByteArray>>::Of(records);
+    Result<QByteArray> bytes = ReadFileBytes(path);
+    *missing = !bytes && bytes.error() == IoError::Missing;
+    if (*missing)
+        return Result<QByteArray>::Of({});
+    return bytes;
 }
 
-IoStatus CopyOver(const QString &from, const QString &to)
+// The copy of a working file: replaced whole, or removed when the working
+// file does not exist, so that an older copy never stands in for it.
+IoStatus WriteCopy(const QString &to, const QByteArray &bytes, bool missing)
 {
-    const Result<QByteArray> bytes = ReadFileBytes(from);
-    if (!bytes) {
-        if (bytes.error() != IoError::Missing)
-            return bytes.status;
-        // No source: an older copy must not stand in for it.
-        if (QFile::exists(to) && !QFile::remove(to))
-            return IoStatus::Fail(IoError::WriteFailed,
-                                  QStringLiteral("%1 cannot be removed.").arg(to));
-        return {};
+    if (!missing)
+        return ReplaceFile(to, bytes);
+    if (QFile::exists(to) && !QFile::remove(to))
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("%1 cannot be removed.").arg(to));
+    return {};
+}
+
+template <typename Rec>
+QList<Rec> Decode(const QByteArray &bytes, int length, Rec (*decode)(const QByteArray &))
+{
+    QList<Rec> records;
+    const qsizetype n = bytes.size() / length;
+    records.reserve(n);
+    for (qsizetype k = 0; k < n; ++k)
+        records.append(decode(bytes.mid(k * length, length)));
+    return records;
+}
+
+QList<ChamberRecord> ChambersOf(const QByteArray &bytes)
+{
+    return Decode<ChamberRecord>(bytes, kChamberRecordLength, &DecodeChamberRecord);
+}
+
+QList<PackagingRecord> PackagingOf(const QByteArray &bytes)
+{
+    return Decode<PackagingRecord>(bytes, kPackagingRecordLength, &DecodePackagingRecord);
+}
+
+// The records of a statistics file; a missing or unreadable one has none.
+QByteArray BytesOrNothing(const QString &path)
+{
+    const Result<QByteArray> bytes = ReadFileBytes(path);
+    return bytes ? *bytes : QByteArray();
+}
+
+// "ST_PROSYSK.TMP" and "ST_RESULTS.TMP" from the copies.
+void ConvertToWatts(StatsRecords &r)
+{
+    r.packagingWatts = r.packaging;
+    for (PackagingRecord &p : r.packagingWatts)
+        p.PackagingHeatGain /= kStatsWattInKcalH;
+    r.results = r.chambers;
+    for (qsizetype k = 0; k < r.results.size(); ++k) {
+        ChamberRecord &c = r.results[k];
+        c.WallHeatGain /= kStatsWattInKcalH;
+        c.PLEHeatGain /= kStatsWattInKcalH;
+        c.AirHeatGain /= kStatsWattInKcalH;
+        c.ProHeatGain /= kStatsWattInKcalH;
+        const double packaging =
+            k < r.packagingWatts.size() ? r.packagingWatts.at(k).PackagingHeatGain : 0.0;
+        const double sum =
+            c.PLEHeatGain + c.WallHeatGain + c.AirHeatGain + c.ProHeatGain + packaging;
+        // The safety factor is a Single: 10 % gives the single nearest to 1.1.
+        const float factor = static_cast<float>(1.0 + c.Percentage / 100.0);
+        c.HourlyLoad =
+            c.CompressorTime != 0 ? static_cast<double>(factor) * sum / c.CompressorTime : 0.0;
     }
-    return ReplaceFile(to, *bytes);
+}
+
+template <typename Rec>
+QByteArray Encode(const QList<Rec> &records, QByteArray (*encode)(const Rec &))
+{
+    QByteArray bytes;
+    for (const Rec &r : records)
+        bytes += encode(r);
+    return bytes;
+}
+
+IoStatus WriteDerived(const StatsRecords &r, const QString &folder)
+{
+    IoStatus s = ReplaceFile(StatsFilePath(kStatsPackagingWattsName, folder),
+                             Encode<PackagingRecord>(r.packagingWatts, &EncodePackagingRecord));
+    if (!s)
+        return s;
+    return ReplaceFile(StatsFilePath(kStatsResultsName, folder),
+                       Encode<ChamberRecord>(r.results, &EncodeChamberRecord));
 }
 
 } // namespace
@@ -97,81 +158,105 @@ double StatsUnitFactor(const double &value)
     return static_cast<double>(StatsUnitFactorOf(Stats().g_StatsUnit)) * value;
 }
 
+IoStatus MakeStatsFiles(StatsRecords &records, const QString &folder)
+{
+    records = StatsRecords{};
+    bool chambersMissing = false;
+    const Result<QByteArray> chambers =
+        ReadOrMissing(StatsFilePath(kChamberFileName), &chambersMissing);
+    if (!chambers)
+        return chambers.status;
+    if (IoStatus s =
+            WriteCopy(StatsFilePath(kStatsChamberCopyName, folder), *chambers, chambersMissing);
+        !s)
+        return s;
+    records.chambers = ChambersOf(*chambers);
+    bool packagingMissing = false;
+    const Result<QByteArray> packaging =
+        ReadOrMissing(StatsFilePath(kPackagingFileName), &packagingMissing);
+    if (!packaging)
+        return packaging.status;
+    if (IoStatus s =
+            WriteCopy(StatsFilePath(kStatsPackagingCopyName, folder), *packaging, packagingMissing);
+        !s)
+        return s;
+    records.packaging = PackagingOf(*packaging);
+    QFile::remove(StatsFilePath(kStatsResultsName, folder));
+    ConvertToWatts(records);
+    const IoStatus written = WriteDerived(records, folder);
+    if (!written) {
+        records.packagingWatts.clear();
+        records.results.clear();
+    }
+    return written;
+}
+
+StatsRecords ReadStatsFiles(const QString &folder)
+{
+    StatsRecords r;
+    r.chambers = ChambersOf(BytesOrNothing(StatsFilePath(kStatsChamberCopyName, folder)));
+    r.packaging = PackagingOf(BytesOrNothing(StatsFilePath(kStatsPackagingCopyName, folder)));
+    r.packagingWatts = PackagingOf(BytesOrNothing(StatsFilePath(kStatsPackagingWattsName, folder)));
+    r.results = ChambersOf(BytesOrNothing(StatsFilePath(kStatsResultsName, folder)));
+    return r;
+}
+
 IoStatus MakeStatsCopies(const QString &folder)
 {
-    // The pauses before a copy keep the window system running.
-    Delay(0.1f);
-    IoStatus s =
-        CopyOver(StatsFilePath(kChamberFileName), StatsFilePath(kStatsChamberCopyName, folder));
-    if (!s)
-        return s;
-    Delay(0.1f);
-    return CopyOver(StatsFilePath(kPackagingFileName),
-                    StatsFilePath(kStatsPackagingCopyName, folder));
+    for (const auto &[from, to] : {std::pair{kChamberFileName, kStatsChamberCopyName},
+                                   std::pair{kPackagingFileName, kStatsPackagingCopyName}}) {
+        bool missing = false;
+        const Result<QByteArray> bytes = ReadOrMissing(StatsFilePath(from), &missing);
+        if (!bytes)
+            return bytes.status;
+        if (IoStatus s = WriteCopy(StatsFilePath(to, folder), *bytes, missing); !s)
+            return s;
+    }
+    return {};
 }
 
 IoStatus ChangeToWatts(const QString &folder)
 {
     QFile::remove(StatsFilePath(kStatsResultsName, folder));
-
-    const auto packagingCopy =
-        ReadRecords(StatsFilePath(kStatsPackagingCopyName, folder), kPackagingRecordLength);
-    if (!packagingCopy)
-        return packagingCopy.status;
-    QList<double> packagingWatts;
-    QByteArray packagingBytes;
-    for (const QByteArray &bytes : *packagingCopy) {
-        PackagingRecord p = DecodePackagingRecord(bytes);
-        p.PackagingHeatGain /= kStatsWattInKcalH;
-        packagingWatts.append(p.PackagingHeatGain);
-        packagingBytes += EncodePackagingRecord(p);
+    StatsRecords r;
+    for (const auto &[name, chambers] :
+         {std::pair{kStatsPackagingCopyName, false}, std::pair{kStatsChamberCopyName, true}}) {
+        bool missing = false;
+        const Result<QByteArray> bytes = ReadOrMissing(StatsFilePath(name, folder), &missing);
+        if (!bytes)
+            return bytes.status;
+        if (chambers)
+            r.chambers = ChambersOf(*bytes);
+        else
+            r.packaging = PackagingOf(*bytes);
     }
-    IoStatus s = ReplaceFile(StatsFilePath(kStatsPackagingWattsName, folder), packagingBytes);
-    if (!s)
-        return s;
-
-    const auto chamberCopy =
-        ReadRecords(StatsFilePath(kStatsChamberCopyName, folder), kChamberRecordLength);
-    if (!chamberCopy)
-        return chamberCopy.status;
-    QByteArray resultBytes;
-    for (qsizetype k = 0; k < chamberCopy->size(); ++k) {
-        ChamberRecord r = DecodeChamberRecord(chamberCopy->at(k));
-        r.WallHeatGain /= kStatsWattInKcalH;
-        r.PLEHeatGain /= kStatsWattInKcalH;
-        r.AirHeatGain /= kStatsWattInKcalH;
-        r.ProHeatGain /= kStatsWattInKcalH;
-        const double packaging = k < packagingWatts.size() ? packagingWatts.at(k) : 0.0;
-        const double sum =
-            r.PLEHeatGain + r.WallHeatGain + r.AirHeatGain + r.ProHeatGain + packaging;
-        // The safety factor is a Single: 10 % gives the single nearest to 1.1.
-        const float factor = static_cast<float>(1.0 + r.Percentage / 100.0);
-        r.HourlyLoad =
-            r.CompressorTime != 0 ? static_cast<double>(factor) * sum / r.CompressorTime : 0.0;
-        resultBytes += EncodeChamberRecord(r);
-    }
-    return ReplaceFile(StatsFilePath(kStatsResultsName, folder), resultBytes);
+    ConvertToWatts(r);
+    return WriteDerived(r, folder);
 }
 
 StatsTotals CalcStatsTotals(const QString &folder)
 {
+    return CalcStatsTotals(ReadStatsFiles(folder));
+}
+
+StatsTotals CalcStatsTotals(const StatsRecords &records)
+{
     StatsState &st = Stats();
     StatsTotals t;
-    const ChamberFile chambers = ChamberFileAt(StatsFilePath(kStatsResultsName, folder));
-    const PackagingFile packaging =
-        PackagingFileAt(StatsFilePath(kStatsPackagingWattsName, folder));
-    const int n = chambers.count();
-    const int m = packaging.count();
-    for (int k = 1; k <= n; ++k) {
-        st.StatsChamberRec = chambers.read(k);
-        st.StatsPackagingRec = k <= m ? packaging.read(k) : PackagingRecord{};
+    const QList<ChamberRecord> &chambers = records.results;
+    const QList<PackagingRecord> &packaging = records.packagingWatts;
+    const qsizetype n = chambers.size();
+    const qsizetype m = packaging.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        st.StatsChamberRec = chambers.at(k);
+        st.StatsPackagingRec = k < m ? packaging.at(k) : PackagingRecord{};
         const ChamberRecord &r = st.StatsChamberRec;
         t.totalArea += r.SpaceArea;
         t.totalVolume += r.SpaceVolume;
         t.total24h += r.WallHeatGain + r.AirHeatGain + r.PLEHeatGain + r.ProHeatGain +
                       st.StatsPackagingRec.PackagingHeatGain;
     }
-    t.chambers = n;
+    t.chambers = int(n);
     if (n > 0) {
         const int16_t p = st.StatsChamberRec.Percentage;
         const int16_t h = st.StatsChamberRec.CompressorTime;
@@ -203,21 +288,23 @@ StatsTotals CalcStatsTotals(const QString &folder)
 
 std::optional<BadLoad> FindBadStatsLoad(const QString &folder)
 {
-    const ChamberFile chambers = ChamberFileAt(StatsFilePath(kStatsResultsName, folder));
-    const PackagingFile packaging =
-        PackagingFileAt(StatsFilePath(kStatsPackagingWattsName, folder));
-    const int n = chambers.count();
-    const int m = packaging.count();
-    for (int k = 1; k <= n; ++k) {
-        const ChamberRecord r = chambers.read(k);
-        const double packagingGain = k <= m ? packaging.read(k).PackagingHeatGain : 0.0;
+    return FindBadStatsLoad(ReadStatsFiles(folder));
+}
+
+std::optional<BadLoad> FindBadStatsLoad(const StatsRecords &records)
+{
+    const qsizetype n = records.results.size();
+    const qsizetype m = records.packagingWatts.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const ChamberRecord &r = records.results.at(k);
+        const double packagingGain = k < m ? records.packagingWatts.at(k).PackagingHeatGain : 0.0;
         const std::pair<const QString &, double> loads[] = {
             {kWallsLoadName, r.WallHeatGain},    {kInfiltrationLoadName, r.AirHeatGain},
             {kPeopleLoadName, r.PLEHeatGain},    {kProductLoadName, r.ProHeatGain},
             {kPackagingLoadName, packagingGain}, {kHourlyLoadName, r.HourlyLoad}};
         for (const auto &[name, value] : loads)
             if (!IsUsableLoad(value) || !IsUsableLoad(StatsUnitFactor(value)))
-                return BadLoad{k, r.SpaceName, name};
+                return BadLoad{int(k + 1), r.SpaceName, name};
     }
     return std::nullopt;
 }

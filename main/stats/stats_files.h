@@ -5,6 +5,7 @@
 #include "main/records/companion_records.h"
 #include "main/stats/bad_load.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -60,6 +61,24 @@ float StatsUnitFactorOf(const QString &unit);
 // value x the factor of g_StatsUnit (the single widened to double).
 double StatsUnitFactor(const double &value);
 
+// The four statistics files as held in memory, so that a form reads the
+// study once and converts what it holds.
+struct StatsRecords
+{
+    QList<ChamberRecord> chambers;         // "ST_DATARES.TMP" (kcal per 24 h)
+    QList<PackagingRecord> packaging;      // "PROSYSK_ST.TMP"
+    QList<PackagingRecord> packagingWatts; // "ST_PROSYSK.TMP" (Wh per 24 h)
+    QList<ChamberRecord> results;          // "ST_RESULTS.TMP" (Wh per 24 h, W)
+};
+
+// MakeStatsCopies and ChangeToWatts in one: the working files read once,
+// the four files written, their records given back. On a failure `records`
+// holds what could be had (nothing of a file that could not be read).
+IoStatus MakeStatsFiles(StatsRecords &records, const QString &folder = {});
+// The four files of `folder` as they are, each read once (a missing or
+// unreadable one has no records).
+StatsRecords ReadStatsFiles(const QString &folder = {});
+
 // Copies "DATARES.TMP" and "PROSYSK.TMP" over their statistics copies, each
 // replaced whole. A source that does not exist leaves no copy behind, so the
 // statistics never show a study other than the open one. Stops at the first
@@ -98,12 +117,14 @@ double RoundPerSize(double value);
 // Reads g_StatsTotalsInUnit and g_StatsUnit; leaves the last records read in
 // StatsChamberRec and StatsPackagingRec.
 StatsTotals CalcStatsTotals(const QString &folder = {});
+StatsTotals CalcStatsTotals(const StatsRecords &records);
 
 // The first load of "ST_RESULTS.TMP" and "ST_PROSYSK.TMP" that is not usable
 // as it stands (W) or in g_StatsUnit: of each chamber in turn its four gains,
 // its packaging and its hourly load. Empty when every load can be shown and
 // reported.
 std::optional<BadLoad> FindBadStatsLoad(const QString &folder = {});
+std::optional<BadLoad> FindBadStatsLoad(const StatsRecords &records);
 
 // Deletes the four copies of `folder` and, for those of the program folder
 // (an empty `folder`), the study browser's index; errors are ignored.

@@ -75,18 +75,23 @@ StatsUnitHeaders StatsReportUnitHeaders(const QString &unit)
 
 StatsReportData CollectStatsReport(const QString &folder)
 {
+    return CollectStatsReport(ReadStatsFiles(folder));
+}
+
+StatsReportData CollectStatsReport(const StatsRecords &records)
+{
     StatsReportData d;
-    const ChamberFile results = ChamberFileAt(StatsFilePath(kStatsResultsName, folder));
-    const int n = results.count();
-    const ChamberRecord first = results.read(1);
+    const QList<ChamberRecord> &results = records.results;
+    const qsizetype n = results.size();
+    const ChamberRecord first = n > 0 ? results.first() : DecodeChamberRecord(QByteArray());
     d.project = QStringLiteral("Project : ") + first.Thema.trimmed();
     d.hours = first.CompressorTime;
     d.headers = StatsReportUnitHeaders(Stats().g_StatsUnit);
 
-    for (int i = 1; i <= n; ++i) {
-        const ChamberRecord r = results.read(i);
+    for (qsizetype i = 0; i < n; ++i) {
+        const ChamberRecord &r = results.at(i);
         StatsReportRow row;
-        row.number = i;
+        row.number = int(i + 1);
         row.name = r.SpaceName.trimmed();
         row.area = r.SpaceArea;
         row.height = r.SpaceHeight;
@@ -112,7 +117,7 @@ StatsReportData CollectStatsReport(const QString &folder)
 
     StatsState &st = Stats();
     st.g_StatsTotalsInUnit = -1;
-    d.totals = CalcStatsTotals(folder);
+    d.totals = CalcStatsTotals(records);
     st.g_StatsTotalsInUnit = 0;
     return d;
 }

@@ -58,6 +58,7 @@ struct StatsReportData
 // stats_files.h) and the totals (with g_StatsTotalsInUnit set for the call
 // and cleared after it).
 StatsReportData CollectStatsReport(const QString &folder = {});
+StatsReportData CollectStatsReport(const StatsRecords &records);
 
 // "#,##0.0", "#,##0.00" and their kin, with the program's decimal and
 // thousands signs: grouped, `decimals` decimals; "" for no number.

@@ -170,6 +170,7 @@ void DeleteWorkFiles()
     // working files of another study.
     QFile::remove(ProgramFile(kCalculationSetFileName));
     QFile::remove(ProgramFile(kOpenSetFileName));
+    QFile::remove(ProgramFile(kPowerStoreJournalName));
     for (const QString &n : WorkFileNames())
         QFile::remove(ProgramFile(n));
     DeleteWorkFileLeftovers();

@@ -51,10 +51,10 @@ double g_splashSeconds = 1.5;
 
 // Files a new study starts without.
 const char *const kNewStudyDeletes[] = {
-    "CALCSET.TMP",  "DATARES.TMP",  "DATAONE.ARX", "RESULTS.@@@", "PRNFILE.@@@",
-    "SAMES.TMP",    "NEWSAMES.TMP", "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP",
-    "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",      "LD.KVX",      "TRDATA.KVH",
-    "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP", "AIRTEMPS.TMP"};
+    "CALCSET.TMP",  "POWERSET.TMP", "DATARES.TMP",  "DATAONE.ARX", "RESULTS.@@@",
+    "PRNFILE.@@@",  "SAMES.TMP",    "NEWSAMES.TMP", "TEMP.TMP",    "TW.TMP",
+    "RESPINAX.TMP", "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",      "LD.KVX",
+    "TRDATA.KVH",   "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP", "AIRTEMPS.TMP"};
 
 // Waits on a timer in an event loop of its own: the splash keeps painting,
 // input waits, and the process sleeps between events instead of polling.

@@ -1,13 +1,19 @@
 #include "common/record_file.h"
 #include "main/calc/results_file.h"
+#include "main/records/working_files.h"
+#include "tests/support/kill_at_step.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace kv {
 namespace {
@@ -137,6 +143,161 @@ TEST(ResultsFile, StoresOnlyThePower)
     EXPECT_EQ(folder.error, IoError::Unreadable);
     EXPECT_TRUE(folder.message.contains(kResultsFileName)) << folder.message.toStdString();
     EXPECT_EQ(count, 0);
+}
+
+// A results file of `chambers` records, chamber n with a power of 100 n W.
+QByteArray ResultsOf(int chambers)
+{
+    QByteArray file;
+    for (int n = 1; n <= chambers; ++n) {
+        ResultsRecord r;
+        r.ChamberIndex = static_cast<int16_t>(n);
+        r.SpaceName = QStringLiteral("C%1").arg(n);
+        r.PowerWatts = 100.0 * n;
+        file.append(EncodeResultsRecord(r));
+    }
+    return file;
+}
+
+// A step of the results walk stores nothing when the power shown is the one
+// stored, and what it stores costs the same in a study of any size: the
+// 8 bytes of the power and a journal of its own, never the whole file.
+TEST(ResultsFile, AStoreCostsTheSameInAStudyOfAnySize)
+{
+    struct Work
+    {
+        qint64 unchangedRead, unchangedWritten, changedRead, changedWritten;
+    };
+    const int sizes[] = {10, 20000};
+    Work work[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(sizes[i]);
+        test::TestProgramFolder dir;
+        const QByteArray file = ResultsOf(sizes[i]);
+        dir.writeFile(kResultsFileName, file);
+        const int chamber = sizes[i] / 2;
+
+        FileWork before = FileWorkDone();
+        ASSERT_TRUE(StorePowerWatts(chamber, 100.0 * chamber));
+        FileWork after = FileWorkDone();
+        work[i].unchangedRead = after.bytesRead - before.bytesRead;
+        work[i].unchangedWritten = after.bytesWritten - before.bytesWritten;
+        EXPECT_EQ(work[i].unchangedWritten, 0);
+        EXPECT_EQ(dir.readFile(kResultsFileName), file);
+
+        before = FileWorkDone();
+        int count = 0;
+        ASSERT_TRUE(StorePowerWatts(chamber, 4321.5, &count));
+        after = FileWorkDone();
+        EXPECT_EQ(count, sizes[i]);
+        work[i].changedRead = after.bytesRead - before.bytesRead;
+        work[i].changedWritten = after.bytesWritten - before.bytesWritten;
+        const QByteArray stored = dir.readFile(kResultsFileName);
+        ASSERT_EQ(stored.size(), file.size());
+        const int at = (chamber - 1) * kResultsRecordLength + 151;
+        EXPECT_EQ(doubleAt(stored, at), 4321.5);
+        EXPECT_EQ(stored.left(at), file.left(at));
+        EXPECT_EQ(stored.mid(at + 8), file.mid(at + 8));
+        EXPECT_FALSE(QFile::exists(PowerStoreJournalPath()));
+    }
+    EXPECT_EQ(work[0].unchangedRead, work[1].unchangedRead);
+    EXPECT_LE(work[1].unchangedRead, 8);
+    EXPECT_EQ(work[0].changedRead, work[1].changedRead);
+    EXPECT_LE(work[1].changedRead, 8);
+    EXPECT_LT(work[1].changedWritten, kResultsRecordLength * 4);
+    // The journal names the folder, which differs in length between runs.
+    EXPECT_NEAR(double(work[0].changedWritten), double(work[1].changedWritten), 64);
+}
+
+// Killed at any step of a store, the results file holds the old power or,
+// once the next start or store has recovered, the new one; every other byte
+// stays, and no journal is left.
+TEST(ResultsFile, AStoreKilledAtAnyStepLeavesTheOldPowerOrTheNew)
+{
+    test::TestProgramFolder dir;
+    const QByteArray file = ResultsOf(600);
+    const int chamber = 541; // its power lies across two pages of the file
+    const int at = (chamber - 1) * kResultsRecordLength + 151;
+    ASSERT_LT(at / 4096, (at + 7) / 4096);
+    std::set<std::string> steps;
+    bool sawNew = false, sawOld = false;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        QFile::remove(PowerStoreJournalPath());
+        dir.writeFile(kResultsFileName, file);
+        const test::StepKill k =
+            test::KillAtStep(n, [&] { return StorePowerWatts(chamber, 98765.25).ok(); });
+        if (!k.killed)
+            break;
+        steps.insert(k.step);
+        ASSERT_TRUE(RecoverCalculationOutputs());
+        EXPECT_FALSE(QFile::exists(PowerStoreJournalPath())) << k.step;
+        const QByteArray left = dir.readFile(kResultsFileName);
+        ASSERT_EQ(left.size(), file.size()) << k.step;
+        EXPECT_EQ(left.left(at), file.left(at)) << k.step;
+        EXPECT_EQ(left.mid(at + 8), file.mid(at + 8)) << k.step;
+        const double power = doubleAt(left, at);
+        EXPECT_TRUE(power == 100.0 * chamber || power == 98765.25) << k.step << " " << power;
+        (power == 98765.25 ? sawNew : sawOld) = true;
+        // The step of the power written in place, before its sync.
+        if (k.step == "patched") {
+            EXPECT_EQ(power, 98765.25);
+        }
+    }
+    EXPECT_TRUE(steps.count("patched")) << "the store never wrote in place";
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+    EXPECT_EQ(doubleAt(dir.readFile(kResultsFileName), at), 98765.25);
+
+    // A journal left for a results file that has been replaced since (of
+    // another size) is dropped, the new file untouched.
+    dir.writeFile(kResultsFileName, file);
+    ASSERT_TRUE(test::KillAtStepNamed("patched", [&] {
+                    return StorePowerWatts(chamber, 5.0).ok();
+                }).killed);
+    ASSERT_TRUE(QFile::exists(PowerStoreJournalPath()));
+    const QByteArray other = ResultsOf(601);
+    dir.writeFile(kResultsFileName, other);
+    ASSERT_TRUE(RecoverCalculationOutputs());
+    EXPECT_FALSE(QFile::exists(PowerStoreJournalPath()));
+    EXPECT_EQ(dir.readFile(kResultsFileName), other);
+}
+
+// A power journal planted in a shared program folder that names a file
+// other than the folder's results file (outside the folder, or inside it)
+// writes nothing anywhere: the store is refused naming the journal, which
+// stays where it is.
+TEST(ResultsFile, APowerJournalThatNamesAnotherFileIsCarriedOutInNoPart)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QByteArray victim(64, 'v');
+    {
+        QFile f(elsewhere.filePath(QStringLiteral("victim.bin")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(victim) == victim.size());
+    }
+    test::TestProgramFolder dir;
+    dir.writeFile(QStringLiteral("OTHER.TMP"), victim);
+    const QByteArray file = ResultsOf(3);
+    dir.writeFile(kResultsFileName, file);
+    const QString targets[] = {elsewhere.filePath(QStringLiteral("victim.bin")),
+                               dir.file(QStringLiteral("OTHER.TMP"))};
+    for (const QString &target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        // What a store of ours would write, naming the other file.
+        const QByteArray journal = "kv-patch 1\n" + QUrl::toPercentEncoding(target) + "\n64\n8\n" +
+                                   QByteArray(8, 'x').toHex() + "\nend\n";
+        dir.writeFile(kPowerStoreJournalName, journal);
+        const IoStatus s = StorePowerWatts(2, 4321.5);
+        EXPECT_FALSE(s);
+        EXPECT_TRUE(s.message.startsWith(PowerStoreJournalPath())) << s.message.toStdString();
+        EXPECT_EQ(dir.readFile(kPowerStoreJournalName), journal);
+        EXPECT_FALSE(RecoverCalculationOutputs());
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), victim);
+        EXPECT_EQ(dir.readFile(kResultsFileName), file);
+    }
 }
 
 } // namespace

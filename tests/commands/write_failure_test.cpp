@@ -150,6 +150,9 @@ TEST_F(WriteFailures, StudyWideValuesThatCannotBeWrittenAreTold)
         {"fluctuation", form->Cmb21,
          "The Daily Fluctuation has NOT BEEN WRITTEN into the Chambers"},
     };
+    // What the shown chamber's boxes store when they lose the focus is
+    // stored before the files are taken as they stand.
+    QCoreApplication::processEvents();
     const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

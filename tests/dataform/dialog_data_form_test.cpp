@@ -54,7 +54,6 @@ protected:
     {
         ResetState();
         ResetCommon();
-        SetRewritePauseMs(0);
         ProductRecord apples;
         apples.RecordNumber = 1;
         apples.Category = QStringLiteral("FRUIT");

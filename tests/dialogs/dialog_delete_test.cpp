@@ -47,7 +47,6 @@ protected:
     {
         ResetState();
         ResetCommon();
-        SetRewritePauseMs(0);
         AppHooks().ShowChamber = [this] { shown.append(State().ChamberRec.SpaceNumber); };
         AppHooks().GetSimilarityState = [] { GetSimilarityState(); };
         for (int i = 1; i <= 5; ++i) {

@@ -25,7 +25,6 @@ protected:
     {
         ResetState();
         ResetCommon();
-        SetRewritePauseMs(0);
     }
 
     static void seedPackaging(int n)

@@ -53,7 +53,6 @@ protected:
     {
         ResetState();
         ResetCommon();
-        SetRewritePauseMs(0);
     }
     void TearDown() override { SetModalHandler({}); }
 

@@ -15,9 +15,6 @@ namespace {
 class WorkingFiles : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetRewritePauseMs(0); }
-    void TearDown() override { SetRewritePauseMs(100); }
-
     static ChamberRecord Chamber(int n, const char *name)
     {
         ChamberRecord r;

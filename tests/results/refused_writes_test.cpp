@@ -53,15 +53,18 @@ protected:
 
 // The form opened after a calculation, on a program folder that takes no new
 // file and on a full disk: the pass that gives every chamber the shown
-// percentage and hours, and the power of chamber 1, cannot be written. Both
-// are told; the other chambers keep their own settings, all of them.
+// percentage and hours cannot be written, nor, in the folder, the power of
+// chamber 1 (on the full disk it is written in place, which takes no room).
+// What failed is told; the other chambers keep their own settings, all of
+// them.
 TEST_F(RefusedWrites, TheLoadAfterACalculationTellsWhatItCouldNotWrite)
 {
     const struct
     {
         const char *fault;
         bool readOnlyFolder; // else a full disk
-    } cases[] = {{"a read-only program folder", true}, {"a full disk", false}};
+        bool powerStored;
+    } cases[] = {{"a read-only program folder", true, false}, {"a full disk", false, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fault);
         writeStudy();
@@ -69,8 +72,10 @@ TEST_F(RefusedWrites, TheLoadAfterACalculationTellsWhatItCouldNotWrite)
         const QByteArray results = folder.readFile(kResultsFileName);
         State().LoadsCalculated = kTrue;
         test::ScriptedMsgBox boxes;
-        boxes.expect(QStringLiteral("\"DATARES.TMP\" CANNOT BE REWRITTEN"))
-            .expect(QStringLiteral("CHAMBER 1 : ITS POWER CANNOT BE WRITTEN TO \"RESULTS.@@@\""));
+        boxes.expect(QStringLiteral("\"DATARES.TMP\" CANNOT BE REWRITTEN"));
+        if (!c.powerStored)
+            boxes.expect(
+                QStringLiteral("CHAMBER 1 : ITS POWER CANNOT BE WRITTEN TO \"RESULTS.@@@\""));
         FrmReslt form;
         {
             std::unique_ptr<ReadOnlyPath> readOnly;
@@ -84,7 +89,7 @@ TEST_F(RefusedWrites, TheLoadAfterACalculationTellsWhatItCouldNotWrite)
             form.Form_Load();
         }
         boxes.verifyDone();
-        ASSERT_EQ(boxes.shown().size(), 2u);
+        ASSERT_EQ(boxes.shown().size(), c.powerStored ? 1u : 2u);
         for (const ShownMessage &m : boxes.shown())
             EXPECT_EQ(m.title, QStringLiteral("!!  ATTENTION  !!"));
         EXPECT_EQ(State().LoadsCalculated, kFalse);
@@ -94,7 +99,14 @@ TEST_F(RefusedWrites, TheLoadAfterACalculationTellsWhatItCouldNotWrite)
         EXPECT_EQ(ReadChamber(1).Percentage, 10);
         EXPECT_EQ(folder.readFile(kChamberFileName).mid(kChamberRecordLength),
                   chambers.mid(kChamberRecordLength));
-        EXPECT_EQ(folder.readFile(kResultsFileName), results);
+        // Only the power of chamber 1 may have changed.
+        const QByteArray stored = folder.readFile(kResultsFileName);
+        ASSERT_EQ(stored.size(), results.size());
+        EXPECT_EQ(stored.left(151), results.left(151));
+        EXPECT_EQ(stored.mid(159), results.mid(159));
+        if (!c.powerStored) {
+            EXPECT_EQ(stored, results);
+        }
         EXPECT_EQ(form.Txt101->text(), QStringLiteral("10"));
         EXPECT_EQ(form.Cmb102->currentText(), QStringLiteral("15"));
         EXPECT_FALSE(form.Txt103->text().isEmpty());

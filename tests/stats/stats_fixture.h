@@ -138,7 +138,6 @@ protected:
         AppHooks() = Hooks{};
         SetModalHandler({});
         State().SoundsOn = kFalse;
-        SetRewritePauseMs(0); // no pause between the renames of a rewrite
         folder.seed({QStringLiteral("Kelvara_Stats.xlsx"), QStringLiteral("KVR_SUM.xlsx")});
     }
     void TearDown() override

@@ -269,6 +269,40 @@ TEST_F(StatsForm, TheTableGrowsWithTheStudy)
     EXPECT_DOUBLE_EQ(f.fpSpread1->value(6, 600), 1000 / double(0.8598555f));
 }
 
+// The form reads the study once, however many chambers it has, and a unit
+// button converts what the form holds: it opens, reads and writes no file.
+TEST_F(StatsForm, ReadsTheStudyOnceAndAUnitButtonReadsNoFile)
+{
+    const int sizes[] = {5, 300};
+    qint64 opens[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(sizes[i]);
+        WriteManyChambers(sizes[i]);
+        const qint64 study =
+            folder.readFile(kChamberFileName).size() + folder.readFile(kPackagingFileName).size();
+        FileWork before = FileWorkDone();
+        FrmKelvaraStats f;
+        FileWork after = FileWorkDone();
+        ASSERT_EQ(f.fpSpread1->rowCount(), sizes[i]);
+        opens[i] = after.opens - before.opens;
+        // The working files read once each; the copies written, never read.
+        EXPECT_EQ(after.bytesRead - before.bytesRead, study);
+
+        for (QPushButton *unit : {f.CmdKW, f.CmdBTUH, f.CmdKCALH, f.CmdRT, f.CmdWATTS}) {
+            SCOPED_TRACE(unit->text().toStdString());
+            before = FileWorkDone();
+            unit->click();
+            after = FileWorkDone();
+            EXPECT_EQ(after.opens - before.opens, 0);
+            EXPECT_EQ(after.bytesRead - before.bytesRead, 0);
+            EXPECT_EQ(after.bytesWritten - before.bytesWritten, 0);
+        }
+        f.CmdBTUH->click();
+        EXPECT_DOUBLE_EQ(f.fpSpread1->value(6, sizes[i]), 1000 / double(float(1 / 3.970929956)));
+    }
+    EXPECT_EQ(opens[0], opens[1]);
+}
+
 TEST_F(StatsForm, OnlyF5AndShiftEscAreTakenFromTheGrid)
 {
     FrmKelvaraStats f;

@@ -295,6 +295,41 @@ TEST_F(SumsForm, SelectAllThenNone)
     EXPECT_EQ(f.SelectedCount, 0);
 }
 
+// The group sums read the study once, when the form opens, however many
+// chambers it has; choosing chambers reads no file.
+TEST_F(SumsForm, ReadTheStudyOnce)
+{
+    const int sizes[] = {5, 300};
+    qint64 opens[2] = {}, allOpens[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(sizes[i]);
+        WriteManyChambers(sizes[i]);
+        FileWork before = FileWorkDone();
+        FrmSum f;
+        FileWork after = FileWorkDone();
+        ASSERT_EQ(f.LstSum->count(), sizes[i]);
+        opens[i] = after.opens - before.opens;
+        EXPECT_EQ(after.bytesRead - before.bytesRead,
+                  folder.readFile(kChamberFileName).size() +
+                      folder.readFile(kPackagingFileName).size());
+
+        before = FileWorkDone();
+        click(f.LstSum, 1);
+        click(f.LstSum, 2, Qt::ControlModifier);
+        after = FileWorkDone();
+        EXPECT_EQ(after.opens - before.opens, 0);
+        EXPECT_EQ(f.Txt91->text(), QStringLiteral("2,000.00"));
+
+        before = FileWorkDone();
+        QTest::mouseClick(f.CmdALL, Qt::LeftButton);
+        after = FileWorkDone();
+        allOpens[i] = after.opens - before.opens;
+        EXPECT_EQ(f.Txt91->text(), GroupedText(1000.0 * sizes[i], 2));
+    }
+    EXPECT_EQ(opens[0], opens[1]);
+    EXPECT_EQ(allOpens[0], allOpens[1]);
+}
+
 TEST_F(SumsForm, AStudyWithoutChambersSumsToZero)
 {
     ChamberWorkFile().remove();

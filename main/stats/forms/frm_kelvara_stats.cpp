@@ -36,9 +36,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTableWidgetItem>
 #include <QVBoxLayout>
 
+#include <QSignalBlocker>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace kv {
 
@@ -119,6 +124,61 @@ public:
         Q_UNUSED(locale);
         return LoadCellText(value.toString());
     }
+};
+
+// A load cell: it holds the load in kcal per 24 h and shows it over the
+// divisor of the unit shown, which the form shares with every load cell, so
+// that a unit change converts the table without writing it again. What the
+// user types into it is its own, as in any cell, until it shows the load
+// again.
+class LoadItem : public QTableWidgetItem
+{
+public:
+    LoadItem(double kcal, std::shared_ptr<const double> divisor)
+        : m_kcal(kcal), m_divisor(std::move(divisor))
+    {
+        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    QVariant data(int role) const override
+    {
+        if (m_own || !isValueRole(role))
+            return QTableWidgetItem::data(role);
+        const double v = m_kcal / *m_divisor;
+        if (!std::isfinite(v))
+            return role == SpreadGrid::ValueRole ? QVariant() : QVariant(QString());
+        if (role == SpreadGrid::ValueRole)
+            return v;
+        return TrimStr(v);
+    }
+
+    void setData(int role, const QVariant &value) override
+    {
+        if (!m_own && isValueRole(role)) {
+            // What it showed becomes its own, as setValue would have left it.
+            const QVariant shown = data(Qt::DisplayRole);
+            const QVariant number = data(SpreadGrid::ValueRole);
+            m_own = true;
+            QTableWidgetItem::setData(Qt::DisplayRole, shown);
+            QTableWidgetItem::setData(SpreadGrid::ValueRole, number);
+            QTableWidgetItem::setData(SpreadGrid::ValueTextRole,
+                                      number.isValid() ? shown : QVariant());
+        }
+        QTableWidgetItem::setData(role, value);
+    }
+
+    void showLoad() { m_own = false; }
+
+private:
+    static bool isValueRole(int role)
+    {
+        return role == Qt::DisplayRole || role == Qt::EditRole || role == SpreadGrid::ValueRole ||
+               role == SpreadGrid::ValueTextRole;
+    }
+
+    double m_kcal;
+    std::shared_ptr<const double> m_divisor;
+    bool m_own = false;
 };
 
 QLabel *valueLabel(const char *name, int chars)
@@ -326,22 +386,23 @@ void FrmKelvaraStats::Form_Load()
     CenterForm(this);
     StatsState &st = Stats();
 
-    IoStatus copied = MakeStatsCopies();
-    if (copied)
-        copied = ChangeToWatts();
-    if (!copied)
+    const IoStatus copied = MakeStatsFiles(m_records);
+    if (!copied) {
         m_loadProblem = copied.message;
+        // What the files hold is shown, as far as it goes.
+        m_records = ReadStatsFiles();
+    }
     st.g_StatsTotalsInUnit = 0;
-    const StatsTotals t = CalcStatsTotals();
+    const StatsTotals t = CalcStatsTotals(m_records);
     showTotalsInWatts(t);
     LblTotalArea->setText(GroupedText(t.totalArea, 2));
     LblTotalVolume->setText(GroupedText(t.totalVolume, 2));
     LblperSQ->setText(t.loadPerM2 ? GroupedText(*t.loadPerM2, 2) : QString());
     LblperCU->setText(t.loadPerM3 ? GroupedText(*t.loadPerM3, 2) : QString());
 
-    const ChamberFile results = ChamberFileAt(StatsFilePath(kStatsResultsName));
-    st.g_StatsChamberCount = results.count();
-    LblThema->setText(results.read(1).Thema.trimmed());
+    st.g_StatsChamberCount = int(m_records.results.size());
+    LblThema->setText(m_records.results.isEmpty() ? QString()
+                                                  : m_records.results.first().Thema.trimmed());
     const QString &study = State().StudyPath;
     // A study never stored has no file name to show.
     LblFile->setText(study.size() > 4 ? study.left(study.size() - 4) : QString());
@@ -358,7 +419,7 @@ void FrmKelvaraStats::Form_Load()
         MsgBox(QStringLiteral("... The Statistics cannot read the Study's Working Files ...\r") +
                    m_loadProblem,
                vbExclamation, QStringLiteral("A T T E N T I O N"));
-    else if (const std::optional<BadLoad> bad = FindBadStatsLoad())
+    else if (const std::optional<BadLoad> bad = FindBadStatsLoad(m_records))
         TellBadLoad(*bad);
 }
 
@@ -413,44 +474,156 @@ void FrmKelvaraStats::SetLocalHeaders()
         fpSpread1->setText(c, 0, (FixedHeader(c) + QStringList{line}).join(QLatin1Char('\r')));
 }
 
+namespace {
+
+// The width of the widest of many texts, for a column of figures: each text
+// is summed from the advances of its characters (the figures' characters
+// are few, and a font does not kern them), the widest found measured whole.
+class WidestText
+{
+public:
+    explicit WidestText(const QFontMetrics &metrics) : m_metrics(&metrics)
+    {
+        std::fill(std::begin(m_advance), std::end(m_advance), -1);
+    }
+    void add(const QString &text)
+    {
+        int sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 128) {
+                sum += m_metrics->horizontalAdvance(c);
+                continue;
+            }
+            if (m_advance[u] < 0)
+                m_advance[u] = m_metrics->horizontalAdvance(c);
+            sum += m_advance[u];
+        }
+        if (sum > m_widestSum) {
+            m_widestSum = sum;
+            m_widest = text;
+        }
+    }
+    int width() const
+    {
+        if (m_widest.isEmpty())
+            return 0;
+        return std::max(m_widestSum, m_metrics->horizontalAdvance(m_widest));
+    }
+
+private:
+    const QFontMetrics *m_metrics;
+    int m_advance[128];
+    int m_widestSum = 0;
+    QString m_widest;
+};
+
+// The widest text a load column shows for figures from `low` to `high`:
+// the two ends as shown, every digit the font's widest, so that no figure
+// of the column is wider.
+int WidestLoadWidth(const QFontMetrics &metrics, double low, double high)
+{
+    QChar widestDigit = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (metrics.horizontalAdvance(QLatin1Char(d)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(d);
+    int widest = 0;
+    for (const double v : {low, high}) {
+        QString shown = GroupedText(v, 2);
+        for (QChar &c : shown)
+            if (c.isDigit())
+                c = widestDigit;
+        widest = std::max(widest, metrics.horizontalAdvance(shown));
+    }
+    return widest;
+}
+
+} // namespace
+
 void FrmKelvaraStats::PutValuesOnSpread()
 {
     if (!FileExists(SlashPath(ProgramFolder()) + kChamberFileName))
         return;
+    const QList<ChamberRecord> &chambers = m_records.chambers;
+    const int n = int(chambers.size());
+    // The table grows with the study.
+    if (fpSpread1->rowCount() < n)
+        fpSpread1->setMaxRows(n);
+    const QFontMetrics metrics = fpSpread1->fontMetrics();
+    WidestText widest[4] = {WidestText(metrics), WidestText(metrics), WidestText(metrics),
+                            WidestText(metrics)};
+    {
+        // Written in one go: the view is told once, when the table is full.
+        const QSignalBlocker quiet(fpSpread1->model());
+        for (int k = 1; k <= n; ++k) {
+            const ChamberRecord &r = chambers.at(k - 1);
+            const QString text = r.SpaceName.trimmed() + QStringLiteral(" / ") +
+                                 r.ProdName.trimmed() + QStringLiteral(" / ") +
+                                 ShortText(r.DailyKG) + QStringLiteral(" Kg / ") +
+                                 ShortText(r.ProdInsertTemp) + QStringLiteral(" °C");
+            fpSpread1->setText(1, k, text);
+            const float figures[] = {r.SpaceTemp, r.SpaceArea, r.SpaceHeight, r.SpaceVolume};
+            for (int c = 2; c <= 5; ++c) {
+                fpSpread1->setValue(c, k, SingleValue(figures[c - 2]));
+                widest[c - 2].add(fpSpread1->text(c, k));
+            }
+        }
+    }
+    for (int c = 2; c <= 5; ++c)
+        widenColumn(c, widest[c - 2].width());
+    putLoadValues();
+}
+
+void FrmKelvaraStats::putLoadValues()
+{
     QString line;
     float divisor = 1;
     LoadColumnUnit(Stats().g_StatsUnit, &line, &divisor);
     const double d = divisor;
-    const ChamberFile chambers = ChamberFileAt(StatsFilePath(kStatsChamberCopyName));
-    const PackagingFile packaging = PackagingFileAt(StatsFilePath(kStatsPackagingCopyName));
-    const int n = chambers.count();
-    const int m = packaging.count();
-    // The table grows with the study.
-    if (fpSpread1->rowCount() < n)
-        fpSpread1->setMaxRows(n);
-    for (int k = 1; k <= n; ++k) {
-        const ChamberRecord r = chambers.read(k);
-        const QString text = r.SpaceName.trimmed() + QStringLiteral(" / ") + r.ProdName.trimmed() +
-                             QStringLiteral(" / ") + ShortText(r.DailyKG) +
-                             QStringLiteral(" Kg / ") + ShortText(r.ProdInsertTemp) +
-                             QStringLiteral(" °C");
-        fpSpread1->setText(1, k, text);
-        fpSpread1->setValue(2, k, SingleValue(r.SpaceTemp));
-        fpSpread1->setValue(3, k, SingleValue(r.SpaceArea));
-        fpSpread1->setValue(4, k, SingleValue(r.SpaceHeight));
-        fpSpread1->setValue(5, k, SingleValue(r.SpaceVolume));
-        const double packagingGain = k <= m ? packaging.read(k).PackagingHeatGain : 0.0;
-        const double gains[] = {r.WallHeatGain, r.AirHeatGain, r.PLEHeatGain, r.ProHeatGain,
-                                packagingGain};
-        for (int c = 6; c <= kColumns; ++c) {
-            const double v = gains[c - 6] / d;
-            if (std::isfinite(v))
-                fpSpread1->setValue(c, k, v);
-            else
-                fpSpread1->clearCell(c, k);
+    *m_loadDivisor = d;
+    const QList<ChamberRecord> &chambers = m_records.chambers;
+    const QList<PackagingRecord> &packaging = m_records.packaging;
+    const int n = std::min(int(chambers.size()), fpSpread1->rowCount());
+    const int m = int(packaging.size());
+    double low[5], high[5];
+    bool any[5] = {};
+    {
+        const QSignalBlocker quiet(fpSpread1->model());
+        for (int k = 1; k <= n; ++k) {
+            const ChamberRecord &r = chambers.at(k - 1);
+            const double packagingGain = k <= m ? packaging.at(k - 1).PackagingHeatGain : 0.0;
+            const double gains[] = {r.WallHeatGain, r.AirHeatGain, r.PLEHeatGain, r.ProHeatGain,
+                                    packagingGain};
+            for (int c = kFirstLoadColumn; c <= kColumns; ++c) {
+                const int i = c - kFirstLoadColumn;
+                // A cell shows its load in the unit of the moment; one the
+                // user typed into shows the load again.
+                if (auto *cell = dynamic_cast<LoadItem *>(fpSpread1->item(k - 1, c - 1)))
+                    cell->showLoad();
+                else
+                    fpSpread1->setItem(k - 1, c - 1, new LoadItem(gains[i], m_loadDivisor));
+                const double v = gains[i] / d;
+                if (!std::isfinite(v))
+                    continue;
+                low[i] = any[i] ? std::min(low[i], v) : v;
+                high[i] = any[i] ? std::max(high[i], v) : v;
+                any[i] = true;
+            }
         }
     }
-    fitFigures();
+    fpSpread1->viewport()->update();
+    const QFontMetrics metrics = fpSpread1->fontMetrics();
+    for (int i = 0; i < 5; ++i)
+        if (any[i])
+            widenColumn(kFirstLoadColumn + i, WidestLoadWidth(metrics, low[i], high[i]));
+}
+
+void FrmKelvaraStats::widenColumn(int col, int widest)
+{
+    // The same room beside the figure as setColWidth gives.
+    const int wanted = widest + 12;
+    if (widest > 0 && fpSpread1->columnWidth(col - 1) < wanted)
+        fpSpread1->setColumnWidth(col - 1, wanted);
 }
 
 void FrmKelvaraStats::fitFigures()
@@ -461,18 +634,13 @@ void FrmKelvaraStats::fitFigures()
     const QFontMetrics metrics = fpSpread1->fontMetrics();
     const int rows = fpSpread1->rowCount();
     for (int c = 2; c <= kColumns; ++c) {
-        int widest = 0;
+        WidestText widest(metrics);
         for (int k = 1; k <= rows; ++k) {
             const QString cell = fpSpread1->text(c, k);
-            if (cell.isEmpty())
-                continue;
-            const QString shown = c >= kFirstLoadColumn ? LoadCellText(cell) : cell;
-            widest = std::max(widest, metrics.horizontalAdvance(shown));
+            if (!cell.isEmpty())
+                widest.add(c >= kFirstLoadColumn ? LoadCellText(cell) : cell);
         }
-        // The same room beside the figure as setColWidth gives.
-        const int wanted = widest + 12;
-        if (widest > 0 && fpSpread1->columnWidth(c - 1) < wanted)
-            fpSpread1->setColumnWidth(c - 1, wanted);
+        widenColumn(c, widest.width());
     }
 }
 
@@ -486,7 +654,7 @@ void FrmKelvaraStats::unitClick(const UnitButton &b)
     LblUnitsCU->setText(b.unit);
     LblHOURLY->setText(b.unit);
     st.g_StatsTotalsInUnit = 0;
-    const StatsTotals t = CalcStatsTotals();
+    const StatsTotals t = CalcStatsTotals(m_records);
     showTotalsInWatts(t);
     if (b.factor != 0) {
         const double f = b.factor;
@@ -504,7 +672,7 @@ void FrmKelvaraStats::unitClick(const UnitButton &b)
     st.g_StatsUnit = b.unit;
     LblLoaDUnits->setText(b.caption);
     SetLocalHeaders();
-    PutValuesOnSpread();
+    putLoadValues();
 }
 
 void FrmKelvaraStats::CmdWATTS_Click()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "main/state/program_state.h"
+#include "main/stats/stats_files.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -11,14 +14,14 @@ namespace kv {
 
 class BLKpbar;
 class SpreadGrid;
-struct StatsTotals;
 
 // The statistics of the whole open study: one row per chamber with its
 // geometry, product and five 24-hour loads, and beside it the totals, the
 // required hourly power of the compressor station and that power per m² and
 // per m³; five buttons switch every load between W, kW, kcal/h, RT and
 // Btu/h. Works on copies of the working files made when it opens and
-// deleted when it closes, however it closes.
+// deleted when it closes, however it closes; the study is read once, when
+// it opens, and a unit button converts what the form holds.
 class FrmKelvaraStats : public QDialog
 {
     Q_OBJECT
@@ -103,11 +106,18 @@ private:
     void showTotalsInWatts(const StatsTotals &t);
     // Widens a column of figures that is narrower than its widest figure.
     void fitFigures();
+    // The load columns in g_StatsUnit, from the records held; each column
+    // widened to its widest figure.
+    void putLoadValues();
+    void widenColumn(int col, int widest);
     bool handleKey(QKeyEvent *event);
     void toggleExcelButton();
     void report(PrintMode mode);
     void unload();
 
+    StatsRecords m_records; // the statistics files as made at the opening
+    // The divisor of the load cells' kcal values in the unit shown.
+    std::shared_ptr<double> m_loadDivisor = std::make_shared<double>(1.0);
     bool m_unloaded = false;
     bool m_busy = false; // a report is being built
     QString m_loadProblem;

@@ -82,12 +82,13 @@ void FrmSum::Form_Load()
 {
     CenterForm(this, 0);
     ProgramState &s = State();
-    const ChamberFile chambers = ChamberWorkFile();
-    const int n = chambers.count();
-    for (int k = 1; k <= n; ++k) {
-        const ChamberRecord r = chambers.read(k);
-        LstSum->addItem(SumListEntry(r.SpaceNumber, r.SpaceName, r.SpaceTemp));
-    }
+    // The study is read once; the sums and their checks use what is held.
+    m_loads = ReadStudyLoads();
+    QStringList entries;
+    entries.reserve(m_loads.size());
+    for (const ChamberLoads &l : m_loads)
+        entries.append(SumListEntry(l.spaceNumber, l.name, l.spaceTemp));
+    LstSum->addItems(entries);
     MakeSumFile();
     setUnitCaptions();
 
@@ -118,7 +119,8 @@ void FrmSum::setUnitCaptions()
 void FrmSum::MakeSumFile()
 {
     QFile::remove(SumFilePath(kGroupSumFileName));
-    const IoStatus written = kv::MakeSumFile(SumUnitFor(CurrentUnitFlags()).factor);
+    const IoStatus written =
+        kv::MakeSumFile(m_loads, SumUnitFor(CurrentUnitFlags()).factor, &m_lines);
     if (!written)
         MsgBox(QStringLiteral("... The Group Sums cannot be prepared ...\r") + written.message,
                vbExclamation, QStringLiteral("A T T E N T I O N"));
@@ -146,12 +148,12 @@ void FrmSum::FindLoads()
     for (int i = 0; i < LstSum->count(); ++i)
         if (LstSum->item(i)->isSelected())
             numbers.append(SumListEntryNumber(LstSum->item(i)->text()));
-    const GroupSums sums = kv::FindLoads(ReadSumLines(), numbers);
+    const GroupSums sums = kv::FindLoads(m_lines, numbers);
     SelectedCount = sums.selected;
     // A chosen chamber whose load is no number gives no sums at all: the
     // lines file would count it as 0.
     const std::optional<BadLoad> bad =
-        FindBadSumLoad(selectedRecords(), SumUnitOfCode(UnitCode).factor);
+        FindBadSumLoad(m_loads, selectedRecords(), SumUnitOfCode(UnitCode).factor);
     m_badSums = bad.has_value();
     if (bad) {
         for (QLineEdit *e : {Txt91, Txt93, Txt95, Txt97, Txt99, Txt103})
@@ -254,7 +256,6 @@ void FrmSum::CmdALL_Click()
     FindLoads();
     const QString copy = SumFilePath(kGroupSumCopyName);
     QFile::remove(copy);
-    Delay(0.1f);
     const Result<QByteArray> lines = ReadFileBytes(SumFilePath(kGroupSumFileName));
     if (lines)
         ReplaceFile(copy, *lines);
@@ -323,7 +324,7 @@ bool FrmSum::commonStart()
 bool FrmSum::reportLoadsUsable()
 {
     const std::optional<BadLoad> bad =
-        FindBadSumLoad(selectedRecords(), SumReportUnitFor(CurrentUnitFlags()).factor);
+        FindBadSumLoad(m_loads, selectedRecords(), SumReportUnitFor(CurrentUnitFlags()).factor);
     if (bad)
         TellBadLoad(*bad);
     return !bad;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/state/program_state.h"
+#include "main/stats/group_sums.h"
 
 #include <QDialog>
 
@@ -21,7 +22,8 @@ class BLKpbar;
 // five 24-hour loads and the power the machinery needs for them, with a load
 // increment, a concurrency and the compressor's daily hours; preview, print
 // or save them as a workbook. Works on its own lines file "KELSUM.TMP",
-// deleted when it closes, however it closes.
+// deleted when it closes, however it closes; the study is read once, when
+// the form opens.
 class FrmSum : public QDialog
 {
     Q_OBJECT
@@ -140,6 +142,8 @@ private:
     bool m_selecting = false; // the selection is changed by code
     bool m_badSums = false;   // the last summation met a load that is no number
     QString m_saveTarget;
+    QList<ChamberLoads> m_loads; // the study, as read when the form opened
+    QList<GroupSumLine> m_lines; // the lines of "KELSUM.TMP" as written
 };
 
 } // namespace kv
