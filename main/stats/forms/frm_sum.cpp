@@ -13,7 +13,7 @@
 #include "main/calc/load_units.h"
 #include "main/dialogs/frm_vers.h"
 #include "main/managers/forms/manager_guard.h"
-#include "main/print/print_state.h"
+#include "main/print/reports/report_build.h"
 #include "main/print/report_runner.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
