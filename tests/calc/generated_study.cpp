@@ -180,8 +180,8 @@ void WriteGeneratedStudy(const QString &folder, int chambers)
             AirTempsRecord a;
             a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(i);
             // From the form's list (5 to 40 °C), never colder than the chamber.
-            a.EnteringAirTemp = static_cast<int16_t>(
-                std::max(s.pick(5.0f, 40.0f, 1.0f), std::ceil(c.SpaceTemp)));
+            a.EnteringAirTemp =
+                static_cast<int16_t>(std::max(s.pick(5.0f, 40.0f, 1.0f), std::ceil(c.SpaceTemp)));
             a.MeanTemp = s.pick(10.0f, 40.0f, 0.5f);
             a.FloorTemp = s.next(2) == 0 ? kFloorOnGround : static_cast<int16_t>(15);
             if (s.next(7) == 0)

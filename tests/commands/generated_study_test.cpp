@@ -54,8 +54,8 @@ TEST_F(GeneratedStudy, EveryChamberPassesTheDataFormsChecks)
         EXPECT_GE(CeeDbl(form->CboTin->currentText()), CeeDbl(form->Txt71->text()));
         // The values of the surroundings and packaging dialogs.
         if (const auto air = AirTempsWorkFile().readExisting(k)) {
-            for (int16_t t : {air->Wall1Temp, air->Wall2Temp, air->Wall3Temp, air->Wall4Temp,
-                              air->RoofTemp})
+            for (int16_t t :
+                 {air->Wall1Temp, air->Wall2Temp, air->Wall3Temp, air->Wall4Temp, air->RoofTemp})
                 EXPECT_TRUE(IsWithinLimits(t, limits::SurroundingTemp)) << t;
             EXPECT_TRUE(IsWithinLimits(air->MeanTemp, limits::SurroundingTemp));
             EXPECT_TRUE(IsWithinLimits(air->ForcedKappa, limits::ForcedKappa));

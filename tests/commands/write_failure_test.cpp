@@ -129,7 +129,8 @@ TEST_F(WriteFailures, EachRecordOfTheStoreThatCannotBeWrittenStopsIt)
         }
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown()[0].prompt.contains(refused)) << boxes.shown()[0].prompt.toStdString();
+        EXPECT_TRUE(boxes.shown()[0].prompt.contains(refused))
+            << boxes.shown()[0].prompt.toStdString();
         EXPECT_EQ(State().CurrentChamber, 1);
         EXPECT_EQ(form->Txt32->text(), QStringLiteral("10"));
         EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), chambers);

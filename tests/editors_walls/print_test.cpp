@@ -97,8 +97,8 @@ TEST_F(SheetPrinting, PrintsTheSheetShownOnThePrinterChosen)
     EXPECT_DOUBLE_EQ(walls.bottom(), 72); // 1440
     // The focus comes back once the form is active again after the printing
     // window, whenever the window system gets there.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->fpSpread1; },
-                                60000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == form->fpSpread1; }, 60000))
         << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
                                         : "no focus");
 

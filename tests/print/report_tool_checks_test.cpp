@@ -199,12 +199,9 @@ TEST_F(ReportToolChecks, EveryKindNamesTheStudysManager)
         int row, col;
         QString printed;
     } cases[] = {
-        {"results", 1, 1, line},
-        {"summary", 1, 1, QStringLiteral("Μελετητής : ") + kManager},
-        {"data", 1, 1, line},
-        {"sheet24", 1, 1, line},
-        {"stats", 2, 8, kManager},
-        {"sums", 1, 1, line},
+        {"results", 1, 1, line},   {"summary", 1, 1, QStringLiteral("Μελετητής : ") + kManager},
+        {"data", 1, 1, line},      {"sheet24", 1, 1, line},
+        {"stats", 2, 8, kManager}, {"sums", 1, 1, line},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);

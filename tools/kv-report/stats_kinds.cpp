@@ -77,9 +77,8 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
         if (const std::optional<BadLoad> bad = FindBadSumLoad(all, SumReportUnitFor(flags).factor))
             return RefusedLoadText(*bad);
         const ChamberRecord last = ReadChamber(n);
-        const SumReportData data =
-            CollectSumReport(all, flags, last.Percentage, last.CompressorTime, 100,
-                             ReportManagerName());
+        const SumReportData data = CollectSumReport(all, flags, last.Percentage,
+                                                    last.CompressorTime, 100, ReportManagerName());
         chambers = int(data.lines.size());
         FillGroupSumsWorkbook(book, data);
     }
