@@ -45,8 +45,8 @@ QLabel *value(const char *name)
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("000,000,000.00")) + 12);
-    // One line high, also beside a caption on two lines.
-    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As high as a box of one line, also beside a caption on two lines.
+    l->setFixedHeight(QLineEdit().sizeHint().height());
     return l;
 }
 
