@@ -4,11 +4,12 @@
 
 namespace kv {
 
-// The values no chamber can have lie outside these limits. Every box that
-// takes a chamber's value holds it within them: the data form, the defaults
-// editor and the wall and insulation editor. They are wide enough for any
-// cold store and narrow enough that no field of the records (singles, 16-bit
-// integers) and no gain of the calculation overflows.
+// The values no chamber (or product) can have lie outside these limits. Every
+// box that takes such a value holds it within them: the data form, the
+// defaults editor, the wall and insulation editor and the products editor.
+// They are wide enough for any cold store and narrow enough that no field of
+// the records (singles, 16-bit integers) and no gain of the calculation
+// overflows.
 struct ValueLimits
 {
     double lowest;
@@ -39,6 +40,13 @@ inline constexpr ValueLimits ForcedKappa{0, 100};       // k, kcal/h·m²·°C; 
 inline constexpr ValueLimits PackagingHeat{0, 10};      // kcal/kg·°C; none reaches 1.5
 inline constexpr ValueLimits PackagingWeight{0, 100'000'000}; // kg, as the daily loading
 inline constexpr ValueLimits PersonHeat{0, 1000};             // kcal/h a person, either part
+
+// The boxes of the products editor (temperatures as ProductTemp, humidities
+// as RelativeHumidity).
+inline constexpr ValueLimits ProductSpecificHeat{0, 10}; // kcal/kg·°C; water, the highest, 1
+inline constexpr ValueLimits ProductLatentHeat{0, 100};  // kcal/kg; water, the highest, 79.7
+inline constexpr ValueLimits RespirationHeat{0, 100};    // kcal/kg a day; none reaches 10
+inline constexpr ValueLimits StorageLife{0, 5200};       // weeks, a hundred years
 
 } // namespace limits
 

@@ -5,6 +5,7 @@
 #include "editors/products/frm_vntr_fields.h"
 
 #include "common/common_state.h"
+#include "common/entry_limits.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -20,12 +21,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -268,14 +271,52 @@ bool FrmVNTR::requiredFieldsPass()
 {
     Common().AbortFlag = 0;
     CheckRequiredFields();
+    // What is stored is also what a product can have.
     if (Common().AbortFlag != -1)
-        return true;
+        return valuesWithinLimits();
     MissingFieldMessage();
     for (const RequiredField &f : kRequiredFields)
         if (f.id == Vintora().FieldId)
             (this->*f.box)->setFocus();
     Common().AbortFlag = 0;
     return false;
+}
+
+bool FrmVNTR::valueWithinLimits(QLineEdit *box)
+{
+    const QLabel *const labels[] = {Lbl21, Lbl22, Lbl23, Lbl24, Lbl25, Lbl31,
+                                    Lbl32, Lbl33, Lbl41, Lbl42, Lbl43};
+    int i = 0;
+    for (const ValueField &f : kValueFields) {
+        const QLabel *label = labels[i++];
+        if (this->*f.box != box)
+            continue;
+        const QString text = box->text();
+        if (f.optional && (text.isEmpty() || CeeDbl(text) == double(kProductNotGiven)))
+            return true;
+        // The box's words: its caption without the colon.
+        QString words = label->text().trimmed();
+        if (words.endsWith(QLatin1Char(':')))
+            words.chop(1);
+        const QString message = OutsideLimitsText(words, TypedNumber(text), f.limits);
+        if (message.isEmpty())
+            return true;
+        m_refocusing = true;
+        MsgBox(message, vbOKOnly | vbExclamation, QString());
+        box->setFocus(Qt::OtherFocusReason);
+        m_refocusing = false;
+        return false;
+    }
+    return true;
+}
+
+bool FrmVNTR::valuesWithinLimits()
+{
+    m_leaving = nullptr; // every box is checked now, the one left too
+    for (QLineEdit *box : valueBoxes())
+        if (!valueWithinLimits(box))
+            return false;
+    return true;
 }
 
 bool FrmVNTR::StoreCurrentRecord()
@@ -358,6 +399,23 @@ bool FrmVNTR::eventFilter(QObject *watched, QEvent *event)
         // Keys of a dropped-down list stay with it.
         if (w && w->window() == this && formKey(static_cast<QKeyEvent *>(event)))
             return true;
+    }
+    if (event->type() == QEvent::FocusOut && !m_refocusing) {
+        // A value box left for another control of the form (not for a popup
+        // or another window) is checked once the focus has settled, unless
+        // a command checks every box first.
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(event)->reason();
+        auto *box = qobject_cast<QLineEdit *>(watched);
+        if (box && valueBoxes().contains(box) && r != Qt::PopupFocusReason &&
+            r != Qt::ActiveWindowFocusReason && !box->isReadOnly()) {
+            m_leaving = box;
+            QTimer::singleShot(0, this, [this, box] {
+                if (m_leaving != box || !isVisible())
+                    return;
+                m_leaving = nullptr;
+                valueWithinLimits(box);
+            });
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -113,6 +113,11 @@ private:
     QStringList shownTexts() const;
     bool productShown() const;
     bool requiredFieldsPass();
+    // The message of a value box whose text no product can have (in the
+    // box's words), the focus back in it; false then. An optional box left
+    // empty, or holding the "not given" -10000, is within its limits.
+    bool valueWithinLimits(QLineEdit *box);
+    bool valuesWithinLimits();
     bool askAboutUnsavedEdits(const QString *keptCategory = nullptr);
     bool storeShown(const QString *keptCategory);
     void moveTo(int target, bool needsTarget);
@@ -126,6 +131,8 @@ private:
     QStringList m_shownTexts; // the form as last shown or stored
     bool m_filling = false;   // lists filled or moved from code: picks stay idle
     bool m_ended = false;
+    QLineEdit *m_leaving = nullptr; // the value box left, checked once the focus settles
+    bool m_refocusing = false;      // the focus goes back to a box refused
 };
 
 } // namespace kv

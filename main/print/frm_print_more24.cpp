@@ -162,6 +162,8 @@ void FrmPRINTMore24::Chk_XL_Click()
         Label5->hide();
         Txt21->setEnabled(false);
         Cmd3->setEnabled(false);
+        // No workbook is made now: the words that one is go.
+        LblWait->hide();
     }
 }
 
@@ -233,6 +235,8 @@ void FrmPRINTMore24::runSheet(bool preview)
         s.PrintMode = PrintMode::Preview;
         if (preview)
             LblWait->setText(QStringLiteral("... Please, Wait ..."));
+        else
+            resetWaitText();
     }
     if (preview) {
         PrintSheet_By_Excel(s.PrintMode, nullptr, 0, true, outputPath);

@@ -220,6 +220,8 @@ void FrmPRNR::Chk_XL_Click()
         Label6->setEnabled(true);
         Frame2->setEnabled(true);
         // The printer box only shows the printer, as it did at load.
+        // No workbook is made now: the words that one is go.
+        LblWait->hide();
     }
 }
 
@@ -286,6 +288,8 @@ void FrmPRNR::runReport(bool preview)
     } else if (preview) {
         s.PrintMode = PrintMode::Preview;
         LblWait->setText(QStringLiteral("... Please, Wait ..."));
+    } else {
+        resetWaitText();
     }
 
     if (!preview) {

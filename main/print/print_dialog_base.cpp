@@ -86,6 +86,7 @@ void PrintDialogBase::makeExcelOption()
 
 void PrintDialogBase::makeWaitLabel(const QString &text, bool wordWrap)
 {
+    m_waitText = text;
     LblWait = named(new QLabel(text), "LblWait");
     QFont bold = LblWait->font();
     bold.setBold(true);
@@ -96,6 +97,11 @@ void PrintDialogBase::makeWaitLabel(const QString &text, bool wordWrap)
     LblWait->hide();
     BLKpbar1 = new BLKpbar;
     BLKpbar1->hide();
+}
+
+void PrintDialogBase::resetWaitText()
+{
+    LblWait->setText(m_waitText);
 }
 
 QPushButton *PrintDialogBase::makeButton(const char *name, const QString &text,

@@ -76,6 +76,9 @@ protected:
     // The wait label (hidden, bold and dark red, centred) and the hidden
     // progress bar.
     void makeWaitLabel(const QString &text, bool wordWrap);
+    // The wait label with the words it was made with, for a run that makes
+    // no workbook (after one that did, its words would say one is made).
+    void resetWaitText();
     // A button with its icon, 34 pixels high, never the default.
     QPushButton *makeButton(const char *name, const QString &text, QStyle::StandardPixmap icon);
     // Print, Preview and Cancel (their handlers are the dialog's, but for Cancel).
@@ -124,6 +127,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     bool m_busy = false;
+    QString m_waitText; // the wait label's words as made
     // Esc is Cancel only without any modifier (with one, the dialog's own
     // keys); else Esc with any modifier but Shift is Cancel.
     bool m_plainEscapeOnly = false;

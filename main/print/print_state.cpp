@@ -1,8 +1,5 @@
 #include "main/print/print_state.h"
 
-#include "main/print/reports/report_build.h"
-#include "main/state/program_state.h"
-
 namespace kv {
 
 PrintState &PrintVars()
@@ -14,12 +11,6 @@ PrintState &PrintVars()
 void ResetPrintState()
 {
     PrintVars() = PrintState();
-}
-
-QString ReportManagerName()
-{
-    const ProgramState &s = State();
-    return s.ManagerConfirmed ? s.ManagerName : StudyManagerName();
 }
 
 } // namespace kv

@@ -16,10 +16,4 @@ struct PrintState
 PrintState &PrintVars();
 void ResetPrintState();
 
-// The project manager every report prints: once a name is confirmed in the
-// project-manager list, that name, whole (the study keeps only 51
-// characters of it); until then the one stored with the study open now
-// (its first chamber's, "" without chambers).
-QString ReportManagerName();
-
 } // namespace kv

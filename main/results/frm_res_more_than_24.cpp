@@ -17,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -43,7 +45,29 @@ QLabel *value(const char *name)
     l->setFrameShadow(QFrame::Sunken);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("000,000,000.00")) + 12);
+    // As high as a box of one line, also beside a caption on two lines.
+    l->setFixedHeight(QLineEdit().sizeHint().height());
     return l;
+}
+
+// A long caption on two lines, broken at the blank nearest its middle.
+QString OnTwoLines(const QString &caption)
+{
+    const QString text = caption.trimmed();
+    if (text.size() < 24)
+        return caption;
+    const qsizetype middle = text.size() / 2;
+    const qsizetype before = text.lastIndexOf(QLatin1Char(' '), middle);
+    const qsizetype after = text.indexOf(QLatin1Char(' '), middle);
+    qsizetype at = before;
+    if (after >= 0 && (before < 0 || after - middle < middle - before))
+        at = after;
+    if (at <= 0)
+        return caption;
+    QString out = caption;
+    const qsizetype lead = caption.indexOf(text);
+    out[lead + at] = QLatin1Char('\n');
+    return out;
 }
 
 QString pointText(float v)
@@ -233,7 +257,10 @@ void FrmResMoreThan24::buildControls()
     auto *energy = new QGridLayout;
     int row = 0;
     auto line = [&](const QString &caption, QWidget *w, const QString &unit) {
-        energy->addWidget(new QLabel(caption), row, 0);
+        auto *label = new QLabel(caption);
+        m_captions.append(label);
+        m_captionTexts.append(caption);
+        energy->addWidget(label, row, 0);
         energy->addWidget(w, row, 1);
         if (!unit.isEmpty())
             energy->addWidget(new QLabel(unit), row, 2);
@@ -250,14 +277,18 @@ void FrmResMoreThan24::buildControls()
 
     auto *powerBox = named(new QGroupBox, "FramePower");
     auto *power = new QGridLayout(powerBox);
-    power->addWidget(new QLabel(QStringLiteral("CHAMBER'S POWER NEEDED, [Kw] : ")), 0, 0);
-    power->addWidget(LblKW, 0, 1);
-    power->addWidget(new QLabel(QStringLiteral("CHAMBER'S POWER NEEDED, [Watts] :")), 1, 0);
-    power->addWidget(LblWatts, 1, 1);
-    power->addWidget(new QLabel(QStringLiteral("CHAMBER'S POWER NEEDED, [Kcal/h] :")), 2, 0);
-    power->addWidget(LblKCALH, 2, 1);
-    power->addWidget(new QLabel(QStringLiteral("CHAMBER'S POWER NEEDED, [Btu/h] :")), 3, 0);
-    power->addWidget(LblBTUH, 3, 1);
+    const std::pair<const char *, QLabel *> powers[] = {
+        {"CHAMBER'S POWER NEEDED, [Kw] : ", LblKW},
+        {"CHAMBER'S POWER NEEDED, [Watts] :", LblWatts},
+        {"CHAMBER'S POWER NEEDED, [Kcal/h] :", LblKCALH},
+        {"CHAMBER'S POWER NEEDED, [Btu/h] :", LblBTUH}};
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new QLabel(QString::fromUtf8(powers[i].first));
+        m_captions.append(label);
+        m_captionTexts.append(label->text());
+        power->addWidget(label, i, 0);
+        power->addWidget(powers[i].second, i, 1);
+    }
 
     Cmd_FirstD = named(new QPushButton(QStringLiteral(" First Chamber ")), "Cmd_FirstD");
     Cmd_PrevD = named(new QPushButton(QStringLiteral(" Previous Chamber ")), "Cmd_PrevD");
@@ -270,12 +301,14 @@ void FrmResMoreThan24::buildControls()
         b->setAutoDefault(false);
     Cmd_Print->setEnabled(static_cast<bool>(AppHooks().PrintMoreThan24Sheet));
 
-    auto *nav = new QHBoxLayout;
+    // The moves, then print and exit at the right (ArrangeFor).
+    m_nav = new QGridLayout;
+    int column = 0;
     for (QPushButton *b : {Cmd_FirstD, Cmd_PrevD, Cmd_NextD, Cmd_LastD})
-        nav->addWidget(b);
-    nav->addStretch(1);
-    nav->addWidget(Cmd_Print);
-    nav->addWidget(CmdClose);
+        m_nav->addWidget(b, 0, column++);
+    m_nav->setColumnStretch(4, 1);
+    m_nav->addWidget(Cmd_Print, 0, 5);
+    m_nav->addWidget(CmdClose, 0, 6);
 
     auto *lower = new QHBoxLayout;
     lower->addLayout(energy, 3);
@@ -289,14 +322,15 @@ void FrmResMoreThan24::buildControls()
     outer->addWidget(fpSpread1, 1);
     outer->addLayout(lower);
     outer->addWidget(TxtAUXI);
-    outer->addLayout(nav);
-    auto *scroll = named(new QScrollArea, "FormScroll");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
+    outer->addLayout(m_nav);
+    m_scroll = named(new QScrollArea, "FormScroll");
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(content);
     auto *whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
-    whole->addWidget(scroll);
+    whole->addWidget(m_scroll);
+    m_wideWidth = content->minimumSizeHint().width();
 
     connect(Cmd_FirstD, &QPushButton::clicked, this, [this] { Cmd_FirstD_Click(); });
     connect(Cmd_PrevD, &QPushButton::clicked, this, [this] { Cmd_PrevD_Click(); });
@@ -310,6 +344,37 @@ void FrmResMoreThan24::buildControls()
     TxtHours->installEventFilter(this);
     TxtPerCnt->installEventFilter(this);
     FitDialogToScreen(*this, QSize(980, 640));
+}
+
+void FrmResMoreThan24::ArrangeFor(int width)
+{
+    // Room for the one-line arrangement, and for a vertical scroll bar.
+    if (!m_scroll)
+        return;
+    const int room = width - m_scroll->verticalScrollBar()->sizeHint().width();
+    const bool narrow = room < m_wideWidth;
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    // The captions break at a fixed place (a label that wraps by itself
+    // would make the form as tall as it likes to be, not as it must).
+    for (int i = 0; i < m_captions.size(); ++i)
+        m_captions[i]->setText(narrow ? OnTwoLines(m_captionTexts.at(i)) : m_captionTexts.at(i));
+    m_nav->removeWidget(Cmd_Print);
+    m_nav->removeWidget(CmdClose);
+    if (narrow) {
+        m_nav->addWidget(Cmd_Print, 1, 0, 1, 2);
+        m_nav->addWidget(CmdClose, 1, 3);
+    } else {
+        m_nav->addWidget(Cmd_Print, 0, 5);
+        m_nav->addWidget(CmdClose, 0, 6);
+    }
+}
+
+void FrmResMoreThan24::resizeEvent(QResizeEvent *event)
+{
+    ArrangeFor(event->size().width());
+    QDialog::resizeEvent(event);
 }
 
 void FrmResMoreThan24::SetSpreadHeaders()

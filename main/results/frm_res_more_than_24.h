@@ -5,10 +5,12 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 
 #include <functional>
@@ -108,9 +110,17 @@ public:
 
     void done(int result) override;
 
+    // Lays the form out for a width: where its one-line arrangement does not
+    // fit, the long captions of the loads and powers take two lines and the
+    // print and exit commands a row of their own, so that nothing lies to
+    // the right, out of sight.
+    void ArrangeFor(int width);
+    bool IsNarrow() const { return m_narrow; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildControls();
@@ -126,6 +136,13 @@ private:
     bool m_restored = false;
     bool m_checkingHours = false;
     long m_warnedChamber = 0; // chamber whose unreachable limit was reported
+
+    QScrollArea *m_scroll = nullptr;
+    QGridLayout *m_nav = nullptr;
+    QList<QLabel *> m_captions; // of the loads and powers, on two lines when narrow
+    QStringList m_captionTexts; // their words on one line
+    int m_wideWidth = 0;        // the least width of the one-line arrangement
+    bool m_narrow = false;
 };
 
 } // namespace kv

@@ -8,7 +8,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -122,8 +124,9 @@ void writeCatalogues(const QString &folder)
 void WriteGeneratedStudy(const QString &folder, int chambers)
 {
     writeCatalogues(folder);
+    // Within the data form's range of cold-store temperatures (-40 to 15).
     static const std::array<float, 14> temps{-30.0f, -25.0f, -22.5f, -18.0f, -12.5f, -2.0f, 0.0f,
-                                             0.5f,   2.0f,   4.0f,   7.5f,   12.0f,  15.0f, 18.0f};
+                                             0.5f,   2.0f,   4.0f,   7.5f,   10.0f,  12.0f, 15.0f};
     static const std::array<const char *, 5> walls{"COMMON BRICK", "CONCRETE",
                                                    "POLYURETHANE PANEL 10cm",
                                                    "POLYURETHANE PANEL 15cm", "COMMON BRICK"};
@@ -165,7 +168,9 @@ void WriteGeneratedStudy(const QString &folder, int chambers)
         // The chamber names its product as the catalogue does.
         c.ProdName = QString::fromUtf8(productNames[static_cast<size_t>(c.ProdRecNo - 1)]);
         c.ProdInsertTemp = s.pick(-25.0f, 30.0f, 0.5f);
-        c.DailyKG = s.next(10) == 0 ? 0.0f : s.pick(100.0f, 20000.0f, 100.0f);
+        // Only a chamber without product load goes without a daily loading.
+        const bool noLoading = s.next(10) == 0 && (c.ProdRecNo == 4 || c.ProdRecNo == 6);
+        c.DailyKG = noLoading ? 0.0f : s.pick(100.0f, 20000.0f, 100.0f);
         c.CoolingTime = s.pick(6.0f, 24.0f, 1.0f);
         c.Reserved3 = s.pick(0.0f, 10.0f, 2.5f);
         chamberBytes.append(EncodeChamberRecord(c));
@@ -174,7 +179,9 @@ void WriteGeneratedStudy(const QString &folder, int chambers)
         if (i <= chambers - 3) {
             AirTempsRecord a;
             a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(i);
-            a.EnteringAirTemp = static_cast<int16_t>(s.pick(5.0f, 42.0f, 1.0f));
+            // From the form's list (5 to 40 °C), never colder than the chamber.
+            a.EnteringAirTemp =
+                static_cast<int16_t>(std::max(s.pick(5.0f, 40.0f, 1.0f), std::ceil(c.SpaceTemp)));
             a.MeanTemp = s.pick(10.0f, 40.0f, 0.5f);
             a.FloorTemp = s.next(2) == 0 ? kFloorOnGround : static_cast<int16_t>(15);
             if (s.next(7) == 0)

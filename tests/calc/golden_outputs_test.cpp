@@ -15,8 +15,9 @@ namespace kv {
 namespace {
 
 // The outputs of a generated study of 60 chambers as the calculation wrote
-// them before its reads were reworked: any change in the results, to the
-// bit, shows here with the chamber and the byte that moved.
+// them (one that gave, to the bit, the outputs of the calculation before its
+// reads were reworked on the study generated then): any change in the
+// results, to the bit, shows here with the chamber and the byte that moved.
 TEST(GoldenOutputs, GeneratedStudyGivesTheKeptBytes)
 {
     test::TestProgramFolder dir;
@@ -56,8 +57,9 @@ TEST(GoldenOutputs, GeneratedStudyGivesTheKeptBytes)
 
 // A study of several hundred chambers is calculated piece by piece: the
 // outputs of 600 generated chambers, with packaging records for only the
-// first 300 and a partial record after the last chamber, hash to what the
-// calculation wrote before it worked in pieces.
+// first 300 and a partial record after the last chamber, hash to the kept
+// values (from a calculation that gave, on the study generated then, what
+// the calculation wrote before it worked in pieces).
 TEST(GoldenOutputs, ManyChambersInPiecesGiveTheKeptBytes)
 {
     test::TestProgramFolder dir;
@@ -79,9 +81,9 @@ TEST(GoldenOutputs, ManyChambersInPiecesGiveTheKeptBytes)
         QString name;
         const char *sha256;
     } outputs[] = {
-        {kChamberFileName, "7a94ec35e35f63e5718ca431128b7cb0f2ff401f5c3e84c3b36a8b8fae39e0ad"},
-        {kPackagingFileName, "d88a02c3052e3b37544426f15ff9d505a8f41e1deb7d0565c46af669861110eb"},
-        {kResultsFileName, "002e2eadca1ff24f45f3562656da951c4e8cd8f7eddb0d2fa0ea22669a6fe95b"},
+        {kChamberFileName, "f72646a136508cd72dd694cffe810412b5641ae009202a09ca53482669af0b21"},
+        {kPackagingFileName, "55c1672ef1267ff126f45365f123a92d0d61b2cd2849b1cdc213c139d952bcbc"},
+        {kResultsFileName, "98dfb136e7a800151b4506bcd2fc8bb9e0ea5d887ae4666a5e2965a9acdbc395"},
     };
     for (const auto &o : outputs)
         EXPECT_EQ(QCryptographicHash::hash(dir.readFile(o.name), QCryptographicHash::Sha256)

@@ -1,5 +1,6 @@
 #include "main/results/frm_reslt.h"
 #include "tests/commands/commands_fixture.h"
+#include "tests/results/refused_writes.h"
 #include "tests/support/write_failures.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,37 @@ TEST_F(WriteFailures, AStoredChamberThatCannotBeWrittenStaysOnTheFormAsTyped)
     m_boxes->verifyDone();
     EXPECT_EQ(ReadChamber(1).SpaceWidth, 10.0f);
     EXPECT_EQ(State().CurrentChamber, 2);
+}
+
+// Each record of the store refused alone, the other file writable: the
+// chamber record, or its surroundings record (written first). Either stops
+// the store with the file named, and both files stay as they were.
+TEST_F(WriteFailures, EachRecordOfTheStoreThatCannotBeWrittenStopsIt)
+{
+    const QString files[] = {QStringLiteral("DATARES.TMP"), QStringLiteral("AIRTEMPS.TMP")};
+    twoStoredFirstShown();
+    const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
+    const QByteArray air = folder.readFile(QStringLiteral("AIRTEMPS.TMP"));
+    for (const QString &refused : files) {
+        SCOPED_TRACE(refused.toStdString());
+        type(form->Txt32, QStringLiteral("10"));
+        test::ScriptedMsgBox &boxes = script();
+        boxes.expect(QString::fromLatin1(kNotStored).arg(1));
+        {
+            resultstest::ReadOnlyPath readOnly(folder.file(refused));
+            if (!readOnly.ok())
+                GTEST_SKIP() << "cannot make a file read-only here";
+            NextChamberData();
+        }
+        boxes.verifyDone();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].prompt.contains(refused))
+            << boxes.shown()[0].prompt.toStdString();
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_EQ(form->Txt32->text(), QStringLiteral("10"));
+        EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), chambers);
+        EXPECT_EQ(folder.readFile(QStringLiteral("AIRTEMPS.TMP")), air);
+    }
 }
 
 TEST_F(WriteFailures, ANewChamberThatCannotBeAppendedStaysOnTheForm)

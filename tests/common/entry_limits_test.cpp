@@ -55,7 +55,11 @@ TEST(EntryLimits, EveryLimitFitsTheRecords)
                                limits::DailyLoading,
                                limits::ProductTemp,
                                limits::CoolingTime,
-                               limits::LoadIncrease};
+                               limits::LoadIncrease,
+                               limits::ProductSpecificHeat,
+                               limits::ProductLatentHeat,
+                               limits::RespirationHeat,
+                               limits::StorageLife};
     for (const ValueLimits &l : all) {
         EXPECT_LT(l.lowest, l.highest);
         EXPECT_LE(l.highest, 1e9);

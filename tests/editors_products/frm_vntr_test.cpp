@@ -441,6 +441,71 @@ TEST_F(VintoraForm, EachBoxTakesWhatItsFieldCanHold)
     EXPECT_EQ(form->Txt12->text(), QString());
 }
 
+// A value no product can have is refused in the box's words, as the data
+// form refuses one: when a move would store it, and when the box is left.
+TEST_F(VintoraForm, ValuesNoProductCanHaveAreRefusedInTheBoxsWords)
+{
+    struct Case
+    {
+        Box box;
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {
+        {&FrmVNTR::Txt23, "9999999999999999",
+         "!! < Specific Heat Above F.P., [Kcal/Kg.grad] > CANNOT be MORE than 10 !!"},
+        {&FrmVNTR::Txt24, "11",
+         "!! < Specific Heat Belowr F.P., [Kcal/Kg.grad] > CANNOT be MORE "
+         "than 10 !!"},
+        {&FrmVNTR::Txt22, "101",
+         "!! < Specific Heat of Respiration, [Kcal/Kg.24h] > CANNOT be MORE than 100 !!"},
+        {&FrmVNTR::Txt25, "150",
+         "!! < Latent Heat at Freezing, [Kcal/Kg] > CANNOT be MORE than 100 !!"},
+        {&FrmVNTR::Txt21, "-80", "!! < Freezing Point, [°C] > CANNOT be LESS than -60 !!"},
+        {&FrmVNTR::Txt32, "120",
+         "!! < Storing Relative Humidity of Fresh Product, % > CANNOT be MORE than 100 !!"},
+        {&FrmVNTR::Txt43, "9999",
+         "!! < Storing Time of Frozen Product, [Weeks] > CANNOT be MORE than 5200 !!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        restart();
+        pick(2);
+        const QByteArray before = work();
+        QLineEdit *box = form.get()->*c.box;
+        type(box, QString::fromLatin1(c.typed));
+        const size_t seen = boxes.shown().size();
+        boxes.expect(QString::fromUtf8(c.message));
+        click(form->CmdNext);
+        ASSERT_EQ(boxes.shown().size(), seen + 1);
+        EXPECT_EQ(boxes.shown().back().prompt, QString::fromUtf8(c.message));
+        EXPECT_EQ(boxes.shown().back().style, vbOKOnly | vbExclamation);
+        EXPECT_TRUE(boxes.shown().back().title.isEmpty());
+        EXPECT_EQ(shown(), 2);
+        EXPECT_EQ(work(), before) << "nothing stored";
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        // Leaving the box says the same and brings the focus back.
+        boxes.expect(QString::fromUtf8(c.message));
+        form->Txt12->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(boxes.shown().size(), seen + 2);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+    }
+    // What a product can have passes, an optional box left empty or "not
+    // given" too.
+    restart();
+    pick(2);
+    type(form->Txt23, QStringLiteral("1"));
+    type(form->Txt25, QStringLiteral("79.7"));
+    type(form->Txt21, QString());
+    type(form->Txt31, QStringLiteral("-10000"));
+    type(form->Txt43, QStringLiteral("104"));
+    QCoreApplication::processEvents();
+    click(form->CmdNext);
+    EXPECT_EQ(shown(), 3);
+    boxes.verifyDone();
+}
+
 TEST_F(VintoraForm, EditingEveryFieldStoresItAtItsOffset)
 {
     WriteCatalogue(folder);

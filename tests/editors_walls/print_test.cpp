@@ -95,7 +95,12 @@ TEST_F(SheetPrinting, PrintsTheSheetShownOnThePrinterChosen)
     EXPECT_DOUBLE_EQ(walls.top(), 72);    // 1440
     EXPECT_DOUBLE_EQ(walls.right(), 36);  // 720
     EXPECT_DOUBLE_EQ(walls.bottom(), 72); // 1440
-    EXPECT_EQ(QApplication::focusWidget(), form->fpSpread1);
+    // The focus comes back once the form is active again after the printing
+    // window, whenever the window system gets there.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QApplication::focusWidget() == form->fpSpread1; }, 60000))
+        << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
+                                        : "no focus");
 
     form->SSTab1->setCurrentIndex(1);
     QTest::mouseClick(form->CmdPrint, Qt::LeftButton);

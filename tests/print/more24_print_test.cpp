@@ -285,6 +285,36 @@ TEST_F(More24Print, SavesUnderTheStudysNameAndAsksBeforeReplacing)
     boxes->verifyDone();
 }
 
+// Once the box is unticked, the dialog no longer says a workbook is made,
+// not even while the sheet is then printed.
+TEST_F(More24Print, TheWorkbookWordsGoWithTheTick)
+{
+    saveAnswer = folder.file(QStringLiteral("elsewhere/Report.xlsx"));
+    expectNote().expect(QStringLiteral("A file of < Microsoft Excel > will be created"), vbYes);
+    QString whilePrinting = QStringLiteral("(no printer dialog)");
+    printFromForm([&](FrmPRINTMore24 &d) {
+        reveal(d);
+        d.CmdOK->click(); // saves
+        ASSERT_TRUE(
+            QFileInfo(folder.file(QStringLiteral("elsewhere/Report_BSheet.xlsx"))).isFile());
+        d.Chk_XL->click();
+        ASSERT_FALSE(d.Chk_XL->isChecked());
+        EXPECT_TRUE(d.LblWait->isHidden()) << d.LblWait->text().toStdString();
+        SetPrinterDialogHook([&](QPrinter &printer, QString &chosen) {
+            whilePrinting = d.LblWait->isVisible() ? d.LblWait->text() : QString();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            chosen = QStringLiteral("Plotter");
+            return true;
+        });
+        d.CmdOK->click();
+    });
+    EXPECT_FALSE(whilePrinting.contains(QLatin1String("Microsoft Excel")))
+        << whilePrinting.toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).isFile());
+    boxes->verifyDone();
+}
+
 TEST_F(More24Print, AStudyNeverStoredSavesUnderTheSuffixAlone)
 {
     State().StudyPath.clear();

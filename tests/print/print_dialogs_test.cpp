@@ -395,6 +395,39 @@ TEST_F(PrintToFile, SavesTheWorkbookUnderTheStudysName)
     boxes->verifyDone();
 }
 
+// The words that a workbook is made go with the tick: once the box is
+// unticked, nothing on the dialog says a workbook is made, neither at once
+// nor while the next report is printed.
+TEST_F(PrintToFile, TheWorkbookWordsGoWithTheTick)
+{
+    WriteStudy(2);
+    PrintVars().OutputFileName = QStringLiteral("Cold");
+    boxes->expect(QStringLiteral("A < Microsoft Excel > file will be Created"), vbYes);
+    QString whilePrinting = QStringLiteral("(no printer dialog)");
+    withPrintDialog(ReportKind::Data, [&](FrmPRNR &d) {
+        reveal(d);
+        d.CmdALL->click();
+        d.CmdPreview->click();
+        ASSERT_TRUE(QFileInfo(studies + QStringLiteral("ASCII/Cold_D.xlsx")).isFile());
+        d.Chk_XL->click();
+        ASSERT_FALSE(d.Chk_XL->isChecked());
+        EXPECT_TRUE(d.LblWait->isHidden()) << d.LblWait->text().toStdString();
+        SetPrinterDialogHook([&](QPrinter &printer, QString &chosen) {
+            whilePrinting = d.LblWait->isVisible() ? d.LblWait->text() : QString();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            chosen = QStringLiteral("Plotter");
+            return true;
+        });
+        d.CmdOK->click();
+        d.CmdCANCEL->click();
+    });
+    EXPECT_FALSE(whilePrinting.contains(QLatin1String("Microsoft Excel")))
+        << whilePrinting.toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).isFile());
+    boxes->verifyDone();
+}
+
 TEST_F(PrintToFile, OkAsksForThePrinterFirst)
 {
     WriteStudy(2);

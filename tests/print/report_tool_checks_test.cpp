@@ -7,6 +7,7 @@
 #include "main/calc/results_file.h"
 #include "main/stats/bad_load.h"
 #include "main/stats/stats_files.h"
+#include "platform/workbook/xlsx_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -184,6 +185,11 @@ TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)
         {"sums", 3, &ChamberRecord::AirHeatGain, -inf, kInfiltrationLoadName},
         // Beyond what a Single holds, as the reports keep their figures.
         {"sums", 1, &ChamberRecord::ProHeatGain, 1e39, kProductLoadName},
+        {"results", 2, &ChamberRecord::HourlyLoad, nan, kHourlyLoadName},
+        {"results", 3, &ChamberRecord::ProHeatGain, 1e39, kProductLoadName},
+        {"summary", 3, &ChamberRecord::PLEHeatGain, inf, kPeopleLoadName},
+        {"sheet24", 1, &ChamberRecord::WallHeatGain, nan, kWallsLoadName},
+        {"sheet24", 1, nullptr, -inf, kPackagingLoadName},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.load.toStdString());
@@ -204,6 +210,31 @@ TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)
                              BadLoadText(bad).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
                              QStringLiteral(" (no report written)\n"));
         expectNoReport(QLatin1String(c.kind));
+    }
+}
+
+// Every kind names the project manager stored with the study, as the forms
+// do before a name is confirmed in the list.
+TEST_F(ReportToolChecks, EveryKindNamesTheStudysManager)
+{
+    const QString line = QStringLiteral("Project Manager : ") + kManager;
+    const struct
+    {
+        const char *kind;
+        int row, col;
+        QString printed;
+    } cases[] = {
+        {"results", 1, 1, line},   {"summary", 1, 1, QStringLiteral("Μελετητής : ") + kManager},
+        {"data", 1, 1, line},      {"sheet24", 1, 1, line},
+        {"stats", 2, 8, kManager}, {"sums", 1, 1, line},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const ToolRun r = report(QLatin1String(c.kind));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const Result<xl::Workbook> book = xl::ReadXlsx(workbook(QLatin1String(c.kind)));
+        ASSERT_TRUE(book) << book.message().toStdString();
+        EXPECT_EQ(book->sheet(0).value(c.row, c.col), xl::CellValue(c.printed));
     }
 }
 

@@ -6,12 +6,14 @@
 #include "main/dataform/chamber_defaults.h"
 #include "main/dataform/data_form_input.h"
 #include "main/dataform/frm_data.h"
+#include "main/results/frm_res_more_than_24.h"
 #include "main/results/frm_reslt.h"
 #include "main/window/mdi_form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -224,6 +226,48 @@ TEST_F(SmallScreen, EveryBoxOfTheResultsFormIsReachable)
     Settle();
     EXPECT_FALSE(form->Label9->wordWrap());
     EXPECT_FALSE(form->Lbl22->wordWrap());
+}
+
+// The more-than-24-hours form opens with its four power figures, the go-to
+// list and its commands in sight: on the 800 x 600 screen it lays itself
+// out narrower instead of holding them to the right, off the screen.
+TEST_F(SmallScreen, TheMoreThan24HoursFormOpensWithItsFiguresAndCommandsInSight)
+{
+    FrmResMoreThan24 form(window.get());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Settle();
+    auto *scroll = form.findChild<QScrollArea *>(QStringLiteral("FormScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto expectInSight = [&](const char *size, bool onTheScreen) {
+        const QRect room = form.screen()->availableGeometry();
+        for (QWidget *w : std::initializer_list<QWidget *>{
+                 form.LblKW, form.LblWatts, form.LblKCALH, form.LblBTUH, form.CmbGoTo,
+                 form.Cmd_FirstD, form.Cmd_LastD, form.Cmd_Print, form.CmdClose}) {
+            SCOPED_TRACE(std::string(size) + " " + w->objectName().toStdString());
+            const QRect inView(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(scroll->viewport()->rect().contains(inView))
+                << inView.x() << "," << inView.y() << " " << inView.width() << "x"
+                << inView.height() << " in " << scroll->viewport()->width() << "x"
+                << scroll->viewport()->height();
+            if (onTheScreen) {
+                EXPECT_TRUE(room.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
+            }
+        }
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << size;
+    };
+    ASSERT_LE(form.screen()->availableGeometry().width(), 800);
+    if (const QString out = qEnvironmentVariable("KV_SHOT_DIR"); !out.isEmpty())
+        form.grab().save(out + QStringLiteral("/more24_%1.png").arg(form.screen()->size().width()));
+    EXPECT_TRUE(form.IsNarrow());
+    expectInSight("800 x 600", true);
+    // Given the room, the form keeps its captions and commands on one line.
+    form.resize(1240, 760);
+    Settle();
+    EXPECT_FALSE(form.IsNarrow());
+    expectInSight("1240 x 760", false);
+    if (const QString out = qEnvironmentVariable("KV_SHOT_DIR"); !out.isEmpty())
+        form.grab().save(out + QStringLiteral("/more24_wide.png"));
 }
 
 } // namespace

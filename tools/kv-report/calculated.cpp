@@ -1,9 +1,12 @@
 #include "tools/kv-report/calculated.h"
 
 #include "main/calc/results_file.h"
+#include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 namespace kv {
 
@@ -21,6 +24,64 @@ std::optional<int> FirstChamberNotCalculated(int last)
             return k;
     }
     return std::nullopt;
+}
+
+std::optional<BadLoad> FirstBadPrintedLoad(ReportKind kind, const ReportInput &chambers,
+                                           const Sheet24Input &sheet)
+{
+    using Load = std::pair<const QString &, double>;
+    // The loads of one chamber, each as it is and in the unit it is printed
+    // in (the sheet prints kcal).
+    const auto firstBad = [](int number, const ChamberRecord &rec,
+                             std::initializer_list<Load> loads,
+                             const std::optional<LoadUnit> &unit) -> std::optional<BadLoad> {
+        for (const auto &[name, value] : loads)
+            if (!IsUsableLoad(value) || (unit && !IsUsableLoad(ReportValue(value, *unit))))
+                return BadLoad{number, rec.SpaceName, name};
+        return std::nullopt;
+    };
+    switch (kind) {
+    case ReportKind::Data:
+        return std::nullopt;
+    case ReportKind::Sheet24: {
+        const ChamberRecord &c = sheet.chamber;
+        return firstBad(1, c,
+                        {{kWallsLoadName, c.WallHeatGain},
+                         {kInfiltrationLoadName, c.AirHeatGain},
+                         {kPeopleLoadName, c.PLEHeatGain},
+                         {kProductLoadName, c.ProHeatGain},
+                         {kPackagingLoadName, sheet.packagingHeatGain}},
+                        std::nullopt);
+    }
+    case ReportKind::Results:
+    case ReportKind::Summary:
+        break;
+    }
+    const std::optional<LoadUnit> unit = ReportUnit(chambers.units);
+    const bool results = kind == ReportKind::Results;
+    // Every chamber of the study, in its order.
+    for (int i = 0; i < chambers.chambers.size(); ++i) {
+        const ChamberRecord &rec = chambers.chambers.at(i);
+        // The summary prints no packaging load.
+        const double packaging =
+            results ? PrintedPackagingLoad(rec, chambers.packagingOf(rec.RecordNumber)) : 0.0;
+        if (auto bad = firstBad(i + 1, rec,
+                                {{kWallsLoadName, rec.WallHeatGain},
+                                 {kInfiltrationLoadName, rec.AirHeatGain},
+                                 {kPeopleLoadName, rec.PLEHeatGain},
+                                 {kProductLoadName, rec.ProHeatGain},
+                                 {kPackagingLoadName, packaging},
+                                 {kHourlyLoadName, rec.HourlyLoad}},
+                                unit))
+            return bad;
+    }
+    return std::nullopt;
+}
+
+QString RefusedLoadText(const BadLoad &bad)
+{
+    return BadLoadText(bad).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
+           QStringLiteral(" (no report written)");
 }
 
 } // namespace kv

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "main/print/reports/report_build.h"
+#include "main/stats/bad_load.h"
+
+#include <QString>
+
 #include <optional>
 
 namespace kv {
@@ -16,5 +21,19 @@ namespace kv {
 // The first chamber of 1 to `last` that is not calculated (its record
 // number), or nullopt when all are.
 std::optional<int> FirstChamberNotCalculated(int last);
+
+// The first load that a chamber report prints and no report can hold (no
+// number, infinite, or too large for a Single, as it is or in the report's
+// unit): of the chambers of `chambers` for the results and the summary, of
+// the chamber of `sheet` for the more-than-24-hours sheet; nullopt when
+// every load is usable and for the chamber data, which prints none. The
+// chamber is named by its record number and name, the load as the
+// statistics and the group sums name it.
+std::optional<BadLoad> FirstBadPrintedLoad(ReportKind kind, const ReportInput &chambers,
+                                           const Sheet24Input &sheet);
+
+// The refusal of a report over a load that is no number, on one line: the
+// forms' words for it, and that no report was written.
+QString RefusedLoadText(const BadLoad &bad);
 
 } // namespace kv

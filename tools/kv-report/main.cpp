@@ -8,10 +8,13 @@
 // statistics per m² and m³) or sums (the group sums of every chamber at 100 %
 // concurrency, with the last chamber's percentage and hours). The unit is
 // that of "EXTRAS.DEF" unless --unit names one; --pdf also renders the
-// printed pages. The study's working files are only read; the statistics
-// make their copies in a temporary folder of their own. The statistics and
-// the group sums are refused, as their forms refuse them, when a load they
-// print is not a number. Exit status
+// printed pages. Its start first clears what killed programs left, as every
+// program's start does (SweepProgramFolders); the study's working files are
+// then only read, and the statistics make their copies in a temporary folder
+// of their own. Every kind names the project manager as the forms do
+// (ReportManagerName), and every kind that prints loads is refused, as the
+// forms refuse the statistics and the group sums, when a load it prints is
+// not a number (the chamber and the load named). Exit status
 // 0 on success; 2 for a command line that cannot be followed; 3 when the
 // study gives nothing to report (no chamber, or loads not calculated yet:
 // calculated.h); otherwise 1; the reason on stderr.
@@ -221,7 +224,7 @@ int main(int argc, char **argv)
         return Fail(1, book.error());
     }
 
-    const QString manager = kv::StudyManagerName();
+    const QString manager = kv::ReportManagerName();
     const kv::ReportInput chambers = *kind == kv::ReportKind::Sheet24
                                          ? kv::ReportInput{}
                                          : kv::ReadStudyInput(manager, FlagsOf(*unit));
@@ -233,6 +236,8 @@ int main(int argc, char **argv)
         sheet.packagingHeatGain = records.packagingHeatGain;
         sheet.managerName = manager;
     }
+    if (const std::optional<kv::BadLoad> bad = kv::FirstBadPrintedLoad(*kind, chambers, sheet))
+        return Fail(1, kv::RefusedLoadText(*bad));
     if (!kv::FillReport(*kind, book, chambers, sheet))
         return Fail(1, book.error());
     // The printed pages and the workbook are put in place together.

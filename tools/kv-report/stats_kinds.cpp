@@ -10,6 +10,7 @@
 #include "main/stats/stats_report_data.h"
 #include "platform/settings.h"
 #include "platform/workbook/print/sheet_printing.h"
+#include "tools/kv-report/calculated.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,13 +39,6 @@ QString StatsUnitWord(LoadUnit unit)
     return kStatsWatts;
 }
 
-// The forms' words for a load that is no number, on one line.
-QString RefusedLoad(const BadLoad &bad)
-{
-    return BadLoadText(bad).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
-           QStringLiteral(" (no report written)");
-}
-
 } // namespace
 
 QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, const QString &out,
@@ -71,20 +65,20 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
             return s.message;
         Stats().g_StatsUnit = StatsUnitWord(unit);
         if (const std::optional<BadLoad> bad = FindBadStatsLoad(scratch.path()))
-            return RefusedLoad(*bad);
+            return RefusedLoadText(*bad);
         const StatsReportData data = CollectStatsReport(scratch.path());
         chambers = int(data.rows.size());
-        FillStatsWorkbook(book, data, QString());
+        FillStatsWorkbook(book, data, ReportManagerName());
     } else {
         QList<int> all;
         const int n = CountChambers();
         for (int k = 1; k <= n; ++k)
             all.append(k);
         if (const std::optional<BadLoad> bad = FindBadSumLoad(all, SumReportUnitFor(flags).factor))
-            return RefusedLoad(*bad);
+            return RefusedLoadText(*bad);
         const ChamberRecord last = ReadChamber(n);
-        const SumReportData data =
-            CollectSumReport(all, flags, last.Percentage, last.CompressorTime, 100, QString());
+        const SumReportData data = CollectSumReport(all, flags, last.Percentage,
+                                                    last.CompressorTime, 100, ReportManagerName());
         chambers = int(data.lines.size());
         FillGroupSumsWorkbook(book, data);
     }

@@ -2,6 +2,7 @@
 
 #include "common/program_folder.h"
 #include "main/records/working_files.h"
+#include "main/state/program_state.h"
 #include "platform/workbook/xlsx_writer.h"
 
 #include <QDir>
@@ -70,6 +71,12 @@ QString StudyManagerName()
     if (CountChambers() < 1)
         return {};
     return ReadChamber(1).Client.trimmed();
+}
+
+QString ReportManagerName()
+{
+    const ProgramState &s = State();
+    return s.ManagerConfirmed ? s.ManagerName : StudyManagerName();
 }
 
 TemplateProblem OpenReportTemplate(ReportKind kind, const QString &password,

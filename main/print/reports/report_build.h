@@ -27,9 +27,14 @@ ReportInput ReadStudyInput(const QString &managerName, const UnitFlags &units);
 // files; the three form values are left at 0.
 Sheet24Input ReadSheet24Input(int n, const QString &managerName, const QString &studyPath);
 
-// The manager name the reports print: the one stored with the study (the
-// first chamber's), "" for a study without chambers.
+// The manager name stored with the study (the first chamber's), "" for a
+// study without chambers.
 QString StudyManagerName();
+// The project manager every report prints, the forms' and the tools' alike:
+// once a name is confirmed in the project-manager list, that name, whole
+// (the study keeps only 51 characters of it); until then the one stored with
+// the study open now (StudyManagerName).
+QString ReportManagerName();
 
 enum class TemplateProblem { None, Missing, Unreadable };
 

@@ -1,7 +1,7 @@
 #include "main/stats/forms/stats_report.h"
 
-#include "main/print/print_state.h"
 #include "main/print/report_runner.h"
+#include "main/print/reports/report_build.h"
 #include "main/state/program_state.h"
 #include "main/stats/forms/frm_kelvara_stats.h"
 #include "main/stats/forms/stats_texts.h"
