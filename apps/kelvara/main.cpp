@@ -10,6 +10,7 @@
 
 #include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
+#include "platform/program_folder_check.h"
 #include "platform/single_instance.h"
 #include "platform/sound.h"
 
@@ -22,6 +23,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvara"));
     kv::InstallWheelGuard();
+
+    // A folder that cannot be written gives a program with nothing in it:
+    // said, and the program ends.
+    if (kv::RefusedForProgramFolder())
+        return 1;
 
     // A second copy is refused before anything else, working files included.
     kv::SingleInstance instance(QStringLiteral("Kelvara"));
