@@ -55,7 +55,7 @@ QString UnwritableProgramFolderText(const QString &folder)
     return QStringLiteral("!!  The Program Folder cannot be WRITTEN  !!\r< ") +
            QDir::toNativeSeparators(folder) + QStringLiteral(" >\r... < ") + program +
            QStringLiteral(" > keeps its Files there, and cannot run ...\r") +
-           QStringLiteral("... Pls. run it from a Folder you can write, or install it ...");
+           QStringLiteral("... Run it from a Folder you can write, or install it ...");
 }
 
 ProgramFolderChoice ChooseProgramFolder(const QString &exeDir, bool exeDirWritable,
