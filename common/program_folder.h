@@ -24,7 +24,7 @@ QString ProgramFolderRefusal();
 struct ProgramFolderChoice
 {
     QString folder;
-    QString refusal; // empty, or why the folder cannot be used
+    QString refusal;   // empty, or why the folder cannot be used
     bool seed = false; // the user's folder is to be seeded from `installed`
 };
 ProgramFolderChoice ChooseProgramFolder(const QString &exeDir, bool exeDirWritable,

@@ -308,9 +308,9 @@ bool FrmPlinth::nameFitsTheCodePage(int n, int row, const QString &text)
     const QString lacking = CharactersOutsideCodePage(text);
     if (lacking.isEmpty())
         return true;
-    const QString words = (n == kWalls ? QStringLiteral("WALL NAME")
-                                       : QStringLiteral("INSULATION NAME")) +
-                          QStringLiteral(" of Row ") + TrimStr(row);
+    const QString words =
+        (n == kWalls ? QStringLiteral("WALL NAME") : QStringLiteral("INSULATION NAME")) +
+        QStringLiteral(" of Row ") + TrimStr(row);
     refuseCell(n, 1, row, LettersNotStoredText(words, lacking), vbExclamation);
     return false;
 }

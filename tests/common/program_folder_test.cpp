@@ -29,7 +29,8 @@ TEST(ProgramFolderChoice, AFolderThatCannotBeWrittenIsNamedUnlessTheInstallCanSe
     EXPECT_FALSE(bare.seed);
     EXPECT_TRUE(bare.refusal.contains(QStringLiteral("< ") + exe + QStringLiteral(" >")))
         << bare.refusal.toStdString();
-    EXPECT_TRUE(bare.refusal.startsWith(QStringLiteral("!!  The Program Folder cannot be WRITTEN  !!")));
+    EXPECT_TRUE(
+        bare.refusal.startsWith(QStringLiteral("!!  The Program Folder cannot be WRITTEN  !!")));
 
     ASSERT_TRUE(QDir().mkpath(share));
     const ProgramFolderChoice installed = ChooseProgramFolder(exe, false, share, user);

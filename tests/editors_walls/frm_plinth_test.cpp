@@ -344,8 +344,7 @@ TEST_F(Editor, ANameTheCodePageCannotHoldIsRefusedWhereTyped)
                 QWidget *w = QApplication::focusWidget();
                 ASSERT_NE(w, nullptr);
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier,
-                                  QString(ch));
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
                 QApplication::sendEvent(w, &press);
                 QApplication::sendEvent(w, &release);
             }

@@ -130,8 +130,8 @@ QByteArray TextHashField(int units, const QByteArray &digest)
 
 QByteArray OwlDigest(int rounds)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "owl", "saltsalt",
-                                              rounds, 10);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "owl", "saltsalt", rounds,
+                                              10);
 }
 
 // A password is set with the default rounds, and checked with the rounds its

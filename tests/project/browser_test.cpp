@@ -1,17 +1,17 @@
 #include "common/file_times.h"
+#include "common/record_bytes.h"
 #include "main/project/frm_file_os.h"
 #include "main/project/frm_open_save.h"
 #include "main/project/project_services.h"
-#include "main/study/studies_folder.h"
 #include "main/study/recent_files.h"
+#include "main/study/studies_folder.h"
 #include "main/study/study_list.h"
-#include "common/record_bytes.h"
 
-#include <QDir>
 #include "tests/project/study_fixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
