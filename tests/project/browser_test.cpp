@@ -157,13 +157,25 @@ TEST_F(BrowserTest, OpenCommandOpensThePickedStudy)
 // the index, and the path that goes into the recent files is the study's.
 TEST_F(BrowserTest, OpensAStudyWhosePathTheCodePageCannotHold)
 {
-    for (const QString &sub : {QStringLiteral("Kälte/pf/"), QStringLiteral("Ψύξη/")}) {
+    const struct
+    {
+        QString sub;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("Kälte/pf/"), QStringLiteral("walkÅ.KVT")},
+        {QStringLiteral("Ψύξη/"), QStringLiteral("walkÅ.KVT")},
+        // Longer in UTF-8 than the index's field holds.
+        {QStringLiteral("Kälte/"),
+         QStringLiteral("Kühlhaus ") + QString(50, QChar(u'ä')) + QStringLiteral(".KVT")},
+    };
+    for (const auto &c : cases) {
+        const QString &sub = c.sub;
         SCOPED_TRACE(sub.toStdString());
         State().DataChanged = kFalse;
         const QString folder = studies + sub;
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(WriteStudiesFolderSetting(folder));
-        const QString file = folder + QStringLiteral("walkÅ.KVT");
+        const QString file = folder + c.name;
         writeBytes(file, chambers(2, 0, QStringLiteral("WALK-IN")));
         SetModalHandler([](QDialog &d) {
             auto *b = qobject_cast<FrmOpenSave *>(&d);
