@@ -1,6 +1,7 @@
 #include "common/code_page.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <cerrno>
 #include <iconv.h>
@@ -188,6 +189,19 @@ QString CharactersOutsideCodePage(const QString &text)
             lacking += one;
     }
     return lacking;
+}
+
+QString LettersNotStoredText(const QString &what, const QString &lacking)
+{
+    const QChar cr(13);
+    QStringList letters;
+    for (const char32_t c : lacking.toStdU32String())
+        letters.append(QString::fromUcs4(&c, 1));
+    return QStringLiteral("!! The < ") + what + QStringLiteral(" > CANNOT be Stored as typed !!") +
+           cr + QStringLiteral("... The Letters < ") + letters.join(QLatin1Char(' ')) +
+           QStringLiteral(" > are NOT in the Code Page of the Studies (") + CodePageName() +
+           QStringLiteral(") ...") + cr +
+           QStringLiteral("... Pls. write them with other Letters ...");
 }
 
 } // namespace kv

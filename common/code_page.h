@@ -17,6 +17,11 @@ QString FromCodePage(const QByteArray &bytes);
 // once, in the order they first stand; empty when it holds them all.
 QString CharactersOutsideCodePage(const QString &text);
 
+// The message of a text that the studies or catalogues cannot hold as
+// typed: `what` names the box in the user's words, `lacking` the letters the
+// code page has not (CharactersOutsideCodePage).
+QString LettersNotStoredText(const QString &what, const QString &lacking);
+
 // Same, for an explicitly named code page (the older Greek catalogue).
 QByteArray ToCodePage(const QString &text, const QString &codePage);
 QString FromCodePage(const QByteArray &bytes, const QString &codePage);

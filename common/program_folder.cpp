@@ -17,6 +17,12 @@ QString &cachedFolder()
     return folder;
 }
 
+QString &refusalText()
+{
+    static QString text;
+    return text;
+}
+
 bool isWritableFolder(const QString &path)
 {
     QFileInfo fi(path);
@@ -42,6 +48,28 @@ void seedFrom(const QString &share, const QString &target)
 
 } // namespace
 
+QString UnwritableProgramFolderText(const QString &folder)
+{
+    const QString program =
+        QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    return QStringLiteral("!!  The Program Folder cannot be WRITTEN  !!\r< ") +
+           QDir::toNativeSeparators(folder) + QStringLiteral(" >\r... < ") + program +
+           QStringLiteral(" > keeps its Files there, and cannot run ...\r") +
+           QStringLiteral("... Run it from a Folder you can write, or install it ...");
+}
+
+ProgramFolderChoice ChooseProgramFolder(const QString &exeDir, bool exeDirWritable,
+                                        const QString &installed, const QString &userFolder)
+{
+    if (exeDirWritable)
+        return {exeDir, {}, false};
+    // The user's own folder only when the install can fill it; an empty one
+    // would give a program with no catalogues, defaults or templates.
+    if (QFileInfo(installed).isDir())
+        return {userFolder, {}, true};
+    return {exeDir, UnwritableProgramFolderText(exeDir), false};
+}
+
 QString ProgramFolder()
 {
     QString &folder = cachedFolder();
@@ -52,24 +80,35 @@ QString ProgramFolder()
     if (!env.isEmpty()) {
         QDir().mkpath(env);
         folder = QDir(env).absolutePath();
+        refusalText().clear();
         return folder;
     }
     const QString exeDir =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    if (isWritableFolder(exeDir)) {
-        folder = exeDir;
-        return folder;
+    const QString installed =
+        QDir::cleanPath(QDir(exeDir).absoluteFilePath(QStringLiteral("../share/kelvara")));
+    const ProgramFolderChoice choice =
+        ChooseProgramFolder(exeDir, isWritableFolder(exeDir), installed,
+                            QDir::homePath() + QStringLiteral("/.local/share/Kelvara"));
+    if (choice.seed) {
+        QDir().mkpath(choice.folder);
+        seedFrom(installed, choice.folder);
     }
-    const QString home = QDir::homePath() + QStringLiteral("/.local/share/Kelvara");
-    QDir().mkpath(home);
-    seedFrom(QDir(exeDir).absoluteFilePath(QStringLiteral("../share/kelvara")), home);
-    folder = home;
+    folder = choice.folder;
+    refusalText() = choice.refusal;
     return folder;
+}
+
+QString ProgramFolderRefusal()
+{
+    ProgramFolder();
+    return refusalText();
 }
 
 void ResetProgramFolder()
 {
     cachedFolder().clear();
+    refusalText().clear();
 }
 
 QString ProgramFile(const QString &name)

@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
+#include "platform/program_folder_check.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -14,6 +15,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Defaults_NIMBO"));
     kv::InstallWheelGuard();
+
+    // A folder that cannot be written gives a program with nothing in it:
+    // said, and the program ends.
+    if (kv::RefusedForProgramFolder())
+        return 1;
 
     kv::SingleInstance instance(QStringLiteral("Defaults_NIMBO"));
     if (instance.state() != kv::SingleInstance::State::Busy && !instance.isFirst()) {

@@ -11,6 +11,7 @@
 #include "common/program_folder.h"
 #include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
+#include "platform/program_folder_check.h"
 #include "platform/single_instance.h"
 #include "platform/sound.h"
 
@@ -23,6 +24,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvara"));
     kv::InstallWheelGuard();
+
+    // A folder that cannot be written gives a program with nothing in it:
+    // said, and the program ends.
+    if (kv::RefusedForProgramFolder())
+        return 1;
 
     // A second copy is refused before anything else, working files included,
     // and told where the first one runs.

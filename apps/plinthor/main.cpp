@@ -2,6 +2,7 @@
 
 #include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
+#include "platform/program_folder_check.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -11,6 +12,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plinthor"));
     kv::InstallWheelGuard();
+
+    // A folder that cannot be written gives a program with nothing in it:
+    // said, and the program ends.
+    if (kv::RefusedForProgramFolder())
+        return 1;
 
     // A second copy is refused; the running one is left alone.
     kv::SingleInstance instance(QStringLiteral("Plinthor"));

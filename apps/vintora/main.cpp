@@ -2,6 +2,7 @@
 #include "editors/products/products_folder_lock.h"
 
 #include "common/widgets/wheel_guard.h"
+#include "platform/program_folder_check.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
@@ -13,6 +14,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vintora"));
     kv::InstallWheelGuard();
+
+    // A folder that cannot be written gives a program with nothing in it:
+    // said, and the program ends.
+    if (kv::RefusedForProgramFolder())
+        return 1;
 
     // Two copies on one program folder, whoever runs them, would share the
     // working copy "TEMPOR.PRD" and overwrite each other's edits.

@@ -2,6 +2,7 @@
 // cells, and the form's keys.
 
 #include "editors/walls/frm_plinth.h"
+
 #include "editors/walls/frm_plinth_sheets.h"
 
 #include "editors/walls/catalogue/cell_texts.h"
@@ -9,6 +10,7 @@
 #include "editors/walls/catalogue/wall_catalogue.h"
 #include "editors/walls/frm_w_help.h"
 
+#include "common/code_page.h"
 #include "common/common_state.h"
 #include "common/entry_limits.h"
 #include "common/file_lock.h"
@@ -276,6 +278,8 @@ void FrmPlinth::cellChanged(int n, int col, int row)
     const QString text = g->text(col, row);
     if (col > 1 && !numberWithinLimits(n, col, row, text))
         return;
+    if (col == 1 && !nameFitsTheCodePage(n, row, text))
+        return;
     QString shown = text;
     if (col == 1)
         shown = WithoutQuotes(text);
@@ -293,6 +297,37 @@ void FrmPlinth::cellChanged(int n, int col, int row)
         current.text = g->text(col, row);
 }
 
+bool FrmPlinth::nameFitsTheCodePage(int n, int row, const QString &text)
+{
+    const QString lacking = CharactersOutsideCodePage(text);
+    if (lacking.isEmpty())
+        return true;
+    const QString words =
+        (n == kWalls ? QStringLiteral("WALL NAME") : QStringLiteral("INSULATION NAME")) +
+        QStringLiteral(" of Row ") + TrimStr(row);
+    refuseCell(n, 1, row, LettersNotStoredText(words, lacking), vbExclamation);
+    return false;
+}
+
+void FrmPlinth::refuseCell(int n, int col, int row, const QString &message, int icon)
+{
+    // No catalogue entry takes it: the cell is as it was before the change.
+    SpreadGrid *g = sheet(n);
+    const CellText &current = m_current[n];
+    g->setText(col, row, current.col == col && current.row == row ? current.text : QString());
+    alignCell(n, col, row);
+    // Told, and back in the cell, once the edit has ended.
+    QTimer::singleShot(0, this, [this, n, col, row, message, icon] {
+        if (m_unloaded)
+            return;
+        DoubleBeep();
+        MsgBox(message + kCR, vbOKOnly | icon, kMessageTitle);
+        SpreadGrid *grid = sheet(n);
+        grid->setActiveCell(col, row);
+        grid->setFocus();
+    });
+}
+
 bool FrmPlinth::numberWithinLimits(int n, int col, int row, const QString &text)
 {
     const bool thickness = n == kWalls && col == 2;
@@ -303,21 +338,7 @@ bool FrmPlinth::numberWithinLimits(int n, int col, int row, const QString &text)
         words, TypedNumber(text), thickness ? limits::WallThickness : limits::Conductivity);
     if (message.isEmpty())
         return true;
-    // No catalogue entry takes it: the cell is as it was before the change.
-    SpreadGrid *g = sheet(n);
-    const CellText &current = m_current[n];
-    g->setText(col, row, current.col == col && current.row == row ? current.text : QString());
-    alignCell(n, col, row);
-    // Told, and back in the cell, once the edit has ended.
-    QTimer::singleShot(0, this, [this, n, col, row, message] {
-        if (m_unloaded)
-            return;
-        DoubleBeep();
-        MsgBox(message + kCR, vbOKOnly | vbCritical, kMessageTitle);
-        SpreadGrid *grid = sheet(n);
-        grid->setActiveCell(col, row);
-        grid->setFocus();
-    });
+    refuseCell(n, col, row, message, vbCritical);
     return false;
 }
 

@@ -130,6 +130,12 @@ private:
     // had when the user came to it, the user is told and the cell is active
     // again. True when the text is within them.
     bool numberWithinLimits(int n, int col, int row, const QString &text);
+    // A name with a letter the code page lacks is refused where it is typed:
+    // the catalogue would keep a "?" in its place.
+    bool nameFitsTheCodePage(int n, int row, const QString &text);
+    // The cell goes back to its text before the change, and `message` is
+    // shown once the edit has ended.
+    void refuseCell(int n, int col, int row, const QString &message, int icon);
     void leaveCell(int n, int prevRow, int prevCol);
     void arriveAtCell(int n, int row, int col);
     void alignCell(int n, int col, int row);

@@ -12,7 +12,7 @@ class FrmData;
 
 // The commands that leave the chamber on the data form run these checks
 // first; each differs a little in what it does on a failure.
-enum class LeaveCommand { Calculate, PrintData, First, Prev, Next, Last, GoTo };
+enum class LeaveCommand { Calculate, PrintData, First, Prev, Next, Last, GoTo, SaveAs };
 
 enum class LeaveCheck {
     Failed,        // reported; the command ends
@@ -36,6 +36,11 @@ QString MeanTempPrompt(LeaveCommand command);
 QString IncompleteNewChamberQuestion(LeaveCommand command, int count);
 
 void CalculateAllChambers();
+// Save As from the data form: the chamber shown is checked and stored as
+// Calculate does (an untouched new chamber is left out, as it is not one of
+// the study's yet); when the checks refuse it, nothing is saved and their
+// message has been shown. Then the study is saved under a name asked for.
+void SaveStudyAsFromData();
 void NewProject();
 void ExitApplication();
 void SelectMachinery();

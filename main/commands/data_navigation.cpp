@@ -13,6 +13,7 @@
 #include "main/dataform/store_chamber.h"
 #include "main/dialogs/packaging.h"
 #include "main/dialogs/similar_chambers.h"
+#include "main/project/project_services.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/msgbox.h"
@@ -293,6 +294,27 @@ QString IncompleteNewChamberQuestion(LeaveCommand command, int count)
                           "be Saved ?? ...\r") +
            QStringLiteral("... If < Yes >, then Current Record, will be Chamber No ") +
            TrimStr(count + 1) + then + QStringLiteral("\r... If < No >, they are discarded ...\r");
+}
+
+void SaveStudyAsFromData()
+{
+    if (FrmData *form = DataForm()) {
+        ProgramState &s = State();
+        s.ChamberCount = CountChambers();
+        // A new chamber the user put nothing into is not one of the study's.
+        const bool untouchedNew = s.CurrentChamber > s.ChamberCount && !newChamberTouched(*form);
+        if (!untouchedNew) {
+            if (RunLeaveChamberChecks(*form, LeaveCommand::SaveAs) != LeaveCheck::Passed ||
+                !StoreShownChamber(*form)) {
+                // Nothing is saved; the checks or the store have told why.
+                Common().AbortFlag = -1;
+                return;
+            }
+            // The form now shows a stored chamber.
+            SnapshotChamberFields();
+        }
+    }
+    SaveProjectAs();
 }
 
 void FirstChamberData()

@@ -25,6 +25,7 @@ void InstallCommands()
     h.NewProject = NewProject;
     h.SelectMachinery = SelectMachinery;
     h.ExitApplication = ExitApplication;
+    h.SaveStudyAs = SaveStudyAsFromData;
     // The copy dialog hides the data toolbar while it is open.
     if (!h.SetDataToolbarVisible)
         h.SetDataToolbarVisible = [](bool visible) {

@@ -146,7 +146,8 @@ LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command)
     s.ChamberCount = CountChambers();
     const bool isNew = s.CurrentChamber > s.ChamberCount;
     const bool reportsAlways = command == LeaveCommand::Calculate ||
-                               command == LeaveCommand::PrintData || command == LeaveCommand::Next;
+                               command == LeaveCommand::PrintData ||
+                               command == LeaveCommand::Next || command == LeaveCommand::SaveAs;
     // A new chamber left incomplete is not reported: the command asks what
     // becomes of it, and its surrounding temperatures are asked for only
     // when it is to be stored.

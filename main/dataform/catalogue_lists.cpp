@@ -144,7 +144,9 @@ void FillCatalogueLists(FrmData &form)
     const QString wallKind = rec.WallKind.trimmed();
     const int wall = lastMatch(form.Cmb41, [&](const QString &t) { return t == wallKind; });
     if (wall >= 0) {
+        form.ShowingStoredWall = true;
         choose(form.Cmb41, wall);
+        form.ShowingStoredWall = false;
         choose(form.Cmb43, wall);
     }
     const QString insulation = rec.Insulation.trimmed();
@@ -242,9 +244,22 @@ void WallKindRule(FrmData &form)
     const int first = State().WallPanelFirst;
     const int k = p - first;
     if (first >= 0 && k >= 0 && k < kPanelCount) {
-        choose(form.Cmb42, 0);
+        // The panels' insulation by its name, wherever the catalogue has it;
+        // a catalogue without it leaves the choice to the user.
+        QStringList names;
+        for (int i = 0; i < form.Cmb42->count(); ++i)
+            names.append(form.Cmb42->itemText(i));
+        const int insulation = PanelInsulationIndex(names);
+        if (insulation >= 0) {
+            choose(form.Cmb42, insulation);
+            form.Cmb42->setEnabled(false);
+        } else {
+            form.Cmb42->setEnabled(true);
+            if (!form.ShowingStoredWall)
+                MsgBox(PanelInsulationMissingText(), vbOKOnly | vbExclamation,
+                       QStringLiteral("!!  ATTENTION  !!"));
+        }
         choose(form.Cmb44, PanelInsulationPosition(k));
-        form.Cmb42->setEnabled(false);
         form.Cmb44->setEnabled(false);
     } else {
         form.Cmb42->setEnabled(true);

@@ -68,6 +68,16 @@ bool Always()
     return true;
 }
 
+// Save As from the data form: through the command that stores the chamber
+// shown first, when it is installed.
+void SaveStudyAs()
+{
+    if (const auto &f = AppHooks().SaveStudyAs)
+        f();
+    else
+        SaveProjectAs();
+}
+
 // Length of "DATARES.TMP"; -1 when it does not exist.
 int32_t ChamberFileLength()
 {
@@ -161,7 +171,7 @@ void DataFormMenus::buildMenuBar()
     addEntry(files, "Arxeia_An", QStringLiteral("Open a File"), Installed(&Hooks::ShowStudyBrowser),
              OpenStudy, QKeySequence(Qt::CTRL | Qt::Key_O));
     addSeparator(files, "Pavla1");
-    addEntry(files, "Arxeia_Dm", QStringLiteral("Save File As..."), Always, SaveProjectAs,
+    addEntry(files, "Arxeia_Dm", QStringLiteral("Save File As..."), Always, SaveStudyAs,
              QKeySequence(Qt::CTRL | Qt::Key_S));
     addSeparator(files, "Pavla2");
     addEntry(files, "Arxeia_Nea", QStringLiteral("New Study"), Installed(&Hooks::NewProject),
@@ -219,7 +229,7 @@ void DataFormMenus::buildPopup()
     menu->setObjectName(QStringLiteral("mnuPUForm"));
     addEntry(menu, "mnuPUForm_Open", QStringLiteral("Open File"),
              Installed(&Hooks::ShowStudyBrowser), OpenStudy);
-    addEntry(menu, "mnuPUForm_Save", QStringLiteral("Save File"), Always, SaveProjectAs);
+    addEntry(menu, "mnuPUForm_Save", QStringLiteral("Save File"), Always, SaveStudyAs);
     menu->addSeparator();
     addEntry(menu, "mnuPUForm_First", QStringLiteral("First Chamber"),
              Installed(&Hooks::FirstChamberData), CallHook(&Hooks::FirstChamberData));
@@ -463,7 +473,7 @@ const QList<HotKey> &DataFormHotKeys()
 {
     const auto none = Qt::NoModifier;
     static const QList<HotKey> keys = {
-        {Qt::Key_F12, Qt::ShiftModifier, false, "SaveStudyAs", [](FrmData &) { SaveProjectAs(); }},
+        {Qt::Key_F12, Qt::ShiftModifier, false, "SaveStudyAs", [](FrmData &) { SaveStudyAs(); }},
         {Qt::Key_L, Qt::ControlModifier, false, "SetSelected", [](FrmData &) { SetSelected(); }},
         {Qt::Key_D, Qt::ControlModifier, false, "RefreshActiveControlText",
          [](FrmData &) { RefreshActiveControlText(); }},

@@ -260,18 +260,6 @@ QWidget *CheckEntryLimits(FrmData &form)
     return nullptr;
 }
 
-QString LettersNotStoredText(const QString &what, const QString &lacking)
-{
-    QStringList letters;
-    for (const char32_t c : lacking.toStdU32String())
-        letters.append(QString::fromUcs4(&c, 1));
-    return QStringLiteral("!! The < ") + what + QStringLiteral(" > CANNOT be Stored as typed !!") +
-           kCR + QStringLiteral("... The Letters < ") + letters.join(QLatin1Char(' ')) +
-           QStringLiteral(" > are NOT in the Code Page of the Studies (") + CodePageName() +
-           QStringLiteral(") ...") + kCR +
-           QStringLiteral("... Pls. write them with other Letters ...");
-}
-
 bool TextFitsTheRecords(const QString &what, const QString &text)
 {
     const QString lacking = CharactersOutsideCodePage(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/code_page.h"
 #include "common/entry_limits.h"
 
 #include <QList>
@@ -101,10 +102,8 @@ QWidget *CheckEntryLimits(FrmData &form);
 // The boxes' words for the texts the records keep.
 inline const QString kChamberNameWords = QStringLiteral("Chamber's Name");
 inline const QString kTitleWords = QStringLiteral("SUBJECT - TITLE OF CURRENT PROJECT");
-// The message of a text that the chamber records cannot hold as typed:
-// `what` names the box in the user's words, `lacking` the letters the code
-// page of the studies has not.
-QString LettersNotStoredText(const QString &what, const QString &lacking);
+// The message of a text the records cannot hold as typed is
+// LettersNotStoredText (common/code_page.h).
 // True when the records can hold `text`; otherwise the message is shown and
 // false returned.
 bool TextFitsTheRecords(const QString &what, const QString &text);

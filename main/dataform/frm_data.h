@@ -168,6 +168,9 @@ public:
     // that no catalogue entry has: its list chooses none and shows the name
     // greyed, and storing keeps the chamber's own until one is chosen.
     bool UnlistedWall = false;
+    // Set while a stored chamber's wall is put on the form: its insulation
+    // is the chamber's own, so the panel rule has nothing to tell.
+    bool ShowingStoredWall = false;
     bool UnlistedInsulation = false;
     bool UnlistedProduct = false;
     // What the user has been told of such entries (study, chamber, entry).

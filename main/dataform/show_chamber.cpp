@@ -250,7 +250,9 @@ void ShowChamber(FrmData &form)
         rec.InsulationListIndex = static_cast<int16_t>(insulation);
     showUnlisted(form.Cmb41, form.UnlistedWall ? rec.WallKind.trimmed() : QString());
     showUnlisted(form.Cmb42, form.UnlistedInsulation ? rec.Insulation.trimmed() : QString());
+    form.ShowingStoredWall = true;
     choose(form.Cmb41, wall);
+    form.ShowingStoredWall = false;
     if (wall < 0) {
         // No panel is shown: the insulation is the chamber's own.
         form.Cmb42->setEnabled(true);

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <optional>
 
 namespace kv {
 
@@ -20,6 +21,7 @@ constexpr int kSaltOffset = 2;
 constexpr int kSaltLength = 8;
 constexpr int kDigestOffset = kSaltOffset + kSaltLength;
 constexpr int kDigestLength = manager_record::PasswordWidth - kDigestOffset;
+constexpr int kMostRoundUnits = kMostHashRounds / kRoundsUnit;
 
 QByteArray Unscrambled(const QByteArray &field, const QByteArray &listKey)
 {
@@ -36,12 +38,26 @@ QByteArray Digest(const QByteArray &password, const QByteArray &salt, int rounds
 
 // The trimmed text in the code page, blank-padded to the field; a text that
 // does not fit keeps its length, so it can match nothing.
-QByteArray PaddedText(const QString &text)
+QByteArray PaddedText(const QByteArray &codePageText)
 {
-    QByteArray b = ToCodePage(text.trimmed());
+    QByteArray b = codePageText;
     if (b.size() < manager_record::PasswordWidth)
         b.append(QByteArray(manager_record::PasswordWidth - b.size(), ' '));
     return b;
+}
+
+// The typed text (trimmed) in the code page, when the code page holds every
+// letter of it; none otherwise. The older forms were made from code page text, where a
+// letter the code page lacks stood as "?": such a text was never typed in
+// them, and matching it by its "?"s would let any other such letters pass.
+std::optional<QByteArray> ExactCodePageText(const QString &typed)
+{
+    QString text = typed.trimmed().normalized(QString::NormalizationForm_C);
+    std::optional<QByteArray> bytes;
+    if (CharactersOutsideCodePage(text).isEmpty())
+        bytes = ToCodePage(text);
+    WipeText(text);
+    return bytes;
 }
 
 // The bytes the current hash is taken over.
@@ -88,7 +104,7 @@ QByteArray HashedPasswordField(const QString &password, const QByteArray &listKe
     const QString trimmed = password.trimmed();
     if (trimmed.isEmpty())
         return OpenListPasswordField(listKey);
-    const int units = std::clamp((rounds + kRoundsUnit - 1) / kRoundsUnit, 1, 255);
+    const int units = std::clamp((rounds + kRoundsUnit - 1) / kRoundsUnit, 1, kMostRoundUnits);
     QByteArray salt(kSaltLength, '\0');
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     QByteArray bytes = HashedText(trimmed);
@@ -104,16 +120,27 @@ QByteArray HashedPasswordField(const QString &password, const QByteArray &listKe
     return field;
 }
 
+int HashRoundsOf(const QByteArray &field, const QByteArray &listKey)
+{
+    QByteArray plain = Unscrambled(field, listKey);
+    const int rounds =
+        IsHashMark(plain.at(0)) ? static_cast<unsigned char>(plain.at(1)) * kRoundsUnit : 0;
+    WipeBytes(plain);
+    return rounds;
+}
+
 bool ListPasswordMatches(const QByteArray &field, const QString &typed, const QByteArray &listKey)
 {
     QByteArray plain = Unscrambled(field, listKey);
     bool right = false;
     if (IsHashMark(plain.at(0))) {
         const int units = static_cast<unsigned char>(plain.at(1));
-        QByteArray bytes =
-            plain.at(0) == kHashMark ? ToCodePage(typed.trimmed()) : HashedText(typed);
-        // An empty text never opens a locked list; nor does a damaged field.
-        if (units > 0 && !bytes.isEmpty()) {
+        QByteArray bytes = plain.at(0) == kHashMark
+                               ? ExactCodePageText(typed).value_or(QByteArray())
+                               : HashedText(typed);
+        // An empty text never opens a locked list; nor does a damaged field,
+        // nor one that asks for more work than a list is ever given.
+        if (units > 0 && units <= kMostRoundUnits && !bytes.isEmpty()) {
             QByteArray digest =
                 Digest(bytes, plain.mid(kSaltOffset, kSaltLength), units * kRoundsUnit);
             right = ConstantTimeEquals(digest, plain.mid(kDigestOffset, kDigestLength));
@@ -123,9 +150,14 @@ bool ListPasswordMatches(const QByteArray &field, const QString &typed, const QB
     } else {
         // The older form: text, compared trimmed.
         QString stored = TrimFixedText(plain);
-        QByteArray padded = PaddedText(typed);
-        QByteArray storedPadded = PaddedText(stored);
-        right = ConstantTimeEquals(padded, storedPadded);
+        std::optional<QByteArray> typedText = ExactCodePageText(typed);
+        QByteArray storedText = ToCodePage(stored);
+        QByteArray padded = PaddedText(typedText.value_or(QByteArray()));
+        QByteArray storedPadded = PaddedText(storedText);
+        right = typedText && ConstantTimeEquals(padded, storedPadded);
+        if (typedText)
+            WipeBytes(*typedText);
+        WipeBytes(storedText);
         WipeBytes(padded);
         WipeBytes(storedPadded);
         WipeText(stored);

@@ -4,6 +4,8 @@
 #include "main/managers/list_password.h"
 #include "main/managers/manager_record.h"
 
+#include <QDir>
+
 namespace kv {
 
 QString ClientsListPath()
@@ -28,6 +30,13 @@ Result<ManagerList> ReadManagerList(const QString &path, const QByteArray &listK
     }
     if (n == 0)
         list.passwordField = OpenListPasswordField(listKey);
+    if (const int rounds = HashRoundsOf(list.passwordField, listKey); rounds > kMostHashRounds)
+        return R::Fail(IoError::Damaged,
+                       QStringLiteral("%1 is damaged: its password asks for %2 rounds of the "
+                                      "hash, more than the %3 a list is given")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(rounds)
+                           .arg(kMostHashRounds));
     return R::Of(std::move(list));
 }
 

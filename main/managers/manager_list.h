@@ -21,7 +21,8 @@ struct ManagerList
     QByteArray passwordField; // record 1's; the open field for a file of no records
 };
 
-// Missing when there is no file, Unreadable when it cannot be read.
+// Missing when there is no file, Unreadable when it cannot be read, Damaged
+// when its password asks for more than kMostHashRounds.
 Result<ManagerList> ReadManagerList(const QString &path, const QByteArray &listKey);
 
 // Replaces the file whole with records 1..n for `names` (record i: number i,

@@ -100,6 +100,8 @@ FrmOpenSave::FrmOpenSave(QWidget *parent) : QDialog(parent)
         return;
     FileList->setFolder(DirList->path());
     MakeCurrentStudiesFile(DirList->path());
+    m_folder = SlashPath(DirList->path());
+    m_files = StudyFilesOf(m_folder);
     // An index that could not be made or read lists no studies; the files
     // themselves are still in the file list.
     const Result<QList<StudyListRecord>> index = ReadStudiesFile();
@@ -157,7 +159,13 @@ void FrmOpenSave::CmdOpenSave_Click()
 {
     if (LstStudies->currentRow() < 0 || LblFileName->text().isEmpty())
         return;
-    m_chosen = SlashPath(LblFilePath->text()) + LblFileName->text();
+    const int row = LstStudies->currentRow();
+    // The file listed in that place, as the folder gave it: its index
+    // record may not hold a long name whole.
+    if (row < m_files.size())
+        m_chosen = m_folder + m_files[row];
+    else
+        m_chosen = SlashPath(LblFilePath->text()) + LblFileName->text();
     accept();
 }
 

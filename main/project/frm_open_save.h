@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 
 namespace kv {
 
@@ -48,6 +49,10 @@ protected:
 private:
     QString m_chosen;
     bool m_switched = false;
+    // The folder listed and its study files, in the order of the list: a
+    // pick opens the file itself, whatever its index record could hold.
+    QString m_folder;
+    QStringList m_files;
 };
 
 } // namespace kv

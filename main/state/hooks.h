@@ -58,6 +58,9 @@ struct Hooks
     std::function<void()> OpenProjectClassic;
     std::function<void()> SelectMachinery;
     std::function<void()> ExitApplication;
+    // Save As from the data side: the chamber on the data form is checked
+    // and stored first, as the commands that leave it do.
+    std::function<void()> SaveStudyAs;
     // Forms the results side opens once they exist (their buttons are
     // disabled while empty): group sums, statistics, the more-than-24-hours
     // sheet through Excel.

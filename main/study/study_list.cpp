@@ -1,5 +1,6 @@
 #include "main/study/study_list.h"
 
+#include "common/code_page.h"
 #include "common/file_io.h"
 #include "common/file_times.h"
 #include "common/paths.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kv {
 
@@ -24,6 +26,33 @@ constexpr int kFolderWidth = 264;
 constexpr int kFileNameWidth = 100;
 constexpr int kDateWidth = 12;
 constexpr int kTimeWidth = 10;
+
+// A folder or file name that the code page cannot hold is kept in UTF-8
+// after this byte; the code page text of the older index never begins with
+// it, so older indexes read as they always did.
+constexpr char kUtf8Mark = '\x01';
+
+void putName(RecordWriter &w, int offset, int width, const QString &text)
+{
+    if (CharactersOutsideCodePage(text).isEmpty()) {
+        w.putText(offset, width, text);
+        return;
+    }
+    QByteArray b = kUtf8Mark + text.toUtf8();
+    if (b.size() < width)
+        b.append(QByteArray(width - b.size(), ' '));
+    std::memcpy(w.data() + offset, b.constData(), static_cast<size_t>(width));
+}
+
+QString nameAt(const QByteArray &bytes, const RecordReader &r, int offset, int width)
+{
+    if (bytes.size() <= offset || bytes.at(offset) != kUtf8Mark)
+        return r.text(offset, width);
+    QByteArray b = bytes.mid(offset + 1, width - 1);
+    while (!b.isEmpty() && (b.endsWith(' ') || b.endsWith('\0')))
+        b.chop(1);
+    return QString::fromUtf8(b);
+}
 } // namespace
 
 QByteArray EncodeStudyListRecord(const StudyListRecord &rec)
@@ -31,8 +60,8 @@ QByteArray EncodeStudyListRecord(const StudyListRecord &rec)
     RecordWriter w(kStudyListRecordLength);
     w.putI16(0, rec.Number);
     w.putText(2, kTitleWidth, rec.Title);
-    w.putText(122, kFolderWidth, rec.Folder);
-    w.putText(386, kFileNameWidth, rec.FileName);
+    putName(w, 122, kFolderWidth, rec.Folder);
+    putName(w, 386, kFileNameWidth, rec.FileName);
     w.putText(486, kDateWidth, rec.FileDate);
     w.putText(498, kTimeWidth, rec.FileTime);
     w.putI16(520, rec.HasResults);
@@ -45,8 +74,8 @@ StudyListRecord DecodeStudyListRecord(const QByteArray &bytes)
     StudyListRecord rec;
     rec.Number = r.i16(0);
     rec.Title = r.text(2, kTitleWidth);
-    rec.Folder = r.text(122, kFolderWidth);
-    rec.FileName = r.text(386, kFileNameWidth);
+    rec.Folder = nameAt(bytes, r, 122, kFolderWidth);
+    rec.FileName = nameAt(bytes, r, 386, kFileNameWidth);
     rec.FileDate = r.text(486, kDateWidth);
     rec.FileTime = r.text(498, kTimeWidth);
     rec.HasResults = r.i16(520);

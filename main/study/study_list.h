@@ -12,7 +12,10 @@
 namespace kv {
 
 // The study browser's index "Studies.std" (program folder): one record per
-// study file of the studies folder, 526 bytes.
+// study file of the studies folder, 526 bytes. The texts are in the code
+// page; a folder or file name it cannot hold is kept in UTF-8 instead, after
+// a byte 1, so that the browser opens the study it listed whatever letters
+// its path holds.
 inline constexpr int kStudyListRecordLength = 526;
 
 struct StudyListRecord

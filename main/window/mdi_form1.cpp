@@ -157,7 +157,14 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     };
     wire(Cmd_New, [&h] { run(h.NewProject); });
     wire(Cmd_Open, [] { OpenStudyCommand(); });
-    wire(Cmd_SaveAsD, [] { SaveProjectAs(); });
+    // The data side stores the chamber shown first, as the commands that
+    // leave it do; the results side's chambers are stored already.
+    wire(Cmd_SaveAsD, [&h] {
+        if (h.SaveStudyAs)
+            h.SaveStudyAs();
+        else
+            SaveProjectAs();
+    });
     wire(Cmd_PrintD, [&h] { run(h.PrintChamberData); });
     wire(Cmd_FirstD, [&h] { run(h.FirstChamberData); });
     wire(Cmd_PrevD, [&h] { run(h.PrevChamberData); });

@@ -114,6 +114,46 @@ TEST_F(DataFormLists, PanelsFixTheirInsulationAndOtherWallsFreeIt)
     EXPECT_EQ(form->Cmb41->currentIndex(), 1);
 }
 
+// The panels' insulation is the catalogue's POLYURETHANE wherever it stands;
+// a catalogue without it says so and leaves the insulation to the user.
+TEST_F(DataFormLists, APanelTakesItsInsulationByName)
+{
+    const InsulationEntry test{QStringLiteral("AAA TEST INSULATION"), QStringLiteral("0.456")};
+    const QList<InsulationEntry> shipped = FixtureInsulation();
+    const struct
+    {
+        const char *what;
+        QList<InsulationEntry> insulation;
+        int line; // of POLYURETHANE, -1 for none
+    } cases[] = {
+        {"as shipped", shipped, 0},
+        {"a line inserted at the top", QList<InsulationEntry>{test} + shipped, 1},
+        {"moved to the end", shipped.mid(1) + shipped.mid(0, 1), 2},
+        {"not in the catalogue", QList<InsulationEntry>{test} + shipped.mid(1), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteInsulationCatalogue(folder.file(QStringLiteral("INSUL.CMB")), c.insulation);
+        FillCatalogueLists(*form);
+        form->Cmb41->setCurrentIndex(kPlasterWall);
+        form->Cmb42->setCurrentIndex(-1);
+        test::ScriptedMsgBox boxes;
+        if (c.line < 0)
+            boxes.expect(QStringLiteral(
+                "!! The INSULATION < POLYURETHANE > of the PANELS is NOT in the INSULATION file "
+                "INSUL.CMB !!\r... Pls. choose the Insulation of the Panel yourself ..."));
+        form->Cmb41->setCurrentIndex(kFirstPanel + 3);
+        boxes.verifyDone();
+        EXPECT_EQ(form->Cmb42->currentIndex(), c.line);
+        if (c.line >= 0) {
+            EXPECT_EQ(form->Cmb42->currentText(), QStringLiteral("POLYURETHANE"));
+        }
+        EXPECT_EQ(form->Cmb42->isEnabled(), c.line < 0) << "the user chooses";
+        EXPECT_FALSE(form->Cmb44->isEnabled());
+        EXPECT_EQ(form->Cmb44->currentText().toInt(), 120);
+    }
+}
+
 TEST_F(DataFormLists, CatalogueWithoutPanelsHasNoPanelBlock)
 {
     WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")),

@@ -97,6 +97,43 @@ TEST_F(Choice, PicksAndTheirChains)
     }
 }
 
+// A panel's insulation is POLYURETHANE by its name, wherever the catalogue
+// has it; a catalogue without it says so, and the user chooses.
+TEST_F(Choice, APanelTakesItsInsulationByName)
+{
+    const InsulationEntry test{QStringLiteral("AAA TEST INSULATION"), QStringLiteral("0.456")};
+    const QList<InsulationEntry> shipped = FixtureInsulation();
+    const struct
+    {
+        const char *what;
+        QList<InsulationEntry> insulation;
+        int line; // of POLYURETHANE, -1 for none
+    } cases[] = {
+        {"as shipped", shipped, 0},
+        {"a line inserted at the top", QList<InsulationEntry>{test} + shipped, 1},
+        {"not in the catalogue", QList<InsulationEntry>{test} + shipped.mid(1), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteInsulationCatalogue(folder.file("INSUL.CMB"), c.insulation);
+        open();
+        pick(form->Cmb41, 2);
+        test::ScriptedMsgBox boxes;
+        if (c.line < 0)
+            boxes.expect(QStringLiteral("!! The INSULATION < POLYURETHANE > of the PANELS is "
+                                        "NOT in the INSULATION file INSUL.CMB !!"));
+        pick(form->Cmb31, kPanel10);
+        boxes.verifyDone();
+        const int chosen = c.line < 0 ? 2 : c.line;
+        EXPECT_EQ(walls(), (std::vector<int>{kPanel10, kPanel10, kPanel10, chosen, chosen}));
+        // Another insulation snaps back to the panels' own; without it the
+        // user's pick holds.
+        pick(form->Cmb41, 1);
+        EXPECT_EQ(FrmDef::ChosenPosition(form->Cmb41), c.line < 0 ? 1 : c.line);
+        EXPECT_EQ(FrmDef::ChosenPosition(form->Cmb42), c.line < 0 ? 1 : c.line);
+    }
+}
+
 TEST_F(Choice, ThePanelRuleLooksForTheValueInMm)
 {
     // A 55 inserted before 60: a 6 cm panel still gets 60 mm.

@@ -1,3 +1,4 @@
+#include "common/code_page.h"
 #include "editors/defaults/editor/frm_def.h"
 #include "editors/walls/frm_plinth.h"
 #include "editors/walls/frm_w_help.h"
@@ -306,6 +307,65 @@ TEST_F(Editor, ValuesNoWallCanHaveAreRefusedWhenTheCellIsLeft)
     // A value within the limits is taken as before.
     enter(walls(), 3, 1, "0.75");
     EXPECT_EQ(walls()->text(3, 1), "0.7500");
+}
+
+// The catalogues are written in the code page: a name with a letter it lacks
+// is refused where it is typed, as the data form's names are.
+TEST_F(Editor, ANameTheCodePageCannotHoldIsRefusedWhereTyped)
+{
+    open();
+    const struct
+    {
+        int sheet;
+        int row;
+        QString typed;
+        bool pasted;
+        QString words;
+        QString lacking;
+    } cases[] = {
+        {1, 1, QStringLiteral("BRICK 中"), false, QStringLiteral("WALL NAME of Row 1"),
+         QStringLiteral("中")},
+        {1, 2, QStringLiteral("Kälte WALL"), true, QStringLiteral("WALL NAME of Row 2"),
+         QStringLiteral("ä")},
+        {2, 1, QStringLiteral("PUR 日本"), false, QStringLiteral("INSULATION NAME of Row 1"),
+         QStringLiteral("日本")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        page(c.sheet);
+        SpreadGrid *g = c.sheet == 1 ? walls() : insulation();
+        const QString before = g->text(1, c.row);
+        boxes.expect(LettersNotStoredText(c.words, c.lacking));
+        at(g, 1, c.row);
+        if (c.pasted) {
+            QGuiApplication::clipboard()->setText(c.typed);
+            key(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            // Typed letter by letter, as a keyboard of those letters gives them.
+            for (const QChar ch : c.typed) {
+                QWidget *w = QApplication::focusWidget();
+                ASSERT_NE(w, nullptr);
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(w, &press);
+                QApplication::sendEvent(w, &release);
+            }
+            Settle();
+            key(Qt::Key_Tab);
+        }
+        EXPECT_EQ(g->text(1, c.row), before);
+        EXPECT_EQ(g->activeCol(), 1);
+        EXPECT_EQ(g->activeRow(), c.row);
+    }
+    boxes.verifyDone();
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
+    EXPECT_EQ(folder.readFile("INSUL.CMB"), kInsulation);
+    // Greek letters are in the code page and are taken.
+    at(walls(), 1, 1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("ΤΟΥΒΛΟ"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(walls()->text(1, 1), QStringLiteral("ΤΟΥΒΛΟ"));
 }
 
 TEST_F(Editor, ClipboardKeysCopyAndPasteTheActiveCell)

@@ -431,24 +431,43 @@ TEST_F(FrmCLientTest, ClosingTheNewPasswordDialogKeepsTheOldPassword)
 }
 
 // The hash of the code page text is rewritten as the current hash when the
-// old password is entered right, as the text form is: "中文字" opened a list
-// locked with "日本語" before, and does not afterwards.
+// old password is entered right, as the text form is. A list locked so with
+// "日本語" holds the hash of "???": a text with letters outside the code page
+// never opens it, and "???" is what is rewritten.
 TEST_F(FrmCLientTest, ClosingTheNewPasswordDialogRewritesACodePageHash)
 {
     writeList(ListWithPasswordField({A}, CodePageHashField(QStringLiteral("日本語"))));
-    ASSERT_TRUE(locksWith(QStringLiteral("中文字")));
+    EXPECT_FALSE(locksWith(QStringLiteral("中文字")));
+    EXPECT_FALSE(locksWith(QStringLiteral("日本語")));
+    ASSERT_TRUE(locksWith(QStringLiteral("???")));
     FrmCLient dlg;
     dlg.show();
     ScriptedPasswords script(
-        {{QStringLiteral("日本語")}, {QStringLiteral("x"), QStringLiteral("x"), false}});
+        {{QStringLiteral("???")}, {QStringLiteral("x"), QStringLiteral("x"), false}});
     click(dlg.Cmd_Lock);
     script.verifyDone();
     EXPECT_FALSE(ListPasswordIsOlderForm(field(), Key()));
-    EXPECT_TRUE(locksWith(QStringLiteral("日本語")));
+    EXPECT_TRUE(locksWith(QStringLiteral("???")));
+    EXPECT_FALSE(locksWith(QStringLiteral("日本語")));
     EXPECT_FALSE(locksWith(QStringLiteral("中文字")));
-    EXPECT_FALSE(locksWith(QStringLiteral("???")));
     EXPECT_EQ(RefNames(list()), QStringList{A});
     EXPECT_FALSE(dlg.Txt_Pass->text().isEmpty());
+}
+
+// A stranger's text is a wrong password for an older list: said, and the
+// list keeps its older password.
+TEST_F(FrmCLientTest, AStrangersTextNeverRewritesAnOlderPassword)
+{
+    writeList(OlderList({A}, QStringLiteral("a?c")));
+    const QByteArray before = list();
+    FrmCLient dlg;
+    dlg.show();
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("WRONG Password"), vbOK);
+    ScriptedPasswords script({PassStep{QStringLiteral("a中c")}});
+    click(dlg.Cmd_Lock);
+    script.verifyDone();
+    EXPECT_EQ(list(), before);
 }
 
 TEST_F(FrmCLientTest, AnOpenListIsLockedAndOpenedAgain)

@@ -4,7 +4,6 @@
 #include "tests/managers/manager_fixture.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QPasswordDigestor>
 
 #include <gtest/gtest.h>
@@ -37,7 +36,8 @@ TEST(ListPassword, HashFormFitsTheFieldAndCanBeRecomputed)
 
 // Letters the code page lacks count as themselves: a password of them is
 // opened by itself only, never by "?"s or other such letters. Lists locked
-// before by the code page hash still open with their passwords.
+// before by the code page hash or text still open with their passwords, and
+// only with texts the code page holds as typed.
 TEST(ListPassword, EveryLetterOfAPasswordCounts)
 {
     struct Case
@@ -52,6 +52,9 @@ TEST(ListPassword, EveryLetterOfAPasswordCounts)
     const QByteArray mixed = HashedPasswordField(QStringLiteral("Λύκος 中"), Key(), 1024);
     const QByteArray greekBefore = CodePageHashField(QStringLiteral("Kλειδί9"));
     const QByteArray asciiBefore = CodePageHashField(QStringLiteral("Owl 7"));
+    const QByteArray questions = CodePageHashField(QStringLiteral("???"));
+    const QByteArray olderQuestion = OlderField(QStringLiteral("a?c"));
+    const QByteArray olderGreek = OlderField(QStringLiteral("ά"));
     const Case cases[] = {
         {"letters outside the code page, right", hashed, japanese, true},
         {"the same, blanks around", hashed, QStringLiteral(" 日本語 "), true},
@@ -65,6 +68,13 @@ TEST(ListPassword, EveryLetterOfAPasswordCounts)
         {"code page hash of Greek, wrong", greekBefore, QStringLiteral("Kλειδί8"), false},
         {"code page hash of ASCII, right", asciiBefore, QStringLiteral(" Owl 7"), true},
         {"code page hash of ASCII, wrong", asciiBefore, QStringLiteral("Owl"), false},
+        // The older forms hold code page text: "???" was set, not "日本語".
+        {"code page hash of question marks, typed", questions, QStringLiteral("???"), true},
+        {"the same, letters outside the code page", questions, japanese, false},
+        {"the same, three other such letters", questions, QStringLiteral("中文字"), false},
+        {"older text with a question mark, typed", olderQuestion, QStringLiteral("a?c"), true},
+        {"the same, a letter outside the code page", olderQuestion, QStringLiteral("a中c"), false},
+        {"older Greek text, decomposed", olderGreek, QStringLiteral("α\u0301"), true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ListPasswordMatches(c.field, c.typed, Key()), c.right) << c.what;
@@ -75,8 +85,7 @@ TEST(ListPassword, EveryLetterOfAPasswordCounts)
 }
 
 // The older forms are rewritten once the password is entered right: the
-// text, and the hash of the code page text, which any letters outside the
-// code page pass as long as there are as many of them.
+// text, and the hash of the code page text.
 TEST(ListPassword, TheOlderFormsAreToldFromTheCurrentOne)
 {
     struct Case
@@ -108,14 +117,53 @@ TEST(ListPassword, EachSettingDrawsAFreshSalt)
     EXPECT_TRUE(ListPasswordMatches(b, QStringLiteral("owl"), Key()));
 }
 
-TEST(ListPassword, TheDefaultRoundsCostTensOfMilliseconds)
+// A field made here, with the rounds, salt and digest given.
+QByteArray TextHashField(int units, const QByteArray &digest)
 {
-    const QByteArray field = HashedPasswordField(QStringLiteral("owl"), Key());
-    QElapsedTimer t;
-    t.start();
-    EXPECT_TRUE(ListPasswordMatches(field, QStringLiteral("owl"), Key()));
-    // About 50 ms on a desktop; a check far faster would mean too few rounds.
-    EXPECT_GE(t.elapsed(), 10);
+    QByteArray plain;
+    plain.append('\x02');
+    plain.append(static_cast<char>(units));
+    plain.append("saltsalt");
+    plain.append(digest);
+    return RefScramble(Key(), plain);
+}
+
+QByteArray OwlDigest(int rounds)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "owl", "saltsalt", rounds,
+                                              10);
+}
+
+// A password is set with the default rounds, and checked with the rounds its
+// field asks for: a digest over one round fewer does not match.
+TEST(ListPassword, EachFieldIsCheckedWithTheRoundsItAsks)
+{
+    const QByteArray set = HashedPasswordField(QStringLiteral("owl"), Key());
+    EXPECT_EQ(HashRoundsOf(set, Key()), kDefaultHashRounds);
+    EXPECT_GE(kDefaultHashRounds, 30 * 1024);
+    EXPECT_EQ(static_cast<unsigned char>(RefScramble(Key(), set, true).at(1)), 30);
+
+    const int units = kDefaultHashRounds / 1024;
+    const QByteArray right = TextHashField(units, OwlDigest(kDefaultHashRounds));
+    EXPECT_TRUE(ListPasswordMatches(right, QStringLiteral("owl"), Key()));
+    EXPECT_FALSE(ListPasswordMatches(TextHashField(units, OwlDigest(kDefaultHashRounds - 1)),
+                                     QStringLiteral("owl"), Key()));
+    EXPECT_FALSE(ListPasswordMatches(TextHashField(units - 1, OwlDigest(kDefaultHashRounds)),
+                                     QStringLiteral("owl"), Key()));
+}
+
+// The rounds a list may ask for stay near the ones written: more is a damaged
+// field that opens nothing, and no setting writes more.
+TEST(ListPassword, AFieldAskingForTooManyRoundsOpensNothing)
+{
+    const int most = kMostHashRounds / 1024;
+    EXPECT_LE(kMostHashRounds, 2 * kDefaultHashRounds);
+    EXPECT_EQ(HashRoundsOf(TextHashField(255, QByteArray(10, 'x')), Key()), 255 * 1024);
+    EXPECT_FALSE(ListPasswordMatches(TextHashField(most + 1, QByteArray(10, 'x')),
+                                     QStringLiteral("owl"), Key()));
+    EXPECT_EQ(HashRoundsOf(HashedPasswordField(QStringLiteral("owl"), Key(), 255 * 1024), Key()),
+              kMostHashRounds);
+    EXPECT_EQ(HashRoundsOf(OlderField(QStringLiteral("owl")), Key()), 0);
 }
 
 TEST(ListPassword, TellsTheThreeFormsApart)

@@ -131,23 +131,19 @@ TEST_F(ManagerList_, AnOlderPasswordIsRewrittenAsAHashOnceEnteredRight)
     EXPECT_EQ(asked, 3);
 }
 
-// The hash of the code page text cannot tell letters outside the code page
-// apart: "中文字" and "???" open a list locked with "日本語". Entered right
-// once, it is rewritten as the current hash, after which only "日本語" does.
+// The hash of the code page text, entered right once, is rewritten as the
+// current hash, after which every letter counts.
 TEST_F(ManagerList_, ACodePageHashIsRewrittenOnceEnteredRight)
 {
-    const QString japanese = QStringLiteral("日本語");
     const QStringList names = {QStringLiteral("A"), QStringLiteral("B")};
     struct Case
     {
         const char *what;
         QString password;
-        QStringList wrongAfter; // opened the list before, no longer after
+        QStringList wrongAfter; // never opens the list after the rewrite
     };
     const Case cases[] = {
-        {"letters outside the code page",
-         japanese,
-         {QStringLiteral("中文字"), QStringLiteral("???"), QStringLiteral("日本")}},
+        {"question marks", QStringLiteral("???"), {QStringLiteral("日本語"), QStringLiteral("??")}},
         {"Greek and Latin letters", QStringLiteral("Kλειδί9"), {QStringLiteral("kλειδί9")}},
     };
     for (const Case &c : cases) {
@@ -175,9 +171,77 @@ TEST_F(ManagerList_, ACodePageHashIsRewrittenOnceEnteredRight)
         EXPECT_EQ(list(), now);
         EXPECT_EQ(asked, 2 + c.wrongAfter.size());
     }
-    // The weakness itself, as it stood before the rewrite.
-    writeList(ListWithPasswordField(names, CodePageHashField(japanese)));
-    EXPECT_TRUE(guard(QStringLiteral("中文字")).passed);
+}
+
+// The older forms hold code page text, where a letter the code page lacks
+// stood as "?": a list locked so with "日本語" holds "???". A text with such
+// letters never opens it, nor is the list rewritten with it; only the text
+// that matches exactly is.
+TEST_F(ManagerList_, AnOlderPasswordIsNeverRewrittenWithAStrangersText)
+{
+    const QStringList names = {QStringLiteral("A")};
+    struct Case
+    {
+        const char *what;
+        QByteArray list;
+        QStringList strangers;
+        QString exact;
+    };
+    const Case cases[] = {
+        {"the code page hash",
+         ListWithPasswordField(names, CodePageHashField(QStringLiteral("日本語"))),
+         {QStringLiteral("中文字"), QStringLiteral("日本語")},
+         QStringLiteral("???")},
+        {"the older program's text",
+         OlderList(names, QStringLiteral("a?c")),
+         {QStringLiteral("a中c"), QStringLiteral("a日c")},
+         QStringLiteral("a?c")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeList(c.list);
+        const QByteArray before = list();
+        for (const QString &stranger : c.strangers) {
+            const GuardOutcome out = guard(stranger);
+            EXPECT_FALSE(out.passed) << stranger.toStdString();
+            EXPECT_TRUE(out.status.ok());
+            EXPECT_TRUE(UpgradeListPassword(listPath(), stranger, Key()).ok());
+            EXPECT_EQ(list(), before) << stranger.toStdString();
+        }
+        EXPECT_TRUE(guard(c.exact).passed);
+        EXPECT_NE(list(), before);
+        EXPECT_FALSE(ListPasswordIsOlderForm(PasswordBytes(list(), 1), Key()));
+        EXPECT_TRUE(guard(c.exact).passed);
+        for (const QString &stranger : c.strangers)
+            EXPECT_FALSE(guard(stranger).passed) << stranger.toStdString();
+    }
+}
+
+// A list whose password asks for far more rounds than a list is given is
+// damaged: it is not read, so no entry spends the work it asks for.
+TEST_F(ManagerList_, AListAskingForTooManyRoundsIsDamaged)
+{
+    const auto field = [](int units) {
+        QByteArray plain("\x02");
+        plain.append(static_cast<char>(units));
+        plain.append(QByteArray(18, 'x'));
+        return RefScramble(Key(), plain);
+    };
+    const int most = kMostHashRounds / 1024;
+    writeList(ListWithPasswordField({QStringLiteral("A")}, field(most)));
+    EXPECT_TRUE(ReadManagerList(listPath(), Key()).ok());
+    for (const int units : {most + 1, 255}) {
+        writeList(ListWithPasswordField({QStringLiteral("A")}, field(units)));
+        const Result<ManagerList> l = ReadManagerList(listPath(), Key());
+        ASSERT_FALSE(l.ok()) << units;
+        EXPECT_EQ(l.error(), IoError::Damaged);
+        EXPECT_TRUE(l.message().contains(QStringLiteral("CLIENTS.VLT")));
+        EXPECT_TRUE(l.message().contains(QString::number(units * 1024)));
+        const GuardOutcome out = guard(QStringLiteral("owl"));
+        EXPECT_FALSE(out.passed);
+        EXPECT_EQ(out.status.error, IoError::Damaged);
+    }
+    EXPECT_EQ(asked, 0);
 }
 
 TEST_F(ManagerList_, AFailedRewriteLeavesTheOlderListAsItWas)

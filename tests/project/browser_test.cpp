@@ -1,13 +1,17 @@
 #include "common/file_times.h"
+#include "common/record_bytes.h"
 #include "main/project/frm_file_os.h"
 #include "main/project/frm_open_save.h"
 #include "main/project/project_services.h"
+#include "main/study/recent_files.h"
 #include "main/study/studies_folder.h"
 #include "main/study/study_list.h"
+
 #include "tests/project/study_fixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -146,6 +150,67 @@ TEST_F(BrowserTest, OpenCommandOpensThePickedStudy)
     EXPECT_EQ(State().DataChanged, kTrue); // no ".ait": defaults were built
     EXPECT_EQ(focus, 1);
     EXPECT_EQ(similarity, 1);
+}
+
+// The browser opens the study it listed whatever letters its path holds:
+// a folder or file name the code page lacks letters for is kept in UTF-8 in
+// the index, and the path that goes into the recent files is the study's.
+TEST_F(BrowserTest, OpensAStudyWhosePathTheCodePageCannotHold)
+{
+    const struct
+    {
+        QString sub;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("Kälte/pf/"), QStringLiteral("walkÅ.KVT")},
+        {QStringLiteral("Ψύξη/"), QStringLiteral("walkÅ.KVT")},
+        // Longer in UTF-8 than the index's field holds.
+        {QStringLiteral("Kälte/"),
+         QStringLiteral("Kühlhaus ") + QString(50, QChar(u'ä')) + QStringLiteral(".KVT")},
+    };
+    for (const auto &c : cases) {
+        const QString &sub = c.sub;
+        SCOPED_TRACE(sub.toStdString());
+        State().DataChanged = kFalse;
+        const QString folder = studies + sub;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(WriteStudiesFolderSetting(folder));
+        const QString file = folder + c.name;
+        writeBytes(file, chambers(2, 0, QStringLiteral("WALK-IN")));
+        SetModalHandler([](QDialog &d) {
+            auto *b = qobject_cast<FrmOpenSave *>(&d);
+            ASSERT_NE(b, nullptr);
+            ASSERT_EQ(b->LstStudies->count(), 1);
+            b->LstStudies->setCurrentRow(0);
+            b->CmdOpenSave_Click();
+        });
+        ScriptedMsgBox boxes; // no "does not exist"
+        OpenStudyCommand();
+        EXPECT_EQ(State().ChamberCount, 2);
+        EXPECT_EQ(State().StudyPath, file);
+        ASSERT_FALSE(ReadRecentFiles().isEmpty());
+        EXPECT_EQ(ReadRecentFiles().first(), file);
+        QFile::remove(file);
+    }
+}
+
+// A name the code page holds is stored in it as before, and an index of the
+// older program reads as it did.
+TEST_F(BrowserTest, IndexNamesTheCodePageHoldsStayInIt)
+{
+    StudyListRecord r;
+    r.Number = 1;
+    r.Folder = QStringLiteral("/home/Μελέτες/");
+    r.FileName = QStringLiteral("ΨΥΓΕΙΟ.KVT");
+    const QByteArray b = EncodeStudyListRecord(r);
+    EXPECT_EQ(b.mid(122, 264), FixedText(r.Folder, 264));
+    EXPECT_EQ(b.mid(386, 100), FixedText(r.FileName, 100));
+    EXPECT_EQ(DecodeStudyListRecord(b), r);
+
+    r.Folder = QStringLiteral("/home/Kälte/");
+    const QByteArray utf8 = EncodeStudyListRecord(r);
+    EXPECT_EQ(utf8.mid(122, 1), QByteArray("\x01"));
+    EXPECT_EQ(DecodeStudyListRecord(utf8), r);
 }
 
 TEST_F(BrowserTest, OpenRoadsStopWhenTheSaveQuestionIsNotSettled)

@@ -295,6 +295,19 @@ void FrmDef::setSelection(QComboBox *list, int position)
     runChoiceRule(list, position);
 }
 
+int FrmDef::panelInsulation()
+{
+    const int at = PanelInsulationIndex(EntriesOf(Cmb41));
+    if (at < 0) {
+        // No such entry: the insulation is the user's to choose, as for any
+        // other wall.
+        DoubleBeep();
+        MsgBox(PanelInsulationMissingText() + QChar(13), vbOKOnly | vbExclamation,
+               WrongEntryTitle());
+    }
+    return at;
+}
+
 void FrmDef::runChoiceRule(QComboBox *list, int w)
 {
     if (BusyWriting)
@@ -303,8 +316,10 @@ void FrmDef::runChoiceRule(QComboBox *list, int w)
     if (list == Cmb31) {
         if (inside) {
             setSelection(Cmb32, w);
-            setSelection(Cmb41, 0);
-            setSelection(Cmb42, 0);
+            if (const int ins = panelInsulation(); ins >= 0) {
+                setSelection(Cmb41, ins);
+                setSelection(Cmb42, ins);
+            }
             panelThicknessRule();
         } else {
             setSelection(Cmb33, w);
@@ -314,16 +329,13 @@ void FrmDef::runChoiceRule(QComboBox *list, int w)
         panelThicknessRule();
         setSelection(Cmb31, w);
         setSelection(Cmb33, w);
-    } else if (list == Cmb41) {
-        if (inside)
-            setSelection(Cmb41, 0);
+    } else if (list == Cmb41 || list == Cmb42) {
+        // A panel keeps its own insulation, when the catalogue has it.
+        const int ins = inside ? PanelInsulationIndex(EntriesOf(Cmb41)) : -1;
+        if (ins >= 0)
+            setSelection(list, ins);
         else
-            setSelection(Cmb42, w);
-    } else if (list == Cmb42) {
-        if (inside)
-            setSelection(Cmb42, 0);
-        else
-            setSelection(Cmb41, w);
+            setSelection(list == Cmb41 ? Cmb42 : Cmb41, w);
     } else if (list == Cmb51) {
         if (inside)
             panelThicknessRule();

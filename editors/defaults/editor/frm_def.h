@@ -167,6 +167,9 @@ private:
     void fillList(QComboBox *list, const QStringList &entries);
     void setSelection(QComboBox *list, int position);
     void runChoiceRule(QComboBox *list, int w);
+    // The panels' insulation in the insulation list, by name; -1, said, when
+    // the catalogue lacks it.
+    int panelInsulation();
     void panelThicknessRule();
     void applyItems(const QStringList &items);
     QStringList currentItems() const;

@@ -280,4 +280,25 @@ int FirstPanelIndex(const QList<WallEntry> &entries)
     return -1;
 }
 
+QString PanelInsulationName()
+{
+    return QStringLiteral("POLYURETHANE");
+}
+
+int PanelInsulationIndex(const QStringList &names)
+{
+    const QString wanted = PanelInsulationName();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].trimmed() == wanted)
+            return i;
+    return -1;
+}
+
+QString PanelInsulationMissingText()
+{
+    return QStringLiteral("!! The INSULATION < ") + PanelInsulationName() +
+           QStringLiteral(" > of the PANELS is NOT in the INSULATION file INSUL.CMB !!\r") +
+           QStringLiteral("... Pls. choose the Insulation of the Panel yourself ...");
+}
+
 } // namespace kv

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -79,5 +80,15 @@ QString ChangeDecimalSign(const QString &text, QChar localDecimalSign);
 // Index (0-based) of the first entry whose name contains "POLYURETHANE PANEL";
 // -1 when none.
 int FirstPanelIndex(const QList<WallEntry> &entries);
+
+// The insulation of the polyurethane panels, the entry the shipped
+// "INSUL.CMB" has first: "POLYURETHANE".
+QString PanelInsulationName();
+// Index (0-based) of the first of `names` that is PanelInsulationName()
+// (trimmed); -1 when none.
+int PanelInsulationIndex(const QStringList &names);
+// What a program says when a panel wall is chosen and the insulation
+// catalogue lacks the panels' insulation: it is left to the user.
+QString PanelInsulationMissingText();
 
 } // namespace kv
