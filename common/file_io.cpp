@@ -247,10 +247,13 @@ bool NothingToLockIn(const FileLock &lock)
     switch (lock.error()) {
     case ENOENT:
     case ENOTDIR:
+        return true;
     case EACCES:
     case EPERM:
     case EROFS:
-        return true;
+        // Not a lock file this user may not open in a folder it may write
+        // (one planted there would keep every start away unsaid).
+        return ::access(Native(QFileInfo(lock.path()).absolutePath()).constData(), W_OK) != 0;
     default:
         return false;
     }

@@ -60,8 +60,8 @@ void RemoveUnheldStagingFile(const QString &path);
 // "<folder>/.kvfolder.lock".
 QString FolderLockPath(const QString &folder);
 // A folder lock that failed because its folder is not there, or is one this
-// user may not write (the lock file cannot be made): nothing of ours can be
-// under way there that this user could change.
+// user may not write (the lock file cannot be made there): nothing there is
+// this user's to change.
 bool NothingToLockIn(const FileLock &lock);
 
 // Holds the folders of a set (shared, on the lock file of each) while it is

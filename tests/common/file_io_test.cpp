@@ -888,6 +888,41 @@ TEST_F(FileIoTest, SetFailsWholeWhenItsFolderCannotBeHeld)
     }
 }
 
+// A link planted in the folder lock's place is never followed (nor the file
+// it leads to made writable): said, and nothing is removed. A folder this
+// user may not write has nothing to sweep and fails a set there on its own,
+// not on its lock file.
+TEST_F(FileIoTest, AFolderLockIsNoLinkAndNoneIsNeededWhereNothingCanChange)
+{
+    const QString lock = at(QStringLiteral(".kvfolder.lock"));
+    put(QStringLiteral("A.TMP"), "old a");
+    put(QStringLiteral("X.kvnew~"), "left by a kill");
+    put(QStringLiteral("PRIVATE"), "mine");
+    ASSERT_EQ(::chmod(QFile::encodeName(at(QStringLiteral("PRIVATE"))).constData(), 0400), 0);
+    ASSERT_EQ(::symlink("PRIVATE", QFile::encodeName(lock).constData()), 0);
+    const IoStatus swept = SweepFolder(m_dir.path());
+    EXPECT_FALSE(swept);
+    EXPECT_TRUE(swept.message.startsWith(lock + QStringLiteral(" cannot be opened: ")))
+        << swept.message.toStdString();
+    EXPECT_EQ(modeOf(QStringLiteral("PRIVATE")), 0400u);
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("X.kvnew~"))));
+
+    if (::geteuid() == 0)
+        return; // permissions do not stop root
+    QFile::remove(lock);
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
+    EXPECT_TRUE(SweepFolder(m_dir.path()));
+    FileSet set(at(QStringLiteral("J.TMP")));
+    set.replace(at(QStringLiteral("A.TMP")), QByteArray("new a"));
+    const IoStatus s = set.commit();
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(s.message.contains(lock)) << s.message.toStdString();
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("A.TMP"), QStringLiteral("PRIVATE"),
+                                      QStringLiteral("X.kvnew~")}));
+}
+
 // The folder's lock file is named by no journal: one that names it is
 // carried out in no part, and the lock file stays as it is.
 TEST_F(FileIoTest, AJournalThatNamesTheFolderLockIsRefused)
@@ -900,8 +935,8 @@ TEST_F(FileIoTest, AJournalThatNamesTheFolderLockIsRefused)
             QUrl::toPercentEncoding(at(QStringLiteral("L.kvnew~"))) + '\n');
     const IoStatus s = SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")});
     EXPECT_EQ(s.error, IoError::Damaged);
-    EXPECT_TRUE(s.message.contains(QStringLiteral("names %1, which is the lock of its folder")
-                                       .arg(lock)))
+    EXPECT_TRUE(
+        s.message.contains(QStringLiteral("names %1, which is the lock of its folder").arg(lock)))
         << s.message.toStdString();
     EXPECT_EQ(get(QStringLiteral(".kvfolder.lock")), "lock");
     EXPECT_EQ(get(QStringLiteral("L.kvnew~")), "planted");

@@ -105,10 +105,10 @@ protected:
     // and leaves).
     QStringList studyFolder() const
     {
-        QStringList names = QDir(m_folder.path())
-                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                               QDir::System,
-                                           QDir::Name);
+        QStringList names =
+            QDir(m_folder.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDir::Name);
         names.removeAll(QStringLiteral(".kvfolder.lock"));
         return names;
     }
