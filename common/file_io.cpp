@@ -242,26 +242,51 @@ void RemoveUnheldStagingFile(const QString &path)
     ::close(fd);
 }
 
-FolderHold::~FolderHold()
+QString FolderLockPath(const QString &folder)
 {
-    for (const int fd : m_fds)
-        ::close(fd);
+    return folder + QLatin1Char('/') + kFolderLockName;
 }
 
-void FolderHold::add(const QString &path)
+bool NothingToLockIn(const FileLock &lock)
+{
+    if (!lock.openFailed())
+        return false;
+    switch (lock.error()) {
+    case ENOENT:
+    case ENOTDIR:
+        return true;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        // Not a lock file this user may not open in a folder it may write
+        // (one planted there would keep every start away unsaid).
+        return ::access(Native(QFileInfo(lock.path()).absolutePath()).constData(), W_OK) != 0;
+    default:
+        return false;
+    }
+}
+
+FolderHold::FolderHold() = default;
+
+FolderHold::~FolderHold() = default;
+
+IoStatus FolderHold::add(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (m_folders.contains(folder))
-        return;
+        return {};
     m_folders.append(folder);
-    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return; // a folder that is not there holds nothing of the set
-    // Waits for a start that is clearing the folder (it never waits
-    // itself). A file system without locks holds nothing.
-    while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    // Waits for a start that is clearing the folder (it never waits itself).
+    auto lock = std::make_unique<FileLock>(FolderLockPath(folder), FileLock::Kind::Shared);
+    if (lock->held()) {
+        m_locks.push_back(std::move(lock));
+        return {};
     }
-    m_fds.push_back(fd);
+    // A set in a folder that is not there, or that this user may not write,
+    // fails there on its own.
+    if (NothingToLockIn(*lock))
+        return {};
+    return IoStatus::Fail(IoError::WriteFailed, lock->failure());
 }
 
 } // namespace fileio
@@ -722,9 +747,11 @@ IoStatus FileSet::commit()
     const QString journal = JournalFile(Absolute(m_journal));
     // Every folder of the set is held until it is done, the journal's first.
     FolderHold hold;
-    hold.add(journal);
+    if (IoStatus s = hold.add(journal); !s)
+        return s;
     for (const Entry &e : m_entries)
-        hold.add(e.target);
+        if (IoStatus s = hold.add(e.target); !s)
+            return s;
     if (IoStatus s = RecoverSet(journal, &hold); !s)
         return s;
 

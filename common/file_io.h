@@ -133,10 +133,13 @@ void RemoveStaleStagingFile(const QString &target, const QString &companionName)
 // staging file of a replace ("*.kvnew~", the short names of ours included)
 // and every backup of a set ("*.kvold~") that no running program holds is
 // removed. A set under way in a running program is left alone, and so is
-// every file a journal names that stays. A missing folder is nothing to do;
-// the error is that of a journal that cannot be recovered (it stays, with
-// the files that may be its): one that cannot be read, or one that names a
-// file it may not (see RecoverFileSet), which is carried out in no part.
+// every file a journal names that stays. A missing folder, or one this user
+// may not write, is nothing to do; the error is that of a journal that
+// cannot be recovered (it stays, with the files that may be its): one that
+// cannot be read, or one that names a file it may not (see RecoverFileSet),
+// which is carried out in no part; or that of the folder's lock file when it
+// cannot be locked for a reason other than a set under way (nothing of the
+// folder is then touched).
 IoStatus SweepFolder(const QString &folder, const QStringList &journalNames = {});
 
 // The template (for QTemporaryDir) of a scratch folder of this process
@@ -235,8 +238,10 @@ void SetFileStepHook(FileStepHook hook);
 // from it (the same one each time, so that a recovery finds it).
 //
 // While a set is committed or recovered, every folder it touches is held
-// (shared), so that the start of another program (SweepFolder) leaves its
-// journal, staging files and backups alone.
+// (shared, on the lock file ".kvfolder.lock" of the folder, which stays), so
+// that the start of another program (SweepFolder) leaves its journal,
+// staging files and backups alone; a folder that cannot be held so fails
+// the set before anything changes, naming its lock file.
 class FileSet
 {
 public:

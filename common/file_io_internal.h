@@ -3,11 +3,18 @@
 // What file_io.cpp and file_set_journal.cpp share: the low-level steps of
 // replaces and sets. Not for use outside them.
 
+#include "common/file_io.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+namespace kv {
+class FileLock;
+}
 
 namespace kv::fileio {
 
@@ -16,6 +23,9 @@ namespace kv::fileio {
 inline const QString kStagingSuffix = QStringLiteral(".kvnew~");
 inline const QString kBackupSuffix = QStringLiteral(".kvold~");
 inline const QString kJournalSuffix = QStringLiteral(".kvset~");
+// The file of ours in a folder that its sets hold (shared) while they run and
+// a start's sweep takes to itself; never removed, nor named by a set.
+inline const QString kFolderLockName = QStringLiteral(".kvfolder.lock");
 
 QByteArray Native(const QString &path);
 // A step of a write where a kill leaves something behind (see SetFileStepHook).
@@ -47,23 +57,35 @@ QString JournalFile(const QString &journal);
 // while it is written); not a folder, not a link.
 void RemoveUnheldStagingFile(const QString &path);
 
-// Holds the folders of a set (shared) while it is committed or recovered: a
-// start of another program, which needs a folder to itself before it
-// touches a journal or a backup there (SweepFolder), leaves them alone.
+// "<folder>/.kvfolder.lock".
+QString FolderLockPath(const QString &folder);
+// A folder lock that failed because its folder is not there, or is one this
+// user may not write (the lock file cannot be made there): nothing there is
+// this user's to change.
+bool NothingToLockIn(const FileLock &lock);
+
+// Holds the folders of a set (shared, on the lock file of each) while it is
+// committed or recovered: a start of another program, which needs a folder
+// to itself before it touches a journal or a backup there (SweepFolder),
+// leaves them alone.
 class FolderHold
 {
 public:
-    FolderHold() = default;
+    FolderHold();
     FolderHold(const FolderHold &) = delete;
     FolderHold &operator=(const FolderHold &) = delete;
     ~FolderHold();
 
-    // The folder of `path`, held until this goes.
-    void add(const QString &path);
+    // The folder of `path`, held until this goes (waiting while a start
+    // clears it). A folder that is not there, or that this user may not
+    // write, has nothing of a set to hold; a lock file that cannot be
+    // opened or locked otherwise (as on a network file system without its
+    // lock service) fails, naming it.
+    IoStatus add(const QString &path);
 
 private:
     QStringList m_folders;
-    std::vector<int> m_fds;
+    std::vector<std::unique_ptr<FileLock>> m_locks;
 };
 
 } // namespace kv::fileio

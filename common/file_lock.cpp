@@ -41,6 +41,17 @@ int TryLockExclusive(int fd)
     return rc == 0 ? 0 : errno;
 }
 
+int LockSharedWaiting(int fd)
+{
+    if (Hook())
+        return Hook()(fd);
+    int rc = 0;
+    do {
+        rc = ::flock(fd, LOCK_SH);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
 namespace {
 
 // "Held by another", as the system's locks say it; every other refusal is a
@@ -52,18 +63,20 @@ bool HeldByAnother(int error)
 
 // The lock file, open for reading and writing where this user may, else for
 // reading (another user's file of the older program); -1 with errno set
-// when it cannot be opened at all.
+// when it cannot be opened at all. A link in its place (a lock file lives
+// in folders others may write) is never followed, nor a pipe waited on.
 int OpenLockFile(const QByteArray &name)
 {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        int fd = ::open(name.constData(), O_RDWR | kFlags);
         if (fd >= 0)
             return fd;
         if (errno == ENOENT) {
             // Readable and writable by every user whatever the umask:
             // whoever comes next, once this program is gone, takes the
             // lock over.
-            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
             if (fd >= 0) {
                 ::fchmod(fd, 0666);
                 return fd;
@@ -77,10 +90,10 @@ int OpenLockFile(const QByteArray &name)
         // A file this user made read-only (as this program once did) is
         // made writable for all; another user's is only read.
         struct stat st;
-        if (attempt == 0 && ::stat(name.constData(), &st) == 0 && st.st_uid == ::geteuid() &&
-            ::chmod(name.constData(), 0666) == 0)
+        if (attempt == 0 && ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && ::chmod(name.constData(), 0666) == 0)
             continue;
-        return ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        return ::open(name.constData(), O_RDONLY | kFlags);
     }
     errno = EAGAIN;
     return -1;
@@ -141,21 +154,24 @@ QString DescribeProcess(long pid)
 
 } // namespace
 
-FileLock::FileLock(const QString &path) : m_path(path)
+FileLock::FileLock(const QString &path, Kind kind) : m_path(path)
 {
     const QByteArray name = QFile::encodeName(path);
     m_fd = OpenLockFile(name);
     if (m_fd < 0) {
         m_error = errno;
+        m_openFailed = true;
         m_failure = QStringLiteral("%1 cannot be opened: %2").arg(path, SystemError(m_error));
         return;
     }
-    const int error = TryLockExclusive(m_fd);
+    const int error = kind == Kind::Shared ? LockSharedWaiting(m_fd) : TryLockExclusive(m_fd);
     if (error == 0) {
         m_state = State::Held;
         return;
     }
-    if (HeldByAnother(error)) {
+    // A lock that waits is never refused as held: whatever it answers, it
+    // could not be taken.
+    if (kind == Kind::Exclusive && HeldByAnother(error)) {
         m_state = State::Busy; // the file stays open until holder() is asked
         return;
     }

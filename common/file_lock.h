@@ -24,8 +24,12 @@ public:
         Busy,   // another program holds it
         Failed, // the file could not be opened or locked; error() says why
     };
+    enum class Kind {
+        Exclusive, // the lock to itself, not waiting: Busy while another holds it
+        Shared,    // held beside other shared holders, waiting while one holds it to itself
+    };
 
-    explicit FileLock(const QString &path);
+    explicit FileLock(const QString &path, Kind kind = Kind::Exclusive);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
@@ -35,6 +39,9 @@ public:
     QString path() const { return m_path; }
     // Failed: the errno value of the open or of the lock.
     int error() const { return m_error; }
+    // Failed: the file itself could not be opened (or made), before any lock
+    // was asked.
+    bool openFailed() const { return m_openFailed; }
     // Failed: the file, what failed and the system's reason, as
     //   /srv/kelvara/WALLS_INSUL.lock cannot be locked: No locks available
     QString failure() const { return m_failure; }
@@ -55,6 +62,7 @@ private:
     int m_fd = -1;
     State m_state = State::Failed;
     int m_error = 0;
+    bool m_openFailed = false;
     QString m_failure;
 };
 
@@ -79,12 +87,16 @@ std::unique_ptr<FileLock> WaitForLock(const QString &path, int attempts = 100);
 // not waiting): 0 when taken, else the errno value of the refusal. The file
 // must be open for writing for the lock to hold on NFS.
 int TryLockExclusive(int fd);
+// The same for a shared lock, waiting while another holds the file to
+// itself: 0 when taken, else the errno value of the failure. The file must
+// be open for reading for the lock to hold on NFS.
+int LockSharedWaiting(int fd);
 
-// For tests: answers every lock call in place of the system, with 0 (taken)
-// or the errno value of the refusal (EWOULDBLOCK for "held by another",
-// EBADF, ENOLCK or EIO as a network file system gives them); the file
-// descriptor is the one the lock was asked for. An empty hook restores the
-// system's call.
+// For tests: answers every lock call (exclusive or shared) in place of the
+// system, with 0 (taken) or the errno value of the refusal (EWOULDBLOCK for
+// "held by another", EBADF, ENOLCK or EIO as a network file system gives
+// them); the file descriptor is the one the lock was asked for. An empty
+// hook restores the system's call.
 using LockCallHook = std::function<int(int fd)>;
 void SetLockCallHook(LockCallHook hook);
 

@@ -1,5 +1,7 @@
 #include "common/file_set_journal.h"
 
+#include "common/file_lock.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace kv {
@@ -168,6 +168,11 @@ QString StrayEntry(const QString &journal, const Journal &j)
         const QString backup = NameIn(l.backup, folder, canonical);
         if (backup.isEmpty())
             return outside(l.backup);
+        // The folder's lock stays whatever a set does (see FolderHold).
+        for (const QString *name : {&target, &staging, &backup})
+            if (name->compare(kFolderLockName, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("names %1, which is the lock of its folder")
+                    .arg(folder + QLatin1Char('/') + *name);
         if (!study)
             continue;
         // A study's set holds its study file and companions, each staged
@@ -350,7 +355,8 @@ IoStatus RecoverSet(const QString &journal, FolderHold *hold)
         return j.status;
     if (hold)
         for (const Journal::Line &l : j->lines)
-            hold->add(l.target);
+            if (IoStatus s = hold->add(l.target); !s)
+                return s;
     switch (j->phase) {
     case Phase::Prepared:
         DropLeftovers(*j); // no target was touched
@@ -378,7 +384,8 @@ IoStatus RecoverFileSet(const QString &journalPath)
 {
     const QString journal = JournalFile(Absolute(journalPath));
     FolderHold hold;
-    hold.add(journal);
+    if (IoStatus s = hold.add(journal); !s)
+        return s;
     return RecoverSet(journal, &hold);
 }
 
@@ -399,23 +406,20 @@ IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)
 IoStatus SweepFolder(const QString &folder, const QStringList &journalNames)
 {
     const QString dir = QFileInfo(folder).absoluteFilePath();
-    const int fd = ::open(Native(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
     // Held alone, the folder has no set under way (every set holds its
     // folders while it runs) and none begins until we let go: its journals
     // can be recovered and its backups removed. Held by a set, only the
     // staging files that no journal names are ours to remove, and those
-    // only when no writer holds them.
-    bool alone = false;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            alone = true;
-            break;
-        }
-        if (errno != EINTR)
-            break;
+    // only when no writer holds them. A lock that could not be asked at all
+    // tells nothing of the sets there: nothing is touched, and that is said
+    // (a folder this user may not write has nothing to remove).
+    const FileLock lock(FolderLockPath(dir));
+    if (lock.state() == FileLock::State::Failed) {
+        if (NothingToLockIn(lock))
+            return {};
+        return IoStatus::Fail(IoError::Failed, lock.failure());
     }
+    const bool alone = lock.held();
     const QStringList names = QDir(dir).entryList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     IoStatus result;
@@ -453,7 +457,6 @@ IoStatus SweepFolder(const QString &folder, const QStringList &journalNames)
                 RemoveEntry(path);
         }
     }
-    ::close(fd);
     return result;
 }
 

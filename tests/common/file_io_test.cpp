@@ -1,4 +1,5 @@
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/record_file.h"
 #include "tests/support/kill_at_step.h"
 
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <random>
 #include <sys/file.h>
@@ -796,6 +799,147 @@ TEST_F(SweepTest, LeavesADamagedJournalAndWhatMayBeItsAlone)
     EXPECT_TRUE(left.contains(QStringLiteral("PRODUCTS.PRD.kvold~")));
     EXPECT_TRUE(left.contains(QStringLiteral("B.kvset~")));
     EXPECT_TRUE(SweepFolder(at(QStringLiteral("NONE")))) << "a missing folder is nothing to do";
+}
+
+// The folder's lock, as the lock call is asked it: `answer` for the lock file
+// of a folder (its descriptor's access mode goes to `mode`), the system's
+// own answer for every other file.
+void AnswerFolderLock(int answer, int *mode)
+{
+    SetLockCallHook([answer, mode](int fd) {
+        const QString file = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        if (QFileInfo(file).fileName() == QLatin1String(".kvfolder.lock")) {
+            *mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+            return answer;
+        }
+        int rc = 0;
+        do {
+            rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        return rc == 0 ? 0 : errno;
+    });
+}
+
+// A folder lock that fails as a network file system's can (not "held by
+// another") is said, naming the lock file, and nothing of the folder is
+// touched; one held by another leaves the sets there alone, as a set under
+// way does. The lock file is open for writing, as NFS needs it.
+TEST_F(SweepTest, AFolderLockThatFailsIsToldAndTouchesNothing)
+{
+    const QString lock = at(QStringLiteral(".kvfolder.lock"));
+    QStringList held = entries();
+    for (const char *stray : {"RecentFiles.txt.kvnew~", "~kv0123abcd.kvnew~", "FOCUS.FCS.kvnew~"})
+        held.removeAll(QString::fromLatin1(stray));
+    struct Case
+    {
+        int answer;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {EBADF, entries()}, {ENOLCK, entries()}, {EIO, entries()}, {EWOULDBLOCK, held}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::strerror(c.answer));
+        int mode = -1;
+        AnswerFolderLock(c.answer, &mode);
+        const IoStatus s = SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")});
+        SetLockCallHook({});
+        EXPECT_EQ(mode, O_RDWR);
+        EXPECT_EQ(entries(), c.left);
+        if (c.answer == EWOULDBLOCK) {
+            EXPECT_TRUE(s) << s.message.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.message, QStringLiteral("%1 cannot be locked: %2")
+                                 .arg(lock, QString::fromLocal8Bit(std::strerror(c.answer))));
+    }
+    // Taken, it clears the folder, and its lock file stays.
+    ASSERT_TRUE(SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")}));
+    EXPECT_EQ(entries(), kLeft);
+    EXPECT_TRUE(QFileInfo::exists(lock));
+}
+
+// A set whose folder cannot be held fails whole before anything changes,
+// naming the lock file; so does the recovery of a set there.
+TEST_F(FileIoTest, SetFailsWholeWhenItsFolderCannotBeHeld)
+{
+    put(QStringLiteral("A.TMP"), "old a");
+    put(QStringLiteral("B.TMP"), "old b");
+    const QString lock = at(QStringLiteral(".kvfolder.lock"));
+    for (const int answer : {EBADF, ENOLCK, EIO}) {
+        SCOPED_TRACE(std::strerror(answer));
+        const QString why = QStringLiteral("%1 cannot be locked: %2")
+                                .arg(lock, QString::fromLocal8Bit(std::strerror(answer)));
+        FileSet set(at(QStringLiteral("J.TMP")));
+        set.replace(at(QStringLiteral("A.TMP")), QByteArray("new a"));
+        set.replace(at(QStringLiteral("B.TMP")), QByteArray("new b"));
+        int mode = -1;
+        AnswerFolderLock(answer, &mode);
+        const IoStatus s = set.commit();
+        const IoStatus r = RecoverFileSet(at(QStringLiteral("J.TMP")));
+        SetLockCallHook({});
+        EXPECT_EQ(mode, O_RDWR);
+        EXPECT_EQ(s.error, IoError::WriteFailed);
+        EXPECT_EQ(s.message, why);
+        EXPECT_EQ(r.message, why);
+        EXPECT_EQ(get(QStringLiteral("A.TMP")), "old a");
+        EXPECT_EQ(get(QStringLiteral("B.TMP")), "old b");
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("A.TMP"), QStringLiteral("B.TMP")}));
+    }
+}
+
+// A link planted in the folder lock's place is never followed (nor the file
+// it leads to made writable): said, and nothing is removed. A folder this
+// user may not write has nothing to sweep and fails a set there on its own,
+// not on its lock file.
+TEST_F(FileIoTest, AFolderLockIsNoLinkAndNoneIsNeededWhereNothingCanChange)
+{
+    const QString lock = at(QStringLiteral(".kvfolder.lock"));
+    put(QStringLiteral("A.TMP"), "old a");
+    put(QStringLiteral("X.kvnew~"), "left by a kill");
+    put(QStringLiteral("PRIVATE"), "mine");
+    ASSERT_EQ(::chmod(QFile::encodeName(at(QStringLiteral("PRIVATE"))).constData(), 0400), 0);
+    ASSERT_EQ(::symlink("PRIVATE", QFile::encodeName(lock).constData()), 0);
+    const IoStatus swept = SweepFolder(m_dir.path());
+    EXPECT_FALSE(swept);
+    EXPECT_TRUE(swept.message.startsWith(lock + QStringLiteral(" cannot be opened: ")))
+        << swept.message.toStdString();
+    EXPECT_EQ(modeOf(QStringLiteral("PRIVATE")), 0400u);
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("X.kvnew~"))));
+
+    if (::geteuid() == 0)
+        return; // permissions do not stop root
+    QFile::remove(lock);
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
+    EXPECT_TRUE(SweepFolder(m_dir.path()));
+    FileSet set(at(QStringLiteral("J.TMP")));
+    set.replace(at(QStringLiteral("A.TMP")), QByteArray("new a"));
+    const IoStatus s = set.commit();
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(s.message.contains(lock)) << s.message.toStdString();
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("A.TMP"), QStringLiteral("PRIVATE"),
+                                      QStringLiteral("X.kvnew~")}));
+}
+
+// The folder's lock file is named by no journal: one that names it is
+// carried out in no part, and the lock file stays as it is.
+TEST_F(FileIoTest, AJournalThatNamesTheFolderLockIsRefused)
+{
+    const QString lock = at(QStringLiteral(".kvfolder.lock"));
+    put(QStringLiteral(".kvfolder.lock"), "lock");
+    put(QStringLiteral("L.kvnew~"), "planted");
+    put(QStringLiteral("CALCSET.TMP"),
+        "KVSET 1\ncommit\nR - " + QUrl::toPercentEncoding(lock) + ' ' +
+            QUrl::toPercentEncoding(at(QStringLiteral("L.kvnew~"))) + '\n');
+    const IoStatus s = SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")});
+    EXPECT_EQ(s.error, IoError::Damaged);
+    EXPECT_TRUE(
+        s.message.contains(QStringLiteral("names %1, which is the lock of its folder").arg(lock)))
+        << s.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral(".kvfolder.lock")), "lock");
+    EXPECT_EQ(get(QStringLiteral("L.kvnew~")), "planted");
 }
 
 // A scratch folder is told in use by the lock its owner holds inside it, not

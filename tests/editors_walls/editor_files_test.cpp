@@ -69,8 +69,8 @@ TEST_F(EditorFiles, StartAfterAKilledSaveLeavesOnlyTheCataloguesAndCopies)
         EXPECT_EQ(folder.readFile("WALLS_OR.CMB"), w);
         EXPECT_EQ(
             QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-            (QStringList{"DEFAULTS.lock", "INSUL.CMB", "INSUL_OR.CMB", "WALLS.CMB",
-                         "WALLS_OR.CMB"}));
+            (QStringList{".kvfolder.lock", "DEFAULTS.lock", "INSUL.CMB", "INSUL_OR.CMB",
+                         "WALLS.CMB", "WALLS_OR.CMB"}));
         RemoveReferenceCopies();
         if (!k.killed) {
             EXPECT_EQ(g, 1);

@@ -415,7 +415,8 @@ TEST_F(ReportFiles, AKilledSaveLeavesTheOlderOrTheNewPairWhole)
         }
         EXPECT_EQ(*ReadFileBytes(xlsx) == olderBook, !isNew);
         EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  (QStringList{QStringLiteral("R.pdf"), QStringLiteral("R.xlsx")}));
+                  (QStringList{QStringLiteral(".kvfolder.lock"), QStringLiteral("R.pdf"),
+                               QStringLiteral("R.xlsx")}));
         if (!k.killed) {
             EXPECT_TRUE(isNew);
             break;

@@ -136,7 +136,8 @@ TEST_F(FolderTest, KilledCopyLeavesTheEarlierOrTheNewStudyWhole)
     auto found = [&] {
         QMap<QString, QByteArray> out;
         for (const QString &n : QDir(dest).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            out[n] = readBytes(dest + n);
+            if (n != QLatin1String(".kvfolder.lock")) // the folder's, it stays
+                out[n] = readBytes(dest + n);
         return out;
     };
     struct Recovery

@@ -101,11 +101,16 @@ protected:
         }
         return out;
     }
+    // What the folder holds but its lock file (which every set there makes
+    // and leaves).
     QStringList studyFolder() const
     {
-        return QDir(m_folder.path())
-            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                       QDir::Name);
+        QStringList names =
+            QDir(m_folder.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                           QDir::Name);
+        names.removeAll(QStringLiteral(".kvfolder.lock"));
+        return names;
     }
     QString stored(const char *name) const { return m_folder.filePath(QString::fromLatin1(name)); }
     static void write(const QString &path, const QByteArray &bytes)
