@@ -100,16 +100,28 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
     return FillChamberReport(kind, book, chambers, step);
 }
 
-IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet)
+namespace {
+
+// Makes the folders a save writes into and protects the sheet when asked.
+IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool protectSheet)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!MakeReportsFolder(folder))
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("The folder %1 cannot be created.")
-                                  .arg(QDir::toNativeSeparators(folder)));
+    for (const QString &folder : folders)
+        if (!MakeReportsFolder(folder))
+            return IoStatus::Fail(IoError::WriteFailed,
+                                  QStringLiteral("The folder %1 cannot be created.")
+                                      .arg(QDir::toNativeSeparators(folder)));
     // A sheet that cannot be protected is no file's fault; a save that fails is.
     if (protectSheet && !book.protect(QString()))
         return IoStatus::Fail(IoError::Failed, book.error());
+    return {};
+}
+
+} // namespace
+
+IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet)
+{
+    if (IoStatus s = PrepareSave(book, {QFileInfo(path).absolutePath()}, protectSheet); !s)
+        return s;
     if (!book.saveAs(path))
         return IoStatus::Fail(IoError::WriteFailed, book.error());
     return {};
@@ -120,13 +132,10 @@ IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const 
 {
     const QFileInfo workbookFile(path);
     const QFileInfo pdfFile(pdfPath);
-    for (const QString &folder : {workbookFile.absolutePath(), pdfFile.absolutePath()})
-        if (!MakeReportsFolder(folder))
-            return IoStatus::Fail(IoError::WriteFailed,
-                                  QStringLiteral("The folder %1 cannot be created.")
-                                      .arg(QDir::toNativeSeparators(folder)));
-    if (protectSheet && !book.protect(QString()))
-        return IoStatus::Fail(IoError::Failed, book.error());
+    if (IoStatus s =
+            PrepareSave(book, {workbookFile.absolutePath(), pdfFile.absolutePath()}, protectSheet);
+        !s)
+        return s;
     if (!book.ok())
         return IoStatus::Fail(IoError::Failed, book.error());
     if (!book.isOpen())
