@@ -39,7 +39,9 @@ void CalculateAllChambers();
 // Save As from the data form: the chamber shown is checked and stored as
 // Calculate does (an untouched new chamber is left out, as it is not one of
 // the study's yet); when the checks refuse it, nothing is saved and their
-// message has been shown. Then the study is saved under a name asked for.
+// message has been shown (AbortFlag -1). Then the study is saved under a name
+// asked for. The Yes of the unsaved-data question saves through it too; with
+// the data form hidden behind the results it is a plain Save As.
 void SaveStudyAsFromData();
 void NewProject();
 void ExitApplication();

@@ -298,7 +298,9 @@ QString IncompleteNewChamberQuestion(LeaveCommand command, int count)
 
 void SaveStudyAsFromData()
 {
-    if (FrmData *form = DataForm()) {
+    // Behind the results form the data form is hidden and no chamber is
+    // being typed: its chambers are stored already.
+    if (FrmData *form = DataForm(); form && !form->isHidden()) {
         ProgramState &s = State();
         s.ChamberCount = CountChambers();
         // A new chamber the user put nothing into is not one of the study's.

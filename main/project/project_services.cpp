@@ -62,7 +62,12 @@ bool saveQuestionLetsGo()
         s.DialogAnswer.clear();
         return false;
     }
-    return Common().AbortFlag == 0;
+    if (Common().AbortFlag != 0) {
+        // The save did not complete (the user has been told): the study stays.
+        Common().AbortFlag = 0;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -88,9 +93,14 @@ void AskSaveData()
                                            QStringLiteral("Do you want to Save Data ?"));
     const int buttons = State().Exiting != kFalse ? vbYesNo : vbYesNoCancel;
     const int answer = MsgBox(prompt, buttons | vbCritical, kAttention);
-    if (answer == vbYes)
-        SaveProjectAs();
-    else if (answer == vbNo)
+    if (answer == vbYes) {
+        // As Save As does: a chamber on the data form is checked and stored
+        // with the study, and when its checks refuse it nothing is saved.
+        if (AppHooks().SaveStudyAs)
+            AppHooks().SaveStudyAs();
+        else
+            SaveProjectAs();
+    } else if (answer == vbNo)
         State().DataChanged = kFalse;
     else
         State().DialogAnswer = QStringLiteral("CANCEL");

@@ -59,7 +59,8 @@ struct Hooks
     std::function<void()> SelectMachinery;
     std::function<void()> ExitApplication;
     // Save As from the data side: the chamber on the data form is checked
-    // and stored first, as the commands that leave it do.
+    // and stored first, as the commands that leave it do; also the save of
+    // the unsaved-data question's Yes.
     std::function<void()> SaveStudyAs;
     // Forms the results side opens once they exist (their buttons are
     // disabled while empty): group sums, statistics, the more-than-24-hours

@@ -3,6 +3,9 @@
 
 #include "main/dataform/entry_validation.h"
 #include "main/project/frm_file_os.h"
+#include "main/project/frm_open_save.h"
+#include "main/project/project_services.h"
+#include "main/state/program_end.h"
 #include "main/study/stored_study.h"
 
 #include <QAction>
@@ -23,6 +26,11 @@ protected:
                 mean->CmdOK->click();
                 return;
             }
+            if (qobject_cast<FrmOpenSave *>(&d)) {
+                ++browsers;
+                d.reject();
+                return;
+            }
             auto *f = qobject_cast<FrmFileOS *>(&d);
             ASSERT_NE(f, nullptr);
             ++dialogs;
@@ -41,6 +49,7 @@ protected:
     }
 
     int dialogs = 0;
+    int browsers = 0; // the study browser of Open
 };
 
 // Every way to Save As from the data side, on a study of three chambers and
@@ -115,6 +124,92 @@ TEST_F(SaveAs, AChamberTheChecksRefuseSavesNothing)
     m_boxes->verifyDone();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(storedChambers(studyFile(QStringLiteral("REFUSED"))), 3);
+}
+
+// The commands that give the study up ask "Data has NOT BEEN SAVED"; its Yes
+// saves the study with the chamber typed on the data form, checked and stored
+// first as Save As does. A chamber the checks refuse saves nothing and the
+// command stops, the chamber left on the form as typed.
+TEST_F(SaveAs, TheSaveQuestionSavesTheChamberOnTheDataForm)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void()> press;
+        // The command went on: a new study, the program ending, the browser.
+        std::function<bool()> wentOn;
+    } commands[] = {
+        {"new study", [this] { main->Cmd_New->click(); }, [] { return CountChambers() == 0; }},
+        {"exit", [this] { main->Cmd_ExitD->click(); }, [] { return ProgramEnding(); }},
+        {"open", [this] { main->Cmd_Open->click(); }, [this] { return browsers == 1; }},
+    };
+    int n = 0;
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.what);
+        for (const bool refused : {false, true}) {
+            SCOPED_TRACE(refused ? "refused" : "complete");
+            const QString name = QStringLiteral("ASKED%1").arg(++n);
+            ResetProgramEnding();
+            State().DataChanged = kFalse;
+            script();
+            NewProject();
+            enterChambers({fruitStore(QStringLiteral("ONE")), freezer(QStringLiteral("TWO")),
+                           fruitStore(QStringLiteral("THREE"))});
+            typeChamber(refused ? fruitStore(QString()) : freezer(QStringLiteral("FOUR")));
+            form->CmdMean->click();
+            ASSERT_EQ(CountChambers(), 3);
+            answerSaveAs(name);
+            dialogs = 0;
+            browsers = 0;
+            script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbYes);
+            if (refused)
+                m_boxes->expect(MissingDataText(11));
+            c.press();
+            m_boxes->verifyDone();
+            if (refused) {
+                EXPECT_EQ(dialogs, 0);
+                EXPECT_FALSE(QFileInfo::exists(studyFile(name)));
+                EXPECT_FALSE(c.wentOn());
+                EXPECT_EQ(CountChambers(), 3);
+                EXPECT_EQ(State().CurrentChamber, 4);
+                EXPECT_EQ(form->Txt31->text(), QStringLiteral("10"));
+                EXPECT_EQ(State().DataChanged, kTrue);
+                EXPECT_EQ(Common().AbortFlag, 0);
+            } else {
+                EXPECT_EQ(dialogs, 1);
+                EXPECT_EQ(storedChambers(studyFile(name)), 4);
+                EXPECT_TRUE(c.wentOn());
+            }
+        }
+    }
+}
+
+// Behind the results the data form is hidden and no chamber is being typed:
+// Yes saves the calculated chambers as they are stored.
+TEST_F(SaveAs, TheSaveQuestionFromTheResultsSavesTheStoredChambers)
+{
+    NewProject();
+    enterChambers({fruitStore(QStringLiteral("ONE")), freezer(QStringLiteral("TWO")),
+                   fruitStore(QStringLiteral("THREE"))});
+    script().answerAll(vbNo); // the new chamber 4 is not kept
+    PrevChamberData();
+    script();
+    CalculateAllChambers();
+    ASSERT_NE(ResultsForm(), nullptr);
+    ASSERT_EQ(State().DataChanged, kTrue);
+    answerSaveAs(QStringLiteral("RESULTS"));
+    script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbYes);
+    main->Cmd_ExitR->click();
+    m_boxes->verifyDone();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(ProgramEnding());
+    const QString study = studyFile(QStringLiteral("RESULTS"));
+    ASSERT_EQ(storedChambers(study), 3);
+    ResetProgramEnding();
+    ASSERT_TRUE(OpenStudyAt(study));
+    int n = 0;
+    for (const char *name : {"ONE", "TWO", "THREE"})
+        EXPECT_EQ(ReadChamber(++n).SpaceName.trimmed(), QLatin1String(name));
 }
 
 } // namespace
