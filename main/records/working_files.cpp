@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace kv {
 
 ChamberFile ChamberFileAt(const QString &path)
@@ -173,14 +175,17 @@ bool RenumberPackagingFile()
     QByteArray all = std::move(*bytes.value);
     bool changed = false;
     const int n = static_cast<int>(all.size() / kPackagingRecordLength);
+    // The numbers are looked at in place: the file is read at every store
+    // of a chamber, and only a record out of place is written.
     for (int k = 1; k <= n; ++k) {
-        const qsizetype at = qsizetype(k - 1) * kPackagingRecordLength;
-        const RecordReader r(all.mid(at + packaging_offset::ChamberNo, 2), 2);
-        if (r.i16(0) == k)
+        const qsizetype at =
+            qsizetype(k - 1) * kPackagingRecordLength + packaging_offset::ChamberNo;
+        int16_t stored;
+        std::memcpy(&stored, all.constData() + at, sizeof stored);
+        if (stored == k)
             continue;
-        RecordWriter w(2);
-        w.putI16(0, static_cast<int16_t>(k));
-        all.replace(at + packaging_offset::ChamberNo, 2, w.bytes());
+        const auto number = static_cast<int16_t>(k);
+        std::memcpy(all.data() + at, &number, sizeof number);
         changed = true;
     }
     return !changed || ReplaceFile(f.path(), all).ok();

@@ -73,8 +73,13 @@ protected:
             if (event->type() == QEvent::ParentAboutToChange && m_form->parentWidget())
                 m_form->parentWidget()->removeEventFilter(this);
             else if (event->type() == QEvent::ParentChange && m_form->parentWidget()) {
-                m_form->parentWidget()->installEventFilter(this);
-                follow(m_form->parentWidget()->width());
+                QWidget *area = m_form->parentWidget();
+                area->installEventFilter(this);
+                // An area not yet shown has no width of its own: its resize
+                // event, sent as it shows, gives it, and the captions are
+                // measured once.
+                if (area->isVisible())
+                    follow(area->width());
             }
         } else if (watched == m_form->parentWidget() && event->type() == QEvent::Resize) {
             follow(static_cast<QResizeEvent *>(event)->size().width());
