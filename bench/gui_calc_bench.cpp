@@ -30,7 +30,8 @@
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/sound.h"
-#include "tests/calc/generated_study.h"
+
+#include "bench/process_bench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,39 +50,9 @@
 
 #include <unistd.h>
 
+using namespace kv::bench;
+
 namespace {
-
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "gui_calc_bench: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-// The shipped data of the program folder with a generated study over it
-// (its own catalogues, tables and defaults).
-void makeStudy(const QString &folder, int chambers)
-{
-    const QDir shipped(QStringLiteral(KV_BIN_DIR));
-    for (const QFileInfo &f : shipped.entryInfoList(QDir::Files))
-        if (!f.isExecutable() &&
-            !QFile::copy(f.absoluteFilePath(), folder + QLatin1Char('/') + f.fileName()))
-            fail(QStringLiteral("cannot copy %1").arg(f.fileName()));
-    kv::calctest::WriteGeneratedStudy(folder, chambers);
-}
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files))
-        if (!QFile::copy(f.absoluteFilePath(), to + QLatin1Char('/') + f.fileName()))
-            fail(QStringLiteral("cannot copy %1").arg(f.fileName()));
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Notes the first paint event of a results form.
 class ResultsPainted : public QObject
@@ -99,24 +70,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-// A process of ours over `folder`, in ms, its start and end included; its
-// output in `out` when given.
-double timeProcess(const QString &program, const QStringList &args, QByteArray *out = nullptr)
-{
-    ::sync();
-    QElapsedTimer clock;
-    clock.start();
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(QStringLiteral("%1 failed: %2")
-                 .arg(program, QString::fromLocal8Bit(p.readAllStandardError())));
-    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    if (out)
-        *out = p.readAllStandardOutput();
-    return ms;
-}
 
 // The main program started on `folder`, which continues the study there;
 // Calculate clicked, timed until the results form is drawn. In ms.
@@ -138,19 +91,19 @@ double timeGuiCalculate(const QString &folder)
             d.reject();
     });
     kv::SetMsgBoxHandler([](const kv::ShownMessage &m) -> int {
-        fail(QStringLiteral("unexpected message: %1").arg(m.prompt));
+        Fail(QStringLiteral("unexpected message: %1").arg(m.prompt));
     });
     kv::InstallCommands();
     kv::InstallPrintHooks(kv::PrintDataChecks());
     std::unique_ptr<kv::MDIForm1> main(kv::StartKelvara(folder));
     if (!main)
-        fail(QStringLiteral("the program did not start"));
+        Fail(QStringLiteral("the program did not start"));
     kv::State().SoundsOn = kv::kFalse;
     main->resize(1280, 800);
     main->show();
     QApplication::processEvents();
     if (!main->Cmd_Calc || !main->Cmd_Calc->isEnabled())
-        fail(QStringLiteral("no Calculate button"));
+        Fail(QStringLiteral("no Calculate button"));
     ::sync();
 
     // Drawn: the results form has had its paint event, which the event loop
@@ -161,13 +114,13 @@ double timeGuiCalculate(const QString &folder)
     main->Cmd_Calc->click();
     kv::FrmReslt *results = kv::ResultsForm();
     if (!results)
-        fail(QStringLiteral("no results form after Calculate"));
+        Fail(QStringLiteral("no results form after Calculate"));
     while (!painted.seen)
         QApplication::processEvents();
     const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
 
     if (kv::State().CurrentChamber != 1 || results->Txt103->text().isEmpty())
-        fail(QStringLiteral("the results form shows no power"));
+        Fail(QStringLiteral("the results form shows no power"));
     kv::State().UnloadingResults = kv::kTrue;
     kv::UnloadResultsForm();
     main.reset();
@@ -181,13 +134,8 @@ double timeGuiCalculate(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The platform's remarks on windows and sound are no part of the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    kv::bench::BenchName() = "gui_calc_bench";
+    kv::bench::PrepareQt();
     // The child: the main program in a process of its own, one Calculate.
     if (argc == 3 && QByteArray(argv[1]) == "--calculate") {
         QApplication app(argc, argv);
@@ -195,49 +143,35 @@ int main(int argc, char **argv)
         return 0;
     }
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
     int runs = 7;
-    std::vector<int> sizes;
-    for (int i = 1; i < args.size(); ++i) {
-        bool ok = false;
-        const int v = args[i].toInt(&ok);
-        if (!ok || v < 1 || v > 32767)
-            fail(QStringLiteral("usage: gui_calc_bench [RUNS] [CHAMBERS ...]"));
-        if (i == 1)
-            runs = v;
-        else
-            sizes.push_back(v);
-    }
-    if (sizes.empty())
-        sizes = {1000, 5000, 20000};
+    const std::vector<int> sizes = RunsAndSizes(app.arguments(), runs);
 
     for (const int n : sizes) {
         QTemporaryDir work;
         const QString study = work.filePath(QStringLiteral("study"));
-        QDir().mkpath(study);
-        makeStudy(study, n);
+        MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
         std::vector<double> gui, calc;
         double highest = 0;
         for (int r = 0; r < runs; ++r) {
             const QString g = work.filePath(QStringLiteral("gui%1").arg(r));
             const QString c = work.filePath(QStringLiteral("calc%1").arg(r));
-            copyFolder(study, g);
-            copyFolder(study, c);
+            CopyFolder(study, g);
+            CopyFolder(study, c);
             QByteArray out;
-            timeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--calculate"), g},
+            TimeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--calculate"), g},
                         &out);
             bool ok = false;
             const double clicked = out.trimmed().toDouble(&ok);
             if (!ok)
-                fail(QStringLiteral("no time from the main program: %1")
+                Fail(QStringLiteral("no time from the main program: %1")
                          .arg(QString::fromUtf8(out)));
             gui.push_back(clicked);
-            calc.push_back(timeProcess(QStringLiteral(KV_CALC_PROGRAM), {c}));
+            calc.push_back(TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {c}));
             highest = std::max(highest, gui.back() / calc.back());
             QDir(g).removeRecursively();
             QDir(c).removeRecursively();
         }
-        const double gm = median(gui), cm = median(calc);
+        const double gm = Median(gui), cm = Median(calc);
         std::printf("%d chambers, %d runs: Calculate in a fresh main program %.1f ms (click to "
                     "drawn), kv-calc %.1f ms (whole process; medians), ratio %.2f, %.2f at most "
                     "in a run; the main window's own %.1f ms\n",

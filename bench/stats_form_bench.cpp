@@ -21,7 +21,8 @@
 #include "main/stats/stats_files.h"
 #include "platform/msgbox.h"
 #include "platform/spread_grid.h"
-#include "tests/calc/generated_study.h"
+
+#include "bench/process_bench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,49 +41,9 @@
 
 #include <unistd.h>
 
+using namespace kv::bench;
+
 namespace {
-
-[[noreturn]] void fail(const QString &why)
-{
-    std::fprintf(stderr, "stats_form_bench: %s\n", qPrintable(why));
-    std::exit(1);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double ms(const QElapsedTimer &clock)
-{
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files))
-        if (!QFile::copy(f.absoluteFilePath(), to + QLatin1Char('/') + f.fileName()))
-            fail(QStringLiteral("cannot copy %1").arg(f.fileName()));
-}
-
-// A process of ours and its output, in ms, start and end included.
-double timeProcess(const QString &program, const QStringList &args, QByteArray *out = nullptr)
-{
-    ::sync();
-    QElapsedTimer clock;
-    clock.start();
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(QStringLiteral("%1 failed: %2")
-                 .arg(program, QString::fromLocal8Bit(p.readAllStandardError())));
-    const double t = ms(clock);
-    if (out)
-        *out = p.readAllStandardOutput();
-    return t;
-}
 
 // Notes a paint of the table.
 class Painted : public QObject
@@ -114,7 +75,7 @@ int runForm(const QString &folder)
     kv::ResetState();
     kv::State().SoundsOn = kv::kFalse;
     kv::SetMsgBoxHandler([](const kv::ShownMessage &m) -> int {
-        fail(QStringLiteral("unexpected message: %1").arg(m.prompt));
+        Fail(QStringLiteral("unexpected message: %1").arg(m.prompt));
     });
     Painted painted;
     QElapsedTimer clock;
@@ -124,9 +85,9 @@ int runForm(const QString &folder)
     form.resize(1280, 800);
     form.show();
     waitForPaint(painted);
-    const double open = ms(clock);
+    const double open = Ms(clock);
     if (form.fpSpread1->rowCount() < 1)
-        fail(QStringLiteral("the statistics show no chamber"));
+        Fail(QStringLiteral("the statistics show no chamber"));
     std::printf("%.3f", open);
     for (QPushButton *b : {form.CmdKW, form.CmdKCALH, form.CmdRT, form.CmdBTUH, form.CmdWATTS}) {
         painted.seen = false;
@@ -134,7 +95,7 @@ int runForm(const QString &folder)
         b->click();
         form.fpSpread1->viewport()->update();
         waitForPaint(painted);
-        std::printf(" %.3f", ms(clock));
+        std::printf(" %.3f", Ms(clock));
     }
     form.done(0);
 
@@ -145,13 +106,13 @@ int runForm(const QString &folder)
     sums.resize(1280, 800);
     sums.show();
     waitForPaint(listed);
-    std::printf(" %.3f", ms(clock));
+    std::printf(" %.3f", Ms(clock));
     clock.restart();
     sums.CmdALL->click();
     QApplication::processEvents();
-    std::printf(" %.3f\n", ms(clock));
+    std::printf(" %.3f\n", Ms(clock));
     if (sums.Txt91->text().isEmpty())
-        fail(QStringLiteral("the group sums show no sum"));
+        Fail(QStringLiteral("the group sums show no sum"));
     sums.done(0);
     return 0;
 }
@@ -160,81 +121,58 @@ int runForm(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    kv::bench::BenchName() = "stats_form_bench";
+    kv::bench::PrepareQt();
     if (argc == 3 && QByteArray(argv[1]) == "--form") {
         QApplication app(argc, argv);
         return runForm(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
     int runs = 5;
-    std::vector<int> sizes;
-    for (int i = 1; i < args.size(); ++i) {
-        bool ok = false;
-        const int v = args[i].toInt(&ok);
-        if (!ok || v < 1 || v > 32767)
-            fail(QStringLiteral("usage: stats_form_bench [RUNS] [CHAMBERS ...]"));
-        if (i == 1)
-            runs = v;
-        else
-            sizes.push_back(v);
-    }
-    if (sizes.empty())
-        sizes = {1000, 5000, 20000};
+    const std::vector<int> sizes = RunsAndSizes(app.arguments(), runs);
 
     for (const int n : sizes) {
         QTemporaryDir work;
         const QString study = work.filePath(QStringLiteral("study"));
-        QDir().mkpath(study);
-        const QDir shipped(QStringLiteral(KV_BIN_DIR));
-        for (const QFileInfo &f : shipped.entryInfoList(QDir::Files))
-            if (!f.isExecutable() &&
-                !QFile::copy(f.absoluteFilePath(), study + QLatin1Char('/') + f.fileName()))
-                fail(QStringLiteral("cannot copy %1").arg(f.fileName()));
-        kv::calctest::WriteGeneratedStudy(study, n);
+        MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
         // The loads the statistics show are those of a calculation.
-        timeProcess(QStringLiteral(KV_CALC_PROGRAM), {study});
+        TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {study});
         std::vector<double> form, report, units, sumsOpen, sumsAll, sumsReport;
         for (int r = 0; r < runs; ++r) {
             const QString g = work.filePath(QStringLiteral("form%1").arg(r));
             const QString c = work.filePath(QStringLiteral("report%1").arg(r));
-            copyFolder(study, g);
-            copyFolder(study, c);
+            CopyFolder(study, g);
+            CopyFolder(study, c);
             QByteArray out;
-            timeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--form"), g},
+            TimeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--form"), g},
                         &out);
             const QList<QByteArray> figures = out.trimmed().split(' ');
             if (figures.size() != 8)
-                fail(QStringLiteral("the form gave no figures: %1").arg(QString::fromUtf8(out)));
+                Fail(QStringLiteral("the form gave no figures: %1").arg(QString::fromUtf8(out)));
             form.push_back(figures[0].toDouble());
             for (int u = 1; u < 6; ++u)
                 units.push_back(figures[u].toDouble());
             sumsOpen.push_back(figures[6].toDouble());
             sumsAll.push_back(figures[7].toDouble());
-            sumsReport.push_back(timeProcess(
+            sumsReport.push_back(TimeProcess(
                 QStringLiteral(KV_REPORT_PROGRAM),
                 {c, QStringLiteral("sums"), work.filePath(QStringLiteral("sums%1.xlsx").arg(r))}));
-            report.push_back(timeProcess(QStringLiteral(KV_REPORT_PROGRAM),
+            report.push_back(TimeProcess(QStringLiteral(KV_REPORT_PROGRAM),
                                          {c, QStringLiteral("stats"),
                                           work.filePath(QStringLiteral("stats%1.xlsx").arg(r))}));
             QDir(g).removeRecursively();
             QDir(c).removeRecursively();
         }
-        const double fm = median(form), rm = median(report);
+        const double fm = Median(form), rm = Median(report);
         std::printf("%d chambers, %d runs: the statistics form opens in %.1f ms, kv-report stats "
                     "%.1f ms (medians), ratio %.2f; a unit change %.1f ms (median), %.1f ms at "
                     "most\n",
-                    n, runs, fm, rm, fm / rm, median(units),
+                    n, runs, fm, rm, fm / rm, Median(units),
                     *std::max_element(units.begin(), units.end()));
-        const double so = median(sumsOpen), sr = median(sumsReport);
+        const double so = Median(sumsOpen), sr = Median(sumsReport);
         std::printf("  the group sums open in %.1f ms, Select ALL %.1f ms, kv-report sums %.1f ms "
                     "(medians), ratio of the opening %.2f\n",
-                    so, median(sumsAll), sr, so / sr);
+                    so, Median(sumsAll), sr, so / sr);
         std::fflush(stdout);
     }
     return 0;

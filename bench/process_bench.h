@@ -1,0 +1,122 @@
+#pragma once
+
+// What the benchmarks that time a form in a fresh process against a tool's
+// whole process share: the study they run on, its copies, the timing of a
+// process and the reading of their command line.
+
+#include "tests/calc/generated_study.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <unistd.h>
+
+namespace kv::bench {
+
+// The name of the benchmark in its messages.
+inline const char *&BenchName()
+{
+    static const char *name = "bench";
+    return name;
+}
+
+[[noreturn]] inline void Fail(const QString &why)
+{
+    std::fprintf(stderr, "%s: %s\n", BenchName(), qPrintable(why));
+    std::exit(1);
+}
+
+// Offscreen unless a platform is named; only Qt's critical and fatal
+// remarks are printed (those on windows and sound are no part of a figure).
+inline void PrepareQt()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+// The shipped data of the program folder `bin` with a generated study of
+// `chambers` over it (its own catalogues, tables and defaults) in `folder`.
+inline void MakeStudy(const QString &bin, const QString &folder, int chambers)
+{
+    QDir().mkpath(folder);
+    for (const QFileInfo &f : QDir(bin).entryInfoList(QDir::Files))
+        if (!f.isExecutable() &&
+            !QFile::copy(f.absoluteFilePath(), folder + QLatin1Char('/') + f.fileName()))
+            Fail(QStringLiteral("cannot copy %1").arg(f.fileName()));
+    kv::calctest::WriteGeneratedStudy(folder, chambers);
+}
+
+inline void CopyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files))
+        if (!QFile::copy(f.absoluteFilePath(), to + QLatin1Char('/') + f.fileName()))
+            Fail(QStringLiteral("cannot copy %1").arg(f.fileName()));
+}
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double Ms(const QElapsedTimer &clock)
+{
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// A process of ours, in ms, its start and end included; its output in
+// `out` when given. One that fails ends the benchmark.
+inline double TimeProcess(const QString &program, const QStringList &args,
+                          QByteArray *out = nullptr)
+{
+    ::sync();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        Fail(QStringLiteral("%1 failed: %2")
+                 .arg(program, QString::fromLocal8Bit(p.readAllStandardError())));
+    const double t = Ms(clock);
+    if (out)
+        *out = p.readAllStandardOutput();
+    return t;
+}
+
+// "[RUNS] [CHAMBERS ...]": the runs (`runs` unless given) and the study
+// sizes (1,000, 5,000 and 20,000 unless given).
+inline std::vector<int> RunsAndSizes(const QStringList &args, int &runs)
+{
+    std::vector<int> sizes;
+    for (int i = 1; i < args.size(); ++i) {
+        bool ok = false;
+        const int v = args[i].toInt(&ok);
+        if (!ok || v < 1 || v > 32767)
+            Fail(QStringLiteral("usage: %1 [RUNS] [CHAMBERS ...]")
+                     .arg(QString::fromLatin1(BenchName())));
+        if (i == 1)
+            runs = v;
+        else
+            sizes.push_back(v);
+    }
+    if (sizes.empty())
+        sizes = {1000, 5000, 20000};
+    return sizes;
+}
+
+} // namespace kv::bench
