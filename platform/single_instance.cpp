@@ -1,6 +1,8 @@
 #include "platform/single_instance.h"
 
 #include "common/file_lock.h"
+#include "common/program_folder.h"
+#include "platform/msgbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,44 @@ QString LockFailedText(const QString &program, const QString &why)
     return QStringLiteral("!!  The LOCK of < %1 > cannot be TAKEN  !!\r").arg(program) + why +
            QStringLiteral("\r... Another copy could work on the same Files : < %1 > cannot run ...")
                .arg(program);
+}
+
+QString FolderInUseText(const QString &program, const QString &folder, const QString &holder)
+{
+    return QStringLiteral("< %1 > Program is already running on this Program Folder !...\r< ")
+               .arg(program) +
+           folder + QStringLiteral(" >\r") +
+           (holder.isEmpty() ? QStringLiteral("by another User, or on another Computer")
+                             : QStringLiteral("by ") + holder) +
+           QStringLiteral("\rYou cannot run it twice on the same Folder !...");
+}
+
+QString FolderNotWritableText(const QString &program, const QString &why)
+{
+    return QStringLiteral("!!  The Program Folder cannot be WRITTEN  !!\r") + why +
+           QStringLiteral("\r... < %1 > keeps its Working Files there, and cannot run ...")
+               .arg(program);
+}
+
+std::unique_ptr<SingleInstance> TakeFolderLock(const QString &lockName, const QString &program,
+                                               const QString &title)
+{
+    const QString folder = ProgramFolder();
+    auto lock = std::make_unique<SingleInstance>(lockName, folder);
+    switch (lock->state()) {
+    case SingleInstance::State::Held:
+        return lock;
+    case SingleInstance::State::Busy:
+        MsgBox(FolderInUseText(program, folder, lock->holder()), vbCritical, title);
+        break;
+    case SingleInstance::State::NotWritable:
+        MsgBox(FolderNotWritableText(program, lock->failure()), vbCritical, title);
+        break;
+    case SingleInstance::State::LockFailed:
+        MsgBox(LockFailedText(program, lock->failure()), vbCritical, title);
+        break;
+    }
+    return nullptr;
 }
 
 SingleInstance::SingleInstance(const QString &programName, const QString &lockFolder)

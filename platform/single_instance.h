@@ -64,6 +64,18 @@ private:
 // system's reason): nothing would keep another copy off the same files.
 QString LockFailedText(const QString &program, const QString &why);
 
+// A program's hold on its program folder, whoever runs it (`lockName` in
+// ProgramFolder()), for as long as the object returned; nullptr after
+// telling the user, in a box titled `title`, why `program` cannot start:
+// another copy holds the folder, the folder cannot be written, or its lock
+// cannot be taken. A hold left by a program that was killed is taken over.
+std::unique_ptr<SingleInstance> TakeFolderLock(const QString &lockName, const QString &program,
+                                               const QString &title);
+// Its messages: the folder in use (`holder` "" when not known), the folder
+// that cannot be written (`why` names it).
+QString FolderInUseText(const QString &program, const QString &folder, const QString &holder);
+QString FolderNotWritableText(const QString &program, const QString &why);
+
 // For tests: the error (an errno value) that the write test of every lock
 // folder finds instead of its own finding (root writes into any folder, and
 // a full disk is hard to come by); 0 = the real test.
