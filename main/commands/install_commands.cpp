@@ -1,6 +1,7 @@
 #include "main/commands/install_commands.h"
 
 #include "main/commands/commands.h"
+#include "main/results/frm_reslt.h"
 #include "main/state/hooks.h"
 #include "main/window/mdi_form1.h"
 
@@ -10,6 +11,7 @@ void InstallCommands()
 {
     Hooks &h = AppHooks();
     h.CalculateAllChambers = CalculateAllChambers;
+    h.PrepareWhileIdle = PrepareResultsForm;
     h.FirstChamberData = FirstChamberData;
     h.PrevChamberData = PrevChamberData;
     h.NextChamberData = NextChamberData;

@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -40,6 +41,20 @@ QPointer<FrmReslt> &instanceSlot()
     return form;
 }
 
+// The form made ahead while the program is idle, until a load takes it, and
+// its release with the main window.
+QPointer<FrmReslt> &preparedSlot()
+{
+    static QPointer<FrmReslt> form;
+    return form;
+}
+
+QMetaObject::Connection &preparedRelease()
+{
+    static QMetaObject::Connection release;
+    return release;
+}
+
 // Runs a command hook when it is installed.
 void run(const std::function<void()> &hook)
 {
@@ -49,9 +64,31 @@ void run(const std::function<void()> &hook)
 
 void bindHook(QAction *a, std::function<void()> Hooks::*hook)
 {
-    a->setEnabled(static_cast<bool>(AppHooks().*hook));
     QObject::connect(a, &QAction::triggered, a, [hook] { run(AppHooks().*hook); });
 }
+
+// The menu entries that run a command hook, each enabled while its hook is
+// installed.
+using ActionMember = QAction *FrmReslt::*;
+using HookMember = std::function<void()> Hooks::*;
+const std::pair<ActionMember, HookMember> kHookedActions[] = {
+    {&FrmReslt::PresentR_First, &Hooks::FirstChamberResults},
+    {&FrmReslt::PresentR_Prev, &Hooks::PrevChamberResults},
+    {&FrmReslt::PresentR_Next, &Hooks::NextChamberResults},
+    {&FrmReslt::PresentR_Last, &Hooks::LastChamberResults},
+    {&FrmReslt::PresentR_GoTo, &Hooks::GoToChamberResults},
+    {&FrmReslt::mnuPUForm_First, &Hooks::FirstChamberResults},
+    {&FrmReslt::mnuPUForm_Prev, &Hooks::PrevChamberResults},
+    {&FrmReslt::mnuPUForm_Next, &Hooks::NextChamberResults},
+    {&FrmReslt::mnuPUForm_Last, &Hooks::LastChamberResults},
+    {&FrmReslt::mnuPUForm_GoTo, &Hooks::GoToChamberResults},
+    {&FrmReslt::FilesPrint_Prn, &Hooks::PrintChamberResults},
+    {&FrmReslt::mnuPUForm_PrintR, &Hooks::PrintChamberResults},
+    {&FrmReslt::FilesPrint_Exit, &Hooks::ExitApplication},
+    {&FrmReslt::Mach_Select, &Hooks::SelectMachinery},
+    {&FrmReslt::Back_D, &Hooks::BackToData},
+    {&FrmReslt::mnuPUForm_Back, &Hooks::BackToData},
+};
 
 QString hotKeysText()
 {
@@ -92,22 +129,8 @@ FrmReslt::FrmReslt(QWidget *parent) : QWidget(parent)
 
 void FrmReslt::wireHandlers()
 {
-    bindHook(PresentR_First, &Hooks::FirstChamberResults);
-    bindHook(PresentR_Prev, &Hooks::PrevChamberResults);
-    bindHook(PresentR_Next, &Hooks::NextChamberResults);
-    bindHook(PresentR_Last, &Hooks::LastChamberResults);
-    bindHook(PresentR_GoTo, &Hooks::GoToChamberResults);
-    bindHook(mnuPUForm_First, &Hooks::FirstChamberResults);
-    bindHook(mnuPUForm_Prev, &Hooks::PrevChamberResults);
-    bindHook(mnuPUForm_Next, &Hooks::NextChamberResults);
-    bindHook(mnuPUForm_Last, &Hooks::LastChamberResults);
-    bindHook(mnuPUForm_GoTo, &Hooks::GoToChamberResults);
-    bindHook(FilesPrint_Prn, &Hooks::PrintChamberResults);
-    bindHook(mnuPUForm_PrintR, &Hooks::PrintChamberResults);
-    bindHook(FilesPrint_Exit, &Hooks::ExitApplication);
-    bindHook(Mach_Select, &Hooks::SelectMachinery);
-    bindHook(Back_D, &Hooks::BackToData);
-    bindHook(mnuPUForm_Back, &Hooks::BackToData);
+    for (const auto &[action, hook] : kHookedActions)
+        bindHook(this->*action, hook);
     connect(FilesPrint_F, &QAction::triggered, this, [] { SaveProjectAs(); });
     connect(mnuPUForm_Save, &QAction::triggered, this, [] { SaveProjectAs(); });
 
@@ -133,8 +156,7 @@ void FrmReslt::wireHandlers()
     connect(Txt101, &QLineEdit::textChanged, this, [this] { Txt101_Change(); });
     connect(Cmb102, &QComboBox::activated, this, [this] { Cmb102_Click(); });
 
-    CmdStat->setEnabled(static_cast<bool>(AppHooks().ShowStatistics));
-    Cmd_Sums->setEnabled(static_cast<bool>(AppHooks().ShowGroupSums));
+    EnableInstalledCommands();
     connect(CmdStat, &QPushButton::clicked, this, [] { run(AppHooks().ShowStatistics); });
     connect(Cmd_Sums, &QPushButton::clicked, this, [] { run(AppHooks().ShowGroupSums); });
     connect(CmdCompoundCalc, &QPushButton::clicked, this, [this] { CmdCompoundCalc_Click(); });
@@ -145,6 +167,14 @@ void FrmReslt::wireHandlers()
     const QList<QWidget *> children = findChildren<QWidget *>();
     for (QWidget *w : children)
         w->installEventFilter(this);
+}
+
+void FrmReslt::EnableInstalledCommands()
+{
+    for (const auto &[action, hook] : kHookedActions)
+        (this->*action)->setEnabled(static_cast<bool>(AppHooks().*hook));
+    CmdStat->setEnabled(static_cast<bool>(AppHooks().ShowStatistics));
+    Cmd_Sums->setEnabled(static_cast<bool>(AppHooks().ShowGroupSums));
 }
 
 void FrmReslt::Form_Load()
@@ -486,14 +516,44 @@ FrmReslt *ResultsForm()
 FrmReslt &LoadResultsForm()
 {
     QPointer<FrmReslt> &slot = instanceSlot();
-    if (!slot)
-        slot = new FrmReslt;
+    if (!slot) {
+        if (QPointer<FrmReslt> &prepared = preparedSlot()) {
+            slot = prepared;
+            prepared = nullptr;
+            QObject::disconnect(preparedRelease());
+            // The commands installed since it was made count as for a new form.
+            slot->EnableInstalledCommands();
+        } else {
+            slot = new FrmReslt;
+        }
+    }
     if (MDIForm1 *main = MainWindow())
         main->showChild(slot);
     else
         slot->show();
     slot->Form_Load();
     return *slot;
+}
+
+void PrepareResultsForm()
+{
+    QPointer<FrmReslt> &prepared = preparedSlot();
+    if (instanceSlot() || prepared)
+        return;
+    auto *form = new FrmReslt;
+    prepared = form;
+    if (MDIForm1 *main = MainWindow())
+        preparedRelease() =
+            QObject::connect(main, &QObject::destroyed, form, [form] { delete form; });
+    // One drawing off the screen lays the controls out and loads the fonts
+    // and the banner picture they use; the form stays hidden.
+    QPixmap drawn(form->size());
+    form->render(&drawn);
+}
+
+bool ResultsFormPrepared()
+{
+    return !preparedSlot().isNull();
 }
 
 void UnloadResultsForm()

@@ -28,6 +28,9 @@ public:
     // Unit buttons and unit menu entries.
     void SetUnit(int unitIndex); // 0 kcal/h, 1 Watts, 2 kW, 3 RT, 4 Btu/h
 
+    // Enables the commands whose hooks are installed now.
+    void EnableInstalledCommands();
+
     QMenuBar *menuBar;
     QMenu *PresentR;
     QAction *PresentR_First;
@@ -155,8 +158,16 @@ private:
 
 // The one instance of the results form; nullptr while it is not loaded.
 FrmReslt *ResultsForm();
-// Loads the form anew (creating it and running its load).
+// Loads the form anew (creating it, or taking the one prepared, and running
+// its load).
 FrmReslt &LoadResultsForm();
+// Makes the form's controls ahead, hidden and not loaded, and draws them once
+// off the screen, so that the next LoadResultsForm only loads and shows it.
+// Nothing when the form is loaded or one is prepared. The prepared form goes
+// with the main window.
+void PrepareResultsForm();
+// A form is prepared and not yet taken by LoadResultsForm.
+bool ResultsFormPrepared();
 // Unloads and releases the form without the close question (the caller sets
 // UnloadingResults around it).
 void UnloadResultsForm();

@@ -40,6 +40,9 @@ struct Hooks
 
     // ---- workflow commands (installed by the commands) ----
     std::function<void()> CalculateAllChambers;
+    // Run once the program is up and idle: what Calculate would otherwise
+    // make at the click (the results form's controls) is made ahead.
+    std::function<void()> PrepareWhileIdle;
     std::function<void()> PrintChamberData;
     std::function<void()> PrintChamberResults;
     std::function<void()> FirstChamberData;

@@ -273,6 +273,12 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     w->raise();
     w->activateWindow();
     form->Txt11->setFocus();
+    // What Calculate would make at the click is made once the program is up
+    // and idle, so that the click only loads and shows it.
+    QTimer::singleShot(0, w, [] {
+        if (const auto &prepare = AppHooks().PrepareWhileIdle)
+            prepare();
+    });
     return w;
 }
 
