@@ -161,25 +161,22 @@ double StatsUnitFactor(const double &value)
 IoStatus MakeStatsFiles(StatsRecords &records, const QString &folder)
 {
     records = StatsRecords{};
-    bool chambersMissing = false;
-    const Result<QByteArray> chambers =
-        ReadOrMissing(StatsFilePath(kChamberFileName), &chambersMissing);
+    // A working file read once, its statistics copy written from those bytes.
+    const auto copy = [&folder](const QString &name, const QString &copyName) {
+        bool missing = false;
+        Result<QByteArray> bytes = ReadOrMissing(StatsFilePath(name), &missing);
+        if (bytes)
+            if (IoStatus s = WriteCopy(StatsFilePath(copyName, folder), *bytes, missing); !s)
+                return Result<QByteArray>::Fail(s);
+        return bytes;
+    };
+    const Result<QByteArray> chambers = copy(kChamberFileName, kStatsChamberCopyName);
     if (!chambers)
         return chambers.status;
-    if (IoStatus s =
-            WriteCopy(StatsFilePath(kStatsChamberCopyName, folder), *chambers, chambersMissing);
-        !s)
-        return s;
     records.chambers = ChambersOf(*chambers);
-    bool packagingMissing = false;
-    const Result<QByteArray> packaging =
-        ReadOrMissing(StatsFilePath(kPackagingFileName), &packagingMissing);
+    const Result<QByteArray> packaging = copy(kPackagingFileName, kStatsPackagingCopyName);
     if (!packaging)
         return packaging.status;
-    if (IoStatus s =
-            WriteCopy(StatsFilePath(kStatsPackagingCopyName, folder), *packaging, packagingMissing);
-        !s)
-        return s;
     records.packaging = PackagingOf(*packaging);
     QFile::remove(StatsFilePath(kStatsResultsName, folder));
     ConvertToWatts(records);
