@@ -89,11 +89,18 @@ int OpenLockFile(const QByteArray &name)
             return -1;
         // A file this user made read-only (as this program once did) is
         // made writable for all; another user's is only read.
+        // The file is changed through what was opened, never by its name,
+        // which another user could point elsewhere in the meantime.
+        const int readOnly = ::open(name.constData(), O_RDONLY | kFlags);
+        if (readOnly < 0)
+            return -1;
         struct stat st;
-        if (attempt == 0 && ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid() && ::chmod(name.constData(), 0666) == 0)
+        if (attempt == 0 && ::fstat(readOnly, &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && ::fchmod(readOnly, 0666) == 0) {
+            ::close(readOnly);
             continue;
-        return ::open(name.constData(), O_RDONLY | kFlags);
+        }
+        return readOnly;
     }
     errno = EAGAIN;
     return -1;
