@@ -1,7 +1,8 @@
 #pragma once
 
-// What file_io.cpp and file_set_journal.cpp share: the low-level steps of
-// replaces and sets. Not for use outside them.
+// The single-file steps that the layers above file_io.cpp build on (the
+// journals, the sets, the sweep). Not for use outside common/file_*.cpp and
+// common/folder_sweep.cpp.
 
 #include "common/file_io.h"
 
@@ -9,12 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-#include <vector>
-
-namespace kv {
-class FileLock;
-}
+#include <sys/types.h>
 
 namespace kv::fileio {
 
@@ -23,9 +19,6 @@ namespace kv::fileio {
 inline const QString kStagingSuffix = QStringLiteral(".kvnew~");
 inline const QString kBackupSuffix = QStringLiteral(".kvold~");
 inline const QString kJournalSuffix = QStringLiteral(".kvset~");
-// The file of ours in a folder that its sets hold (shared) while they run and
-// a start's sweep takes to itself; never removed, nor named by a set.
-inline const QString kFolderLockName = QStringLiteral(".kvfolder.lock");
 
 QByteArray Native(const QString &path);
 // A step of a write where a kill leaves something behind (see SetFileStepHook).
@@ -34,8 +27,6 @@ QString SystemError();
 
 // Syncs the folder that holds `path`, so a rename in it survives a power cut.
 void SyncFolderOf(const QString &path);
-// Syncs every folder that holds one of `paths`, each once.
-void SyncFoldersOf(const QStringList &paths);
 
 bool Exists(const QString &path);
 // A folder itself, not a link to one.
@@ -45,47 +36,61 @@ bool IsPlainFile(const QString &path);
 void RemoveEntry(const QString &path);
 QString Absolute(const QString &path);
 
-// Where a set keeps the old `target` until it is done (unless its name is
-// too long for the folder: a short name of ours then).
-QString BackupPath(const QString &target);
-// The journal of a set named `journal` (absolute): that name, or, where it
-// leaves no room for the suffix of its staging file, a short name of ours
-// made from it, the same at every call.
-QString JournalFile(const QString &journal);
+// `bytes` as a source of one piece (shared, not copied).
+ByteSource OnePiece(const QByteArray &bytes);
+
+// `path`, or, where its name is longer than its folder takes, a short name
+// of ours with `suffix` in the same folder that nothing there has yet.
+QString FittingPath(const QString &path, const QString &suffix);
+// The folder of `path` takes its name (a folder that cannot tell takes any).
+bool NameFits(const QString &path);
+
+// The open file `fd` is still the one named `name`.
+bool StillNamed(int fd, const QByteArray &name);
 
 // Removes the staging file `path` unless a running writer holds it (locked
 // while it is written); not a folder, not a link.
 void RemoveUnheldStagingFile(const QString &path);
 
-// "<folder>/.kvfolder.lock".
-QString FolderLockPath(const QString &folder);
-// A folder lock that failed because its folder is not there, or is one this
-// user may not write (the lock file cannot be made there): nothing there is
-// this user's to change.
-bool NothingToLockIn(const FileLock &lock);
-
-// Holds the folders of a set (shared, on the lock file of each) while it is
-// committed or recovered: a start of another program, which needs a folder
-// to itself before it touches a journal or a backup there (SweepFolder),
-// leaves them alone.
-class FolderHold
+// A file created new (never through an existing file or link of that name):
+// locked while it is written, with its write-back started as it goes, so
+// that several files reach the disk together; then synced and closed, or
+// removed.
+class NewFile
 {
 public:
-    FolderHold();
-    FolderHold(const FolderHold &) = delete;
-    FolderHold &operator=(const FolderHold &) = delete;
-    ~FolderHold();
+    NewFile() = default;
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+    ~NewFile();
 
-    // The folder of `path`, held until this goes (waiting while a start
-    // clears it). A folder that is not there, or that this user may not
-    // write, has nothing of a set to hold; a lock file that cannot be
-    // opened or locked otherwise (as on a network file system without its
-    // lock service) fails, naming it.
-    IoStatus add(const QString &path);
+    // `target`, when given, is the file this one will replace: the new file
+    // takes its permission bits (from the start, so that the bytes of a
+    // private file are never readable by others), or those of `bitsOf` when
+    // given, and failures name it, not the staging file the user never sees.
+    IoStatus create(const QString &path, const QString &target = {}, const QString &bitsOf = {});
+    // Writes the next piece of `source`; `ended` is set when it has none.
+    IoStatus writePiece(const ByteSource &source, bool *ended);
+    IoStatus write(const ByteSource &source);
+    // Syncs and closes the file; on failure it is removed.
+    IoStatus finish();
+    // Syncs the file, which stays open; on failure it is removed.
+    IoStatus sync();
+    // Closes the file without a sync; on failure it is removed.
+    IoStatus close();
+    // Closes a file already synced and renamed (the lock goes with it).
+    void closeRenamed();
+    void discard();
 
 private:
-    QStringList m_folders;
-    std::vector<std::unique_ptr<FileLock>> m_locks;
+    void startWriteBack(off_t from, off_t length);
+    IoStatus fail(const QString &why);
+
+    QString m_path;
+    QByteArray m_name;
+    int m_fd = -1;
+    off_t m_written = 0;
+    off_t m_writeBackFrom = 0; // the bytes from here on are not yet on their way
 };
 
 } // namespace kv::fileio

@@ -1,6 +1,7 @@
 #include "common/start_sweep.h"
 
 #include "common/file_lock.h"
+#include "common/folder_sweep.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
 
@@ -71,18 +72,18 @@ void RemoveUnheldWorkingCopies(const QString &program)
 
 } // namespace
 
-const QStringList &ProgramFolderJournalNames()
-{
-    static const QStringList names = {QStringLiteral("CALCSET.TMP"), QStringLiteral("OPENSET.TMP"),
-                                      QStringLiteral("WALLS_INSUL.JNL"),
-                                      QStringLiteral("DEFAULTS.KVSET")};
-    return names;
-}
-
 IoStatus SweepProgramFolders()
 {
     const QString program = ProgramFolder();
-    IoStatus result = SweepFolder(program, ProgramFolderJournalNames());
+    IoError firstError = IoError::None;
+    QStringList told;
+    const auto add = [&](const IoStatus &s) {
+        if (!s && firstError == IoError::None)
+            firstError = s.error;
+        if (!s.message.isEmpty())
+            told << s.message;
+    };
+    add(SweepFolder(program, SweptFolder::Program));
     RemoveUnheldWorkingCopies(program);
     QString studies = GetFilesFolder();
     if (studies.isEmpty())
@@ -95,17 +96,36 @@ IoStatus SweepProgramFolders()
         for (const QString &f : folders) {
             if (f.isEmpty() || QFileInfo(f) == QFileInfo(program))
                 continue;
-            if (IoStatus s = SweepFolder(f); !s && result)
-                result = s;
+            add(SweepFolder(f));
         }
     }
     RemoveStaleScratchFolders();
-    return result;
+    const QString message = told.join(QLatin1Char('\n'));
+    if (firstError != IoError::None)
+        return IoStatus::Fail(firstError, message);
+    return {IoError::None, message};
 }
 
 QString SweepFailureText(const QString &why)
 {
-    return QStringLiteral("!!  Files left by a stopped Program could NOT be cleared  !!\r") + why;
+    QString text = why;
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\r"));
+    return QStringLiteral("!!  Files left by a stopped Program could NOT be cleared  !!\r") + text;
+}
+
+} // namespace kv
+
+namespace kv {
+
+QString SweepText(const IoStatus &swept)
+{
+    if (!swept)
+        return SweepFailureText(swept.message);
+    if (swept.message.isEmpty())
+        return {};
+    QString text = swept.message;
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\r"));
+    return QStringLiteral("!!  Files left by a stopped Program were cleared  !!\r") + text;
 }
 
 } // namespace kv

@@ -6,11 +6,6 @@
 
 namespace kv {
 
-// The journals of the sets that the programs keep in the program folder: the
-// calculation's outputs, the working files of an open, the wall and
-// insulation catalogues and the defaults editor's lists.
-const QStringList &ProgramFolderJournalNames();
-
 // What every program does first at its start (the main program, the three
 // editors, kv-calc and kv-report alike), so that what a killed program left
 // does not wait for the one that left it: SweepFolder over the program
@@ -21,13 +16,17 @@ const QStringList &ProgramFolderJournalNames();
 // folder go when no live editor holds their lock (the wall and insulation
 // editor's "WALLS_OR.CMB", "INSUL_OR.CMB", "DEFAULT_NIMBO_OR.DEF" and older
 // programs' "WALLS_S.CMB", "INSUL_S.CMB"; the products editor's "TEMPOR.PRD"
-// and "~veltra.kvf"). The error is the first journal that could not be
-// recovered or was not carried out (it stays for a later start, and nothing
-// of ours is removed beside it); the rest is swept anyway. Every program
-// tells it: the forms with SweepFailureText, the tools on stderr.
+// and "~veltra.kvf"). A journal that could not be recovered or was not
+// carried out stays for a later start, and nothing of ours is removed beside
+// it; the rest is swept anyway. Every program tells it: the forms with SweepText, the tools on
+// stderr. Each journal that could not be recovered is named, a line each, and so is one removed as
+// a power cut left it (then in the message of an ok status).
 IoStatus SweepProgramFolders();
 
 // The message a program shows when its start's sweep failed with `why`.
 QString SweepFailureText(const QString &why);
+// What a program shows of its start's sweep: "" when there is nothing to
+// tell, else SweepFailureText of a failure, or the note of an ok status.
+QString SweepText(const IoStatus &swept);
 
 } // namespace kv

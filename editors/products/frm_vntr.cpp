@@ -108,8 +108,8 @@ bool FrmVNTR::Form_Load()
     CmdSave->hide();
 
     // What killed programs left goes first, as at every program's start.
-    if (const IoStatus swept = SweepProgramFolders(); !swept)
-        MsgBox(SweepFailureText(swept.message), vbExclamation, kAttentionTitle);
+    if (const IoStatus swept = SweepProgramFolders(); !SweepText(swept).isEmpty())
+        MsgBox(SweepText(swept), vbExclamation, kAttentionTitle);
     WriteFolderNote(); // nobody reads it: a failure changes nothing
 
     const WorkingCopyStart start = MakeWorkingCopy();

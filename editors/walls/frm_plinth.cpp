@@ -119,8 +119,8 @@ void FrmPlinth::Form_Load()
     // The program Plinthor clears first what killed programs left, as every
     // program's start does (in the main program its own start has).
     if (m_build == PlinthBuild::Plinthor)
-        if (const IoStatus swept = SweepProgramFolders(); !swept)
-            MsgBox(SweepFailureText(swept.message), vbOKOnly | vbExclamation, kMessageTitle);
+        if (const IoStatus swept = SweepProgramFolders(); !SweepText(swept).isEmpty())
+            MsgBox(SweepText(swept), vbOKOnly | vbExclamation, kMessageTitle);
     if (IoStatus s = TakeReferenceCopies(); !s) {
         m_editLock.reset();
         DoubleBeep();

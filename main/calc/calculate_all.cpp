@@ -1,5 +1,6 @@
 #include "main/calc/calculate_all.h"
 
+#include "common/file_set.h"
 #include "main/calc/calculate_all_parts.h"
 
 #include "common/file_io.h"

@@ -3,6 +3,7 @@
 
 #include "main/calc/calculate_all_parts.h"
 
+#include "common/file_set.h"
 #include "common/record_bytes.h"
 #include "main/calc/results_file.h"
 #include "main/calc/shown_settings.h"

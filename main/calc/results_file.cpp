@@ -1,5 +1,7 @@
 #include "main/calc/results_file.h"
 
+#include "common/file_patch.h"
+#include "common/file_set.h"
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
 

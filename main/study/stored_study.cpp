@@ -1,6 +1,7 @@
 #include "main/study/stored_study.h"
 
 #include "common/file_io.h"
+#include "common/file_set.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
@@ -144,24 +145,8 @@ QString FindFileNoCase(const QString &path)
 
 const QStringList &WorkFileNames()
 {
-    static const QStringList names = {
-        QStringLiteral("DATARES.TMP"),    QStringLiteral("DATAONE.ARX"),
-        QStringLiteral("RESULTS.@@@"),    QStringLiteral("PRNFILE.@@@"),
-        QStringLiteral("PRNFILE.TMP"),    QStringLiteral("SAMES.TMP"),
-        QStringLiteral("NEWSAMES.TMP"),   QStringLiteral("TEMP.TMP"),
-        QStringLiteral("TW.TMP"),         QStringLiteral("RESPINAX.TMP"),
-        QStringLiteral("DAT1FILE.TMP"),   QStringLiteral("RES1FILE.TMP"),
-        QStringLiteral("RS.DKV"),         QStringLiteral("LD.KVX"),
-        QStringLiteral("TRDATA.KVH"),     QStringLiteral("AIRDATA.KVA"),
-        QStringLiteral("PRODATA.KVP"),    QStringLiteral("PROSYSK.TMP"),
-        QStringLiteral("AIRTEMPS.TMP"),   QStringLiteral("ST_SSUM.TMP"),
-        QStringLiteral("Studies.std"),    QStringLiteral("ST_FORT.LOD"),
-        QStringLiteral("~UNDO.UDO"),      QStringLiteral("ST_DATARES.TMP"),
-        QStringLiteral("ST_WALLS.TMP"),   QStringLiteral("ST_RESULTS.TMP"),
-        QStringLiteral("ST_PROSYSK.TMP"), QStringLiteral("PROSYSK_ST.TMP"),
-        QStringLiteral("KELSUM.TMP"),     QStringLiteral("YKELSUM.TMP"),
-    };
-    return names;
+    // The working files are those an open may replace or remove as a set.
+    return SetMemberNames(SetKind::Open);
 }
 
 void DeleteWorkFiles()

@@ -1,6 +1,8 @@
 #include "main/study/study_copy.h"
 
 #include "common/file_io.h"
+#include "common/file_set.h"
+#include "common/folder_sweep.h"
 #include "common/paths.h"
 #include "main/study/stored_study.h"
 

@@ -82,8 +82,8 @@ void mainWindowLoad(MDIForm1 &w)
     // running program holds, the scratch folders of report saves. A journal
     // that cannot be recovered, or that names files it may not, stays (the
     // open or save that needs it refuses with the same words): told here.
-    if (const IoStatus swept = SweepProgramFolders(); !swept)
-        MsgBox(SweepFailureText(swept.message), vbExclamation, QStringLiteral("A T T E N T I O N"));
+    if (const IoStatus swept = SweepProgramFolders(); !SweepText(swept).isEmpty())
+        MsgBox(SweepText(swept), vbExclamation, QStringLiteral("A T T E N T I O N"));
     const ChamberFile file = ChamberWorkFile();
     if (file.exists()) {
         s.ChamberCount = file.count();

@@ -941,7 +941,7 @@ TEST_F(MixedStudy, DriverIsRefusedWhileAMainProgramHoldsTheFolder)
 TEST(CalculateAll, EveryStartKnowsTheCalculationsJournal)
 {
     test::TestProgramFolder dir;
-    EXPECT_TRUE(ProgramFolderJournalNames().contains(QFileInfo(CalculationSetPath()).fileName()));
+    EXPECT_TRUE(test::SweptByEveryStart(CalculationSetPath()));
 }
 
 // kv-calc's start clears what killed programs (any of them) left in the

@@ -1,5 +1,8 @@
 #include "common/file_io.h"
 #include "common/file_lock.h"
+#include "common/file_patch.h"
+#include "common/file_set.h"
+#include "common/folder_sweep.h"
 #include "common/record_file.h"
 #include "tests/support/kill_at_step.h"
 
@@ -123,12 +126,12 @@ TEST_F(FileIoTest, PieceReaderTellsErrorsAndAShortenedFile)
 // every target is as it was.
 TEST_F(FileIoTest, SetWithAFailingSourceChangesNothing)
 {
-    put(QStringLiteral("A"), "old a");
-    put(QStringLiteral("B"), "old b");
-    FileSet set(at(QStringLiteral("J")));
-    set.replace(at(QStringLiteral("A")), QByteArray("new a"));
+    put(QStringLiteral("S.KVT"), "old a");
+    put(QStringLiteral("S.mdt"), "old b");
+    FileSet set(at(QStringLiteral("S.kvset~")));
+    set.replace(at(QStringLiteral("S.KVT")), QByteArray("new a"));
     int calls = 0;
-    set.replace(at(QStringLiteral("B")), [&](QByteArrayView *piece) {
+    set.replace(at(QStringLiteral("S.mdt")), [&](QByteArrayView *piece) {
         *piece = "new b";
         return ++calls < 3 ? IoStatus()
                            : IoStatus::Fail(IoError::WriteFailed, QStringLiteral("no more"));
@@ -136,9 +139,9 @@ TEST_F(FileIoTest, SetWithAFailingSourceChangesNothing)
     const IoStatus s = set.commit();
     EXPECT_FALSE(s);
     EXPECT_TRUE(s.message.contains(QStringLiteral("no more"))) << s.message.toStdString();
-    EXPECT_EQ(get(QStringLiteral("A")), "old a");
-    EXPECT_EQ(get(QStringLiteral("B")), "old b");
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(get(QStringLiteral("S.KVT")), "old a");
+    EXPECT_EQ(get(QStringLiteral("S.mdt")), "old b");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.mdt")}));
 }
 
 TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
@@ -206,29 +209,29 @@ TEST_F(FileIoTest, ReplaceNeverWritesThroughALeftoverOrALink)
 
 TEST_F(FileIoTest, SetReplacesRemovesAndRefusesAFolderTarget)
 {
-    put(QStringLiteral("A"), "a-old");
-    put(QStringLiteral("B"), "b-old");
-    put(QStringLiteral("C"), "c-old");
+    put(QStringLiteral("S.KVT"), "a-old");
+    put(QStringLiteral("S.mdt"), "b-old");
+    put(QStringLiteral("S.psk"), "c-old");
     {
-        FileSet set(at(QStringLiteral("J")));
-        set.replace(at(QStringLiteral("A")), "a-new");
-        set.replace(at(QStringLiteral("N")), "n-new", QStringLiteral("N.NEW"));
-        set.remove(at(QStringLiteral("C")));
+        FileSet set(at(QStringLiteral("S.kvset~")));
+        set.replace(at(QStringLiteral("S.KVT")), "a-new");
+        set.replace(at(QStringLiteral("S.ait")), "n-new");
+        set.remove(at(QStringLiteral("S.psk")));
         ASSERT_TRUE(set.commit());
     }
-    EXPECT_EQ(get(QStringLiteral("A")), "a-new");
-    EXPECT_EQ(get(QStringLiteral("N")), "n-new");
-    EXPECT_EQ(entries(),
-              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N")}));
+    EXPECT_EQ(get(QStringLiteral("S.KVT")), "a-new");
+    EXPECT_EQ(get(QStringLiteral("S.ait")), "n-new");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait"),
+                                      QStringLiteral("S.mdt")}));
 
-    QDir(m_dir.path()).mkdir(QStringLiteral("F"));
-    FileSet set(at(QStringLiteral("J")));
-    set.replace(at(QStringLiteral("A")), "a-newer");
-    set.replace(at(QStringLiteral("F")), "f");
+    QDir(m_dir.path()).mkdir(QStringLiteral("S.psk"));
+    FileSet set(at(QStringLiteral("S.kvset~")));
+    set.replace(at(QStringLiteral("S.KVT")), "a-newer");
+    set.replace(at(QStringLiteral("S.psk")), "f");
     EXPECT_FALSE(set.commit());
-    EXPECT_EQ(get(QStringLiteral("A")), "a-new");
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("F"),
-                                      QStringLiteral("N")}));
+    EXPECT_EQ(get(QStringLiteral("S.KVT")), "a-new");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait"),
+                                      QStringLiteral("S.mdt"), QStringLiteral("S.psk")}));
 }
 
 TEST_F(FileIoTest, StagingNeverWritesThroughALinkToAFolderAndLeavesNothingOnFailure)
@@ -259,18 +262,18 @@ TEST_F(FileIoTest, ReplacedFilesKeepTheirPermissionBits)
     for (const mode_t kept : {mode_t(0600), mode_t(0640), mode_t(0444), mode_t(0664)}) {
         SCOPED_TRACE(kept);
         for (const QString &name :
-             {QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("M")}) {
+             {QStringLiteral("R"), QStringLiteral("S.KVT"), QStringLiteral("M")}) {
             put(name, "old");
             ASSERT_EQ(::chmod(QFile::encodeName(at(name)).constData(), kept), 0);
         }
         ASSERT_TRUE(ReplaceFile(at(QStringLiteral("R")), "new"));
-        FileSet set(at(QStringLiteral("J")));
-        set.replace(at(QStringLiteral("S")), "new");
+        FileSet set(at(QStringLiteral("S.kvset~")));
+        set.replace(at(QStringLiteral("S.KVT")), "new");
         ASSERT_TRUE(set.commit());
         ASSERT_TRUE(WriteNewFile(at(QStringLiteral("M.NEW")), "new"));
         ASSERT_TRUE(RenameOver(at(QStringLiteral("M.NEW")), at(QStringLiteral("M"))));
         for (const QString &name :
-             {QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("M")}) {
+             {QStringLiteral("R"), QStringLiteral("S.KVT"), QStringLiteral("M")}) {
             EXPECT_EQ(get(name), "new") << name.toStdString();
             EXPECT_EQ(mode(name), kept) << name.toStdString();
         }
@@ -514,24 +517,28 @@ TEST_F(FileIoTest, OnlyScratchFoldersOfGoneProcessesAreRemoved)
 // done; the files are of one generation and the set leaves nothing behind.
 TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
 {
-    const QByteArray enc[] = {QUrl::toPercentEncoding(at(QStringLiteral("A"))),
-                              QUrl::toPercentEncoding(at(QStringLiteral("B"))),
-                              QUrl::toPercentEncoding(at(QStringLiteral("C")))};
-    auto line = [&](int i, const char *backup, bool staged) {
-        QByteArray l = QByteArray(staged ? "R " : "D ") + backup + " " + enc[i];
+    const QString names[] = {QStringLiteral("S.KVT"), QStringLiteral("S.mdt"),
+                             QStringLiteral("S.psk")};
+    const QString journal = QStringLiteral("S.kvset~");
+    // A line of the journal as it is written now (bare names), or as it was
+    // of old (absolute paths in the folder itself, still read).
+    auto line = [&](bool old, int i, const char *backup, bool staged) {
+        auto field = [&](const QString &name) {
+            return QUrl::toPercentEncoding(old ? at(name) : name);
+        };
+        QByteArray l = QByteArray(staged ? "R " : "D ") + backup + " " + field(names[i]);
         if (staged)
-            l += " " + QUrl::toPercentEncoding(
-                           at(QString(QLatin1Char('A' + i)) + QStringLiteral(".kvnew~")));
+            l += " " + field(names[i] + QStringLiteral(".kvnew~"));
         return l + "\n";
     };
     struct Case
     {
         const char *what;
         const char *phase;
-        bool cIsFolder;       // C's rename cannot be done
-        bool bRenamed;        // B was renamed in before the kill
-        bool aRestored;       // an undo had put A back before the kill
-        const char *expected; // generation of A and B afterwards
+        bool cIsFolder;       // the third file's rename cannot be done
+        bool bRenamed;        // the second was renamed in before the kill
+        bool aRestored;       // an undo had put the first back before the kill
+        const char *expected; // generation of the first two afterwards
     };
     const Case cases[] = {
         {"committed, nothing renamed", "commit", false, false, false, "new"},
@@ -539,42 +546,46 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
         {"committed, C cannot be renamed", "commit", true, true, false, "old"},
         {"undo begun, A put back", "undo", false, true, true, "old"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const QString &e : entries())
-            QDir(at(e)).exists() ? void(QDir(at(e)).removeRecursively())
-                                 : void(QFile::remove(at(e)));
-        put(QStringLiteral("A"), "old");
-        if (!c.aRestored) {
-            put(QStringLiteral("A.kvold~"), "old");
-            put(QStringLiteral("A.kvnew~"), "new");
-        }
-        put(c.bRenamed ? QStringLiteral("B") : QStringLiteral("B.kvnew~"), "new");
-        put(QStringLiteral("B.kvold~"), "old");
-        if (!c.bRenamed)
-            put(QStringLiteral("B"), "old");
-        if (c.cIsFolder) {
-            QDir(m_dir.path()).mkdir(QStringLiteral("C"));
-            put(QStringLiteral("C.kvnew~"), "new");
-        }
-        QByteArray j =
-            QByteArray("KVSET 1\n") + c.phase + "\n" + line(0, "B", true) + line(1, "B", true);
-        if (c.cIsFolder)
-            j += line(2, "-", true);
-        put(QStringLiteral("J"), j);
+    for (const bool old : {false, true}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(old ? "absolute paths" : "bare names");
+            for (const QString &e : entries())
+                QDir(at(e)).exists() ? void(QDir(at(e)).removeRecursively())
+                                     : void(QFile::remove(at(e)));
+            put(names[0], "old");
+            if (!c.aRestored) {
+                put(names[0] + QStringLiteral(".kvold~"), "old");
+                put(names[0] + QStringLiteral(".kvnew~"), "new");
+            }
+            put(c.bRenamed ? names[1] : names[1] + QStringLiteral(".kvnew~"), "new");
+            put(names[1] + QStringLiteral(".kvold~"), "old");
+            if (!c.bRenamed)
+                put(names[1], "old");
+            if (c.cIsFolder) {
+                QDir(m_dir.path()).mkdir(names[2]);
+                put(names[2] + QStringLiteral(".kvnew~"), "new");
+            }
+            QByteArray j = QByteArray(old ? "KVSET 1\n" : "KVSET 2 study\n") + c.phase + "\n" +
+                           line(old, 0, "B", true) + line(old, 1, "B", true);
+            if (c.cIsFolder)
+                j += line(old, 2, "-", true);
+            put(journal, j);
 
-        ASSERT_TRUE(RecoverFileSet(at(QStringLiteral("J"))));
-        EXPECT_EQ(get(QStringLiteral("A")), c.expected);
-        EXPECT_EQ(get(QStringLiteral("B")), c.expected);
-        QStringList left = entries();
-        left.removeAll(QStringLiteral("C"));
-        EXPECT_EQ(left, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+            const IoStatus s = RecoverFileSet(at(journal));
+            ASSERT_TRUE(s) << s.message.toStdString();
+            EXPECT_EQ(get(names[0]), c.expected);
+            EXPECT_EQ(get(names[1]), c.expected);
+            QStringList left = entries();
+            left.removeAll(names[2]);
+            EXPECT_EQ(left, (QStringList{names[0], names[1]}));
+        }
     }
 
     // A journal that is not ours is left alone, and so is every file it names.
-    put(QStringLiteral("J"), "KVSET 1\ncommit\nR B relative other\n");
-    EXPECT_EQ(RecoverFileSet(at(QStringLiteral("J"))).error, IoError::Unreadable);
-    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("J"))));
+    put(journal, "KVSET 1\ncommit\nR B relative other\n");
+    EXPECT_EQ(RecoverFileSet(at(journal)).error, IoError::Unreadable);
+    EXPECT_TRUE(QFileInfo::exists(at(journal)));
 
     // A set that its own recovery would refuse is never begun.
     put(QStringLiteral("Other.KVT"), "other study");
@@ -591,13 +602,17 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
 
     // The prepare record is not synced: after a power cut it can be found
     // empty or zeroed. Nothing was committed then, and it goes.
+    // It is removed, and that is told.
     for (const QByteArray &cut : {QByteArray(), QByteArray(313, '\0')}) {
-        put(QStringLiteral("J"), cut);
-        EXPECT_TRUE(RecoverFileSet(at(QStringLiteral("J"))));
-        EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("J"))));
+        put(journal, cut);
+        const IoStatus s = RecoverFileSet(at(journal));
+        EXPECT_TRUE(s);
+        EXPECT_TRUE(s.message.startsWith(at(journal) + QStringLiteral(" was found empty")))
+            << s.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(at(journal)));
     }
-    put(QStringLiteral("J"), QByteArray(12, '\0') + "x");
-    EXPECT_EQ(RecoverFileSet(at(QStringLiteral("J"))).error, IoError::Unreadable);
+    put(journal, QByteArray(12, '\0') + "x");
+    EXPECT_EQ(RecoverFileSet(at(journal)).error, IoError::Unreadable);
 }
 
 // A three-file set saved in a child killed at each step of the save in
@@ -606,12 +621,12 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
 // the set's own is left over.
 TEST_F(FileIoTest, KilledSetIsOldOrNewWholeAfterRecovery)
 {
-    const QStringList names = {QStringLiteral("S.KVT"), QStringLiteral("S.KVS"),
-                               QStringLiteral("S.KVP")};
+    const QStringList names = {QStringLiteral("S.KVT"), QStringLiteral("S.mdt"),
+                               QStringLiteral("S.psk")};
     auto generation = [&](int g, int i) {
         return QByteArray(2000 + 500 * i, static_cast<char>('a' + g));
     };
-    const QString journal = at(QStringLiteral("S.KVT.set"));
+    const QString journal = at(QStringLiteral("S.kvset~"));
     auto save = [&] {
         FileSet set(journal);
         for (int i = 0; i < names.size(); ++i)
@@ -649,7 +664,7 @@ TEST_F(FileIoTest, KilledSetIsOldOrNewWholeAfterRecovery)
             const char g = get(names[0]).at(0);
             for (int i = 0; i < names.size(); ++i)
                 EXPECT_EQ(get(names[i]), generation(g - 'a', i)) << names[i].toStdString();
-            EXPECT_EQ(entries(), (QStringList{names[2], names[1], names[0]}));
+            EXPECT_EQ(entries(), names);
             if (!r.killed)
                 break;
             ++recoveriesKilled;
@@ -724,7 +739,7 @@ protected:
 
 TEST_F(SweepTest, FinishesEverySetAndRemovesWhatNoRunningProgramHolds)
 {
-    ASSERT_TRUE(SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")}));
+    ASSERT_TRUE(SweepFolder(m_dir.path(), SweptFolder::Program));
     EXPECT_EQ(entries(), kLeft);
     EXPECT_EQ(get(QStringLiteral("S.KVT")), "new S.KVT");
     EXPECT_EQ(get(QStringLiteral("S.ait")), "new S.ait");
@@ -771,7 +786,7 @@ TEST_F(SweepTest, LeavesASetUnderWayAndEveryJournalAlone)
         ASSERT_TRUE(writer.paused());
         const QStringList underWay = withoutStrays(entries());
         put(QStringLiteral("STRAY.kvnew~"), "left by a kill");
-        ASSERT_TRUE(SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")}));
+        ASSERT_TRUE(SweepFolder(m_dir.path(), SweptFolder::Program));
         EXPECT_EQ(entries(), underWay);
         EXPECT_TRUE(writer.resume());
         EXPECT_EQ(get(QStringLiteral("L.KVT")), "new");
@@ -779,7 +794,7 @@ TEST_F(SweepTest, LeavesASetUnderWayAndEveryJournalAlone)
         EXPECT_EQ(entries(), before);
     }
     // Once alone, the sweep clears what the kills left.
-    ASSERT_TRUE(SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")}));
+    ASSERT_TRUE(SweepFolder(m_dir.path(), SweptFolder::Program));
     EXPECT_EQ(entries(), Sorted(kLeft + targets));
 }
 
@@ -789,7 +804,7 @@ TEST_F(SweepTest, LeavesADamagedJournalAndWhatMayBeItsAlone)
 {
     put(QStringLiteral("B.kvset~"), "KVSET 1\ncommit\nR B relative other\n");
     const QStringList before = entries();
-    const IoStatus s = SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")});
+    const IoStatus s = SweepFolder(m_dir.path(), SweptFolder::Program);
     EXPECT_EQ(s.error, IoError::Unreadable);
     EXPECT_TRUE(s.message.contains(QStringLiteral("B.kvset~"))) << s.message.toStdString();
     QStringList left = entries();
@@ -841,7 +856,7 @@ TEST_F(SweepTest, AFolderLockThatFailsIsToldAndTouchesNothing)
         SCOPED_TRACE(std::strerror(c.answer));
         int mode = -1;
         AnswerFolderLock(c.answer, &mode);
-        const IoStatus s = SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")});
+        const IoStatus s = SweepFolder(m_dir.path(), SweptFolder::Program);
         SetLockCallHook({});
         EXPECT_EQ(mode, O_RDWR);
         EXPECT_EQ(entries(), c.left);
@@ -854,7 +869,7 @@ TEST_F(SweepTest, AFolderLockThatFailsIsToldAndTouchesNothing)
                                  .arg(lock, QString::fromLocal8Bit(std::strerror(c.answer))));
     }
     // Taken, it clears the folder, and its lock file stays.
-    ASSERT_TRUE(SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")}));
+    ASSERT_TRUE(SweepFolder(m_dir.path(), SweptFolder::Program));
     EXPECT_EQ(entries(), kLeft);
     EXPECT_TRUE(QFileInfo::exists(lock));
 }
@@ -863,28 +878,29 @@ TEST_F(SweepTest, AFolderLockThatFailsIsToldAndTouchesNothing)
 // naming the lock file; so does the recovery of a set there.
 TEST_F(FileIoTest, SetFailsWholeWhenItsFolderCannotBeHeld)
 {
-    put(QStringLiteral("A.TMP"), "old a");
-    put(QStringLiteral("B.TMP"), "old b");
+    put(QStringLiteral("DATARES.TMP"), "old a");
+    put(QStringLiteral("RESULTS.@@@"), "old b");
     const QString lock = at(QStringLiteral(".kvfolder.lock"));
     for (const int answer : {EBADF, ENOLCK, EIO}) {
         SCOPED_TRACE(std::strerror(answer));
         const QString why = QStringLiteral("%1 cannot be locked: %2")
                                 .arg(lock, QString::fromLocal8Bit(std::strerror(answer)));
-        FileSet set(at(QStringLiteral("J.TMP")));
-        set.replace(at(QStringLiteral("A.TMP")), QByteArray("new a"));
-        set.replace(at(QStringLiteral("B.TMP")), QByteArray("new b"));
+        FileSet set(at(QStringLiteral("CALCSET.TMP")));
+        set.replace(at(QStringLiteral("DATARES.TMP")), QByteArray("new a"));
+        set.replace(at(QStringLiteral("RESULTS.@@@")), QByteArray("new b"));
         int mode = -1;
         AnswerFolderLock(answer, &mode);
         const IoStatus s = set.commit();
-        const IoStatus r = RecoverFileSet(at(QStringLiteral("J.TMP")));
+        const IoStatus r = RecoverFileSet(at(QStringLiteral("CALCSET.TMP")));
         SetLockCallHook({});
         EXPECT_EQ(mode, O_RDWR);
         EXPECT_EQ(s.error, IoError::WriteFailed);
         EXPECT_EQ(s.message, why);
         EXPECT_EQ(r.message, why);
-        EXPECT_EQ(get(QStringLiteral("A.TMP")), "old a");
-        EXPECT_EQ(get(QStringLiteral("B.TMP")), "old b");
-        EXPECT_EQ(entries(), (QStringList{QStringLiteral("A.TMP"), QStringLiteral("B.TMP")}));
+        EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "old a");
+        EXPECT_EQ(get(QStringLiteral("RESULTS.@@@")), "old b");
+        EXPECT_EQ(entries(),
+                  (QStringList{QStringLiteral("DATARES.TMP"), QStringLiteral("RESULTS.@@@")}));
     }
 }
 
@@ -895,7 +911,7 @@ TEST_F(FileIoTest, SetFailsWholeWhenItsFolderCannotBeHeld)
 TEST_F(FileIoTest, AFolderLockIsNoLinkAndNoneIsNeededWhereNothingCanChange)
 {
     const QString lock = at(QStringLiteral(".kvfolder.lock"));
-    put(QStringLiteral("A.TMP"), "old a");
+    put(QStringLiteral("DATARES.TMP"), "old a");
     put(QStringLiteral("X.kvnew~"), "left by a kill");
     put(QStringLiteral("PRIVATE"), "mine");
     ASSERT_EQ(::chmod(QFile::encodeName(at(QStringLiteral("PRIVATE"))).constData(), 0400), 0);
@@ -914,12 +930,12 @@ TEST_F(FileIoTest, AFolderLockIsNoLinkAndNoneIsNeededWhereNothingCanChange)
     ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
     auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0700); });
     EXPECT_TRUE(SweepFolder(m_dir.path()));
-    FileSet set(at(QStringLiteral("J.TMP")));
-    set.replace(at(QStringLiteral("A.TMP")), QByteArray("new a"));
+    FileSet set(at(QStringLiteral("CALCSET.TMP")));
+    set.replace(at(QStringLiteral("DATARES.TMP")), QByteArray("new a"));
     const IoStatus s = set.commit();
     EXPECT_FALSE(s);
     EXPECT_FALSE(s.message.contains(lock)) << s.message.toStdString();
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("A.TMP"), QStringLiteral("PRIVATE"),
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("DATARES.TMP"), QStringLiteral("PRIVATE"),
                                       QStringLiteral("X.kvnew~")}));
 }
 
@@ -933,10 +949,10 @@ TEST_F(FileIoTest, AJournalThatNamesTheFolderLockIsRefused)
     put(QStringLiteral("CALCSET.TMP"),
         "KVSET 1\ncommit\nR - " + QUrl::toPercentEncoding(lock) + ' ' +
             QUrl::toPercentEncoding(at(QStringLiteral("L.kvnew~"))) + '\n');
-    const IoStatus s = SweepFolder(m_dir.path(), {QStringLiteral("CALCSET.TMP")});
+    const IoStatus s = SweepFolder(m_dir.path(), SweptFolder::Program);
     EXPECT_EQ(s.error, IoError::Damaged);
-    EXPECT_TRUE(
-        s.message.contains(QStringLiteral("names %1, which is the lock of its folder").arg(lock)))
+    EXPECT_TRUE(s.message.contains(
+        QStringLiteral("names .kvfolder.lock, which is not a file its calculation set may change")))
         << s.message.toStdString();
     EXPECT_EQ(get(QStringLiteral(".kvfolder.lock")), "lock");
     EXPECT_EQ(get(QStringLiteral("L.kvnew~")), "planted");

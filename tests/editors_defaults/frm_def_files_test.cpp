@@ -340,14 +340,14 @@ TEST_F(Files, EveryStartKnowsTheEditorsJournal)
     SetFileStepHook([&](const char *step) {
         if (std::string(step) == "prepared")
             for (const QString &n : QDir(folder.path()).entryList(QDir::Files))
-                if (!before.contains(n) && folder.readFile(n).startsWith("KVSET 1\n"))
+                if (!before.contains(n) && folder.readFile(n).startsWith("KVSET 2 "))
                     journals << n;
     });
     type(form->Cmb51, "55");
     click(form->CmdUpdate);
     SetFileStepHook({});
     ASSERT_EQ(journals.size(), 1) << journals.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(ProgramFolderJournalNames().contains(journals.first()))
+    EXPECT_TRUE(test::SweptByEveryStart(folder.file(journals.first())))
         << journals.first().toStdString();
 }
 

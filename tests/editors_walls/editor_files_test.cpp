@@ -1,6 +1,8 @@
+#include "common/file_set.h"
 #include "common/start_sweep.h"
 #include "editors/walls/catalogue/editor_files.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/leftovers.h"
 #include "tests/support/test_folder.h"
 
 #include "editors/defaults/files/defaults_files.h"
@@ -127,8 +129,7 @@ TEST_F(EditorFiles, ASaveMakesNoBackupsAtAnyStep)
 // kill interrupted.
 TEST_F(EditorFiles, EveryStartKnowsTheSavesJournal)
 {
-    EXPECT_TRUE(
-        ProgramFolderJournalNames().contains(QFileInfo(CatalogueSaveJournalPath()).fileName()));
+    EXPECT_TRUE(test::SweptByEveryStart(CatalogueSaveJournalPath()));
 }
 
 TEST_F(EditorFiles, MissingCatalogueStartsEmptyAndUnreadableOneRefuses)

@@ -4,6 +4,7 @@
 #include "tests/print/print_fixture.h"
 
 #include "common/file_io.h"
+#include "common/folder_sweep.h"
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "tests/support/kill_at_step.h"
@@ -388,11 +389,14 @@ namespace kv::printtest {
 namespace {
 
 // The workbook and its printed pages, saved over an older pair in a child
-// killed at each step in turn: after what a start does in their folder,
-// both are the older ones or both the new ones, and nothing else is left.
+// killed at each step in turn: after what a start does in their folder, or
+// the next save of any report there (a folder no start sweeps), both are the
+// older ones or both the new ones, and nothing else is left, no lock file of
+// ours either.
 TEST_F(ReportFiles, AKilledSaveLeavesTheOlderOrTheNewPairWhole)
 {
-    const QString dir = studies + QStringLiteral("ASCII/");
+    QTemporaryDir out;
+    const QString dir = out.path() + QStringLiteral("/OUT/");
     const QString xlsx = dir + QStringLiteral("R.xlsx");
     const QString pdf = dir + QStringLiteral("R.pdf");
     const QByteArray olderPages = "%PDF older pages";
@@ -401,22 +405,29 @@ TEST_F(ReportFiles, AKilledSaveLeavesTheOlderOrTheNewPairWhole)
     int seen[2] = {0, 0};
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 100) << "the save never ends";
+        QFile::remove(dir + QStringLiteral("Other.xlsx"));
         xl::ReportWorkbook older = Make(kReports[0]);
         ASSERT_TRUE(SaveReportWithPdf(older, xlsx, pdf, olderPages));
         const QByteArray olderBook = *ReadFileBytes(xlsx);
         const test::StepKill k =
             test::KillAtStep(n, [&] { return SaveReportWithPdf(next, xlsx, pdf, newPages).ok(); });
         SCOPED_TRACE(k.step);
-        ASSERT_TRUE(SweepFolder(dir));
+        const bool bySave = n % 2 == 0;
+        QStringList left = {QStringLiteral("R.pdf"), QStringLiteral("R.xlsx")};
+        if (bySave) {
+            xl::ReportWorkbook other = Make(kReports[1]);
+            ASSERT_TRUE(SaveReport(other, dir + QStringLiteral("Other.xlsx")));
+            left.prepend(QStringLiteral("Other.xlsx"));
+        } else {
+            ASSERT_TRUE(SweepFolder(dir));
+        }
         const bool isNew = *ReadFileBytes(pdf) == newPages;
         ++seen[isNew];
         if (!isNew) {
             EXPECT_EQ(*ReadFileBytes(pdf), olderPages);
         }
         EXPECT_EQ(*ReadFileBytes(xlsx) == olderBook, !isNew);
-        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  (QStringList{QStringLiteral(".kvfolder.lock"), QStringLiteral("R.pdf"),
-                               QStringLiteral("R.xlsx")}));
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), left);
         if (!k.killed) {
             EXPECT_TRUE(isNew);
             break;

@@ -163,7 +163,9 @@ TEST_F(ReportToolChecks, AJournalThatNamesAFileElsewhereIsToldAndNotCarriedOut)
     EXPECT_TRUE(QFile::exists(victim));
     EXPECT_EQ(folder.readFile(QStringLiteral("CALCSET.TMP")), journal);
     EXPECT_EQ(r.err, QStringLiteral("kv-report: %1 names %2, which is not in its own folder; "
-                                    "nothing of it was carried out and it was left where it is\n")
+                                    "nothing of it was carried out, and it was kept where it "
+                                    "is. Ask whoever else uses this folder about it; removing "
+                                    "it gives up the change it was keeping\n")
                          .arg(folder.file(QStringLiteral("CALCSET.TMP")), victim));
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/leftovers.h"
 
 #include "common/file_io.h"
+#include "common/file_set.h"
 #include "common/start_sweep.h"
 #include "tests/support/kill_at_step.h"
 
@@ -63,6 +64,47 @@ void PlantSet(const QString &folder, const QString &journal, const QStringList &
     ASSERT_TRUE(QFileInfo::exists(dir.filePath(journal))) << journal.toStdString();
 }
 
+// The sets the program folder keeps, each over two of the files it may
+// change.
+struct ProgramSet
+{
+    const char *journal;
+    QStringList targets;
+};
+
+const QList<ProgramSet> &ProgramSets()
+{
+    static const QList<ProgramSet> sets = {
+        {"CALCSET.TMP", {QStringLiteral("DATARES.TMP"), QStringLiteral("RESULTS.@@@")}},
+        {"OPENSET.TMP", {QStringLiteral("SAMES.TMP"), QStringLiteral("AIRTEMPS.TMP")}},
+        {"WALLS_INSUL.JNL", {QStringLiteral("WALLS.CMB"), QStringLiteral("INSUL.CMB")}},
+        {"DEFAULTS.KVSET", {QStringLiteral("EXTRAS.DEF"), QStringLiteral("INSMM.CMB")}},
+    };
+    return sets;
+}
+
+// A set of `journal` over files of the program folder `folder`, killed once
+// committed: each target that is there is saved again as it is, one that is
+// not is removed, so that its recovery leaves them as the test had them.
+void PlantProgramSet(const QString &folder, const QString &journal, const QStringList &targets)
+{
+    const QDir dir(folder);
+    auto save = [&] {
+        FileSet set(dir.filePath(journal));
+        for (const QString &t : targets) {
+            const QString path = dir.filePath(t);
+            if (QFileInfo::exists(path))
+                set.replace(path, Get(path));
+            else
+                set.remove(path);
+        }
+        return set.commit().ok();
+    };
+    QFile::remove(dir.filePath(journal));
+    ASSERT_TRUE(KillAtStepNamed("committed", save).killed);
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath(journal))) << journal.toStdString();
+}
+
 // The sets planted in the studies folder: journal, targets, the step their
 // save was killed at, and what the sweep leaves of them (finished: "new",
 // dropped: "old").
@@ -108,19 +150,23 @@ pid_t GonePid()
 
 } // namespace
 
+bool SweptByEveryStart(const QString &journalPath)
+{
+    EXPECT_FALSE(QFileInfo::exists(journalPath)) << journalPath.toStdString();
+    Put(journalPath, QByteArray(16, '\0'));
+    const IoStatus swept = SweepProgramFolders();
+    EXPECT_TRUE(swept.message.contains(journalPath)) << swept.message.toStdString();
+    return swept && !QFileInfo::exists(journalPath);
+}
+
 Leftovers::Leftovers(const QString &home, const QString &studies, const QString &reportsName)
     : m_home(home),
       m_studies(studies.isEmpty() ? QDir(home).filePath(QStringLiteral("KVFiles")) : studies),
       m_reports(QDir(m_studies).filePath(reportsName))
 {
     EXPECT_TRUE(QDir().mkpath(m_reports));
-    int i = 0;
-    for (const QString &journal : ProgramFolderJournalNames()) {
-        ++i;
-        PlantSet(m_home, journal,
-                 {QStringLiteral("SWEPT%1A.TMP").arg(i), QStringLiteral("SWEPT%1B.TMP").arg(i)},
-                 "committed");
-    }
+    for (const ProgramSet &s : ProgramSets())
+        PlantProgramSet(m_home, QString::fromLatin1(s.journal), s.targets);
     for (const PlantedSet &s : StudySets())
         PlantSet(m_studies, QString::fromLatin1(s.journal), s.targets, s.step);
     for (const char *n : kProgramStrays)
@@ -180,14 +226,9 @@ void Leftovers::expectSwept() const
     // Every set is finished or dropped, its journal, staging files and
     // backups gone.
     QStringList program = FilesOf(m_home);
-    int i = 0;
-    for (const QString &journal : ProgramFolderJournalNames()) {
-        ++i;
-        EXPECT_FALSE(program.contains(journal)) << journal.toStdString();
-        for (const QString &t :
-             {QStringLiteral("SWEPT%1A.TMP").arg(i), QStringLiteral("SWEPT%1B.TMP").arg(i)})
-            EXPECT_EQ(Get(QDir(m_home).filePath(t)), "new " + t.toLatin1()) << t.toStdString();
-    }
+    // (The program's start may change those of the program folder's sets.)
+    for (const ProgramSet &s : ProgramSets())
+        EXPECT_FALSE(program.contains(QString::fromLatin1(s.journal))) << s.journal;
     for (const PlantedSet &s : StudySets())
         for (const QString &t : s.targets)
             EXPECT_EQ(Get(QDir(m_studies).filePath(t)), s.after + (' ' + t.toLatin1()))

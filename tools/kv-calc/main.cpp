@@ -59,8 +59,11 @@ int run(int argc, char **argv)
     }
     // What killed programs left in the folder's sets goes first, as at every
     // program's start.
-    if (const kv::IoStatus swept = kv::SweepProgramFolders(); !swept)
-        std::fprintf(stderr, "kv-calc: %s\n", swept.message.toUtf8().constData());
+    // Each journal that was not carried out (or was removed as a power cut
+    // left it) is a line of its own.
+    if (const kv::IoStatus swept = kv::SweepProgramFolders(); !swept.message.isEmpty())
+        for (const QString &line : swept.message.split(QLatin1Char('\n')))
+            std::fprintf(stderr, "kv-calc: %s\n", line.toUtf8().constData());
     kv::SetSignsFromLocale();
 
     const kv::CalculationResult r =

@@ -171,8 +171,11 @@ int main(int argc, char **argv)
     kv::ResetProgramFolder();
     // What killed programs left in the folder's sets goes first, as at every
     // program's start.
-    if (const kv::IoStatus swept = kv::SweepProgramFolders(); !swept)
-        std::fprintf(stderr, "kv-report: %s\n", swept.message.toUtf8().constData());
+    // Each journal that was not carried out (or was removed as a power cut
+    // left it) is a line of its own.
+    if (const kv::IoStatus swept = kv::SweepProgramFolders(); !swept.message.isEmpty())
+        for (const QString &line : swept.message.split(QLatin1Char('\n')))
+            std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
     kv::SetSignsFromLocale();
 
     const int chamberCount = kv::CountChambers();

@@ -1,5 +1,6 @@
 #include "editors/defaults/editor/frm_def.h"
 
+#include "common/file_set.h"
 #include "editors/defaults/editor/lock_image.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "editors/walls/catalogue/wall_catalogue.h"
@@ -131,8 +132,8 @@ void FrmDef::Form_Load()
     // The program Defaults_NIMBO clears first what killed programs left, as
     // every program's start does (in the main program its own start has).
     if (m_build == DefaultsBuild::Standalone)
-        if (const IoStatus swept = SweepProgramFolders(); !swept)
-            MsgBox(SweepFailureText(swept.message), vbOKOnly | vbExclamation, WriteFailedTitle());
+        if (const IoStatus swept = SweepProgramFolders(); !SweepText(swept).isEmpty())
+            MsgBox(SweepText(swept), vbOKOnly | vbExclamation, WriteFailedTitle());
     // A set of files that a kill interrupted is finished first; only the
     // holder of the folder may, as another editor's set may be under way.
     RecoverFileSet(JournalPath());

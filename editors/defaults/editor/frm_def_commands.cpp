@@ -1,5 +1,6 @@
 #include "editors/defaults/editor/frm_def.h"
 
+#include "common/file_set.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "editors/walls/catalogue/wall_catalogue.h"
 

@@ -1,5 +1,6 @@
 #include "editors/walls/catalogue/editor_files.h"
 
+#include "common/file_set.h"
 #include "editors/walls/catalogue/cell_texts.h"
 
 #include "common/file_lock.h"

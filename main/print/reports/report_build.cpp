@@ -1,5 +1,7 @@
 #include "main/print/reports/report_build.h"
 
+#include "common/file_set.h"
+#include "common/folder_sweep.h"
 #include "common/program_folder.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
@@ -103,13 +105,19 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
 namespace {
 
 // Makes the folders a save writes into and protects the sheet when asked.
+// What a save killed there left (a workbook and its PDF half replaced, in a
+// folder that no start sweeps) is finished or undone first, whatever its
+// names; a journal there that is not carried out stays, and is told by the
+// save it concerns.
 IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool protectSheet)
 {
-    for (const QString &folder : folders)
+    for (const QString &folder : folders) {
         if (!MakeReportsFolder(folder))
             return IoStatus::Fail(IoError::WriteFailed,
                                   QStringLiteral("The folder %1 cannot be created.")
                                       .arg(QDir::toNativeSeparators(folder)));
+        SweepFolder(folder);
+    }
     // A sheet that cannot be protected is no file's fault; a save that fails is.
     if (protectSheet && !book.protect(QString()))
         return IoStatus::Fail(IoError::Failed, book.error());
@@ -149,8 +157,11 @@ IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const 
         return dot > 0 ? name.left(dot) : QString();
     };
     const QString base = baseOf(workbookFile);
+    const auto hasSuffix = [](const QFileInfo &f, const char *suffix) {
+        return f.suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+    };
     if (!base.isEmpty() && workbookFile.absolutePath() == pdfFile.absolutePath() &&
-        baseOf(pdfFile) == base) {
+        baseOf(pdfFile) == base && hasSuffix(workbookFile, "xlsx") && hasSuffix(pdfFile, "pdf")) {
         FileSet set(workbookFile.absoluteDir().filePath(base + QStringLiteral(".kvset~")));
         set.replace(workbookFile.absoluteFilePath(), *xlsx);
         set.replace(pdfFile.absoluteFilePath(), pdf);

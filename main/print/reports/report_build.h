@@ -53,11 +53,13 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
 IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet = true);
 // The same, together with the report's printed pages `pdf` (the bytes of a
 // PDF file) at `pdfPath`: when the two share their folder and their name
-// (less the extension) they are replaced as one file set, whose journal is
+// (less the extensions ".xlsx" and ".pdf") they are replaced as one file
+// set, whose journal is
 // that name with ".kvset~" (so that a start's sweep of the folder finishes
 // or undoes a save that was killed): after a failure, or a kill at any
-// moment, both are old or both new. Otherwise each is replaced whole, the
-// PDF first.
+// moment, both are old or both new (the next save into that folder finishes
+// or undoes a set that was killed there, whatever its names). Otherwise each
+// is replaced whole, the PDF first.
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
                            const QByteArray &pdf, bool protectSheet = true);
 

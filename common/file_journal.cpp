@@ -1,0 +1,432 @@
+#include "common/file_journal.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace kv {
+
+namespace {
+
+struct KindInfo
+{
+    SetKind kind;
+    const char *word;
+    QString journalName; // empty: "<base>.kvset~"
+    QStringList members; // names, or the extensions after the base
+};
+
+const QList<KindInfo> &Kinds()
+{
+    static const QList<KindInfo> kinds = {
+        {SetKind::Calculation,
+         "calculation",
+         QStringLiteral("CALCSET.TMP"),
+         {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
+          QStringLiteral("RESULTS.@@@")}},
+        // Every working file of a study, which an open removes or replaces.
+        {SetKind::Open,
+         "open",
+         QStringLiteral("OPENSET.TMP"),
+         {QStringLiteral("DATARES.TMP"),    QStringLiteral("DATAONE.ARX"),
+          QStringLiteral("RESULTS.@@@"),    QStringLiteral("PRNFILE.@@@"),
+          QStringLiteral("PRNFILE.TMP"),    QStringLiteral("SAMES.TMP"),
+          QStringLiteral("NEWSAMES.TMP"),   QStringLiteral("TEMP.TMP"),
+          QStringLiteral("TW.TMP"),         QStringLiteral("RESPINAX.TMP"),
+          QStringLiteral("DAT1FILE.TMP"),   QStringLiteral("RES1FILE.TMP"),
+          QStringLiteral("RS.DKV"),         QStringLiteral("LD.KVX"),
+          QStringLiteral("TRDATA.KVH"),     QStringLiteral("AIRDATA.KVA"),
+          QStringLiteral("PRODATA.KVP"),    QStringLiteral("PROSYSK.TMP"),
+          QStringLiteral("AIRTEMPS.TMP"),   QStringLiteral("ST_SSUM.TMP"),
+          QStringLiteral("Studies.std"),    QStringLiteral("ST_FORT.LOD"),
+          QStringLiteral("~UNDO.UDO"),      QStringLiteral("ST_DATARES.TMP"),
+          QStringLiteral("ST_WALLS.TMP"),   QStringLiteral("ST_RESULTS.TMP"),
+          QStringLiteral("ST_PROSYSK.TMP"), QStringLiteral("PROSYSK_ST.TMP"),
+          QStringLiteral("KELSUM.TMP"),     QStringLiteral("YKELSUM.TMP")}},
+        {SetKind::Catalogues,
+         "catalogues",
+         QStringLiteral("WALLS_INSUL.JNL"),
+         {QStringLiteral("WALLS.CMB"), QStringLiteral("INSUL.CMB"),
+          QStringLiteral("DEFAULT_NIMBO.DEF")}},
+        {SetKind::Defaults,
+         "defaults",
+         QStringLiteral("DEFAULTS.KVSET"),
+         {QStringLiteral("DEFAULT_NIMBO.DEF"), QStringLiteral("EXTRAS.DEF"),
+          QStringLiteral("INSMM.CMB")}},
+        {SetKind::Study,
+         "study",
+         QString(),
+         {QStringLiteral(".KVT"), QStringLiteral(".mdt"), QStringLiteral(".psk"),
+          QStringLiteral(".ait")}},
+        {SetKind::Report, "report", QString(), {QStringLiteral(".xlsx"), QStringLiteral(".pdf")}},
+    };
+    return kinds;
+}
+
+const KindInfo &InfoOf(SetKind kind)
+{
+    for (const KindInfo &k : Kinds())
+        if (k.kind == kind)
+            return k;
+    return Kinds().first();
+}
+
+} // namespace
+
+const QStringList &SetMemberNames(SetKind kind)
+{
+    return InfoOf(kind).members;
+}
+
+namespace fileio {
+
+namespace {
+
+// The first line of a journal: the form of old (absolute paths, no kind)
+// and the one of now (bare names after the kind's word).
+constexpr char kOldHeader[] = "KVSET 1";
+constexpr char kHeader[] = "KVSET 2 ";
+
+QByteArray Encode(const QString &s)
+{
+    return QUrl::toPercentEncoding(s);
+}
+
+QString Decode(const QByteArray &b)
+{
+    return QUrl::fromPercentEncoding(b);
+}
+
+const char *PhaseWord(Phase p)
+{
+    switch (p) {
+    case Phase::Prepared:
+        return "prepare";
+    case Phase::Committed:
+        return "commit";
+    case Phase::Undoing:
+        return "undo";
+    }
+    return "";
+}
+
+// A short name of ours: "~kv", `digits` hexadecimal digits and `suffix`.
+bool IsShortName(const QString &name, int digits, const QString &suffix)
+{
+    static const QRegularExpression eight(QStringLiteral("^~kv[0-9a-f]{8}$"));
+    static const QRegularExpression sixteen(QStringLiteral("^~kv[0-9a-f]{16}$"));
+    return name.endsWith(suffix) &&
+           (digits == 8 ? eight : sixteen).match(name.chopped(suffix.size())).hasMatch();
+}
+
+// The base and the extension of a study's or a report's file ("walk" and
+// ".KVT" of "walk.KVT"); an empty base for a name without extension.
+std::pair<QString, QString> SplitName(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot + 1 >= name.size())
+        return {};
+    return {name.left(dot), name.mid(dot)};
+}
+
+// Why the bare name `target` is no member of a set of `kind` with the journal
+// `journalName`, or "". `base` carries the base a short journal name was
+// made from, once found.
+QString MemberRefusal(SetKind kind, const QString &journalName, const QString &target,
+                      QString *base)
+{
+    const KindInfo &info = InfoOf(kind);
+    const QString notMember = QStringLiteral("names %1, which is not a file its %2 set may change")
+                                  .arg(Shown(target), QLatin1String(info.word));
+    if (!info.journalName.isEmpty())
+        return info.members.contains(target) ? QString() : notMember;
+    const auto [targetBase, ext] = SplitName(target);
+    if (targetBase.isEmpty() || !info.members.contains(ext, Qt::CaseInsensitive))
+        return notMember;
+    if (IsShortName(journalName, 16, kJournalSuffix)) {
+        if (base->isEmpty())
+            *base = targetBase;
+        return targetBase.compare(*base, Qt::CaseInsensitive) == 0 ? QString() : notMember;
+    }
+    return targetBase.compare(journalName.chopped(kJournalSuffix.size()), Qt::CaseInsensitive) == 0
+               ? QString()
+               : notMember;
+}
+
+// Why `name` is not the staging file (or, with `backup`, the backup) of the
+// member `target`: our suffix after its name, or a short name of ours.
+QString CompanionRefusal(const QString &target, const QString &name, bool backup)
+{
+    const QString &suffix = backup ? kBackupSuffix : kStagingSuffix;
+    if (name == target + suffix || IsShortName(name, 8, suffix))
+        return {};
+    return QStringLiteral("names %1, which is not %2 of %3")
+        .arg(Shown(name), backup ? QStringLiteral("the backup") : QStringLiteral("the new file"),
+             Shown(target));
+}
+
+} // namespace
+
+QList<SetKind> KindsNamed(const QString &journalName)
+{
+    QList<SetKind> kinds;
+    const bool studyName =
+        journalName.endsWith(kJournalSuffix) && journalName.size() > kJournalSuffix.size();
+    for (const KindInfo &k : Kinds())
+        if (k.journalName.isEmpty() ? studyName : k.journalName == journalName)
+            kinds.append(k.kind);
+    return kinds;
+}
+
+QByteArray KindWord(SetKind kind)
+{
+    return InfoOf(kind).word;
+}
+
+QString NotABareName(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("an empty name");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("a folder");
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return QStringLiteral("a name with a folder sign");
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QStringLiteral("a name with a control character");
+    }
+    return {};
+}
+
+QString Shown(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString BackupName(const QString &target)
+{
+    return target + kBackupSuffix;
+}
+
+QString StrayEntry(const QString &journalName, const Journal &j)
+{
+    QString base;
+    for (const Journal::Line &l : j.lines) {
+        for (const QString *name : {&l.target, &l.staging, &l.backup}) {
+            if (name == &l.staging && name->isEmpty())
+                continue;
+            if (const QString why = NotABareName(*name); !why.isEmpty())
+                return QStringLiteral("names %1, which is %2").arg(Shown(*name), why);
+        }
+        if (const QString why = MemberRefusal(j.kind, journalName, l.target, &base); !why.isEmpty())
+            return why;
+        if (!l.staging.isEmpty())
+            if (const QString why = CompanionRefusal(l.target, l.staging, false); !why.isEmpty())
+                return why;
+        if (const QString why = CompanionRefusal(l.target, l.backup, true); !why.isEmpty())
+            return why;
+    }
+    // A short journal name is made from the base of its files' journal.
+    if (!base.isEmpty()) {
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash(Native(base + kJournalSuffix), QCryptographicHash::Sha1)
+                .toHex()
+                .left(16));
+        if (journalName != QStringLiteral("~kv") + digest + kJournalSuffix)
+            return QStringLiteral("names %1, which is not a file its %2 set may change")
+                .arg(Shown(j.lines.first().target), QLatin1String(KindWord(j.kind)));
+    }
+    return {};
+}
+
+std::optional<SetKind> KindFor(const QString &journalName, Journal j, QString *why)
+{
+    const QList<SetKind> kinds = KindsNamed(journalName);
+    if (kinds.isEmpty()) {
+        *why = QStringLiteral("is no journal of ours by its name");
+        return std::nullopt;
+    }
+    for (SetKind kind : kinds) {
+        j.kind = kind;
+        const QString refusal = StrayEntry(journalName, j);
+        if (refusal.isEmpty())
+            return kind;
+        if (why->isEmpty())
+            *why = refusal;
+    }
+    return std::nullopt;
+}
+
+QByteArray EncodeJournal(const Journal &j)
+{
+    QByteArray out = kHeader + KindWord(j.kind);
+    out += '\n';
+    out += PhaseWord(j.phase);
+    out += '\n';
+    for (const Journal::Line &l : j.lines) {
+        out += l.staging.isEmpty() ? "D " : "R ";
+        out += l.backedUp ? "B " : "- ";
+        out += Encode(l.target);
+        if (!l.staging.isEmpty())
+            out += ' ' + Encode(l.staging);
+        // A backup under a short name of ours follows; the usual one is
+        // never written.
+        if (l.backup != BackupName(l.target))
+            out += ' ' + Encode(l.backup);
+        out += '\n';
+    }
+    return out;
+}
+
+namespace {
+
+// The name of `path` (as a journal of old wrote it, absolute) when the
+// folder it names is `folder` by its text; "" when it is not.
+QString OldName(const QString &path, const QString &folder)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0 || !QDir::isAbsolutePath(path))
+        return {};
+    const QString dir = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    return dir == folder ? path.mid(slash + 1) : QString();
+}
+
+} // namespace
+
+QString RefusedJournalText(const QString &journal, const QString &why)
+{
+    return QStringLiteral("%1 %2; nothing of it was carried out, and it was kept where it is. "
+                          "Ask whoever else uses this folder about it; removing it gives up "
+                          "the change it was keeping")
+        .arg(Shown(journal), why);
+}
+
+Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
+{
+    using R = Result<Journal>;
+    const qsizetype slash = journal.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : journal.left(slash);
+    const QString journalName = journal.mid(slash + 1);
+    const auto damaged = [&] {
+        return R::Fail(IoError::Unreadable,
+                       RefusedJournalText(journal, QStringLiteral("is damaged")));
+    };
+    const QList<QByteArray> rows = bytes.split('\n');
+    if (rows.size() < 2)
+        return damaged();
+    const bool old = rows[0] == kOldHeader;
+    std::optional<SetKind> headed;
+    if (!old) {
+        if (!rows[0].startsWith(kHeader))
+            return damaged();
+        const QByteArray word = rows[0].mid(qsizetype(sizeof kHeader) - 1);
+        for (SetKind kind : KindsNamed(journalName))
+            if (KindWord(kind) == word)
+                headed = kind;
+        if (!headed)
+            return R::Fail(IoError::Damaged,
+                           RefusedJournalText(journal, QStringLiteral("is headed as the journal of "
+                                                                      "another kind of set (%1)")
+                                                           .arg(Shown(QString::fromLatin1(word)))));
+    }
+    Journal j;
+    if (rows[1] == PhaseWord(Phase::Committed))
+        j.phase = Phase::Committed;
+    else if (rows[1] == PhaseWord(Phase::Undoing))
+        j.phase = Phase::Undoing;
+    else if (rows[1] != PhaseWord(Phase::Prepared))
+        return damaged();
+    // A name taken from its field: bare now, absolute in the folder itself
+    // by its text in a journal of old (what a user has now is not stranded).
+    QString outside;
+    const auto name = [&](const QByteArray &field) {
+        const QString text = Decode(field);
+        if (!old)
+            return text;
+        const QString n = OldName(text, folder);
+        if (n.isEmpty() && outside.isEmpty())
+            outside = text;
+        return n.isEmpty() ? text : n;
+    };
+    for (qsizetype i = 2; i < rows.size(); ++i) {
+        if (rows[i].isEmpty())
+            continue;
+        const QList<QByteArray> f = rows[i].split(' ');
+        if (f.size() < 3 || (f[0] != "R" && f[0] != "D") || (f[0] == "R" && f.size() < 4) ||
+            (f[1] != "B" && f[1] != "-") || f.size() > (f[0] == "R" ? 5 : 4))
+            return damaged();
+        Journal::Line l;
+        l.backedUp = f[1] == "B";
+        l.target = name(f[2]);
+        if (f[0] == "R")
+            l.staging = name(f[3]);
+        const qsizetype backupField = f[0] == "R" ? 4 : 3;
+        l.backup = f.size() > backupField ? name(f[backupField]) : BackupName(l.target);
+        // Only absolute names were written then; anything else is not ours.
+        if (old && (!QDir::isAbsolutePath(Decode(f[2])) ||
+                    (f[0] == "R" && !QDir::isAbsolutePath(Decode(f[3]))) ||
+                    (f.size() > backupField && !QDir::isAbsolutePath(Decode(f[backupField])))))
+            return damaged();
+        j.lines.append(l);
+    }
+    if (!outside.isEmpty())
+        return R::Fail(IoError::Damaged,
+                       RefusedJournalText(journal, QStringLiteral("names %1, which is not in its "
+                                                                  "own folder")
+                                                       .arg(Shown(outside))));
+    QString why;
+    if (headed) {
+        j.kind = *headed;
+        why = StrayEntry(journalName, j);
+    } else if (const std::optional<SetKind> kind = KindFor(journalName, j, &why)) {
+        j.kind = *kind;
+        why.clear();
+    }
+    // A journal planted in a folder of ours (a shared program folder, a
+    // copied studies folder) must not reach any file but its set's.
+    if (!why.isEmpty())
+        return R::Fail(IoError::Damaged, RefusedJournalText(journal, why));
+    return R::Of(j);
+}
+
+Result<Journal> ReadJournal(const QString &journal)
+{
+    const Result<QByteArray> bytes = ReadOwnFile(journal, kMaxJournalSize);
+    if (!bytes) {
+        if (bytes.error() == IoError::Missing)
+            return Result<Journal>::Fail(bytes.status);
+        return Result<Journal>::Fail(
+            bytes.error(), RefusedJournalText(journal, bytes.message().mid(journal.size() + 1)));
+    }
+    return ParseJournal(journal, *bytes);
+}
+
+IoStatus WriteJournal(const QString &path, const Journal &j)
+{
+    return ReplaceFile(path, EncodeJournal(j));
+}
+
+QString JournalFile(const QString &journal)
+{
+    if (NameFits(StagingPath(journal)))
+        return journal;
+    const QFileInfo info(journal);
+    const QByteArray digest =
+        QCryptographicHash::hash(Native(info.fileName()), QCryptographicHash::Sha1).toHex();
+    return info.absoluteDir().filePath(QStringLiteral("~kv") +
+                                       QString::fromLatin1(digest.left(16)) + kJournalSuffix);
+}
+
+} // namespace fileio
+
+} // namespace kv

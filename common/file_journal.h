@@ -1,0 +1,97 @@
+#pragma once
+
+// The journals of our file sets (see FileSet in file_set.h): their kinds, the
+// names each kind may act on, their records and how they are read and
+// written. A journal names the members of its set by their bare names, read
+// against the journal's own folder wherever that folder stands now, so that
+// nothing a journal says reaches past its own set. Not for use outside
+// common/file_*.cpp and common/folder_sweep.cpp.
+
+#include "common/file_io.h"
+#include "common/file_io_internal.h"
+#include "common/file_set_kinds.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kv::fileio {
+
+// No journal of ours comes near this size (a set has a few dozen members at
+// most); a larger file is damaged, and is told so before any of it is read.
+inline constexpr qint64 kMaxJournalSize = 64 * 1024;
+
+// The kinds a journal named `journalName` may hold: the one of each of the
+// program folder's journals, the study's or the report's for
+// "<base>.kvset~" (or a short name of ours made from it); none for any
+// other name.
+QList<SetKind> KindsNamed(const QString &journalName);
+// The word a journal of the kind is headed with.
+QByteArray KindWord(SetKind kind);
+
+// Why `name`, taken from a journal, is no bare name of a file (empty, ".",
+// "..", a folder sign, a NUL or another control character), or "".
+QString NotABareName(const QString &name);
+// `text` as a message may show it: a control character (a NUL among them)
+// as its percent sign form, so that nothing of the message is cut.
+QString Shown(const QString &text);
+
+// Where a set stands. Prepared: staging files are being written, no target
+// has been touched. Committed: every staging file is on disk, the renames
+// may have begun. Undoing: a rename failed after the commit, the old files
+// are being put back.
+enum class Phase { Prepared, Committed, Undoing };
+
+struct Journal
+{
+    Phase phase = Phase::Prepared;
+    SetKind kind = SetKind::Study;
+    // Every name is a bare name of a file in the journal's folder.
+    struct Line
+    {
+        QString target;
+        QString staging; // empty: removed with the set
+        bool backedUp = false;
+        QString backup; // where the old target is kept (BackupName unless too long)
+    };
+    QList<Line> lines;
+};
+
+// "<target>.kvold~".
+QString BackupName(const QString &target);
+
+// Why the set `j` may not have the journal `journalName`, or "" when it may:
+// each of its names is a member of its kind (as MemberRefusal tells).
+QString StrayEntry(const QString &journalName, const Journal &j);
+// The kind among KindsNamed(journalName) whose members every line of `j` is
+// (the first that fits); nullopt when none fits, and `why` says why.
+std::optional<SetKind> KindFor(const QString &journalName, Journal j, QString *why);
+
+QByteArray EncodeJournal(const Journal &j);
+
+// The journal `journal` (an absolute path) read, with the files it names
+// taken in its own folder. Unreadable when it cannot be read, is a link, or
+// is not ours; Damaged when it is larger than any of ours or names a file
+// that is not its set's to name (see StrayEntry). The message names it and
+// says what was done with it and what the user can do (RefusedJournalText).
+Result<Journal> ReadJournal(const QString &journal);
+// The same on bytes already read.
+Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes);
+
+// "<journal> <why>; nothing of it was carried out, and it was kept where it
+// is ..." with what the user can do about it.
+QString RefusedJournalText(const QString &journal, const QString &why);
+
+// The commit and undo records replace the journal whole, synced, and are
+// never found cut short.
+IoStatus WriteJournal(const QString &path, const Journal &j);
+
+// The journal of a set named `journal` (absolute): that name, or, where it
+// leaves no room for the suffix of its staging file, a short name of ours
+// made from it, the same at every call.
+QString JournalFile(const QString &journal);
+
+} // namespace kv::fileio

@@ -1,0 +1,481 @@
+#include "common/file_set.h"
+
+#include "common/file_journal.h"
+#include "common/file_lock.h"
+#include "common/file_set_internal.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+namespace fileio {
+
+FolderLock::FolderLock(const QString &folder, Mode mode, bool keepFile)
+    : m_name(Native(folder + QLatin1Char('/') + kFolderLockName)), m_mode(mode), m_keep(keepFile)
+{
+    const QString path = folder + QLatin1Char('/') + kFolderLockName;
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // A lock file removed by its last holder between our open and our lock
+    // is no lock: the one named now is asked again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | kFlags, 0666);
+        if (m_fd >= 0 && m_keep) {
+            // Readable and writable by every user of the shared program
+            // folder whatever the umask; made so by its owner only.
+            struct stat st;
+            if (::fstat(m_fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666)
+                ::fchmod(m_fd, 0666);
+        }
+        // Another user's lock file is only read.
+        if (m_fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            m_fd = ::open(m_name.constData(), O_RDONLY | kFlags);
+        if (m_fd < 0) {
+            const int error = errno;
+            // No folder, or one this user may not write: nothing there is
+            // this user's to change.
+            if (error == ENOENT || error == ENOTDIR ||
+                ((error == EACCES || error == EPERM || error == EROFS) &&
+                 ::access(Native(folder).constData(), W_OK) != 0)) {
+                m_state = State::Nothing;
+                return;
+            }
+            errno = error;
+            m_failure = QStringLiteral("%1 cannot be opened: %2").arg(path, SystemError());
+            return;
+        }
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(std::exchange(m_fd, -1));
+            m_failure = QStringLiteral("%1 cannot be opened: it is not a plain file").arg(path);
+            return;
+        }
+        const int error = m_mode == Mode::Shared ? LockSharedWaiting(m_fd) : TryLockExclusive(m_fd);
+        if (error != 0) {
+            ::close(std::exchange(m_fd, -1));
+            if (m_mode == Mode::Alone &&
+                (error == EWOULDBLOCK || error == EAGAIN || error == EACCES)) {
+                m_state = State::Busy;
+                return;
+            }
+            m_failure = QStringLiteral("%1 cannot be locked: %2")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+            return;
+        }
+        if (StillNamed(m_fd, m_name)) {
+            m_state = State::Held;
+            return;
+        }
+        ::close(std::exchange(m_fd, -1));
+    }
+    m_failure =
+        QStringLiteral("%1 cannot be locked: it was removed each time it was held").arg(path);
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_fd < 0)
+        return;
+    // The last holder removes the lock file it leaves, held to itself the
+    // while; one that finds another holder leaves it to that one.
+    if (!m_keep && (m_mode == Mode::Alone || TryLockExclusive(m_fd) == 0) &&
+        StillNamed(m_fd, m_name))
+        ::unlink(m_name.constData());
+    ::close(m_fd);
+}
+
+} // namespace fileio
+
+using namespace fileio;
+
+namespace {
+
+QString At(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+QString FolderOf(const QString &journal)
+{
+    const qsizetype slash = journal.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : journal.left(slash);
+}
+
+QString NameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The lock file of a folder of the program folder's sets stays for them.
+bool KeepsFolderLock(SetKind kind)
+{
+    return kind != SetKind::Study && kind != SetKind::Report;
+}
+
+bool KeepsFolderLock(const QString &journalName)
+{
+    const QList<SetKind> kinds = KindsNamed(journalName);
+    return !kinds.isEmpty() && KeepsFolderLock(kinds.first());
+}
+
+IoStatus HeldFolder(const FolderLock &lock)
+{
+    if (lock.state() == FolderLock::State::Failed)
+        return IoStatus::Fail(IoError::WriteFailed, lock.failure());
+    return {};
+}
+
+// The prepare record only serves to clean up after a kill, which leaves what
+// was written in place: it is written straight to its name and not synced.
+// After a power cut it may be found empty or zeroed (see RecoverFileSet).
+IoStatus WritePrepareRecord(const QString &path, const Journal &j)
+{
+    NewFile f;
+    if (IoStatus s = f.create(path); !s)
+        return s;
+    if (IoStatus s = f.write(OnePiece(EncodeJournal(j))); !s)
+        return s;
+    if (IoStatus s = f.close(); !s)
+        return s;
+    Step("prepared");
+    return {};
+}
+
+// Keeps the old target beside it until the set is done: a hard link where the
+// file system has them, else a copy.
+bool MakeBackup(const QString &target, const QString &backup)
+{
+    RemoveEntry(backup);
+    if (::link(Native(target).constData(), Native(backup).constData()) != 0) {
+        const Result<QByteArray> old = ReadFileBytes(target);
+        if (!old || !WriteNewFile(backup, *old))
+            return false;
+    }
+    Step("backed up");
+    return true;
+}
+
+enum class FolderSync { Now, Later };
+
+// Removes the journal of a set that is done. Once a set is rolled forward
+// and its folder synced, the removal of its journal is left to the next sync
+// of that folder (FolderSync::Later): every later replace beside it syncs the
+// folder before it counts, and a journal that came back after a power cut
+// before then finds every staging file renamed and nothing left to do. After
+// an undo the removal is synced at once, or a second roll-back could remove
+// a target created since.
+void DropJournal(const QString &path, FolderSync sync = FolderSync::Now)
+{
+    RemoveEntry(path);
+    if (sync == FolderSync::Now)
+        SyncFolderOf(path);
+    Step("done");
+}
+
+// Removes the staging files and backups of the set.
+void DropLeftovers(const QString &folder, const Journal &j)
+{
+    for (const Journal::Line &l : j.lines) {
+        if (!l.staging.isEmpty())
+            RemoveEntry(At(folder, l.staging));
+        RemoveEntry(At(folder, l.backup));
+    }
+}
+
+// Puts every backed-up target back and removes what the set created. Run
+// again after a kill it goes on where it stopped: a restored backup is gone,
+// and a target without backup did not exist before the set.
+IoStatus RollBack(const QString &folder, const Journal &j)
+{
+    IoStatus result;
+    for (const Journal::Line &l : j.lines) {
+        const QString target = At(folder, l.target);
+        if (l.backedUp) {
+            const QString backup = At(folder, l.backup);
+            if (Exists(backup)) {
+                if (std::rename(Native(backup).constData(), Native(target).constData()) == 0)
+                    Step("put back");
+                else if (result)
+                    result = IoStatus::Fail(
+                        IoError::WriteFailed,
+                        QStringLiteral("cannot put %1 back: %2").arg(target, SystemError()));
+            }
+        } else if (!l.staging.isEmpty() && !Exists(At(folder, l.staging)) && !IsFolder(target)) {
+            RemoveEntry(target); // new with this set, and renamed in already
+        }
+    }
+    if (!result)
+        return result;
+    SyncFolderOf(At(folder, j.lines.isEmpty() ? QString() : j.lines.first().target));
+    DropLeftovers(folder, j);
+    return result;
+}
+
+// Undoes a committed set after the failure `why`. The journal says so first,
+// so that a kill while the old files are being put back is finished the
+// same way.
+IoStatus Undo(const QString &journal, Journal j, const IoStatus &why)
+{
+    j.phase = Phase::Undoing;
+    if (IoStatus s = WriteJournal(journal, j); !s)
+        return why; // the committed journal stays: the next recovery retries
+    Step("undoing");
+    if (IoStatus s = RollBack(FolderOf(journal), j); !s)
+        return IoStatus::Fail(why.error, why.message + QStringLiteral("; ") + s.message);
+    DropJournal(journal);
+    return why;
+}
+
+// Renames the staged files into place (those not yet renamed) and removes
+// the targets the set removes; on a failure the set is undone.
+IoStatus RollForward(const QString &journal, const Journal &j)
+{
+    const QString folder = FolderOf(journal);
+    for (const Journal::Line &l : j.lines) {
+        const QString target = At(folder, l.target);
+        if (l.staging.isEmpty()) {
+            if (!Exists(target))
+                continue;
+            if (::unlink(Native(target).constData()) != 0)
+                return Undo(journal, j,
+                            IoStatus::Fail(
+                                IoError::WriteFailed,
+                                QStringLiteral("cannot remove %1: %2").arg(target, SystemError())));
+            Step("removed");
+            continue;
+        }
+        const QString staging = At(folder, l.staging);
+        if (!Exists(staging))
+            continue; // renamed before the interruption
+        if (std::rename(Native(staging).constData(), Native(target).constData()) != 0)
+            return Undo(
+                journal, j,
+                IoStatus::Fail(IoError::WriteFailed,
+                               QStringLiteral("cannot replace %1: %2").arg(target, SystemError())));
+        Step("renamed");
+    }
+    SyncFolderOf(journal);
+    DropLeftovers(folder, j);
+    DropJournal(journal, FolderSync::Later);
+    return {};
+}
+
+} // namespace
+
+namespace fileio {
+
+IoStatus RecoverSet(const QString &journal)
+{
+    RemoveUnheldStagingFile(StagingPath(journal)); // a journal that was being written
+    if (!Exists(journal))
+        return {};
+    const Result<QByteArray> bytes = ReadOwnFile(journal, kMaxJournalSize);
+    if (!bytes) {
+        if (bytes.error() == IoError::Missing)
+            return {};
+        return IoStatus::Fail(bytes.error(),
+                              RefusedJournalText(journal, bytes.message().mid(journal.size() + 1)));
+    }
+    // Only the prepare record is written without a sync: one found empty or
+    // zeroed was cut short by a power cut before anything was committed.
+    if (std::all_of(bytes->begin(), bytes->end(), [](char c) { return c == '\0'; })) {
+        RemoveEntry(journal);
+        return {IoError::None, QStringLiteral("%1 was found empty, as a power cut leaves a change "
+                                              "that had not begun; it was removed, and the "
+                                              "files it was for are as they were")
+                                   .arg(Shown(journal))};
+    }
+    const Result<Journal> j = ParseJournal(journal, *bytes);
+    if (!j)
+        return j.status;
+    const QString folder = FolderOf(journal);
+    switch (j->phase) {
+    case Phase::Prepared:
+        DropLeftovers(folder, *j); // no target was touched
+        DropJournal(journal);
+        return {};
+    case Phase::Committed:
+        // A rename that fails now undoes the set; either way it is whole.
+        if (IoStatus s = RollForward(journal, *j); !s && Exists(journal))
+            return s;
+        return {};
+    case Phase::Undoing:
+        if (IoStatus s = RollBack(folder, *j); !s)
+            return s;
+        DropJournal(journal);
+        return {};
+    }
+    return {};
+}
+
+} // namespace fileio
+
+void FileSet::replace(const QString &target, const QByteArray &bytes)
+{
+    const QString t = Absolute(target);
+    m_entries.removeIf([&](const Entry &e) { return e.target == t; });
+    m_entries.append({t, false, bytes, {}});
+}
+
+void FileSet::replace(const QString &target, ByteSource source)
+{
+    const QString t = Absolute(target);
+    m_entries.removeIf([&](const Entry &e) { return e.target == t; });
+    m_entries.append({t, false, QByteArray(), std::move(source)});
+}
+
+void FileSet::remove(const QString &target)
+{
+    const QString t = Absolute(target);
+    m_entries.removeIf([&](const Entry &e) { return e.target == t; });
+    m_entries.append({t, true, QByteArray(), {}});
+}
+
+IoStatus FileSet::commit()
+{
+    const QString journal = JournalFile(Absolute(m_journal));
+    const QString folder = FolderOf(journal);
+    const QString journalName = NameOf(journal);
+    const auto refused = [&](const QString &why) {
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot save the set of %1: it %2").arg(journal, why));
+    };
+
+    // The journal names its files by name: each lies in its folder, and is
+    // a member of its kind. A set its own recovery would refuse is never
+    // begun.
+    Journal j;
+    for (const Entry &e : m_entries) {
+        if (FolderOf(e.target) != folder)
+            return refused(
+                QStringLiteral("names %1, which is not in its own folder").arg(e.target));
+        const QString name = NameOf(e.target);
+        const QString staging =
+            e.removed ? QString() : NameOf(FittingPath(e.target + kStagingSuffix, kStagingSuffix));
+        j.lines.append(
+            {name, staging, false, NameOf(FittingPath(e.target + kBackupSuffix, kBackupSuffix))});
+    }
+    QString why;
+    const std::optional<SetKind> kind = KindFor(journalName, j, &why);
+    if (!kind)
+        return refused(why);
+    j.kind = *kind;
+
+    // The folder is held until the set is done.
+    const FolderLock lock(folder, FolderLock::Mode::Shared, KeepsFolderLock(*kind));
+    if (IoStatus s = HeldFolder(lock); !s)
+        return s;
+    if (IoStatus s = RecoverSet(journal); !s)
+        return s;
+
+    // A folder in the place of a target would stop its rename half-way
+    // through the set; refuse before anything changes.
+    for (const Journal::Line &l : j.lines)
+        for (const QString &name : {l.target, l.staging})
+            if (!name.isEmpty() && IsFolder(At(folder, name)))
+                return IoStatus::Fail(
+                    IoError::WriteFailed,
+                    QStringLiteral("cannot replace %1: it is a folder").arg(At(folder, name)));
+
+    // Before the commit point no target has been touched.
+    auto abandon = [&](IoStatus s) {
+        DropLeftovers(folder, j);
+        DropJournal(journal);
+        return s;
+    };
+    if (IoStatus s = WritePrepareRecord(journal, j); !s)
+        return s;
+    // Every staging file is created, then written a piece of each in turn
+    // (see ByteSource), and only then synced: their write-backs run together.
+    // Each stays open, and so locked, until it has its new name, so that a
+    // start of another program never takes it for a leftover.
+    std::vector<std::unique_ptr<NewFile>> staged;
+    std::vector<ByteSource> sources;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry &e = m_entries[i];
+        Journal::Line &l = j.lines[i];
+        if (Exists(e.target)) {
+            if (!MakeBackup(e.target, At(folder, l.backup)))
+                return abandon(
+                    IoStatus::Fail(IoError::WriteFailed,
+                                   QStringLiteral("cannot keep a copy of %1").arg(e.target)));
+            l.backedUp = true;
+        }
+        if (e.removed)
+            continue;
+        auto f = std::make_unique<NewFile>();
+        if (IoStatus s = f->create(At(folder, l.staging), e.target); !s)
+            return abandon(s);
+        staged.push_back(std::move(f));
+        sources.push_back(e.source ? e.source : OnePiece(e.bytes));
+    }
+    std::vector<bool> ended(staged.size(), false);
+    for (size_t left = staged.size(); left > 0;) {
+        for (size_t i = 0; i < staged.size(); ++i) {
+            if (ended[i])
+                continue;
+            bool end = false;
+            if (IoStatus s = staged[i]->writePiece(sources[i], &end); !s)
+                return abandon(s);
+            if (end) {
+                ended[i] = true;
+                --left;
+            }
+        }
+    }
+    for (const std::unique_ptr<NewFile> &f : staged)
+        if (IoStatus s = f->sync(); !s)
+            return abandon(s);
+    // The staging files and backups must be on disk before the journal says
+    // they are.
+    SyncFolderOf(journal);
+    Step("staged");
+    j.phase = Phase::Committed;
+    if (IoStatus s = WriteJournal(journal, j); !s)
+        return abandon(s);
+    Step("committed");
+    // Past this point the set is new: a kill is finished by RecoverFileSet.
+    // The staging files are renamed or, after an undo, removed; one that a
+    // failed undo leaves is the next recovery's, and stays.
+    const IoStatus done = RollForward(journal, j);
+    for (const std::unique_ptr<NewFile> &f : staged)
+        f->closeRenamed();
+    return done;
+}
+
+IoStatus RecoverFileSet(const QString &journalPath)
+{
+    const QString journal = JournalFile(Absolute(journalPath));
+    const FolderLock lock(FolderOf(journal), FolderLock::Mode::Shared,
+                          KeepsFolderLock(NameOf(journal)));
+    if (IoStatus s = HeldFolder(lock); !s)
+        return s;
+    return RecoverSet(journal);
+}
+
+IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)
+{
+    const IoStatus recovered = RecoverFileSet(journalPath);
+    if (!recovered)
+        return recovered;
+    for (const QString &t : targets) {
+        const QString target = Absolute(t);
+        RemoveUnheldStagingFile(StagingPath(target));
+        const QString backup = target + kBackupSuffix;
+        if (!IsFolder(backup))
+            RemoveEntry(backup);
+    }
+    return recovered;
+}
+
+} // namespace kv

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the sweep (folder_sweep.cpp) takes of the sets: the lock of a folder
+// and the recovery of one journal. Not for use outside common/file_*.cpp and
+// common/folder_sweep.cpp.
+
+#include "common/file_io.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kv::fileio {
+
+// The file of ours in a folder that its sets hold (shared) while they run and
+// a start's sweep takes to itself; never named by a set.
+inline const QString kFolderLockName = QStringLiteral(".kvfolder.lock");
+
+// The lock of a folder of sets (".kvfolder.lock" in it), held for this
+// object's life: shared by a set (waiting while a sweep clears the folder),
+// or alone by a sweep (not waiting: Busy while a set runs). A link in the
+// lock file's place is never followed. The lock file stays in the program
+// folder (`keepFile`), readable and writable by every user of a shared
+// folder; in any other folder it is made as the user's umask makes files,
+// and removed by the last holder as it lets go, so that nothing of ours is
+// left where the user asked for none.
+class FolderLock
+{
+public:
+    enum class Mode { Shared, Alone };
+    enum class State {
+        Held,
+        Busy,    // Alone: a set holds the folder
+        Nothing, // the folder is not there, or this user may not write it
+        Failed,  // the lock file cannot be opened or locked; failure() says why
+    };
+
+    FolderLock(const QString &folder, Mode mode, bool keepFile);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    State state() const { return m_state; }
+    QString failure() const { return m_failure; }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+    Mode m_mode;
+    bool m_keep;
+    State m_state = State::Failed;
+    QString m_failure;
+};
+
+// Finishes or undoes the set of `journal` (absolute, as its folder names it
+// now); the caller holds the folder. A journal found empty or zeroed is
+// removed, which the ok status's message tells.
+IoStatus RecoverSet(const QString &journal);
+
+} // namespace kv::fileio
