@@ -78,6 +78,7 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmForced_k"));
     setWindowTitle(QStringLiteral("Setting Thermal Conductance Coefficient < k >"));
+    setToolTip(QStringLiteral(" k in kcal/h·m²·°C : a U in W/m²·K divided by 1.163 "));
     auto entry = [this](const char *name, bool readOnly) {
         auto *e = named(new QLineEdit(this), name);
         e->setReadOnly(readOnly);

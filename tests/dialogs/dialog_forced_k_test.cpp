@@ -96,6 +96,10 @@ TEST_F(ForcedKappa, OpensWithTheComputedAndTheForcedValue)
         EXPECT_EQ(dlg.TxtNormal->text(), FormatKappa(kappa(1.0 / 7 + 1.0 / 20 + 0.2 + 2)));
         EXPECT_EQ(dlg.TxtNow->text(), dlg.TxtNormal->text());
         EXPECT_TRUE(dlg.TxtNew->text().isEmpty());
+        // Over any of its boxes the dialog tells the unit of k.
+        EXPECT_TRUE(dlg.toolTip().contains(QStringLiteral("kcal/h·m²·°C")))
+            << dlg.toolTip().toStdString();
+        EXPECT_TRUE(dlg.TxtNew->toolTip().isEmpty());
     }
     AirTempsRecord a;
     a.ChamberNo = a.ChamberNo2 = 2;
