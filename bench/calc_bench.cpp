@@ -148,7 +148,13 @@ void BM_RawReadWriteSynced(benchmark::State &state)
 // Real time: the syncs of the files are part of the cost.
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(10)
+        ->Arg(100)
+        ->Arg(1000)
+        ->Arg(5000)
+        ->Arg(20000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 BENCHMARK(BM_Calculate)->Apply(sizes);
 BENCHMARK(BM_RawReadWrite)->Apply(sizes);

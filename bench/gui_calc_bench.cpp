@@ -1,39 +1,33 @@
-// Calculate in the main window against kv-calc on the same studies, in the
-// same run, both as the user meets them, in a process of their own: a fresh
-// process starts the main program on a program folder, clicks the data
-// toolbar's Calculate button and reports the time from the click to the
-// results form drawn on chamber 1; against it kv-calc over a fresh copy of
-// the same program folder, its whole process timed. Both calculate every
-// chamber and give it the results form's percentage and hours; the main
-// window adds the store of the chamber shown, the results form's load and
-// drawing (the first in its process), kv-calc its process start. The click
-// comes once the program is up and idle, as a user's does: what the program
-// prepares while idle after its start (the results form's controls, made
-// and drawn once off the screen) is outside the click, as it is for a user,
-// and outside kv-calc, which has no form to make.
+// Calculate in the real main program against kv-calc on the same studies, in
+// the same run, both as the user meets them. The benchmark starts an X
+// server of its own (Xvfb, 1280 x 800) with a window manager (openbox when
+// it is installed), and for each run starts the built Kelvara from a copy of
+// its program folder holding a generated study, on the xcb platform, with
+// the shipped settings (a fresh home folder: Sounds On, as every start
+// sets). It answers the old study's question with Enter, waits until the
+// program is up and idle (its window shown and still, its process no longer
+// working: what it prepares while idle after its start is done, as it is
+// for a user who clicks once the window is there), moves the pointer onto
+// the data toolbar's Calculate button and clicks it through the X server
+// (XTest, as a mouse does). The time runs from the click to the results on
+// the screen: the screen below the toolbar as it shows once the program
+// has settled after Calculate, watched by reading the X server's screen
+// back. The first run of each size, not counted, finds that picture; each
+// counted run stops at the first reading equal to it. Against it the whole
+// process of kv-calc over a fresh copy of the same program folder. Both
+// calculate every chamber and give it the results form's percentage and
+// hours.
 //
 //   gui_calc_bench [RUNS] [CHAMBERS ...]      (7 runs; 1000 5000 20000)
 //
-// Each run starts on a fresh copy of the study, synced first so that the
-// copy's own write-back is nobody's to pay; the two are timed in turn. It
-// prints for each study size the medians, their ratio, the ratio's highest
-// of the runs and the difference of the medians (what the main window does
-// that kv-calc does not).
+// Needs Xvfb, xdotool and xwininfo (bench/setup installs them with
+// openbox). It prints for each size the medians, their ratio, the ratio's
+// highest of the runs, the difference of the medians (what the main program
+// does that kv-calc does not) and how long one reading of the screen takes
+// (the clock's grain); first, what it leaves out of a user's desktop.
 
-#include "common/common_state.h"
-#include "common/program_folder.h"
-#include "main/commands/install_commands.h"
-#include "main/dialogs/frm_mean_t.h"
-#include "main/print/print_commands.h"
-#include "main/results/frm_reslt.h"
-#include "main/state/hooks.h"
 #include "main/state/program_state.h"
-#include "main/window/frm_old_study.h"
 #include "main/window/mdi_form1.h"
-#include "main/window/startup.h"
-#include "platform/modal.h"
-#include "platform/msgbox.h"
-#include "platform/sound.h"
 
 #include "bench/process_bench.h"
 
@@ -41,105 +35,468 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
-#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <vector>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kv::bench;
 
 namespace {
 
-// Notes the first paint event of a results form.
-class ResultsPainted : public QObject
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+
+// The X server of the benchmark, ended with it.
+pid_t g_xserver = 0;
+
+void endXServer()
+{
+    if (g_xserver > 0) {
+        ::kill(g_xserver, SIGTERM);
+        ::waitpid(g_xserver, nullptr, 0);
+        g_xserver = 0;
+    }
+}
+
+// A benchmark stopped by a signal ends its X server too.
+void endOnSignal(int sig)
+{
+    if (g_xserver > 0)
+        ::kill(g_xserver, SIGTERM);
+    ::_exit(128 + sig);
+}
+
+// Starts Xvfb on a display it chooses itself; returns that display (":N").
+QByteArray startXServer()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        Fail(QStringLiteral("no Xvfb: run bench/setup"));
+    int fds[2];
+    if (::pipe(fds) != 0)
+        Fail(QStringLiteral("no pipe"));
+    const QByteArray program = QFile::encodeName(xvfb);
+    const QByteArray fd = QByteArray::number(fds[1]);
+    const QByteArray screen =
+        QByteArray::number(kScreenWidth) + 'x' + QByteArray::number(kScreenHeight) + "x24";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(program.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0",
+                screen.constData(), "-nolisten", "tcp", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0)
+        Fail(QStringLiteral("cannot start Xvfb"));
+    g_xserver = pid;
+    std::atexit(endXServer);
+    std::signal(SIGINT, endOnSignal);
+    std::signal(SIGTERM, endOnSignal);
+    std::signal(SIGHUP, endOnSignal);
+    QByteArray display;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        display += c;
+    ::close(fds[0]);
+    if (display.isEmpty())
+        Fail(QStringLiteral("Xvfb gave no display"));
+    return ':' + display;
+}
+
+// XTest's pointer, reached at run time so that the build needs no X
+// headers beyond Qt's: the click goes through the X server as a mouse's.
+class Pointer
 {
 public:
-    ResultsPainted() { qApp->installEventFilter(this); }
-    ~ResultsPainted() override { qApp->removeEventFilter(this); }
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    Pointer()
     {
-        if (event->type() == QEvent::Paint && qobject_cast<kv::FrmReslt *>(watched))
-            seen = true;
-        return QObject::eventFilter(watched, event);
+        void *x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+        void *xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst)
+            Fail(QStringLiteral("no libX11 or libXtst: run bench/setup"));
+        auto *open = reinterpret_cast<void *(*)(const char *)>(::dlsym(x11, "XOpenDisplay"));
+        m_sync = reinterpret_cast<int (*)(void *, int)>(::dlsym(x11, "XSync"));
+        m_motion = reinterpret_cast<int (*)(void *, int, int, int, unsigned long)>(
+            ::dlsym(xtst, "XTestFakeMotionEvent"));
+        m_button = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
+            ::dlsym(xtst, "XTestFakeButtonEvent"));
+        if (!open || !m_sync || !m_motion || !m_button)
+            Fail(QStringLiteral("libXtst lacks its calls"));
+        m_display = open(nullptr);
+        if (!m_display)
+            Fail(QStringLiteral("cannot open the X display"));
     }
+
+    void moveTo(QPoint at)
+    {
+        m_motion(m_display, -1, at.x(), at.y(), 0);
+        m_sync(m_display, 0);
+    }
+
+    // Press and release of the left button, both taken by the server when
+    // it returns.
+    void click()
+    {
+        m_button(m_display, 1, 1, 0);
+        m_button(m_display, 1, 0, 0);
+        m_sync(m_display, 0);
+    }
+
+private:
+    void *m_display = nullptr;
+    int (*m_sync)(void *, int) = nullptr;
+    int (*m_motion)(void *, int, int, int, unsigned long) = nullptr;
+    int (*m_button)(void *, unsigned, int, unsigned long) = nullptr;
 };
 
-// The main program started on `folder`, which continues the study there;
-// Calculate clicked, timed until the results form is drawn. In ms.
-double timeGuiCalculate(const QString &folder)
+// A tool of the X desktop; its output. One that fails or takes more than
+// two minutes ends the benchmark.
+QByteArray runTool(const QString &tool, const QStringList &args)
 {
-    qputenv("KELVARA_HOME", QFile::encodeName(folder));
-    kv::ResetProgramFolder();
-    kv::ResetState();
-    kv::ResetCommon();
-    kv::AppHooks() = kv::Hooks{};
-    kv::ResetProgramEnding();
-    kv::SetSplashSeconds(0);
-    kv::SetModalHandler([](QDialog &d) {
-        if (auto *old = qobject_cast<kv::FrmOldStudy *>(&d))
-            old->Command1->click(); // the study left in the working files goes on
-        else if (auto *mean = qobject_cast<kv::FrmMeanT *>(&d))
-            mean->CmdOK->click();
-        else
-            d.reject();
-    });
-    kv::SetMsgBoxHandler([](const kv::ShownMessage &m) -> int {
-        Fail(QStringLiteral("unexpected message: %1").arg(m.prompt));
-    });
-    kv::InstallCommands();
-    kv::InstallPrintHooks(kv::PrintDataChecks());
-    std::unique_ptr<kv::MDIForm1> main(kv::StartKelvara(folder));
-    if (!main)
-        Fail(QStringLiteral("the program did not start"));
-    kv::State().SoundsOn = kv::kFalse;
-    main->resize(1280, 800);
-    main->show();
-    QApplication::processEvents();
-    // Up and idle: the work the start leaves for the idle program has run.
-    QElapsedTimer idle;
-    idle.start();
-    while (!kv::ResultsFormPrepared()) {
-        if (idle.elapsed() > 10000)
-            Fail(QStringLiteral("the program did not prepare the results form"));
-        QApplication::processEvents();
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        Fail(QStringLiteral("%1 %2 failed").arg(tool, args.join(QLatin1Char(' '))));
+    return p.readAllStandardOutput();
+}
+
+// The windows shown of the search's terms (xdotool search), none when the
+// search fails (a window that goes while it is looked at fails it).
+QStringList shownWindows(const QStringList &terms)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"),
+            QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + terms);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(p.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The first window shown whose title holds `title`, once there is one.
+QString waitForWindow(const QString &title)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QStringList found = shownWindows({QStringLiteral("--name"), title});
+        if (!found.isEmpty())
+            return found.first().trimmed();
+        if (waited.elapsed() > 120000)
+            Fail(QStringLiteral("no window \"%1\" shown").arg(title));
+        QThread::msleep(50);
     }
-    if (!main->Cmd_Calc || !main->Cmd_Calc->isEnabled())
-        Fail(QStringLiteral("no Calculate button"));
-    ::sync();
+}
 
-    // Drawn: the results form has had its paint event, which the event loop
-    // gives it once the click's handler has returned.
-    ResultsPainted painted;
-    QElapsedTimer clock;
-    clock.start();
-    main->Cmd_Calc->click();
-    kv::FrmReslt *results = kv::ResultsForm();
-    if (!results)
-        Fail(QStringLiteral("no results form after Calculate"));
-    while (!painted.seen)
-        QApplication::processEvents();
-    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+// Waits until the process shows one window only: the main window, with the
+// splash and the question gone.
+void waitForMainWindowAlone(qint64 pid)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (shownWindows({QStringLiteral("--pid"), QString::number(pid)}).size() != 1) {
+        if (waited.elapsed() > 120000)
+            Fail(QStringLiteral("the main program never showed its window alone"));
+        QThread::msleep(50);
+    }
+}
 
-    if (kv::State().CurrentChamber != 1 || results->Txt103->text().isEmpty())
-        Fail(QStringLiteral("the results form shows no power"));
-    kv::State().UnloadingResults = kv::kTrue;
-    kv::UnloadResultsForm();
-    main.reset();
-    kv::SetModalHandler({});
-    kv::SetMsgBoxHandler({});
-    kv::CloseAlertSound();
-    return ms;
+// A window's inside (without the window manager's frame) on the screen.
+QRect windowRect(const QString &window)
+{
+    const QByteArray out = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    int x = -1, y = -1, w = 0, h = 0;
+    for (const QByteArray &line : out.split('\n')) {
+        const QByteArray l = line.trimmed();
+        const int value = l.mid(l.lastIndexOf(':') + 1).trimmed().toInt();
+        if (l.startsWith("Absolute upper-left X:"))
+            x = value;
+        else if (l.startsWith("Absolute upper-left Y:"))
+            y = value;
+        else if (l.startsWith("Width:"))
+            w = value;
+        else if (l.startsWith("Height:"))
+            h = value;
+    }
+    if (x < 0 || y < 0 || w <= 0 || h <= 0)
+        Fail(QStringLiteral("no geometry of window %1").arg(window));
+    return {x, y, w, h};
+}
+
+// Where the Calculate button and the child forms lie in a main window of
+// that size: the same window of the program's own code laid out here, on
+// the same X server with the same style and fonts, never shown.
+struct MainLayout
+{
+    QPoint calculate; // the button's middle, in the window
+    QRect forms;      // the area of the child forms, in the window
+};
+
+MainLayout layoutOf(QSize size)
+{
+    kv::State().SoundsOn = kv::kTrue;
+    kv::MDIForm1 w;
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.showToolbar(kv::WhichToolbar::Data);
+    w.showSoundState();
+    w.resize(size);
+    w.show();
+    QApplication::processEvents();
+    MainLayout l;
+    l.calculate = w.Cmd_Calc->mapTo(&w, w.Cmd_Calc->rect().center());
+    l.forms = w.centralWidget()->geometry();
+    w.hide();
+    return l;
+}
+
+QImage grab(const QRect &r)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The same picture, but for a text cursor: the box a focused entry box
+// blinks in its window (at most 3 pixels wide) may differ.
+bool samePicture(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    int left = a.width(), right = -1, top = a.height(), bottom = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        if (std::memcmp(pa, pb, size_t(a.width()) * sizeof(QRgb)) == 0)
+            continue;
+        for (int x = 0; x < a.width(); ++x)
+            if (pa[x] != pb[x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        if (right - left > 2 || bottom - top > 40)
+            return false;
+    }
+    return true;
+}
+
+// The CPU time the process has used, in clock ticks.
+long long cpuTicks(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    // utime and stime, the 14th and 15th fields of the line.
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+// Waits until the area shows the same for half a second and the process has
+// used under 2 % of a core meanwhile: up and idle. Fails after two minutes.
+void waitUntilIdle(const QRect &area, qint64 pid)
+{
+    QElapsedTimer since;
+    since.start();
+    QImage last = grab(area);
+    long long ticks = cpuTicks(pid);
+    int still = 0;
+    while (still < 5) {
+        QThread::msleep(100);
+        const QImage now = grab(area);
+        const long long t = cpuTicks(pid);
+        still = (samePicture(now, last) && t - ticks <= 1) ? still + 1 : 0;
+        last = now;
+        ticks = t;
+        if (since.elapsed() > 120000)
+            Fail(QStringLiteral("the main program never came to rest"));
+    }
+}
+
+// What the screen shows once the results are on it, and the few rows of it
+// that tell it from the data form, read first in each poll.
+struct ResultsPicture
+{
+    QImage whole;
+    std::vector<QRect> probes; // in the area's own coordinates
+};
+
+std::vector<QRect> probesOf(const QImage &before, const QImage &after)
+{
+    std::vector<int> changed;
+    for (int y = 0; y < after.height(); ++y)
+        if (std::memcmp(before.constScanLine(y), after.constScanLine(y),
+                        size_t(after.bytesPerLine())) != 0)
+            changed.push_back(y);
+    if (changed.empty())
+        Fail(QStringLiteral("the click on Calculate changed nothing on the screen"));
+    std::vector<QRect> probes;
+    for (const size_t at : {changed.size() / 10, changed.size() / 2, changed.size() * 9 / 10})
+        probes.emplace_back(0, changed[at], after.width(), 2);
+    return probes;
+}
+
+struct Timing
+{
+    double clicked = 0; // ms, click to the results on the screen
+    double grain = 0;   // ms, one reading of the probes
+};
+
+class Desktop
+{
+public:
+    Desktop(const QByteArray &display, const QString &home) : m_display(display), m_home(home) {}
+
+    // The main program of the program folder `folder`, Calculate clicked;
+    // the first time for a size (`picture` empty) it learns the picture of
+    // the results and returns no time.
+    Timing run(const QString &folder, ResultsPicture &picture)
+    {
+        QDir(m_home).removeRecursively();
+        QDir().mkpath(m_home);
+        QProcess kelvara;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KELVARA_HOME"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.insert(QStringLiteral("HOME"), m_home);
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        kelvara.setProcessEnvironment(env);
+        kelvara.setWorkingDirectory(folder);
+        kelvara.setStandardOutputFile(QProcess::nullDevice());
+        kelvara.setStandardErrorFile(QProcess::nullDevice());
+        ::sync();
+        kelvara.start(folder + QStringLiteral("/Kelvara"), {});
+        if (!kelvara.waitForStarted())
+            Fail(QStringLiteral("the main program did not start"));
+
+        // The study left in the working files goes on: Enter on the
+        // question's Yes, which has the focus.
+        waitForWindow(QStringLiteral("An Old Study File"));
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        const QString window = waitForWindow(QStringLiteral("Loads Calculations Program"));
+        const QRect inside = windowRect(window);
+        if (inside.size() != m_size) {
+            m_size = inside.size();
+            m_layout = layoutOf(m_size);
+        }
+        const QRect forms = m_layout.forms.translated(inside.topLeft())
+                                .intersected(QGuiApplication::primaryScreen()->geometry());
+        const QPoint button = m_layout.calculate + inside.topLeft();
+        m_pointer.moveTo(button);
+        waitForMainWindowAlone(kelvara.processId());
+        waitUntilIdle(forms, kelvara.processId());
+        const QImage before = grab(forms);
+
+        Timing t;
+        QElapsedTimer clock;
+        clock.start();
+        m_pointer.click();
+        if (picture.whole.isNull()) {
+            // Settled: the same for two seconds.
+            QImage last = before;
+            QElapsedTimer still;
+            still.start();
+            while (still.elapsed() < 2000) {
+                QThread::msleep(20);
+                const QImage now = grab(forms);
+                if (!samePicture(now, last))
+                    still.restart();
+                last = now;
+                if (clock.elapsed() > 300000)
+                    Fail(QStringLiteral("the main program never settled after Calculate"));
+            }
+            waitUntilIdle(forms, kelvara.processId());
+            picture.whole = grab(forms);
+            picture.probes = probesOf(before, picture.whole);
+        } else {
+            int reads = 0;
+            for (;;) {
+                bool same = true;
+                for (const QRect &p : picture.probes)
+                    same = same &&
+                           samePicture(grab(p.translated(forms.topLeft())), picture.whole.copy(p));
+                ++reads;
+                // The time of the reading that showed the results; the
+                // whole area is read only to make sure of it.
+                const double at = Ms(clock);
+                if (same && samePicture(grab(forms), picture.whole)) {
+                    t.clicked = at;
+                    t.grain = at / reads;
+                    break;
+                }
+                if (clock.elapsed() > 300000)
+                    Fail(QStringLiteral("the screen never showed the results of the first run"));
+                QThread::usleep(500);
+            }
+        }
+        kelvara.kill();
+        kelvara.waitForFinished();
+        return t;
+    }
+
+private:
+    QByteArray m_display;
+    QString m_home;
+    Pointer m_pointer;
+    QSize m_size;
+    MainLayout m_layout;
+};
+
+// The window manager, when one is installed; its name, or empty.
+QString startWindowManager(QProcess &wm)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        return QString();
+    wm.setStandardOutputFile(QProcess::nullDevice());
+    wm.setStandardErrorFile(QProcess::nullDevice());
+    wm.start(openbox, {QStringLiteral("--sm-disable")});
+    QElapsedTimer waited;
+    waited.start();
+    while (!runTool(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains("window id")) {
+        if (waited.elapsed() > 30000)
+            Fail(QStringLiteral("openbox did not start"));
+        QThread::msleep(50);
+    }
+    return QStringLiteral("openbox");
+}
+
+// Copies the shipped data of the program folder and a link to (or else a
+// copy of) the main program.
+void makeProgramFolder(const QString &study, const QString &folder)
+{
+    CopyFolder(study, folder);
+    const QByteArray from = QFile::encodeName(QStringLiteral(KV_BIN_DIR "/Kelvara"));
+    const QByteArray to = QFile::encodeName(folder + QStringLiteral("/Kelvara"));
+    if (::link(from.constData(), to.constData()) != 0 &&
+        !QFile::copy(QString::fromLocal8Bit(from), QString::fromLocal8Bit(to)))
+        Fail(QStringLiteral("cannot copy the main program"));
 }
 
 } // namespace
@@ -147,48 +504,67 @@ double timeGuiCalculate(const QString &folder)
 int main(int argc, char **argv)
 {
     kv::bench::BenchName() = "gui_calc_bench";
+    const QByteArray display = startXServer();
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
     kv::bench::PrepareQt();
-    // The child: the main program in a process of its own, one Calculate.
-    if (argc == 3 && QByteArray(argv[1]) == "--calculate") {
-        QApplication app(argc, argv);
-        std::printf("%.3f\n", timeGuiCalculate(QString::fromLocal8Bit(argv[2])));
-        return 0;
-    }
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     int runs = 7;
     const std::vector<int> sizes = RunsAndSizes(app.arguments(), runs);
+    for (const char *tool : {"xdotool", "xwininfo", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            Fail(QStringLiteral("no %1: run bench/setup").arg(QString::fromLatin1(tool)));
+
+    QProcess wm;
+    const QString manager = startWindowManager(wm);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool audio =
+        !qEnvironmentVariableIsEmpty("PULSE_SERVER") ||
+        (!runtime.isEmpty() && (QFile::exists(runtime + QStringLiteral("/pulse/native")) ||
+                                QFile::exists(runtime + QStringLiteral("/pipewire-0"))));
+    std::printf(
+        "Kelvara on Xvfb %dx%d (xcb), %s, the shipped settings (Sounds On); left out: %s%s\n",
+        kScreenWidth, kScreenHeight,
+        manager.isEmpty() ? "no window manager (none installed)"
+                          : qPrintable(QStringLiteral("window manager ") + manager),
+        audio ? "" : "an audio server (none runs here, so the sound finds no device); ",
+        "a compositor and a desktop's theme");
+    std::fflush(stdout);
 
     for (const int n : sizes) {
         QTemporaryDir work;
         const QString study = work.filePath(QStringLiteral("study"));
         MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
-        std::vector<double> gui, calc;
+        Desktop desktop(display, work.filePath(QStringLiteral("home")));
+        ResultsPicture picture;
+        std::vector<double> gui, calc, grain;
         double highest = 0;
-        for (int r = 0; r < runs; ++r) {
-            const QString g = work.filePath(QStringLiteral("gui%1").arg(r));
-            const QString c = work.filePath(QStringLiteral("calc%1").arg(r));
-            CopyFolder(study, g);
+        // Run 0 learns the picture of the results and is not counted.
+        for (int r = 0; r <= runs; ++r) {
+            const QString g = work.filePath(QStringLiteral("gui"));
+            const QString c = work.filePath(QStringLiteral("calc"));
+            makeProgramFolder(study, g);
             CopyFolder(study, c);
-            QByteArray out;
-            TimeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--calculate"), g},
-                        &out);
-            bool ok = false;
-            const double clicked = out.trimmed().toDouble(&ok);
-            if (!ok)
-                Fail(QStringLiteral("no time from the main program: %1")
-                         .arg(QString::fromUtf8(out)));
-            gui.push_back(clicked);
-            calc.push_back(TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {c}));
-            highest = std::max(highest, gui.back() / calc.back());
+            const Timing t = desktop.run(g, picture);
+            const double whole = TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {c});
+            if (r > 0) {
+                gui.push_back(t.clicked);
+                grain.push_back(t.grain);
+                calc.push_back(whole);
+                highest = std::max(highest, gui.back() / calc.back());
+            }
             QDir(g).removeRecursively();
             QDir(c).removeRecursively();
         }
         const double gm = Median(gui), cm = Median(calc);
-        std::printf("%d chambers, %d runs: Calculate in a fresh main program %.1f ms (click to "
-                    "drawn), kv-calc %.1f ms (whole process; medians), ratio %.2f, %.2f at most "
-                    "in a run; the main window's own %.1f ms\n",
-                    n, runs, gm, cm, gm / cm, highest, gm - cm);
+        std::printf("%d chambers, %d runs: Calculate in Kelvara %.1f ms (click to the results on "
+                    "the screen), kv-calc %.1f ms (whole process; medians), ratio %.2f, %.2f at "
+                    "most in a run; the main program's own %.1f ms; one reading of the screen "
+                    "%.2f ms\n",
+                    n, runs, gm, cm, gm / cm, highest, gm - cm, Median(grain));
         std::fflush(stdout);
     }
+    wm.kill();
+    wm.waitForFinished();
     return 0;
 }
