@@ -83,45 +83,61 @@ void endOnSignal(int sig)
     ::_exit(128 + sig);
 }
 
-// Starts Xvfb on a display it chooses itself; returns that display (":N").
+// Fails when the X server has ended: nothing here reads the screen any more.
+void checkXServer()
+{
+    int status = 0;
+    if (g_xserver > 0 && ::waitpid(g_xserver, &status, WNOHANG) == g_xserver) {
+        g_xserver = 0;
+        Fail(QStringLiteral("the X server ended during the run"));
+    }
+}
+
+// Starts Xvfb on a display of its own, from :140 on (away from those other
+// programs take by default); returns that display (":N").
 QByteArray startXServer()
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         Fail(QStringLiteral("no Xvfb: run bench/setup"));
-    int fds[2];
-    if (::pipe(fds) != 0)
-        Fail(QStringLiteral("no pipe"));
     const QByteArray program = QFile::encodeName(xvfb);
-    const QByteArray fd = QByteArray::number(fds[1]);
     const QByteArray screen =
         QByteArray::number(kScreenWidth) + 'x' + QByteArray::number(kScreenHeight) + "x24";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execl(program.constData(), "Xvfb", "-displayfd", fd.constData(), "-screen", "0",
-                screen.constData(), "-nolisten", "tcp", static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (pid < 0)
-        Fail(QStringLiteral("cannot start Xvfb"));
-    g_xserver = pid;
     std::atexit(endXServer);
     std::signal(SIGINT, endOnSignal);
     std::signal(SIGTERM, endOnSignal);
     std::signal(SIGHUP, endOnSignal);
-    QByteArray display;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        display += c;
-    ::close(fds[0]);
-    if (display.isEmpty())
-        Fail(QStringLiteral("Xvfb gave no display"));
-    return ':' + display;
+    for (int n = 140; n < 200; ++n) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            continue;
+        const QByteArray display = ':' + QByteArray::number(n);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(program.constData(), "Xvfb", display.constData(), "-screen", "0",
+                    screen.constData(), "-nolisten", "tcp", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        if (pid < 0)
+            Fail(QStringLiteral("cannot start Xvfb"));
+        g_xserver = pid;
+        // Up once its socket is there; one that ends found the display taken.
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        for (int waited = 0; waited < 3000; ++waited) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                g_xserver = 0;
+                break;
+            }
+            if (QFile::exists(socket))
+                return display;
+            ::usleep(10000);
+        }
+        endXServer();
+    }
+    Fail(QStringLiteral("Xvfb did not start"));
 }
 
 // XTest's pointer, reached at run time so that the build needs no X
@@ -272,6 +288,7 @@ MainLayout layoutOf(QSize size)
 
 QImage grab(const QRect &r)
 {
+    checkXServer();
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
         .toImage()

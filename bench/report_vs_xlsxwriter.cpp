@@ -1,12 +1,13 @@
 // The reports against the least a program writing their workbooks has to
 // do: `kv-report KIND` over a calculated generated study against
 // xlsx_cells_writer, a minimal libxlsxwriter program that writes the same
-// cells. Once for each kind and size, kv-report's workbook is read back and
-// its cells (values and styles), columns, rows, merges, page breaks, page
-// setup and protection are listed in a text file; the writer reads that list
-// and writes them, as kv-report reads the study's files and writes its
-// report. Both are timed as whole processes, and beyond their own start: a
-// program's start is its whole process over a command line it refuses at
+// cells. Once for each kind and size, the report is built here as kv-report
+// builds it (the same template, study input, unit and builder, the sheet
+// protected as a save protects it) and the workbook's cells (values and
+// styles), columns, rows, merges, page breaks, page setup and protection
+// are listed in a text file; the writer reads that list and writes them, as
+// kv-report reads the study's files and writes its report. Both are timed as whole processes, and
+// beyond their own start: a program's start is its whole process over a command line it refuses at
 // once (no argument: its usage).
 //
 //   report_vs_xlsxwriter [RUNS] [CHAMBERS ...]      (5 runs; 100 1000 5000 20000)
@@ -15,8 +16,14 @@
 // processes and the ratio beyond the starts; a kind kv-report refuses for a
 // size is told so, with kv-report's reason.
 
+#include "common/number_text.h"
+#include "common/program_folder.h"
+#include "editors/defaults/files/defaults_files.h"
+#include "main/calc/load_units.h"
+#include "main/print/reports/report_build.h"
+#include "platform/settings.h"
+#include "platform/workbook/report_workbook.h"
 #include "platform/workbook/workbook.h"
-#include "platform/workbook/xlsx_reader.h"
 
 #include "bench/process_bench.h"
 
@@ -28,6 +35,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 using namespace kv::bench;
@@ -114,6 +122,42 @@ void writeCells(const kv::xl::Workbook &book, const QString &path)
         Fail(QStringLiteral("cannot write %1").arg(path));
 }
 
+// The report of `kind` over the study in `folder`, built as kv-report
+// builds it and protected as its save protects it.
+kv::xl::Workbook buildReport(const QString &folder, kv::ReportKind kind)
+{
+    qputenv("KELVARA_HOME", QFile::encodeName(folder));
+    kv::ResetProgramFolder();
+    kv::SetSignsFromLocale();
+    kv::LoadUnit unit = kv::LoadUnit::Kw;
+    kv::UnitFromWord(kv::ResultsUnit(kv::ReadUnitWord()), &unit);
+    kv::UnitFlags flags;
+    switch (unit) {
+    case kv::LoadUnit::KcalH:
+        flags.KcalH = -1;
+        break;
+    case kv::LoadUnit::Watts:
+        flags.Watts = -1;
+        break;
+    case kv::LoadUnit::Kw:
+        flags.Kw = -1;
+        break;
+    case kv::LoadUnit::RT:
+        flags.RT = -1;
+        break;
+    case kv::LoadUnit::BtuH:
+        flags.BtuH = -1;
+        break;
+    }
+    kv::xl::ReportWorkbook book;
+    if (kv::OpenReportTemplate(kind, kv::TemplatePassword(), book) != kv::TemplateProblem::None)
+        Fail(QStringLiteral("no template: %1").arg(book.error()));
+    const kv::ReportInput chambers = kv::ReadStudyInput(kv::ReportManagerName(), flags);
+    if (!kv::FillReport(kind, book, chambers, kv::Sheet24Input{}) || !book.protect(QString()))
+        Fail(QStringLiteral("the report was not built: %1").arg(book.error()));
+    return book.workbook();
+}
+
 // kv-report's first run of a kind: its refusal, or empty when it wrote.
 QString firstReport(const QStringList &args)
 {
@@ -150,8 +194,11 @@ int main(int argc, char **argv)
         const QString study = work.filePath(QStringLiteral("study"));
         MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
         TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {study});
-        for (const QString &kind :
-             {QStringLiteral("results"), QStringLiteral("summary"), QStringLiteral("data")}) {
+        const std::pair<QString, kv::ReportKind> kinds[] = {
+            {QStringLiteral("results"), kv::ReportKind::Results},
+            {QStringLiteral("summary"), kv::ReportKind::Summary},
+            {QStringLiteral("data"), kv::ReportKind::Data}};
+        for (const auto &[kind, reportKind] : kinds) {
             const QString first = work.filePath(kind + QStringLiteral(".xlsx"));
             const QString refused = firstReport({study, kind, first});
             if (!refused.isEmpty()) {
@@ -160,11 +207,8 @@ int main(int argc, char **argv)
                 std::fflush(stdout);
                 continue;
             }
-            const kv::Result<kv::xl::Workbook> book = kv::xl::ReadXlsx(first);
-            if (!book)
-                Fail(QStringLiteral("cannot read back %1: %2").arg(first, book.message()));
             const QString cells = work.filePath(kind + QStringLiteral(".cells"));
-            writeCells(*book, cells);
+            writeCells(buildReport(study, reportKind), cells);
             const QString ours = work.filePath(kind + QStringLiteral("-kv.xlsx"));
             const QString theirs = work.filePath(kind + QStringLiteral("-lxw.xlsx"));
             std::vector<double> kv, lxw, kvStart, lxwStart;
