@@ -10,18 +10,18 @@
 // for a user who clicks once the window is there), moves the pointer onto
 // the data toolbar's Calculate button and clicks it through the X server
 // (XTest, as a mouse does). The time runs from the click to the results on
-// the screen: the screen below the toolbar as it shows once the program
-// has settled after Calculate, watched by reading the X server's screen
-// back. The first run of each size, not counted, finds that picture; each
-// counted run stops at the first reading equal to it. Against it the whole
+// the screen: the area below the toolbar is read back from the X server
+// over and over, and the end is the first reading of the picture it then
+// keeps (two seconds unchanged, the process at rest). Against it the whole
 // process of kv-calc over a fresh copy of the same program folder. Both
 // calculate every chamber and give it the results form's percentage and
-// hours.
+// hours. When PulseAudio is installed and no audio server is given, the
+// benchmark runs one of its own into a null sink, so that the sound plays.
 //
 //   gui_calc_bench [RUNS] [CHAMBERS ...]      (7 runs; 1000 5000 20000)
 //
-// Needs Xvfb, xdotool and xwininfo (bench/setup installs them with
-// openbox). It prints for each size the medians, their ratio, the ratio's
+// Needs Xvfb, xdotool and xwininfo (bench/setup installs them with openbox
+// and PulseAudio). It prints for each size the medians, their ratio, the ratio's
 // highest of the runs, the difference of the medians (what the main program
 // does that kv-calc does not) and how long one reading of the screen takes
 // (the clock's grain); first, what it leaves out of a user's desktop.
@@ -353,29 +353,6 @@ void waitUntilIdle(const QRect &area, qint64 pid)
     }
 }
 
-// What the screen shows once the results are on it, and the few rows of it
-// that tell it from the data form, read first in each poll.
-struct ResultsPicture
-{
-    QImage whole;
-    std::vector<QRect> probes; // in the area's own coordinates
-};
-
-std::vector<QRect> probesOf(const QImage &before, const QImage &after)
-{
-    std::vector<int> changed;
-    for (int y = 0; y < after.height(); ++y)
-        if (std::memcmp(before.constScanLine(y), after.constScanLine(y),
-                        size_t(after.bytesPerLine())) != 0)
-            changed.push_back(y);
-    if (changed.empty())
-        Fail(QStringLiteral("the click on Calculate changed nothing on the screen"));
-    std::vector<QRect> probes;
-    for (const size_t at : {changed.size() / 10, changed.size() / 2, changed.size() * 9 / 10})
-        probes.emplace_back(0, changed[at], after.width(), 2);
-    return probes;
-}
-
 struct Timing
 {
     double clicked = 0; // ms, click to the results on the screen
@@ -385,12 +362,15 @@ struct Timing
 class Desktop
 {
 public:
-    Desktop(const QByteArray &display, const QString &home) : m_display(display), m_home(home) {}
+    // `runtime`, when given, is the main program's XDG_RUNTIME_DIR (where
+    // the audio server of the benchmark has its socket).
+    Desktop(const QByteArray &display, const QString &home, const QString &runtime)
+        : m_display(display), m_home(home), m_runtime(runtime)
+    {
+    }
 
-    // The main program of the program folder `folder`, Calculate clicked;
-    // the first time for a size (`picture` empty) it learns the picture of
-    // the results and returns no time.
-    Timing run(const QString &folder, ResultsPicture &picture)
+    // The main program of the program folder `folder`, Calculate clicked.
+    Timing run(const QString &folder)
     {
         QDir(m_home).removeRecursively();
         QDir().mkpath(m_home);
@@ -401,6 +381,8 @@ public:
         env.insert(QStringLiteral("HOME"), m_home);
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!m_runtime.isEmpty())
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
         kelvara.setProcessEnvironment(env);
         kelvara.setWorkingDirectory(folder);
         kelvara.setStandardOutputFile(QProcess::nullDevice());
@@ -428,48 +410,44 @@ public:
         waitUntilIdle(forms, kelvara.processId());
         const QImage before = grab(forms);
 
+        // The results are on the screen at the first reading of the
+        // picture the screen then keeps: the area is read over and over
+        // until it has shown the same for two seconds and the process has
+        // come to rest, and the time is that of the reading where that
+        // picture began.
         Timing t;
         QElapsedTimer clock;
         clock.start();
         m_pointer.click();
-        if (picture.whole.isNull()) {
-            // Settled: the same for two seconds.
-            QImage last = before;
-            QElapsedTimer still;
-            still.start();
-            while (still.elapsed() < 2000) {
-                QThread::msleep(20);
-                const QImage now = grab(forms);
-                if (!samePicture(now, last))
-                    still.restart();
+        QImage last = before;
+        double began = 0, busy = 0, ticked = 0;
+        long long ticks = cpuTicks(kelvara.processId());
+        int reads = 0;
+        while (began == 0 || Ms(clock) - began < 2000 || Ms(clock) - busy < 1000) {
+            const QImage now = grab(forms);
+            ++reads;
+            if (!samePicture(now, last)) {
+                began = Ms(clock);
                 last = now;
-                if (clock.elapsed() > 300000)
-                    Fail(QStringLiteral("the main program never settled after Calculate"));
             }
-            waitUntilIdle(forms, kelvara.processId());
-            picture.whole = grab(forms);
-            picture.probes = probesOf(before, picture.whole);
-        } else {
-            int reads = 0;
-            for (;;) {
-                bool same = true;
-                for (const QRect &p : picture.probes)
-                    same = same &&
-                           samePicture(grab(p.translated(forms.topLeft())), picture.whole.copy(p));
-                ++reads;
-                // The time of the reading that showed the results; the
-                // whole area is read only to make sure of it.
-                const double at = Ms(clock);
-                if (same && samePicture(grab(forms), picture.whole)) {
-                    t.clicked = at;
-                    t.grain = at / reads;
-                    break;
-                }
-                if (clock.elapsed() > 300000)
-                    Fail(QStringLiteral("the screen never showed the results of the first run"));
-                QThread::usleep(500);
+            // Working: more than a tick of the processor in 100 ms.
+            if (Ms(clock) - ticked >= 100) {
+                const long long t = cpuTicks(kelvara.processId());
+                if (t - ticks > 1)
+                    busy = Ms(clock);
+                ticks = t;
+                ticked = Ms(clock);
             }
+            if (clock.elapsed() > 300000)
+                Fail(QStringLiteral("the main program never settled after Calculate"));
         }
+        const double grain = Ms(clock) / reads;
+        if (samePicture(last, before))
+            Fail(QStringLiteral("the click on Calculate changed nothing on the screen"));
+        if (!samePicture(grab(forms), last))
+            Fail(QStringLiteral("the screen changed again after two seconds unchanged"));
+        t.clicked = began;
+        t.grain = grain;
         kelvara.kill();
         kelvara.waitForFinished();
         return t;
@@ -478,10 +456,46 @@ public:
 private:
     QByteArray m_display;
     QString m_home;
+    QString m_runtime;
     Pointer m_pointer;
     QSize m_size;
     MainLayout m_layout;
 };
+
+// An audio server of the benchmark's own, when PulseAudio is installed and
+// none is given: it plays into a sink that goes nowhere, so that the sound
+// is played as on a desktop, not refused for want of a device. Its socket
+// is in `runtime`, which becomes the main program's XDG_RUNTIME_DIR.
+bool startAudioServer(QProcess &server, const QString &runtime)
+{
+    const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (pulse.isEmpty())
+        return false;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("HOME"), runtime);
+    env.remove(QStringLiteral("DISPLAY"));
+    server.setProcessEnvironment(env);
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(pulse, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-L"),
+                         QStringLiteral("module-null-sink"), QStringLiteral("-L"),
+                         QStringLiteral("module-native-protocol-unix auth-anonymous=1")});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(runtime + QStringLiteral("/pulse/native"))) {
+        if (server.state() == QProcess::NotRunning || waited.elapsed() > 30000) {
+            server.kill();
+            server.waitForFinished();
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
 
 // The window manager, when one is installed; its name, or empty.
 QString startWindowManager(QProcess &wm)
@@ -535,41 +549,46 @@ int main(int argc, char **argv)
     QProcess wm;
     const QString manager = startWindowManager(wm);
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const bool audio =
+    const bool given =
         !qEnvironmentVariableIsEmpty("PULSE_SERVER") ||
         (!runtime.isEmpty() && (QFile::exists(runtime + QStringLiteral("/pulse/native")) ||
                                 QFile::exists(runtime + QStringLiteral("/pipewire-0"))));
-    std::printf(
-        "Kelvara on Xvfb %dx%d (xcb), %s, the shipped settings (Sounds On); left out: %s%s\n",
-        kScreenWidth, kScreenHeight,
-        manager.isEmpty() ? "no window manager (none installed)"
-                          : qPrintable(QStringLiteral("window manager ") + manager),
-        audio ? "" : "an audio server (none runs here, so the sound finds no device); ",
-        "a compositor and a desktop's theme");
+    QTemporaryDir audioFolder;
+    QProcess audio;
+    const QString ownRuntime = audioFolder.filePath(QStringLiteral("runtime"));
+    const bool ownAudio = !given && startAudioServer(audio, ownRuntime);
+    const char *sound = given      ? "the desktop's audio server"
+                        : ownAudio ? "an audio server of its own (PulseAudio into a null sink: "
+                                     "played, not heard)"
+                                   : "no audio server (none runs here and PulseAudio is not "
+                                     "installed: the sound finds no device)";
+    std::printf("Kelvara on Xvfb %dx%d (xcb), %s, the shipped settings (Sounds On), %s; left "
+                "out: a compositor and a desktop's theme\n",
+                kScreenWidth, kScreenHeight,
+                manager.isEmpty() ? "no window manager (none installed)"
+                                  : qPrintable(QStringLiteral("window manager ") + manager),
+                sound);
     std::fflush(stdout);
 
     for (const int n : sizes) {
         QTemporaryDir work;
         const QString study = work.filePath(QStringLiteral("study"));
         MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
-        Desktop desktop(display, work.filePath(QStringLiteral("home")));
-        ResultsPicture picture;
+        Desktop desktop(display, work.filePath(QStringLiteral("home")),
+                        ownAudio ? ownRuntime : QString());
         std::vector<double> gui, calc, grain;
         double highest = 0;
-        // Run 0 learns the picture of the results and is not counted.
-        for (int r = 0; r <= runs; ++r) {
+        for (int r = 0; r < runs; ++r) {
             const QString g = work.filePath(QStringLiteral("gui"));
             const QString c = work.filePath(QStringLiteral("calc"));
             makeProgramFolder(study, g);
             CopyFolder(study, c);
-            const Timing t = desktop.run(g, picture);
+            const Timing t = desktop.run(g);
             const double whole = TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {c});
-            if (r > 0) {
-                gui.push_back(t.clicked);
-                grain.push_back(t.grain);
-                calc.push_back(whole);
-                highest = std::max(highest, gui.back() / calc.back());
-            }
+            gui.push_back(t.clicked);
+            grain.push_back(t.grain);
+            calc.push_back(whole);
+            highest = std::max(highest, gui.back() / calc.back());
             QDir(g).removeRecursively();
             QDir(c).removeRecursively();
         }
@@ -583,5 +602,9 @@ int main(int argc, char **argv)
     }
     wm.kill();
     wm.waitForFinished();
+    if (ownAudio) {
+        audio.kill();
+        audio.waitForFinished();
+    }
     return 0;
 }
