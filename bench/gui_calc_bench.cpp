@@ -225,13 +225,30 @@ QString waitForWindow(const QString &title)
     }
 }
 
-// Waits until the process shows one window only: the main window, with the
-// splash and the question gone.
-void waitForMainWindowAlone(qint64 pid)
+// Waits until the process shows its main window alone, after its splash:
+// the splash comes once the question is answered and holds the input while
+// it is shown, so it is waited for first (for 20 seconds at most), then for
+// its end.
+void waitForMainWindowAlone(qint64 pid, const QString &main, const QString &question)
 {
+    const QStringList terms = {QStringLiteral("--pid"), QString::number(pid)};
     QElapsedTimer waited;
     waited.start();
-    while (shownWindows({QStringLiteral("--pid"), QString::number(pid)}).size() != 1) {
+    for (;;) {
+        const QStringList shown = shownWindows(terms);
+        if (std::any_of(shown.begin(), shown.end(), [&](const QString &w) {
+                return w.trimmed() != main && w.trimmed() != question;
+            }))
+            break;
+        if (waited.elapsed() > 20000)
+            break;
+        QThread::msleep(10);
+    }
+    waited.restart();
+    for (;;) {
+        const QStringList shown = shownWindows(terms);
+        if (shown.size() == 1 && shown.first().trimmed() == main)
+            return;
         if (waited.elapsed() > 120000)
             Fail(QStringLiteral("the main program never showed its window alone"));
         QThread::msleep(50);
@@ -394,7 +411,7 @@ public:
 
         // The study left in the working files goes on: Enter on the
         // question's Yes, which has the focus.
-        waitForWindow(QStringLiteral("An Old Study File"));
+        const QString question = waitForWindow(QStringLiteral("An Old Study File"));
         runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         const QString window = waitForWindow(QStringLiteral("Loads Calculations Program"));
         const QRect inside = windowRect(window);
@@ -405,8 +422,15 @@ public:
         const QRect forms = m_layout.forms.translated(inside.topLeft())
                                 .intersected(QGuiApplication::primaryScreen()->geometry());
         const QPoint button = m_layout.calculate + inside.topLeft();
+        // The pointer rests on the button, as a hand's that is about to
+        // click, and goes onto the window's title bar once the click has
+        // changed the screen (the program has taken it; moved at once, the
+        // release would be looked for where the pointer went): left on the
+        // results toolbar, it would show a button's tip over the forms after
+        // a while, which is no part of Calculate.
+        const QPoint aside(inside.center().x(), std::max(0, inside.top() - 8));
         m_pointer.moveTo(button);
-        waitForMainWindowAlone(kelvara.processId());
+        waitForMainWindowAlone(kelvara.processId(), window, question);
         waitUntilIdle(forms, kelvara.processId());
         const QImage before = grab(forms);
 
@@ -419,6 +443,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         m_pointer.click();
+        bool moved = false;
         QImage last = before;
         double began = 0, busy = 0, ticked = 0;
         long long ticks = cpuTicks(kelvara.processId());
@@ -429,6 +454,10 @@ public:
             if (!samePicture(now, last)) {
                 began = Ms(clock);
                 last = now;
+                if (!moved) {
+                    m_pointer.moveTo(aside);
+                    moved = true;
+                }
             }
             // Working: more than a tick of the processor in 100 ms.
             if (Ms(clock) - ticked >= 100) {
