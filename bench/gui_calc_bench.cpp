@@ -12,7 +12,8 @@
 // (XTest, as a mouse does). The time runs from the click to the results on
 // the screen: the area below the toolbar is read back from the X server
 // over and over, and the end is the first reading of the picture it then
-// keeps (two seconds unchanged, the process at rest). Against it the whole
+// keeps (another form than the data form, two seconds unchanged, the
+// process at rest). Against it the whole
 // process of kv-calc over a fresh copy of the same program folder. Both
 // calculate every chamber and give it the results form's percentage and
 // hours. When PulseAudio is installed and no audio server is given, the
@@ -337,6 +338,15 @@ bool samePicture(const QImage &a, const QImage &b)
     return true;
 }
 
+// The rows in which two pictures of one size differ.
+int changedRows(const QImage &a, const QImage &b)
+{
+    int rows = 0;
+    for (int y = 0; y < a.height(); ++y)
+        rows += std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.bytesPerLine())) != 0;
+    return rows;
+}
+
 // The CPU time the process has used, in clock ticks.
 long long cpuTicks(qint64 pid)
 {
@@ -436,24 +446,27 @@ public:
 
         // The results are on the screen at the first reading of the
         // picture the screen then keeps: the area is read over and over
-        // until it has shown the same for two seconds and the process has
-        // come to rest, and the time is that of the reading where that
-        // picture began.
+        // until it shows another form than the data form (most of its rows
+        // changed, not only the wait label's), the same for two seconds,
+        // and the process has come to rest; the time is that of the reading
+        // where that picture began.
         Timing t;
         QElapsedTimer clock;
         clock.start();
         m_pointer.click();
         bool moved = false;
         QImage last = before;
+        bool results = false; // most rows differ from the data form's
         double began = 0, busy = 0, ticked = 0;
         long long ticks = cpuTicks(kelvara.processId());
         int reads = 0;
-        while (began == 0 || Ms(clock) - began < 2000 || Ms(clock) - busy < 1000) {
+        while (!results || Ms(clock) - began < 2000 || Ms(clock) - busy < 1000) {
             const QImage now = grab(forms);
             ++reads;
             if (!samePicture(now, last)) {
                 began = Ms(clock);
                 last = now;
+                results = changedRows(now, before) * 2 > now.height();
                 if (!moved) {
                     m_pointer.moveTo(aside);
                     moved = true;
@@ -471,8 +484,6 @@ public:
                 Fail(QStringLiteral("the main program never settled after Calculate"));
         }
         const double grain = Ms(clock) / reads;
-        if (samePicture(last, before))
-            Fail(QStringLiteral("the click on Calculate changed nothing on the screen"));
         if (!samePicture(grab(forms), last))
             Fail(QStringLiteral("the screen changed again after two seconds unchanged"));
         t.clicked = began;
