@@ -64,11 +64,18 @@ namespace {
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 800;
 
-// The X server of the benchmark, ended with it.
+// The X server and the audio server of the benchmark, ended with it, also
+// when it fails or is stopped by a signal.
 pid_t g_xserver = 0;
+pid_t g_audio = 0;
 
 void endXServer()
 {
+    if (g_audio > 0) {
+        ::kill(g_audio, SIGTERM);
+        ::waitpid(g_audio, nullptr, 0);
+        g_audio = 0;
+    }
     if (g_xserver > 0) {
         ::kill(g_xserver, SIGTERM);
         ::waitpid(g_xserver, nullptr, 0);
@@ -76,9 +83,10 @@ void endXServer()
     }
 }
 
-// A benchmark stopped by a signal ends its X server too.
 void endOnSignal(int sig)
 {
+    if (g_audio > 0)
+        ::kill(g_audio, SIGTERM);
     if (g_xserver > 0)
         ::kill(g_xserver, SIGTERM);
     ::_exit(128 + sig);
@@ -534,6 +542,7 @@ bool startAudioServer(QProcess &server, const QString &runtime)
         }
         QThread::msleep(20);
     }
+    g_audio = static_cast<pid_t>(server.processId());
     return true;
 }
 
@@ -643,6 +652,7 @@ int main(int argc, char **argv)
     wm.kill();
     wm.waitForFinished();
     if (ownAudio) {
+        g_audio = 0;
         audio.kill();
         audio.waitForFinished();
     }
