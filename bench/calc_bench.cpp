@@ -1,7 +1,7 @@
-// Cost of the load calculation over generated studies of 10, 100, 1,000 and
-// 5,000 chambers, against the least any calculation has to do: read the
-// bytes of every file it reads and write the bytes of every file it writes,
-// one open per file. Each reports the time per chamber ("per_chamber"),
+// Cost of the load calculation over generated studies of 10, 100, 1,000,
+// 5,000 and 20,000 chambers, against the least any calculation has to do:
+// read the bytes of every file it reads and write the bytes of every file it
+// writes, one open per file. Each reports the time per chamber ("per_chamber"),
 // which stays flat when the cost grows linearly; the ratio of the two is how
 // far the calculation is from that limit.
 //
@@ -148,7 +148,13 @@ void BM_RawReadWriteSynced(benchmark::State &state)
 // Real time: the syncs of the files are part of the cost.
 void sizes(benchmark::internal::Benchmark *b)
 {
-    b->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(10)
+        ->Arg(100)
+        ->Arg(1000)
+        ->Arg(5000)
+        ->Arg(20000)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 BENCHMARK(BM_Calculate)->Apply(sizes);
 BENCHMARK(BM_RawReadWrite)->Apply(sizes);

@@ -1,39 +1,34 @@
-// Calculate in the main window against kv-calc on the same studies, in the
-// same run, both as the user meets them, in a process of their own: a fresh
-// process starts the main program on a program folder, clicks the data
-// toolbar's Calculate button and reports the time from the click to the
-// results form drawn on chamber 1; against it kv-calc over a fresh copy of
-// the same program folder, its whole process timed. Both calculate every
-// chamber and give it the results form's percentage and hours; the main
-// window adds the store of the chamber shown, the results form's load and
-// drawing (the first in its process), kv-calc its process start. The click
-// comes once the program is up and idle, as a user's does: what the program
-// prepares while idle after its start (the results form's controls, made
-// and drawn once off the screen) is outside the click, as it is for a user,
-// and outside kv-calc, which has no form to make.
+// Calculate in the real main program against kv-calc on the same studies, in
+// the same run, both as the user meets them. The benchmark starts an X
+// server of its own (Xvfb, 1280 x 800) with a window manager (openbox when
+// it is installed), and for each run starts the built Kelvara from a copy of
+// its program folder holding a generated study, on the xcb platform, with
+// the shipped settings (a fresh home folder: Sounds On, as every start
+// sets). It answers the old study's question with Enter, waits until the
+// program is up and idle (its window shown and still, its process no longer
+// working: what it prepares while idle after its start is done, as it is
+// for a user who clicks once the window is there), moves the pointer onto
+// the data toolbar's Calculate button and clicks it through the X server
+// (XTest, as a mouse does). The time runs from the click to the results on
+// the screen: the area below the toolbar is read back from the X server
+// over and over, and the end is the first reading of the picture it then
+// keeps (another form than the data form, two seconds unchanged, the
+// process at rest). Against it the whole
+// process of kv-calc over a fresh copy of the same program folder. Both
+// calculate every chamber and give it the results form's percentage and
+// hours. When PulseAudio is installed and no audio server is given, the
+// benchmark runs one of its own into a null sink, so that the sound plays.
 //
 //   gui_calc_bench [RUNS] [CHAMBERS ...]      (7 runs; 1000 5000 20000)
 //
-// Each run starts on a fresh copy of the study, synced first so that the
-// copy's own write-back is nobody's to pay; the two are timed in turn. It
-// prints for each study size the medians, their ratio, the ratio's highest
-// of the runs and the difference of the medians (what the main window does
-// that kv-calc does not).
+// Needs Xvfb, xdotool and xwininfo (bench/setup installs them with openbox
+// and PulseAudio). It prints for each size the medians, their ratio, the ratio's
+// highest of the runs, the difference of the medians (what the main program
+// does that kv-calc does not) and how long one reading of the screen takes
+// (the clock's grain); first, what it leaves out of a user's desktop.
 
-#include "common/common_state.h"
-#include "common/program_folder.h"
-#include "main/commands/install_commands.h"
-#include "main/dialogs/frm_mean_t.h"
-#include "main/print/print_commands.h"
-#include "main/results/frm_reslt.h"
-#include "main/state/hooks.h"
 #include "main/state/program_state.h"
-#include "main/window/frm_old_study.h"
 #include "main/window/mdi_form1.h"
-#include "main/window/startup.h"
-#include "platform/modal.h"
-#include "platform/msgbox.h"
-#include "platform/sound.h"
 
 #include "bench/process_bench.h"
 
@@ -41,105 +36,547 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
-#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolButton>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <vector>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kv::bench;
 
 namespace {
 
-// Notes the first paint event of a results form.
-class ResultsPainted : public QObject
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
+
+// The X server and the audio server of the benchmark, ended with it, also
+// when it fails or is stopped by a signal.
+pid_t g_xserver = 0;
+pid_t g_audio = 0;
+
+void endXServer()
+{
+    if (g_audio > 0) {
+        ::kill(g_audio, SIGTERM);
+        ::waitpid(g_audio, nullptr, 0);
+        g_audio = 0;
+    }
+    if (g_xserver > 0) {
+        ::kill(g_xserver, SIGTERM);
+        ::waitpid(g_xserver, nullptr, 0);
+        g_xserver = 0;
+    }
+}
+
+void endOnSignal(int sig)
+{
+    if (g_audio > 0)
+        ::kill(g_audio, SIGTERM);
+    if (g_xserver > 0)
+        ::kill(g_xserver, SIGTERM);
+    ::_exit(128 + sig);
+}
+
+// Fails when the X server has ended: nothing here reads the screen any more.
+void checkXServer()
+{
+    int status = 0;
+    if (g_xserver > 0 && ::waitpid(g_xserver, &status, WNOHANG) == g_xserver) {
+        g_xserver = 0;
+        Fail(QStringLiteral("the X server ended during the run"));
+    }
+}
+
+// Starts Xvfb on a display of its own, from :140 on (away from those other
+// programs take by default); returns that display (":N").
+QByteArray startXServer()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        Fail(QStringLiteral("no Xvfb: run bench/setup"));
+    const QByteArray program = QFile::encodeName(xvfb);
+    const QByteArray screen =
+        QByteArray::number(kScreenWidth) + 'x' + QByteArray::number(kScreenHeight) + "x24";
+    std::atexit(endXServer);
+    std::signal(SIGINT, endOnSignal);
+    std::signal(SIGTERM, endOnSignal);
+    std::signal(SIGHUP, endOnSignal);
+    for (int n = 140; n < 200; ++n) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            continue;
+        const QByteArray display = ':' + QByteArray::number(n);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(program.constData(), "Xvfb", display.constData(), "-screen", "0",
+                    screen.constData(), "-nolisten", "tcp", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        if (pid < 0)
+            Fail(QStringLiteral("cannot start Xvfb"));
+        g_xserver = pid;
+        // Up once its socket is there; one that ends found the display taken.
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        for (int waited = 0; waited < 3000; ++waited) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                g_xserver = 0;
+                break;
+            }
+            if (QFile::exists(socket))
+                return display;
+            ::usleep(10000);
+        }
+        endXServer();
+    }
+    Fail(QStringLiteral("Xvfb did not start"));
+}
+
+// XTest's pointer, reached at run time so that the build needs no X
+// headers beyond Qt's: the click goes through the X server as a mouse's.
+class Pointer
 {
 public:
-    ResultsPainted() { qApp->installEventFilter(this); }
-    ~ResultsPainted() override { qApp->removeEventFilter(this); }
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    Pointer()
     {
-        if (event->type() == QEvent::Paint && qobject_cast<kv::FrmReslt *>(watched))
-            seen = true;
-        return QObject::eventFilter(watched, event);
+        void *x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+        void *xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst)
+            Fail(QStringLiteral("no libX11 or libXtst: run bench/setup"));
+        auto *open = reinterpret_cast<void *(*)(const char *)>(::dlsym(x11, "XOpenDisplay"));
+        m_sync = reinterpret_cast<int (*)(void *, int)>(::dlsym(x11, "XSync"));
+        m_motion = reinterpret_cast<int (*)(void *, int, int, int, unsigned long)>(
+            ::dlsym(xtst, "XTestFakeMotionEvent"));
+        m_button = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
+            ::dlsym(xtst, "XTestFakeButtonEvent"));
+        if (!open || !m_sync || !m_motion || !m_button)
+            Fail(QStringLiteral("libXtst lacks its calls"));
+        m_display = open(nullptr);
+        if (!m_display)
+            Fail(QStringLiteral("cannot open the X display"));
     }
+
+    void moveTo(QPoint at)
+    {
+        m_motion(m_display, -1, at.x(), at.y(), 0);
+        m_sync(m_display, 0);
+    }
+
+    // Press and release of the left button, both taken by the server when
+    // it returns.
+    void click()
+    {
+        m_button(m_display, 1, 1, 0);
+        m_button(m_display, 1, 0, 0);
+        m_sync(m_display, 0);
+    }
+
+private:
+    void *m_display = nullptr;
+    int (*m_sync)(void *, int) = nullptr;
+    int (*m_motion)(void *, int, int, int, unsigned long) = nullptr;
+    int (*m_button)(void *, unsigned, int, unsigned long) = nullptr;
 };
 
-// The main program started on `folder`, which continues the study there;
-// Calculate clicked, timed until the results form is drawn. In ms.
-double timeGuiCalculate(const QString &folder)
+// A tool of the X desktop; its output. One that fails or takes more than
+// two minutes ends the benchmark.
+QByteArray runTool(const QString &tool, const QStringList &args)
 {
-    qputenv("KELVARA_HOME", QFile::encodeName(folder));
-    kv::ResetProgramFolder();
-    kv::ResetState();
-    kv::ResetCommon();
-    kv::AppHooks() = kv::Hooks{};
-    kv::ResetProgramEnding();
-    kv::SetSplashSeconds(0);
-    kv::SetModalHandler([](QDialog &d) {
-        if (auto *old = qobject_cast<kv::FrmOldStudy *>(&d))
-            old->Command1->click(); // the study left in the working files goes on
-        else if (auto *mean = qobject_cast<kv::FrmMeanT *>(&d))
-            mean->CmdOK->click();
-        else
-            d.reject();
-    });
-    kv::SetMsgBoxHandler([](const kv::ShownMessage &m) -> int {
-        Fail(QStringLiteral("unexpected message: %1").arg(m.prompt));
-    });
-    kv::InstallCommands();
-    kv::InstallPrintHooks(kv::PrintDataChecks());
-    std::unique_ptr<kv::MDIForm1> main(kv::StartKelvara(folder));
-    if (!main)
-        Fail(QStringLiteral("the program did not start"));
-    kv::State().SoundsOn = kv::kFalse;
-    main->resize(1280, 800);
-    main->show();
-    QApplication::processEvents();
-    // Up and idle: the work the start leaves for the idle program has run.
-    QElapsedTimer idle;
-    idle.start();
-    while (!kv::ResultsFormPrepared()) {
-        if (idle.elapsed() > 10000)
-            Fail(QStringLiteral("the program did not prepare the results form"));
-        QApplication::processEvents();
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        Fail(QStringLiteral("%1 %2 failed").arg(tool, args.join(QLatin1Char(' '))));
+    return p.readAllStandardOutput();
+}
+
+// The windows shown of the search's terms (xdotool search), none when the
+// search fails (a window that goes while it is looked at fails it).
+QStringList shownWindows(const QStringList &terms)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"),
+            QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + terms);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromLatin1(p.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The first window shown whose title holds `title`, once there is one.
+QString waitForWindow(const QString &title)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QStringList found = shownWindows({QStringLiteral("--name"), title});
+        if (!found.isEmpty())
+            return found.first().trimmed();
+        if (waited.elapsed() > 120000)
+            Fail(QStringLiteral("no window \"%1\" shown").arg(title));
+        QThread::msleep(50);
     }
-    if (!main->Cmd_Calc || !main->Cmd_Calc->isEnabled())
-        Fail(QStringLiteral("no Calculate button"));
-    ::sync();
+}
 
-    // Drawn: the results form has had its paint event, which the event loop
-    // gives it once the click's handler has returned.
-    ResultsPainted painted;
-    QElapsedTimer clock;
-    clock.start();
-    main->Cmd_Calc->click();
-    kv::FrmReslt *results = kv::ResultsForm();
-    if (!results)
-        Fail(QStringLiteral("no results form after Calculate"));
-    while (!painted.seen)
-        QApplication::processEvents();
-    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+// Waits until the process shows its main window alone, after its splash:
+// the splash comes once the question is answered and holds the input while
+// it is shown, so it is waited for first (for 20 seconds at most), then for
+// its end.
+void waitForMainWindowAlone(qint64 pid, const QString &main, const QString &question)
+{
+    const QStringList terms = {QStringLiteral("--pid"), QString::number(pid)};
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const QStringList shown = shownWindows(terms);
+        if (std::any_of(shown.begin(), shown.end(), [&](const QString &w) {
+                return w.trimmed() != main && w.trimmed() != question;
+            }))
+            break;
+        if (waited.elapsed() > 20000)
+            break;
+        QThread::msleep(10);
+    }
+    waited.restart();
+    for (;;) {
+        const QStringList shown = shownWindows(terms);
+        if (shown.size() == 1 && shown.first().trimmed() == main)
+            return;
+        if (waited.elapsed() > 120000)
+            Fail(QStringLiteral("the main program never showed its window alone"));
+        QThread::msleep(50);
+    }
+}
 
-    if (kv::State().CurrentChamber != 1 || results->Txt103->text().isEmpty())
-        Fail(QStringLiteral("the results form shows no power"));
-    kv::State().UnloadingResults = kv::kTrue;
-    kv::UnloadResultsForm();
-    main.reset();
-    kv::SetModalHandler({});
-    kv::SetMsgBoxHandler({});
-    kv::CloseAlertSound();
-    return ms;
+// A window's inside (without the window manager's frame) on the screen.
+QRect windowRect(const QString &window)
+{
+    const QByteArray out = runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    int x = -1, y = -1, w = 0, h = 0;
+    for (const QByteArray &line : out.split('\n')) {
+        const QByteArray l = line.trimmed();
+        const int value = l.mid(l.lastIndexOf(':') + 1).trimmed().toInt();
+        if (l.startsWith("Absolute upper-left X:"))
+            x = value;
+        else if (l.startsWith("Absolute upper-left Y:"))
+            y = value;
+        else if (l.startsWith("Width:"))
+            w = value;
+        else if (l.startsWith("Height:"))
+            h = value;
+    }
+    if (x < 0 || y < 0 || w <= 0 || h <= 0)
+        Fail(QStringLiteral("no geometry of window %1").arg(window));
+    return {x, y, w, h};
+}
+
+// Where the Calculate button and the child forms lie in a main window of
+// that size: the same window of the program's own code laid out here, on
+// the same X server with the same style and fonts, never shown.
+struct MainLayout
+{
+    QPoint calculate; // the button's middle, in the window
+    QRect forms;      // the area of the child forms, in the window
+};
+
+MainLayout layoutOf(QSize size)
+{
+    kv::State().SoundsOn = kv::kTrue;
+    kv::MDIForm1 w;
+    w.setAttribute(Qt::WA_DontShowOnScreen);
+    w.showToolbar(kv::WhichToolbar::Data);
+    w.showSoundState();
+    w.resize(size);
+    w.show();
+    QApplication::processEvents();
+    MainLayout l;
+    l.calculate = w.Cmd_Calc->mapTo(&w, w.Cmd_Calc->rect().center());
+    l.forms = w.centralWidget()->geometry();
+    w.hide();
+    return l;
+}
+
+QImage grab(const QRect &r)
+{
+    checkXServer();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The same picture, but for a text cursor: the box a focused entry box
+// blinks in its window (at most 3 pixels wide) may differ.
+bool samePicture(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    int left = a.width(), right = -1, top = a.height(), bottom = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        if (std::memcmp(pa, pb, size_t(a.width()) * sizeof(QRgb)) == 0)
+            continue;
+        for (int x = 0; x < a.width(); ++x)
+            if (pa[x] != pb[x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        if (right - left > 2 || bottom - top > 40)
+            return false;
+    }
+    return true;
+}
+
+// The rows in which two pictures of one size differ.
+int changedRows(const QImage &a, const QImage &b)
+{
+    int rows = 0;
+    for (int y = 0; y < a.height(); ++y)
+        rows += std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.bytesPerLine())) != 0;
+    return rows;
+}
+
+// The CPU time the process has used, in clock ticks.
+long long cpuTicks(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    // utime and stime, the 14th and 15th fields of the line.
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+// Waits until the area shows the same for half a second and the process has
+// used under 2 % of a core meanwhile: up and idle. Fails after two minutes.
+void waitUntilIdle(const QRect &area, qint64 pid)
+{
+    QElapsedTimer since;
+    since.start();
+    QImage last = grab(area);
+    long long ticks = cpuTicks(pid);
+    int still = 0;
+    while (still < 5) {
+        QThread::msleep(100);
+        const QImage now = grab(area);
+        const long long t = cpuTicks(pid);
+        still = (samePicture(now, last) && t - ticks <= 1) ? still + 1 : 0;
+        last = now;
+        ticks = t;
+        if (since.elapsed() > 120000)
+            Fail(QStringLiteral("the main program never came to rest"));
+    }
+}
+
+struct Timing
+{
+    double clicked = 0; // ms, click to the results on the screen
+    double grain = 0;   // ms, one reading of the probes
+};
+
+class Desktop
+{
+public:
+    // `runtime`, when given, is the main program's XDG_RUNTIME_DIR (where
+    // the audio server of the benchmark has its socket).
+    Desktop(const QByteArray &display, const QString &home, const QString &runtime)
+        : m_display(display), m_home(home), m_runtime(runtime)
+    {
+    }
+
+    // The main program of the program folder `folder`, Calculate clicked.
+    Timing run(const QString &folder)
+    {
+        QDir(m_home).removeRecursively();
+        QDir().mkpath(m_home);
+        QProcess kelvara;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KELVARA_HOME"));
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.insert(QStringLiteral("HOME"), m_home);
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!m_runtime.isEmpty())
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+        kelvara.setProcessEnvironment(env);
+        kelvara.setWorkingDirectory(folder);
+        kelvara.setStandardOutputFile(QProcess::nullDevice());
+        kelvara.setStandardErrorFile(QProcess::nullDevice());
+        ::sync();
+        kelvara.start(folder + QStringLiteral("/Kelvara"), {});
+        if (!kelvara.waitForStarted())
+            Fail(QStringLiteral("the main program did not start"));
+
+        // The study left in the working files goes on: Enter on the
+        // question's Yes, which has the focus.
+        const QString question = waitForWindow(QStringLiteral("An Old Study File"));
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        const QString window = waitForWindow(QStringLiteral("Loads Calculations Program"));
+        const QRect inside = windowRect(window);
+        if (inside.size() != m_size) {
+            m_size = inside.size();
+            m_layout = layoutOf(m_size);
+        }
+        const QRect forms = m_layout.forms.translated(inside.topLeft())
+                                .intersected(QGuiApplication::primaryScreen()->geometry());
+        const QPoint button = m_layout.calculate + inside.topLeft();
+        // The pointer rests on the button, as a hand's that is about to
+        // click, and goes onto the window's title bar once the click has
+        // changed the screen (the program has taken it; moved at once, the
+        // release would be looked for where the pointer went): left on the
+        // results toolbar, it would show a button's tip over the forms after
+        // a while, which is no part of Calculate.
+        const QPoint aside(inside.center().x(), std::max(0, inside.top() - 8));
+        m_pointer.moveTo(button);
+        waitForMainWindowAlone(kelvara.processId(), window, question);
+        waitUntilIdle(forms, kelvara.processId());
+        const QImage before = grab(forms);
+
+        // The results are on the screen at the first reading of the
+        // picture the screen then keeps: the area is read over and over
+        // until it shows another form than the data form (most of its rows
+        // changed, not only the wait label's), the same for two seconds,
+        // and the process has come to rest; the time is that of the reading
+        // where that picture began.
+        Timing t;
+        QElapsedTimer clock;
+        clock.start();
+        m_pointer.click();
+        bool moved = false;
+        QImage last = before;
+        bool results = false; // most rows differ from the data form's
+        double began = 0, busy = 0, ticked = 0;
+        long long ticks = cpuTicks(kelvara.processId());
+        int reads = 0;
+        while (!results || Ms(clock) - began < 2000 || Ms(clock) - busy < 1000) {
+            const QImage now = grab(forms);
+            ++reads;
+            if (!samePicture(now, last)) {
+                began = Ms(clock);
+                last = now;
+                results = changedRows(now, before) * 2 > now.height();
+                if (!moved) {
+                    m_pointer.moveTo(aside);
+                    moved = true;
+                }
+            }
+            // Working: more than a tick of the processor in 100 ms.
+            if (Ms(clock) - ticked >= 100) {
+                const long long t = cpuTicks(kelvara.processId());
+                if (t - ticks > 1)
+                    busy = Ms(clock);
+                ticks = t;
+                ticked = Ms(clock);
+            }
+            if (clock.elapsed() > 300000)
+                Fail(QStringLiteral("the main program never settled after Calculate"));
+        }
+        const double grain = Ms(clock) / reads;
+        if (!samePicture(grab(forms), last))
+            Fail(QStringLiteral("the screen changed again after two seconds unchanged"));
+        t.clicked = began;
+        t.grain = grain;
+        kelvara.kill();
+        kelvara.waitForFinished();
+        return t;
+    }
+
+private:
+    QByteArray m_display;
+    QString m_home;
+    QString m_runtime;
+    Pointer m_pointer;
+    QSize m_size;
+    MainLayout m_layout;
+};
+
+// An audio server of the benchmark's own, when PulseAudio is installed and
+// none is given: it plays into a sink that goes nowhere, so that the sound
+// is played as on a desktop, not refused for want of a device. Its socket
+// is in `runtime`, which becomes the main program's XDG_RUNTIME_DIR.
+bool startAudioServer(QProcess &server, const QString &runtime)
+{
+    const QString pulse = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (pulse.isEmpty())
+        return false;
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("HOME"), runtime);
+    env.remove(QStringLiteral("DISPLAY"));
+    server.setProcessEnvironment(env);
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.setStandardErrorFile(QProcess::nullDevice());
+    server.start(pulse, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-L"),
+                         QStringLiteral("module-null-sink"), QStringLiteral("-L"),
+                         QStringLiteral("module-native-protocol-unix auth-anonymous=1")});
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(runtime + QStringLiteral("/pulse/native"))) {
+        if (server.state() == QProcess::NotRunning || waited.elapsed() > 30000) {
+            server.kill();
+            server.waitForFinished();
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    g_audio = static_cast<pid_t>(server.processId());
+    return true;
+}
+
+// The window manager, when one is installed; its name, or empty.
+QString startWindowManager(QProcess &wm)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        return QString();
+    wm.setStandardOutputFile(QProcess::nullDevice());
+    wm.setStandardErrorFile(QProcess::nullDevice());
+    wm.start(openbox, {QStringLiteral("--sm-disable")});
+    QElapsedTimer waited;
+    waited.start();
+    while (!runTool(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains("window id")) {
+        if (waited.elapsed() > 30000)
+            Fail(QStringLiteral("openbox did not start"));
+        QThread::msleep(50);
+    }
+    return QStringLiteral("openbox");
+}
+
+// Copies the shipped data of the program folder and a link to (or else a
+// copy of) the main program.
+void makeProgramFolder(const QString &study, const QString &folder)
+{
+    CopyFolder(study, folder);
+    const QByteArray from = QFile::encodeName(QStringLiteral(KV_BIN_DIR "/Kelvara"));
+    const QByteArray to = QFile::encodeName(folder + QStringLiteral("/Kelvara"));
+    if (::link(from.constData(), to.constData()) != 0 &&
+        !QFile::copy(QString::fromLocal8Bit(from), QString::fromLocal8Bit(to)))
+        Fail(QStringLiteral("cannot copy the main program"));
 }
 
 } // namespace
@@ -147,48 +584,77 @@ double timeGuiCalculate(const QString &folder)
 int main(int argc, char **argv)
 {
     kv::bench::BenchName() = "gui_calc_bench";
+    const QByteArray display = startXServer();
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
     kv::bench::PrepareQt();
-    // The child: the main program in a process of its own, one Calculate.
-    if (argc == 3 && QByteArray(argv[1]) == "--calculate") {
-        QApplication app(argc, argv);
-        std::printf("%.3f\n", timeGuiCalculate(QString::fromLocal8Bit(argv[2])));
-        return 0;
-    }
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     int runs = 7;
     const std::vector<int> sizes = RunsAndSizes(app.arguments(), runs);
+    for (const char *tool : {"xdotool", "xwininfo", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            Fail(QStringLiteral("no %1: run bench/setup").arg(QString::fromLatin1(tool)));
+
+    QProcess wm;
+    const QString manager = startWindowManager(wm);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool given =
+        !qEnvironmentVariableIsEmpty("PULSE_SERVER") ||
+        (!runtime.isEmpty() && (QFile::exists(runtime + QStringLiteral("/pulse/native")) ||
+                                QFile::exists(runtime + QStringLiteral("/pipewire-0"))));
+    QTemporaryDir audioFolder;
+    QProcess audio;
+    const QString ownRuntime = audioFolder.filePath(QStringLiteral("runtime"));
+    const bool ownAudio = !given && startAudioServer(audio, ownRuntime);
+    const char *sound = given      ? "the desktop's audio server"
+                        : ownAudio ? "an audio server of its own (PulseAudio into a null sink: "
+                                     "played, not heard)"
+                                   : "no audio server (none runs here and PulseAudio is not "
+                                     "installed: the sound finds no device)";
+    std::printf("Kelvara on Xvfb %dx%d (xcb), %s, the shipped settings (Sounds On), %s; left "
+                "out: a compositor and a desktop's theme\n",
+                kScreenWidth, kScreenHeight,
+                manager.isEmpty() ? "no window manager (none installed)"
+                                  : qPrintable(QStringLiteral("window manager ") + manager),
+                sound);
+    std::fflush(stdout);
 
     for (const int n : sizes) {
         QTemporaryDir work;
         const QString study = work.filePath(QStringLiteral("study"));
         MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
-        std::vector<double> gui, calc;
+        Desktop desktop(display, work.filePath(QStringLiteral("home")),
+                        ownAudio ? ownRuntime : QString());
+        std::vector<double> gui, calc, grain;
         double highest = 0;
         for (int r = 0; r < runs; ++r) {
-            const QString g = work.filePath(QStringLiteral("gui%1").arg(r));
-            const QString c = work.filePath(QStringLiteral("calc%1").arg(r));
-            CopyFolder(study, g);
+            const QString g = work.filePath(QStringLiteral("gui"));
+            const QString c = work.filePath(QStringLiteral("calc"));
+            makeProgramFolder(study, g);
             CopyFolder(study, c);
-            QByteArray out;
-            TimeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--calculate"), g},
-                        &out);
-            bool ok = false;
-            const double clicked = out.trimmed().toDouble(&ok);
-            if (!ok)
-                Fail(QStringLiteral("no time from the main program: %1")
-                         .arg(QString::fromUtf8(out)));
-            gui.push_back(clicked);
-            calc.push_back(TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {c}));
+            const Timing t = desktop.run(g);
+            const double whole = TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {c});
+            gui.push_back(t.clicked);
+            grain.push_back(t.grain);
+            calc.push_back(whole);
             highest = std::max(highest, gui.back() / calc.back());
             QDir(g).removeRecursively();
             QDir(c).removeRecursively();
         }
         const double gm = Median(gui), cm = Median(calc);
-        std::printf("%d chambers, %d runs: Calculate in a fresh main program %.1f ms (click to "
-                    "drawn), kv-calc %.1f ms (whole process; medians), ratio %.2f, %.2f at most "
-                    "in a run; the main window's own %.1f ms\n",
-                    n, runs, gm, cm, gm / cm, highest, gm - cm);
+        std::printf("%d chambers, %d runs: Calculate in Kelvara %.1f ms (click to the results on "
+                    "the screen), kv-calc %.1f ms (whole process; medians), ratio %.2f, %.2f at "
+                    "most in a run; the main program's own %.1f ms; one reading of the screen "
+                    "%.2f ms\n",
+                    n, runs, gm, cm, gm / cm, highest, gm - cm, Median(grain));
         std::fflush(stdout);
+    }
+    wm.kill();
+    wm.waitForFinished();
+    if (ownAudio) {
+        g_audio = 0;
+        audio.kill();
+        audio.waitForFinished();
     }
     return 0;
 }

@@ -1,46 +1,83 @@
 #!/usr/bin/env bash
-# Times kv-calc over a generated study against copying the same program
-# folder with cp -r, over repeated runs (each on a fresh copy), with bash's
-# own clock (no process of its own inside a timing).
+# Times kv-calc over a generated study against a durable copy of the files
+# it reads and writes, beyond each program's own start, over repeated runs,
+# with bash's own clock (no process of its own inside a timing).
 #
-#   bench/kv_calc_vs_copy.sh [CHAMBERS] [RUNS] [BUILD]
+#   bench/kv_calc_vs_copy.sh [RUNS] [CHAMBERS ...]      (7 runs; 1000 5000 20000)
 #
-# KVCALC=program times another kv-calc (an earlier build) the same way.
+# The copy is build/bench/durable_copy: each file the calculation reads or
+# writes (the working files, catalogues, air tables and defaults, and the
+# results file it makes, as the study holds them once calculated) read,
+# written new into a fresh folder and synced, then that folder synced; the
+# least a calculation that never loses a file has to do with their bytes.
+# kv-calc runs on a fresh copy of the study each time, synced first so that
+# the copy's write-back is nobody's to pay. A program's start is its whole
+# process over a command line it refuses at once (no argument: its usage),
+# timed the same way; the ratio is of the medians beyond those starts, with
+# the ratio of the whole processes beside it.
+#
+# BUILD=folder times another build; KVCALC=program another kv-calc (an
+# earlier build) the same way.
 set -euo pipefail
-n=${1:-5000}
-runs=${2:-21}
-build=${3:-build}
+runs=${1:-7}
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000 5000 20000)
+build=${BUILD:-build}
+kvcalc=${KVCALC:-$build/tools-bin/kv-calc}
+copier=$build/bench/durable_copy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$build/bench/make_study" "$work/study" "$n"
-sync
+# What kv-calc opens in a generated study: it reads the first ten and
+# writes the working files again and the results file.
+files=(DATARES.TMP AIRTEMPS.TMP PROSYSK.TMP DEFAULT_NIMBO.DEF WALLS.CMB INSUL.CMB
+       ANACPTFH.idf ANACPTFH_AZ.vaf ANACPTFH_BZ.vaf PRODUCTS.PRD RESULTS.@@@)
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-least() { sort -n | head -1; }
 
-copy_times=()
-calc_times=()
-for ((i = 0; i < runs; i++)); do
-    rm -rf "$work/copy" "$work/calc"
-    t0=${EPOCHREALTIME/[.,]/}
-    cp -r "$work/study" "$work/copy"
-    t1=${EPOCHREALTIME/[.,]/}
-    copy_times+=($(((10#$t1 - 10#$t0) * 1000)))
-    cp -r "$work/study" "$work/calc"
-    # The copy's own write-back is not the calculation's to pay: the first
-    # sync of a file would flush it with the journal.
+now() { echo "${EPOCHREALTIME/[.,]/}"; }
+
+# The whole process of the command given, in ns; the exit status is not
+# looked at (the starts end on their usage).
+timed() {
+    local t0 t1
+    t0=$(now)
+    "$@" >/dev/null 2>&1 || true
+    t1=$(now)
+    echo $(((10#$t1 - 10#$t0) * 1000))
+}
+
+for n in "${sizes[@]}"; do
+    rm -rf "$work"/*
+    "$build/bench/make_study" "$work/study" "$n"
+    cp -r "$work/study" "$work/done"
+    "$kvcalc" "$work/done" >/dev/null
+    for f in "${files[@]}"; do
+        [ -f "$work/done/$f" ] || { echo "kv_calc_vs_copy: no $f in the study" >&2; exit 1; }
+    done
     sync
-    t0=${EPOCHREALTIME/[.,]/}
-    "${KVCALC:-$build/tools-bin/kv-calc}" "$work/calc" >/dev/null
-    t1=${EPOCHREALTIME/[.,]/}
-    calc_times+=($(((10#$t1 - 10#$t0) * 1000)))
+    calc=() copy=() calcStart=() copyStart=()
+    for ((i = 0; i < runs; i++)); do
+        rm -rf "$work/calc" "$work/copy"
+        cp -r "$work/study" "$work/calc"
+        sync
+        calc+=("$(timed "$kvcalc" "$work/calc")")
+        [ -f "$work/calc/RESULTS.@@@" ] || { echo "kv_calc_vs_copy: kv-calc failed" >&2; exit 1; }
+        sync
+        copy+=("$(timed "$copier" "$work/done" "$work/copy" "${files[@]}")")
+        [ -f "$work/copy/RESULTS.@@@" ] || { echo "kv_calc_vs_copy: the copy failed" >&2; exit 1; }
+        calcStart+=("$(timed "$kvcalc")")
+        copyStart+=("$(timed "$copier")")
+    done
+    k=$(printf '%s\n' "${calc[@]}" | median)
+    c=$(printf '%s\n' "${copy[@]}" | median)
+    ks=$(printf '%s\n' "${calcStart[@]}" | median)
+    cs=$(printf '%s\n' "${copyStart[@]}" | median)
+    awk -v n="$n" -v r="$runs" -v k="$k" -v c="$c" -v ks="$ks" -v cs="$cs" 'BEGIN {
+        printf "%d chambers, %d runs (medians): kv-calc %.1f ms, its start %.1f ms; durable copy", \
+            n, r, k / 1e6, ks / 1e6
+        printf " %.1f ms, its start %.1f ms; beyond the starts %.1f against %.1f ms, ratio %.2f;", \
+            c / 1e6, cs / 1e6, (k - ks) / 1e6, (c - cs) / 1e6, (k - ks) / (c - cs)
+        printf " whole processes %.2f\n", k / c }'
 done
-copy=$(printf '%s\n' "${copy_times[@]}" | median)
-calc=$(printf '%s\n' "${calc_times[@]}" | median)
-copyMin=$(printf '%s\n' "${copy_times[@]}" | least)
-calcMin=$(printf '%s\n' "${calc_times[@]}" | least)
-awk -v n="$n" -v r="$runs" -v c="$copy" -v k="$calc" -v cm="$copyMin" -v km="$calcMin" 'BEGIN {
-    printf "%d chambers, %d runs: cp -r %.1f ms, kv-calc %.1f ms (medians), ratio %.2f;", \
-        n, r, c / 1e6, k / 1e6, k / c
-    printf " fastest %.1f and %.1f ms, ratio %.2f\n", cm / 1e6, km / 1e6, km / cm }'

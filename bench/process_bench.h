@@ -98,6 +98,49 @@ inline double TimeProcess(const QString &program, const QStringList &args,
     return t;
 }
 
+// A program's start alone, in ms: its whole process over no argument, which
+// it refuses at once with its usage.
+inline double TimeProcessRefused(const QString &program)
+{
+    ::sync();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess p;
+    p.start(program, {});
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() == 0)
+        Fail(QStringLiteral("%1 took no argument as a command").arg(program));
+    return Ms(clock);
+}
+
+// A process of ours from its launch to the first line it prints, in ms:
+// that line in `first`, what follows it (to the process's end) in `rest`.
+// One that fails ends the benchmark.
+inline double TimeProcessToLine(const QString &program, const QStringList &args, QByteArray &first,
+                                QByteArray *rest = nullptr)
+{
+    ::sync();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess p;
+    p.start(program, args);
+    double t = -1;
+    while (t < 0) {
+        if (p.canReadLine()) {
+            t = Ms(clock);
+            first = p.readLine().trimmed();
+        } else if (!p.waitForReadyRead(600000)) {
+            break;
+        }
+    }
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
+        t < 0)
+        Fail(QStringLiteral("%1 failed: %2")
+                 .arg(program, QString::fromLocal8Bit(p.readAllStandardError())));
+    if (rest)
+        *rest = p.readAllStandardOutput();
+    return t;
+}
+
 // "[RUNS] [CHAMBERS ...]": the runs (`runs` unless given) and the study
 // sizes (1,000, 5,000 and 20,000 unless given).
 inline std::vector<int> RunsAndSizes(const QStringList &args, int &runs)

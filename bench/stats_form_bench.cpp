@@ -1,18 +1,21 @@
 // The statistics form against `kv-report stats` on the same studies, in the
-// same run: a fresh process opens the statistics form on a calculated study
-// and times it from its making to the table drawn, then each unit button
-// from its click to the table drawn again; against it `kv-report stats`
-// over a fresh copy of the same program folder, its whole process timed.
-// The same process then opens the group sums form (to its list drawn) and
-// clicks Select ALL (to the sums shown), against `kv-report sums`.
-// Both are cold processes, as the user meets them: the form as the results
-// form's button opens it the first time, the tool as it is started.
+// same run, both timed the same way: as whole processes from their launch.
+// A fresh process opens the statistics form on a calculated study and says
+// so once its table is drawn; its time is from its launch to that word, so
+// that the process's start, the application's making and the form's opening
+// are in it as kv-report's start and work are in kv-report's whole process
+// (launch to end) over a fresh copy of the same program folder. The form's
+// process then clicks each unit button and times it from its click to the
+// table drawn again (in process: kv-report has no such step). In the same
+// way a fresh process opens the group sums form (launch to its list drawn)
+// and clicks Select ALL (to the sums shown), against `kv-report sums`.
 //
 //   stats_form_bench [RUNS] [CHAMBERS ...]      (5 runs; 1000 5000 20000)
 //
-// It prints for each study size the medians of the form's opening and of
-// kv-report, their ratio, and the median and the slowest of the unit
-// changes; then the group sums' opening and Select ALL against kv-report.
+// It prints for each study size the medians of the form's process to its
+// table drawn and of kv-report, their ratio, and the median and the slowest
+// of the unit changes; then the group sums' opening and Select ALL against
+// kv-report.
 
 #include "common/program_folder.h"
 #include "main/state/program_state.h"
@@ -66,9 +69,7 @@ void waitForPaint(Painted &painted)
         QApplication::processEvents();
 }
 
-// The child: the form opened on the program folder `folder`; prints the
-// opening and the five unit changes in ms.
-int runForm(const QString &folder)
+void prepareChild(const QString &folder)
 {
     qputenv("KELVARA_HOME", QFile::encodeName(folder));
     kv::ResetProgramFolder();
@@ -77,40 +78,60 @@ int runForm(const QString &folder)
     kv::SetMsgBoxHandler([](const kv::ShownMessage &m) -> int {
         Fail(QStringLiteral("unexpected message: %1").arg(m.prompt));
     });
+}
+
+// Tells the parent, which holds the clock, that the form is drawn.
+void sayDrawn()
+{
+    std::printf("drawn\n");
+    std::fflush(stdout);
+}
+
+// The child: the statistics form opened on the program folder `folder`;
+// says when its table is drawn, then prints the five unit changes in ms.
+int runStatsForm(const QString &folder)
+{
+    prepareChild(folder);
     Painted painted;
-    QElapsedTimer clock;
-    clock.start();
     kv::FrmKelvaraStats form;
     form.fpSpread1->viewport()->installEventFilter(&painted);
     form.resize(1280, 800);
     form.show();
     waitForPaint(painted);
-    const double open = Ms(clock);
+    sayDrawn();
     if (form.fpSpread1->rowCount() < 1)
         Fail(QStringLiteral("the statistics show no chamber"));
-    std::printf("%.3f", open);
+    QElapsedTimer clock;
     for (QPushButton *b : {form.CmdKW, form.CmdKCALH, form.CmdRT, form.CmdBTUH, form.CmdWATTS}) {
         painted.seen = false;
-        clock.restart();
+        clock.start();
         b->click();
         form.fpSpread1->viewport()->update();
         waitForPaint(painted);
         std::printf(" %.3f", Ms(clock));
     }
+    std::printf("\n");
     form.done(0);
+    return 0;
+}
 
+// The child: the group sums form opened on `folder`; says when its list is
+// drawn, then prints Select ALL in ms.
+int runSumsForm(const QString &folder)
+{
+    prepareChild(folder);
     Painted listed;
-    clock.restart();
     kv::FrmSum sums;
     sums.LstSum->viewport()->installEventFilter(&listed);
     sums.resize(1280, 800);
     sums.show();
     waitForPaint(listed);
-    std::printf(" %.3f", Ms(clock));
-    clock.restart();
+    sayDrawn();
+    QElapsedTimer clock;
+    clock.start();
     sums.CmdALL->click();
     QApplication::processEvents();
-    std::printf(" %.3f\n", Ms(clock));
+    std::printf("%.3f\n", Ms(clock));
     if (sums.Txt91->text().isEmpty())
         Fail(QStringLiteral("the group sums show no sum"));
     sums.done(0);
@@ -123,9 +144,10 @@ int main(int argc, char **argv)
 {
     kv::bench::BenchName() = "stats_form_bench";
     kv::bench::PrepareQt();
-    if (argc == 3 && QByteArray(argv[1]) == "--form") {
+    if (argc == 3 && (QByteArray(argv[1]) == "--form" || QByteArray(argv[1]) == "--sums")) {
         QApplication app(argc, argv);
-        return runForm(QString::fromLocal8Bit(argv[2]));
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        return QByteArray(argv[1]) == "--form" ? runStatsForm(folder) : runSumsForm(folder);
     }
     QCoreApplication app(argc, argv);
     int runs = 5;
@@ -143,17 +165,20 @@ int main(int argc, char **argv)
             const QString c = work.filePath(QStringLiteral("report%1").arg(r));
             CopyFolder(study, g);
             CopyFolder(study, c);
-            QByteArray out;
-            TimeProcess(QCoreApplication::applicationFilePath(), {QStringLiteral("--form"), g},
-                        &out);
-            const QList<QByteArray> figures = out.trimmed().split(' ');
-            if (figures.size() != 8)
+            QByteArray drawn, out;
+            form.push_back(TimeProcessToLine(QCoreApplication::applicationFilePath(),
+                                             {QStringLiteral("--form"), g}, drawn, &out));
+            const QList<QByteArray> figures = out.simplified().split(' ');
+            if (drawn != "drawn" || figures.size() != 5)
                 Fail(QStringLiteral("the form gave no figures: %1").arg(QString::fromUtf8(out)));
-            form.push_back(figures[0].toDouble());
-            for (int u = 1; u < 6; ++u)
-                units.push_back(figures[u].toDouble());
-            sumsOpen.push_back(figures[6].toDouble());
-            sumsAll.push_back(figures[7].toDouble());
+            for (const QByteArray &u : figures)
+                units.push_back(u.toDouble());
+            sumsOpen.push_back(TimeProcessToLine(QCoreApplication::applicationFilePath(),
+                                                 {QStringLiteral("--sums"), g}, drawn, &out));
+            if (drawn != "drawn")
+                Fail(QStringLiteral("the group sums gave no figures: %1")
+                         .arg(QString::fromUtf8(out)));
+            sumsAll.push_back(out.trimmed().toDouble());
             sumsReport.push_back(TimeProcess(
                 QStringLiteral(KV_REPORT_PROGRAM),
                 {c, QStringLiteral("sums"), work.filePath(QStringLiteral("sums%1.xlsx").arg(r))}));
@@ -164,14 +189,14 @@ int main(int argc, char **argv)
             QDir(c).removeRecursively();
         }
         const double fm = Median(form), rm = Median(report);
-        std::printf("%d chambers, %d runs: the statistics form opens in %.1f ms, kv-report stats "
-                    "%.1f ms (medians), ratio %.2f; a unit change %.1f ms (median), %.1f ms at "
-                    "most\n",
+        std::printf("%d chambers, %d runs, whole processes from launch: the statistics form "
+                    "drawn in %.1f ms, kv-report stats done in %.1f ms (medians), ratio %.2f; a "
+                    "unit change %.1f ms (median, click to drawn), %.1f ms at most\n",
                     n, runs, fm, rm, fm / rm, Median(units),
                     *std::max_element(units.begin(), units.end()));
         const double so = Median(sumsOpen), sr = Median(sumsReport);
-        std::printf("  the group sums open in %.1f ms, Select ALL %.1f ms, kv-report sums %.1f ms "
-                    "(medians), ratio of the opening %.2f\n",
+        std::printf("  the group sums drawn in %.1f ms from launch, Select ALL %.1f ms, "
+                    "kv-report sums %.1f ms (medians), ratio of the opening %.2f\n",
                     so, Median(sumsAll), sr, so / sr);
         std::fflush(stdout);
     }

@@ -1,0 +1,90 @@
+// A durable copy of some files of a folder into a new folder, the least a
+// program that must never lose a file it writes has to do with their bytes:
+// each file read whole and written new, synced, then the new folder synced,
+// so that both the bytes and the names are on the disk when it ends.
+//
+//   durable_copy FROM TO FILE...
+//
+// Without arguments it prints its usage and ends: the start of its process
+// alone, for the benchmarks that time it beyond that start.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int fail(const std::string &what)
+{
+    std::fprintf(stderr, "durable_copy: %s: %s\n", what.c_str(), std::strerror(errno));
+    return 1;
+}
+
+bool writeAll(int fd, const char *bytes, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// One file copied and synced.
+bool copyFile(const std::string &from, const std::string &to, std::vector<char> &buffer)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || (n > 0 && !writeAll(out, buffer.data(), size_t(n))))
+            ok = false;
+        if (n <= 0)
+            break;
+    }
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: durable_copy FROM TO FILE...\n");
+        return 2;
+    }
+    const std::string from = argv[1], to = argv[2];
+    if (::mkdir(to.c_str(), 0755) != 0)
+        return fail(to);
+    std::vector<char> buffer(1 << 20);
+    for (int i = 3; i < argc; ++i)
+        if (!copyFile(from + '/' + argv[i], to + '/' + argv[i], buffer))
+            return fail(argv[i]);
+    const int folder = ::open(to.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || ::fsync(folder) != 0)
+        return fail(to);
+    ::close(folder);
+    return 0;
+}
