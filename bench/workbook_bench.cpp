@@ -6,7 +6,9 @@
 //   reader over the same sheet ("read_per_xml_pass");
 // - BM_RefuseCraftedWorkbook: the refusal against a read of the largest
 //   shipped template ("per_template_read"); each file passes one limit far,
-//   which the reader checks as it reads.
+//   which the reader checks as it reads;
+// - BM_RefuseOversizedTemplate: the same for a file larger than any
+//   archive the reader takes, which it refuses before it reads it.
 
 #include "platform/workbook/xlsx_reader.h"
 #include "tests/workbook/workbook_fixture.h"
@@ -14,6 +16,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
@@ -87,6 +90,10 @@ const std::vector<Crafted> &CraftedFiles()
         using kv::xl::test::HandMadeXlsx;
         using kv::xl::test::Repeated;
         const QByteArray cells = "<row>" + Repeated("<c><v>1</v></c>", 10000) + "</row>";
+        const QByteArray nested =
+            QByteArray("<a>").repeated(1'000'000) + QByteArray("</a>").repeated(1'000'000);
+        const QByteArray deeper =
+            QByteArray("<a>").repeated(8'000'000) + QByteArray("</a>").repeated(8'000'000);
         const QByteArray fiveSheets =
             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
@@ -115,6 +122,8 @@ const std::vector<Crafted> &CraftedFiles()
             {"a million shared texts",
              HandMadeXlsx("<sheetData/>",
                           "<sst>" + Repeated("<si><t>%1</t></si>", 1000000) + "</sst>")},
+            {"a million nested elements", HandMadeXlsx("<sheetData/>" + nested)},
+            {"eight million nested elements", HandMadeXlsx("<sheetData/>" + deeper)},
         };
     }();
     return files;
@@ -149,11 +158,39 @@ void BM_RefuseCraftedWorkbook(benchmark::State &state)
     state.counters["per_template_read"] = refuse / read;
 }
 
+// A template of 3 GiB (sparse: it takes no room on the disk) is refused
+// for its size, against a read of the largest shipped template.
+void BM_RefuseOversizedTemplate(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kelvara_RS.xlsx"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(3LL * 1024 * 1024 * 1024))
+        std::abort();
+    f.close();
+    const QByteArray shipped = LargestTemplate();
+    double refuse = 0, read = 0;
+    for (auto _ : state) {
+        refuse += Seconds([&] {
+            if (kv::xl::ReadXlsx(path))
+                state.SkipWithError("the file was read");
+        });
+        read += Seconds([&] {
+            if (!kv::xl::ReadXlsxBytes(shipped, QStringLiteral("KVMINO_D.xlsx")))
+                state.SkipWithError("the template did not read");
+        });
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["refuse_ms"] = 1000 * refuse / runs;
+    state.counters["per_template_read"] = refuse / read;
+}
+
 BENCHMARK(BM_ReadManyRangesAndMerges)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseCraftedWorkbook)
-    ->DenseRange(0, 7)
+    ->DenseRange(0, 9)
     ->ArgName("file")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseOversizedTemplate)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kv {
 
 bool RecordFile::exists() const
@@ -65,27 +72,84 @@ Result<QByteArray> RecordFile::readRecord(int n) const
     return R::Of(std::move(rec));
 }
 
-bool RecordFile::write(int n, const QByteArray &record) const
+namespace {
+
+// Writes all of `bytes` at `offset`; errno is set when it fails.
+bool WriteAllAt(int fd, const char *bytes, qint64 size, qint64 offset)
 {
-    if (n < 1)
-        return false;
-    QFile f(m_path);
-    CountFileWork(1, 0, 0);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const qint64 pos = static_cast<qint64>(n - 1) * m_len;
-    if (f.size() < pos) {
-        f.seek(f.size());
-        if (f.write(QByteArray(static_cast<int>(pos - f.size()), '\0')) < 0)
+    while (size > 0) {
+        const ssize_t n =
+            ::pwrite(fd, bytes, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             return false;
+        bytes += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+} // namespace
+
+QString LinkNotWrittenText(const QString &path)
+{
+    return QStringLiteral("%1 cannot be written: it is a link to another file, which this "
+                          "program does not write through")
+        .arg(path);
+}
+
+IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
+{
+    const auto fail = [this](const QString &why) {
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("%1 cannot be written: %2").arg(m_path, why));
+    };
+    if (n < 1 || m_len <= 0)
+        return fail(QStringLiteral("it has no record %1").arg(n));
+    // Opened without following a link: a link in the file's place fails the
+    // open itself, so that nothing outside is written, whatever it leads to.
+    // Non-blocking, so that a pipe of that name cannot hang the open.
+    const QByteArray name = QFile::encodeName(m_path);
+    const int fd =
+        ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    CountFileWork(1, 0, 0);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            return IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(m_path));
+        if (errno == EISDIR)
+            return fail(QStringLiteral("it is a folder, not a file"));
+        return fail(ErrnoText());
+    }
+    struct Close
+    {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return fail(ErrnoText());
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("it is not a plain file"));
+    const qint64 pos = static_cast<qint64>(n - 1) * m_len;
+    if (st.st_size < pos) {
+        const QByteArray gap(static_cast<qsizetype>(pos - st.st_size), '\0');
+        if (!WriteAllAt(fd, gap.constData(), gap.size(), st.st_size))
+            return fail(ErrnoText());
     }
     QByteArray r = record.left(m_len);
     if (r.size() < m_len)
         r.append(QByteArray(m_len - r.size(), '\0'));
-    if (!f.seek(pos))
-        return false;
     CountFileWork(0, 0, m_len);
-    return f.write(r) == m_len && f.flush();
+    if (!WriteAllAt(fd, r.constData(), r.size(), pos))
+        return fail(ErrnoText());
+    return {};
 }
 
 bool RecordFile::remove() const

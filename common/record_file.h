@@ -28,8 +28,13 @@ public:
     // folder of that name, no permission), Short (past the last whole record).
     Result<QByteArray> readRecord(int n) const;
     // Writes record n, creating the file and extending it as needed
-    // (a gap before n is filled with zero bytes). False on an I/O failure.
-    bool write(int n, const QByteArray &record) const;
+    // (a gap before n is filled with zero bytes). A link in the file's place
+    // is never written through: the write is refused, as is one to a folder
+    // or anything else that is no plain file. WriteFailed with a message that
+    // names the file.
+    IoStatus writeRecord(int n, const QByteArray &record) const;
+    // The same as a yes or no.
+    bool write(int n, const QByteArray &record) const { return writeRecord(n, record).ok(); }
     // Appends after the last whole record.
     bool append(const QByteArray &record) const { return write(count() + 1, record); }
     bool remove() const;
@@ -38,6 +43,9 @@ private:
     QString m_path;
     int m_len;
 };
+
+// Why a write to `path` is refused when a link stands in its place.
+QString LinkNotWrittenText(const QString &path);
 
 // ReplaceFile (common/file_io.h) as a yes or no.
 bool ReplaceFileContents(const QString &path, const QByteArray &contents);

@@ -4,6 +4,9 @@
 #include "common/file_set.h"
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
+#include "common/record_file.h"
+
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -103,9 +106,14 @@ IoStatus StorePowerWatts(int chamber, double watts, int *count)
 {
     if (count)
         *count = 0;
+    const QString path = ResultsFilePath();
+    // The power is written in place, which would go through a link into the
+    // file it leads to: a link in the results file's place is refused, in
+    // words rather than in the system's.
+    if (QFileInfo(path).isSymLink())
+        return IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(path));
     if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
         return recovered;
-    const QString path = ResultsFilePath();
     const Result<FileReader> file = FileReader::Open(path);
     if (!file)
         return file.status;

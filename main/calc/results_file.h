@@ -75,7 +75,8 @@ double DefaultPowerWatts(const ChamberRecord &rec, float factor, float hours);
 // `count` (when given) receives the file's record count.
 // Missing when there is no file or no such record (nothing to store into);
 // Unreadable or WriteFailed, with a message that names the file, when it
-// cannot be read or replaced (it is then as it was).
+// cannot be read or replaced (it is then as it was); WriteFailed when the
+// file is a link, which is never written through.
 IoStatus StorePowerWatts(int chamber, double watts, int *count = nullptr);
 
 } // namespace kv

@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,7 +151,14 @@ IoStatus FormToChamberRecord(FrmData &form)
 
 QString RecordNotWrittenText(const QString &path, int record)
 {
-    return QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(path);
+    const QString text =
+        QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(path);
+    // The write refuses a link in the file's place (RecordFile::writeRecord):
+    // the user is told why, in words.
+    if (QFileInfo(path).isSymLink())
+        return text + QStringLiteral(": it is a link to another file, which this program does not "
+                                     "write through");
+    return text;
 }
 
 void TellNotWritten(const QString &what, const QString &why)

@@ -27,7 +27,8 @@ bool SaveCurrentChamber(FrmData &form);
 // Tells that something the form writes (`what`, a banner's words) was not
 // written, and why (`why` names the file).
 void TellNotWritten(const QString &what, const QString &why);
-// The `why` of a record that could not be written: its number and file.
+// The `why` of a record that could not be written: its number and file, and
+// that the file is a link when it is one.
 QString RecordNotWrittenText(const QString &path, int record);
 // OriginalFieldValues from ChamberRec (texts as the form shows them).
 void SnapshotChamberFields();

@@ -89,6 +89,14 @@ void mainWindowLoad(MDIForm1 &w)
         s.ChamberCount = file.count();
         if (s.ChamberCount == 0) {
             file.remove();
+        } else if (const QStringList linked = LinkedWorkFiles(); !linked.isEmpty()) {
+            // Every write of the study would go through the links into the
+            // files they lead to: the study is not taken up, and its working
+            // files go as after a No (the links, never what they lead to).
+            MsgBox(OldStudyLinkedText(linked), vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+            s.ChamberCount = 0;
+            s.ContinueOldStudy = kFalse;
+            KillWorkFiles();
         } else {
             // A set cut short is told before the question: revived, it shows
             // the default air temperatures (the stored study keeps its own).
@@ -194,6 +202,24 @@ QString OldStudyNotCompleteText(const QStringList &missing)
            QStringLiteral("... Missing : < ") + missing.join(QStringLiteral(" > < ")) +
            QStringLiteral(" > ...\r") +
            QStringLiteral("... If Revived, its Chambers show the Default Air Temperatures ...");
+}
+
+QStringList LinkedWorkFiles()
+{
+    QStringList linked;
+    for (const QString &name : WorkFileNames())
+        if (QFileInfo(ProgramFile(name)).isSymLink())
+            linked << name;
+    return linked;
+}
+
+QString OldStudyLinkedText(const QStringList &linked)
+{
+    return QStringLiteral("... ATTENTION : The OLD STUDY found is NOT TAKEN UP ...\r") +
+           QStringLiteral("... Links to other files : < ") + linked.join(QStringLiteral(" > < ")) +
+           QStringLiteral(" > ...\r") +
+           QStringLiteral("... This program does not write through a link : a NEW STUDY starts, "
+                          "the links are removed, the files they lead to stay as they are ...");
 }
 
 QString SecondInstanceText(const QString &folder)

@@ -12,6 +12,11 @@ class MDIForm1;
 // The message shown before the old-study question when the working set found
 // lacks `missing` (MissingWorkSetMembers).
 QString OldStudyNotCompleteText(const QStringList &missing);
+// The working files of the program folder that are links to other files.
+QStringList LinkedWorkFiles();
+// The message of an old study that is not taken up because its working
+// files `linked` are links: a new study starts, and the links go.
+QString OldStudyLinkedText(const QStringList &linked);
 // The message of a second running copy of this user; `folder` is the program
 // folder where the first one runs, "" when not known.
 QString SecondInstanceText(const QString &folder = QString());

@@ -196,10 +196,23 @@ Result<Workbook> ReadXlsxBytes(const QByteArray &bytes, const QString &name, Xls
 
 Result<Workbook> ReadXlsx(const QString &path)
 {
-    const auto bytes = ReadFileBytes(path);
-    if (!bytes)
-        return Result<Workbook>::Fail(bytes.status);
-    return ReadXlsxBytes(*bytes, path);
+    using R = Result<Workbook>;
+    // The size is the one of the file opened, taken before a byte is read.
+    const Result<FileReader> file = FileReader::Open(path);
+    if (!file)
+        return R::Fail(file.status);
+    if (file->size() > MaxArchiveSize)
+        return R::Fail(IoError::Unreadable,
+                       QStringLiteral("%1 cannot be read as a workbook: it is damaged by its size "
+                                      "(%2 bytes, more than the %3 MiB a workbook this program "
+                                      "reads may take)")
+                           .arg(path)
+                           .arg(file->size())
+                           .arg(MaxArchiveSize / (1024 * 1024)));
+    QByteArray bytes;
+    if (const IoStatus read = file->read(0, qsizetype(file->size()), bytes); !read)
+        return R::Fail(read);
+    return ReadXlsxBytes(bytes, path);
 }
 
 } // namespace kv::xl

@@ -36,6 +36,16 @@ constexpr qint64 MaxMerges = 65'536;
 constexpr qint64 MaxStyleElements = 65'536; // of each kind: formats, fonts, fills, borders, xfs
 constexpr int MaxSheets = 256;
 
+// The file itself: an archive larger than all its parts may unpack to is
+// none of ours, and is refused by its size before any of it is read.
+constexpr qint64 MaxArchiveSize = MaxTotalSize;
+
+// How deep the elements of a part may nest. A sheet nests them some ten
+// deep, a theme or an extension a few more; the XML reader keeps a record
+// of each open element, so a crafted part of millions of levels would cost
+// seconds and gigabytes before its first cell.
+constexpr int MaxDepth = 256;
+
 // The longest text read as a number.
 constexpr qsizetype MaxNumberText = 400;
 
@@ -115,8 +125,8 @@ public:
     XmlPart &operator=(const XmlPart &) = delete;
 
     // The next token, as QXmlStreamReader::readNext. Throws ReadError when
-    // the part passes a limit: its size, or a text or tag longer than
-    // MaxText characters.
+    // the part passes a limit: its size, a text or tag longer than MaxText
+    // characters, or elements nested more than MaxDepth deep.
     QXmlStreamReader::TokenType next();
     bool atEnd() const { return xml.atEnd(); }
 
@@ -147,6 +157,7 @@ private:
     qint64 m_unpacked = 0;
     bool m_done = false;  // all of the part unpacked
     bool m_ended = false; // at the end of the document
+    int m_depth = 0;      // the elements open
     // Where the last whole token ended, in characters; what the reader has
     // taken past it belongs to a token still being read.
     qint64 m_tokenEnd = 0;

@@ -183,6 +183,14 @@ QXmlStreamReader::TokenType XmlPart::next()
             m_tokenEnd = xml.characterOffset();
             if (t == QXmlStreamReader::EndDocument)
                 m_ended = true;
+            else if (t == QXmlStreamReader::EndElement)
+                --m_depth;
+            else if (t == QXmlStreamReader::StartElement && ++m_depth > MaxDepth)
+                throw ReadError{QStringLiteral("the part %1 nests its elements more than %2 "
+                                               "deep (line %3)")
+                                    .arg(Excerpt(m_name))
+                                    .arg(MaxDepth)
+                                    .arg(xml.lineNumber())};
             return t;
         }
         if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_done)

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -935,6 +936,30 @@ TEST_F(MixedStudy, DriverIsRefusedWhileAMainProgramHoldsTheFolder)
     p.start(exe, {dir.path()});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
+// A folder lock that cannot be taken (here a link in the lock file's place,
+// which is never followed) is not a main program running: kv-calc tells it
+// apart by its own exit status, names the lock file, and writes nothing.
+TEST_F(MixedStudy, DriverTellsALockThatCannotBeTakenByItsOwnStatus)
+{
+    const QString exe = test::ShippedFolder() + QStringLiteral("/../tools-bin/kv-calc");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "kv-calc not built";
+    const QString lockFile = LockFilePath(dir.path(), MainProgramLockName());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")), lockFile));
+    const QByteArray chambersBefore = file(QStringLiteral("DATARES.TMP"));
+    QProcess p;
+    p.start(exe, {dir.path()});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 5);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("KELVARA_MAIN.lock cannot be opened")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("nothing calculated"))) << err.toStdString();
+    EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambersBefore);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(kResultsFileName)));
 }
 
 // Every program's start finishes or undoes a calculation a kill interrupted.

@@ -159,6 +159,31 @@ QByteArray ResultsOf(int chambers)
     return file;
 }
 
+// A results file that is a link to a file elsewhere is not written through:
+// the store is refused in words that say so, and the file elsewhere stays.
+TEST(ResultsFile, AStoreNeverWritesThroughALink)
+{
+    test::TestProgramFolder dir;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(kResultsFileName);
+    const QByteArray file = ResultsOf(3);
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(file), file.size());
+    }
+    ASSERT_TRUE(QFile::link(outside, dir.file(kResultsFileName)));
+    const IoStatus s = StorePowerWatts(2, 4321.5);
+    EXPECT_EQ(s.error, IoError::WriteFailed);
+    EXPECT_EQ(s.message, ResultsFilePath() + QStringLiteral(" cannot be written: it is a link to "
+                                                            "another file, which this program "
+                                                            "does not write through"));
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), file);
+    EXPECT_FALSE(QFile::exists(PowerStoreJournalPath()));
+}
+
 // A step of the results walk stores nothing when the power shown is the one
 // stored, and what it stores costs the same in a study of any size: the
 // 8 bytes of the power and a journal of its own, never the whole file.

@@ -3,6 +3,11 @@
 #include "common/record_file.h"
 #include "tests/support/test_folder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace kv {
@@ -125,6 +130,60 @@ TEST(RecordFile, CountsWholeRecordsAndReadsPastTheEndAsEmpty)
     EXPECT_EQ(f.count(), 5);
     EXPECT_EQ(f.read(4), QByteArray(4, '\0'));
     EXPECT_EQ(f.read(5), QByteArray("abcd"));
+}
+
+// A record is written in place only into a plain file of that name: a link
+// there (to a file elsewhere, or to none) is never written through, and
+// the refusal names the file and says that it is a link.
+TEST(RecordFile, AWriteNeverFollowsALink)
+{
+    test::TestProgramFolder folder;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("OUTSIDE.DAT"));
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(8, 'o')), 8);
+    }
+    struct Case
+    {
+        const char *what;
+        QString target;
+    };
+    const Case cases[] = {
+        {"a link to a file elsewhere", outside},
+        {"a link to no file", elsewhere.filePath(QStringLiteral("NONE.DAT"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.file(QStringLiteral("AIRTEMPS.TMP"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(c.target, path));
+        const RecordFile f(path, 4);
+        for (const int n : {1, 3}) {
+            const IoStatus s = f.writeRecord(n, QByteArray("abcd"));
+            EXPECT_EQ(s.error, IoError::WriteFailed);
+            EXPECT_EQ(s.message,
+                      path + QStringLiteral(" cannot be written: it is a link to another "
+                                            "file, which this program does not write "
+                                            "through"));
+        }
+        EXPECT_FALSE(f.append(QByteArray("abcd")));
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link stays a link";
+    }
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(8, 'o')) << "the file elsewhere is unchanged";
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("NONE.DAT"))))
+        << "nothing made where the link pointed";
+
+    // A folder of that name is no file to write into either.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("SAMES.TMP")));
+    const IoStatus folderWrite =
+        RecordFile(folder.file(QStringLiteral("SAMES.TMP")), 4).writeRecord(1, "abcd");
+    EXPECT_EQ(folderWrite.error, IoError::WriteFailed);
+    EXPECT_TRUE(folderWrite.message.startsWith(folder.file(QStringLiteral("SAMES.TMP"))))
+        << folderWrite.message.toStdString();
 }
 
 } // namespace

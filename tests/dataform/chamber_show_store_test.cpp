@@ -17,8 +17,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,36 @@ TEST_F(ChamberShowStore, StoredChamberShowsEveryFieldAndStoresBackTheSameBytes)
     EXPECT_EQ(CountChambers(), 1);
     // The air record keeps what the dialogs wrote.
     EXPECT_EQ(AirTempsWorkFile().read(1), StoredAir(1));
+}
+
+// Storing a chamber whose working files are links to files elsewhere
+// writes nothing through them: the user is told which file is a link, and
+// the files the links lead to stay as they were.
+TEST_F(ChamberShowStore, StoringNeverWritesThroughALink)
+{
+    WriteChamber(1, StoredChamber(1));
+    AirTempsWorkFile().write(1, StoredAir(1));
+    show(1);
+    form->Txt11->setText(QStringLiteral("PEAR ROOM B"));
+    QTemporaryDir elsewhere;
+    QMap<QString, QByteArray> before;
+    for (const QString &name : {kChamberFileName, kAirTempsFileName}) {
+        before[name] = folder.readFile(name);
+        ASSERT_TRUE(QFile::rename(folder.file(name), elsewhere.filePath(name)));
+        ASSERT_TRUE(QFile::link(elsewhere.filePath(name), folder.file(name)));
+    }
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("!! Chamber No 1 has NOT BEEN STORED !!\rRecord 1 of \"") +
+               folder.file(kAirTempsFileName) +
+               QStringLiteral("\" cannot be written: it is a link to another file, which this "
+                              "program does not write through\r"));
+    EXPECT_FALSE(SaveCurrentChamber(*form));
+    box.verifyDone();
+    for (const QString &name : {kChamberFileName, kAirTempsFileName}) {
+        QFile f(elsewhere.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before[name]) << name.toStdString();
+    }
 }
 
 TEST_F(ChamberShowStore, StoringCountsAndMarksOnlyRealChanges)

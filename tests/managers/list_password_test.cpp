@@ -161,6 +161,11 @@ TEST(ListPassword, AFieldAskingForTooManyRoundsOpensNothing)
     EXPECT_EQ(HashRoundsOf(TextHashField(255, QByteArray(10, 'x')), Key()), 255 * 1024);
     EXPECT_FALSE(ListPasswordMatches(TextHashField(most + 1, QByteArray(10, 'x')),
                                      QStringLiteral("owl"), Key()));
+    // Refused by the rounds it asks alone: its digest is the right one.
+    EXPECT_TRUE(ListPasswordMatches(TextHashField(most, OwlDigest(most * 1024)),
+                                    QStringLiteral("owl"), Key()));
+    EXPECT_FALSE(ListPasswordMatches(TextHashField(most + 1, OwlDigest((most + 1) * 1024)),
+                                     QStringLiteral("owl"), Key()));
     EXPECT_EQ(HashRoundsOf(HashedPasswordField(QStringLiteral("owl"), Key(), 255 * 1024), Key()),
               kMostHashRounds);
     EXPECT_EQ(HashRoundsOf(OlderField(QStringLiteral("owl")), Key()), 0);

@@ -11,10 +11,14 @@
 #include "tests/support/leftovers.h"
 #include "tests/support/libreoffice.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cmath>
+#include <utility>
 
 namespace kv::printtest {
 namespace {
@@ -364,6 +368,44 @@ TEST_F(ReportFiles, TheReportToolMakesEachReport)
                     .contains(QStringLiteral("KVMINO_D")));
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(QFile::exists(bad));
+}
+
+// kv-report puts the workbook and its printed pages in place as one pair:
+// when either cannot be replaced (a folder stands in its place), neither is,
+// whichever of the two it is, and the message names it.
+TEST_F(ReportFiles, TheReportToolReplacesTheWorkbookAndItsPdfTogether)
+{
+    WriteStudy(2);
+    const QByteArray olderBook = "older workbook";
+    const QByteArray olderPages = "%PDF older pages";
+    for (const char *blocked : {"R.xlsx", "R.pdf"}) {
+        SCOPED_TRACE(blocked);
+        QTemporaryDir out;
+        const QString xlsx = out.filePath(QStringLiteral("R.xlsx"));
+        const QString pdf = out.filePath(QStringLiteral("R.pdf"));
+        const QString blocker = out.filePath(QLatin1String(blocked));
+        ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/inside")));
+        for (const auto &[path, bytes] : {std::pair{xlsx, olderBook}, std::pair{pdf, olderPages}})
+            if (path != blocker) {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(bytes);
+            }
+        QProcess p;
+        p.start(QStringLiteral(KV_REPORT_TOOL),
+                {folder.path(), QStringLiteral("data"), xlsx, QStringLiteral("--pdf"), pdf});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(blocker)) << err.toStdString();
+        if (blocker != xlsx) {
+            EXPECT_EQ(*ReadFileBytes(xlsx), olderBook) << "the workbook is the older one";
+        }
+        if (blocker != pdf) {
+            EXPECT_EQ(*ReadFileBytes(pdf), olderPages) << "the pages are the older ones";
+        }
+        EXPECT_TRUE(QFileInfo(blocker).isDir());
+    }
 }
 
 // kv-report's start clears what killed programs (any of them) left in the

@@ -8,9 +8,17 @@
 #include "tests/project/study_fixture.h"
 #include "tests/support/kill_at_step.h"
 
+#include "common/file_io.h"
+#include "common/paths.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QTest>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kv::test {
 namespace {
@@ -22,6 +30,35 @@ protected:
     {
         StudyTest::SetUp();
         ASSERT_TRUE(WriteStudiesFolderSetting(studies));
+    }
+
+    // Every file of a folder (not its subfolders) by name.
+    static QMap<QString, QByteArray> filesOf(const QString &dir)
+    {
+        QMap<QString, QByteArray> out;
+        for (const QString &n : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            out[n] = readBytes(SlashPath(dir) + n);
+        return out;
+    }
+    // The same without the folder's lock file, which stays.
+    static QMap<QString, QByteArray> studyFilesOf(const QString &dir)
+    {
+        QMap<QString, QByteArray> out = filesOf(dir);
+        out.remove(QStringLiteral(".kvfolder.lock"));
+        return out;
+    }
+    // The folder holding `files` and nothing else.
+    static void putBack(const QString &dir, const QMap<QString, QByteArray> &files)
+    {
+        QDir(dir).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(dir));
+        for (auto it = files.begin(); it != files.end(); ++it)
+            writeBytes(SlashPath(dir) + it.key(), it.value());
+    }
+    static void selectStudy(FrmCopy &dlg, const QString &name)
+    {
+        for (int i = 0; i < dlg.FileList->count(); ++i)
+            dlg.FileList->item(i)->setSelected(dlg.FileList->item(i)->text() == name);
     }
 };
 
@@ -179,6 +216,106 @@ TEST_F(FolderTest, KilledCopyLeavesTheEarlierOrTheNewStudyWhole)
         EXPECT_GT(seen[0], 1);
         EXPECT_GT(seen[1], 0);
     }
+}
+
+// The copy form puts each study in place as one set. What the destination
+// holds at each step of the form's copy is what a kill there would leave;
+// after the next copy's recovery there each of those is the earlier copy or
+// the new one, whole (a copy file by file would leave a new study file
+// beside the earlier companions).
+TEST_F(FolderTest, TheCopyFormPutsEachStudyInPlaceAsOneSet)
+{
+    writeStudy(QStringLiteral("FULL"), chambers(2, 0, QStringLiteral("NEW")),
+               EncodeSimilarityRecord({1, 2, 1}),
+               EncodePackagingRecord({1, QStringLiteral("PVC"), 1, 1, 0}),
+               EncodeAirTempsRecord(airTemps(1)) + EncodeAirTempsRecord(airTemps(2)));
+    QTemporaryDir disk;
+    const QString dest = CopyDestinationFolder(disk.path());
+    const QMap<QString, QByteArray> earlier = {
+        {QStringLiteral("FULL.KVT"), chambers(3, 0, QStringLiteral("EARLIER"))},
+        {QStringLiteral("FULL.mdt"), EncodeSimilarityRecord({1, 3, 1})},
+        {QStringLiteral("FULL.ait"), EncodeAirTempsRecord(airTemps(1, 30))}};
+    putBack(dest, earlier);
+    QMap<QString, QByteArray> copied;
+    for (const CopyItem &i : BuildCopyList(studies, {QStringLiteral("FULL.KVT")}))
+        copied[i.targetName] = readBytes(i.source);
+    ASSERT_EQ(copied.size(), 4);
+
+    FrmCopy dlg;
+    ASSERT_TRUE(dlg.DirList2->setPath(disk.path()));
+    selectStudy(dlg, QStringLiteral("FULL.KVT"));
+    std::vector<std::pair<std::string, QMap<QString, QByteArray>>> states;
+    SetFileStepHook([&](const char *step) { states.emplace_back(step, filesOf(dest)); });
+    {
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("Proceed ??"), vbYes);
+        boxes.expect(QStringLiteral("... Copied : 4 of 4 Files"));
+        dlg.CmdGo_Click();
+        SetFileStepHook({});
+        boxes.verifyDone();
+    }
+    EXPECT_EQ(studyFilesOf(dest), copied);
+    ASSERT_FALSE(states.empty());
+    int seen[2] = {0, 0};
+    for (const auto &[step, files] : states) {
+        SCOPED_TRACE(step);
+        putBack(dest, files);
+        ASSERT_TRUE(RecoverCopyDestination(dest));
+        const QMap<QString, QByteArray> now = studyFilesOf(dest);
+        const bool isNew =
+            now.value(QStringLiteral("FULL.KVT")) == copied[QStringLiteral("FULL.KVT")];
+        ++seen[isNew];
+        EXPECT_EQ(now, isNew ? copied : earlier);
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+}
+
+// Before it copies, the copy form finishes or undoes what a killed copy of
+// another study left at the destination: that study is whole again there,
+// and its journal is gone.
+TEST_F(FolderTest, TheCopyFormFirstRecoversWhatAKilledCopyLeftThere)
+{
+    writeStudy(QStringLiteral("FULL"), chambers(2, 0, QStringLiteral("FULL SET")),
+               EncodeSimilarityRecord({1, 2, 1}));
+    writeStudy(QStringLiteral("OTHER"), chambers(2, 0, QStringLiteral("NEW")),
+               EncodeSimilarityRecord({1, 2, 1}), {},
+               EncodeAirTempsRecord(airTemps(1)) + EncodeAirTempsRecord(airTemps(2)));
+    QTemporaryDir disk;
+    const QString dest = CopyDestinationFolder(disk.path());
+    const QMap<QString, QByteArray> earlier = {
+        {QStringLiteral("OTHER.KVT"), chambers(3, 0, QStringLiteral("EARLIER"))},
+        {QStringLiteral("OTHER.mdt"), EncodeSimilarityRecord({1, 3, 1})},
+        {QStringLiteral("OTHER.ait"), EncodeAirTempsRecord(airTemps(1, 30))}};
+    const QList<CopyItem> other = BuildCopyList(studies, {QStringLiteral("OTHER.KVT")});
+    ASSERT_EQ(other.size(), 3);
+    QMap<QString, QByteArray> otherCopied;
+    for (const CopyItem &i : other)
+        otherCopied[i.targetName] = readBytes(i.source);
+    putBack(dest, earlier);
+    // Killed once the first of its files is in place: the set is half done.
+    const test::StepKill k =
+        test::KillAtStepNamed("committed", [&] { return CopyStudy(other, dest).ok(); });
+    ASSERT_TRUE(k.killed);
+    const QString journal =
+        QFileInfo(StudyJournalPath(dest + QStringLiteral("OTHER.KVT"))).fileName();
+    ASSERT_TRUE(filesOf(dest).contains(journal));
+
+    FrmCopy dlg;
+    ASSERT_TRUE(dlg.DirList2->setPath(disk.path()));
+    selectStudy(dlg, QStringLiteral("FULL.KVT"));
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Proceed ??"), vbYes);
+    boxes.expect(QStringLiteral("... Copied : 2 of 2 Files"));
+    dlg.CmdGo_Click();
+    boxes.verifyDone();
+
+    QMap<QString, QByteArray> now = studyFilesOf(dest);
+    EXPECT_FALSE(now.contains(journal)) << "the killed copy's journal is recovered";
+    EXPECT_TRUE(now.contains(QStringLiteral("FULL.KVT")));
+    now.remove(QStringLiteral("FULL.KVT"));
+    now.remove(QStringLiteral("FULL.mdt"));
+    EXPECT_TRUE(now == earlier || now == otherCopied) << "the other study is whole";
 }
 
 // One file copied, or why not: the source missing or unreadable, or the

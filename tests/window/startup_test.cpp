@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -306,6 +308,47 @@ TEST_F(Startup, AnEarlierStudyCutShortIsToldBeforeItIsRevived)
             EXPECT_EQ(box.shown().front().style, vbExclamation);
         }
         window.reset();
+    }
+}
+
+// An earlier study whose working files are links to files elsewhere is
+// told, naming the links, and not taken up: nothing is written through the
+// links, which go, and a new study starts. Were it taken up (a Yes), the
+// open would write its records through them.
+TEST_F(Startup, AnEarlierStudyOfLinkedWorkingFilesIsToldAndNotTakenUp)
+{
+    writeEarlierStudy();
+    PackagingRecord p;
+    p.ChamberNo = 1;
+    PackagingWorkFile().write(1, p);
+    QTemporaryDir elsewhere;
+    const QStringList linked = {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
+                                QStringLiteral("AIRTEMPS.TMP")};
+    QMap<QString, QByteArray> before;
+    for (const QString &name : linked) {
+        const QString outside = elsewhere.filePath(name);
+        ASSERT_TRUE(QFile::rename(folder.file(name), outside));
+        ASSERT_TRUE(QFile::link(outside, folder.file(name)));
+        before[name] = folder.readFile(name);
+    }
+    answers = {kYes};
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("... ATTENTION : The OLD STUDY found is NOT TAKEN UP ...\r"
+                              "... Links to other files : < DATARES.TMP > < PROSYSK.TMP > "
+                              "< AIRTEMPS.TMP > ...\r"));
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    box.verifyDone();
+    ASSERT_FALSE(box.shown().empty());
+    EXPECT_EQ(box.shown().front().style, vbExclamation);
+    EXPECT_EQ(questions, 0) << "the study is not offered";
+    EXPECT_EQ(State().ContinueOldStudy, kFalse);
+    for (const QString &name : linked) {
+        SCOPED_TRACE(name.toStdString());
+        QFile outside(elsewhere.filePath(name));
+        ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(outside.readAll(), before[name]) << "the file elsewhere is unchanged";
+        EXPECT_FALSE(QFileInfo(folder.file(name)).isSymLink()) << "the link is gone";
     }
 }
 

@@ -404,6 +404,25 @@ TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
          HandMadeXlsx("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
                       "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"10000000\"/>"),
          "asks for 10000000 rounds, more than the 100000", Frame, Frame},
+        {"a million nested elements in a sheet",
+         HandMadeXlsx("<sheetData/>" + QByteArray("<a>").repeated(1'000'000) +
+                      QByteArray("</a>").repeated(1'000'000)),
+         "the part xl/worksheets/sheet1.xml nests its elements more than 256 deep",
+         CharactersOf("<a>", 256) + Frame, Frame + Piece},
+        {"nesting past the bound in the shared texts",
+         HandMadeXlsx("<sheetData/>", "<sst><si>" + QByteArray("<r>").repeated(300) +
+                                          QByteArray("</r>").repeated(300) + "</si></sst>"),
+         "the part xl/sharedStrings.xml nests its elements more than 256 deep", Frame + Piece, -1},
+        {"nesting past the bound in the styles",
+         HandMadeXlsx("<sheetData/>", {},
+                      "<styleSheet>" + QByteArray("<x>").repeated(300) +
+                          QByteArray("</x>").repeated(300) + "</styleSheet>"),
+         "the part xl/styles.xml nests its elements more than 256 deep", Frame + Piece, -1},
+        {"nesting past the bound in the workbook part",
+         HandMadeXlsx("<sheetData/>", {}, {},
+                      "<workbook>" + QByteArray("<x>").repeated(300) +
+                          QByteArray("</x>").repeated(300) + "</workbook>"),
+         "the part xl/workbook.xml nests its elements more than 256 deep", Frame + Piece, -1},
         {"a protection hash of more rounds than an integer holds",
          HandMadeXlsx("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
                       "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"99999999999999999999\"/>"),
@@ -533,6 +552,39 @@ TEST(XlsxReader, ReadsManyColumnRangesAndMerges)
     EXPECT_NE(s.mergeAt(3, 3), nullptr) << "the tall one covers it";
     EXPECT_EQ(s.mergeAt(1, 201), nullptr);
     EXPECT_EQ(s.mergeAt(1801, 1), nullptr);
+}
+
+// Elements nested up to the bound read as any others.
+TEST(XlsxReader, ReadsElementsNestedUpToTheBound)
+{
+    // The worksheet element is the first level.
+    const Workbook wb =
+        ReadOk(HandMadeXlsx("<sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData>" +
+                            QByteArray("<a>").repeated(255) + QByteArray("</a>").repeated(255)));
+    ASSERT_EQ(wb.sheetCount(), 1);
+    EXPECT_TRUE(wb.sheet(0).value(1, 1) == CellValue(7.0));
+}
+
+// A file larger than any archive the reader takes is refused by its size
+// alone, before a byte of it is read. The file is sparse: it takes no room.
+TEST(XlsxReader, RefusesAFileLargerThanAnyWorkbookBeforeReadingIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Kelvara_RS.xlsx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.write("PK\x03\x04") == 4);
+    ASSERT_TRUE(f.resize(3LL * 1024 * 1024 * 1024));
+    f.close();
+    const FileWork before = FileWorkDone();
+    const auto r = ReadXlsx(path);
+    const FileWork after = FileWorkDone();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), IoError::Unreadable);
+    EXPECT_TRUE(r.message().startsWith(path)) << r.message().toStdString();
+    EXPECT_TRUE(r.message().contains(QLatin1String("it is damaged by its size (3221225472 bytes")))
+        << r.message().toStdString();
+    EXPECT_EQ(after.bytesRead, before.bytesRead) << "nothing of it is read";
 }
 
 TEST(XlsxReader, TellsAMissingFileFromAnUnreadableOne)

@@ -7,8 +7,9 @@
 //   kv-calc FOLDER
 //
 // Exit status 0 when the gains and "RESULTS.@@@" were written; 4 when a
-// main program holds the folder (or its lock cannot be taken); otherwise
-// non-zero with the reason on stderr.
+// main program holds the folder; 5 when its lock cannot be taken for another
+// reason (the lock file cannot be made or locked); otherwise non-zero with
+// the reason on stderr.
 
 #include "common/file_lock.h"
 #include "common/number_text.h"
@@ -55,7 +56,7 @@ int run(int argc, char **argv)
     if (!lock.held()) {
         std::fprintf(stderr, "kv-calc: %s: nothing calculated\n",
                      lock.failure().toUtf8().constData());
-        return 4;
+        return 5;
     }
     // What killed programs left in the folder's sets goes first, as at every
     // program's start.
