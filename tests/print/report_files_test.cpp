@@ -191,9 +191,15 @@ TEST_F(ReportFiles, ASavedReportReadsBackTheSame)
         EXPECT_EQ(read->rowBreaks(), made.rowBreaks());
         for (const auto &[row, info] : made.rows())
             EXPECT_DOUBLE_EQ(read->rowHeight(row), made.rowHeight(row)) << row;
-        // Protected, without a password.
-        EXPECT_TRUE(read->protection().enabled);
-        EXPECT_FALSE(read->protection().hasPassword());
+        // Every sheet protected, without a password, the page block's too;
+        // the printed sheet is the one that opens.
+        EXPECT_EQ(back->sheetCount(), book.workbook().sheetCount());
+        for (int i = 0; i < back->sheetCount(); ++i) {
+            SCOPED_TRACE(back->sheet(i).name().toStdString());
+            EXPECT_TRUE(back->sheet(i).protection().enabled);
+            EXPECT_FALSE(back->sheet(i).protection().hasPassword());
+        }
+        EXPECT_EQ(back->sheet(back->activeSheet()).name(), QStringLiteral("Sheet1"));
     }
 }
 
