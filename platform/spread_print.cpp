@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressDialog>
 
@@ -29,7 +30,39 @@ int LastColWithText(const SpreadGrid &grid, int lastRow)
     return last;
 }
 
+bool &PrintBoxAtOnce()
+{
+    static bool atOnce = false;
+    return atOnce;
+}
+
+// The window that was active when printing began is active again once the
+// box has gone, and its focus widget has the focus again. The box takes the
+// activation while it stands; a window manager would hand it back to the
+// window below, but with none (or one that hands it to no window) the form
+// would be left with no focus, and keys would go nowhere.
+class ActivationGivenBack
+{
+public:
+    ActivationGivenBack() : m_window(QApplication::activeWindow()) {}
+    ~ActivationGivenBack()
+    {
+        if (m_window && m_window->isVisible() && QApplication::activeWindow() != m_window)
+            m_window->activateWindow();
+    }
+    ActivationGivenBack(const ActivationGivenBack &) = delete;
+    ActivationGivenBack &operator=(const ActivationGivenBack &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
+
+void SetPrintBoxAtOnceForTests(bool atOnce)
+{
+    PrintBoxAtOnce() = atOnce;
+}
 
 SpreadPrintLayout::SpreadPrintLayout(const SpreadGrid &grid, const SpreadPrintSettings &settings,
                                      const QRectF &area, double dpi)
@@ -181,11 +214,13 @@ PrintOutcome PrintSpread(const SpreadGrid &grid, QPrinter &printer,
     const QRectF area(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
     const SpreadPrintLayout layout(grid, settings, area, printer.resolution());
 
+    // Declared first, so that it acts once the box is gone.
+    const ActivationGivenBack givenBack;
     QProgressDialog abort(settings.abortMessage, QStringLiteral("Cancel"), 0, layout.pageCount(),
                           parent);
     abort.setObjectName(QStringLiteral("PrintAbortBox"));
     abort.setWindowModality(Qt::WindowModal);
-    abort.setMinimumDuration(500);
+    abort.setMinimumDuration(PrintBoxAtOnce() ? 0 : 500);
     for (int page = 0; page < layout.pageCount(); ++page) {
         abort.setValue(page);
         if (abort.wasCanceled()) {

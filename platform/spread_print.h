@@ -57,9 +57,15 @@ private:
 };
 
 // Prints the grid on the printer with the settings' margins; a box with the
-// abort message and a Cancel button stands while pages are sent.
+// abort message and a Cancel button stands while pages are sent, when they
+// take more than half a second. Once it has gone, the window that was
+// active when printing began is active again.
 enum class PrintOutcome { Printed, Cancelled, Failed };
 PrintOutcome PrintSpread(const SpreadGrid &grid, QPrinter &printer,
                          const SpreadPrintSettings &settings, QWidget *parent);
+
+// Tests: the box stands from the first page on, as on a slow printer, so
+// that what follows it is the same on a quiet machine and a busy one.
+void SetPrintBoxAtOnceForTests(bool atOnce);
 
 } // namespace kv

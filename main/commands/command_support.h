@@ -21,6 +21,12 @@ void RefreshSimilarityIndicator();
 // The data form in front of the main window.
 void BringDataFormToFront(FrmData &form);
 
+// True when the user put anything into the new chamber on the form (one
+// after the stored chambers): a box or list that differs from the snapshot
+// taken when it was shown with the defaults, or surrounding temperatures or
+// packaging entered for it.
+bool NewChamberTouched(FrmData &form);
+
 // The unsaved-changes question before a command throws the study away: false
 // when the user cancelled it or the save it started did not complete.
 bool AskSaveBeforeDiscarding();

@@ -63,10 +63,9 @@ void refillWithDefaults(FrmData &form)
     State().EventLock = kFalse;
 }
 
-// True when the user put anything into the new chamber on the form: a box or
-// list that differs from the snapshot taken when it was shown with the
-// defaults, or surrounding temperatures or packaging entered for it.
-bool newChamberTouched(FrmData &form)
+} // namespace
+
+bool NewChamberTouched(FrmData &form)
 {
     ProgramState &s = State();
     const int n = s.CurrentChamber;
@@ -118,6 +117,8 @@ bool newChamberTouched(FrmData &form)
            (form.Opt93->isChecked() && use != 0.6f);
 }
 
+namespace {
+
 // The answer to the question about the new chamber, "YES", "NO" or "CANCEL".
 QString askAboutNewChamber(LeaveCommand command)
 {
@@ -161,7 +162,7 @@ Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
     if (s.CurrentChamber <= s.ChamberCount)
         return SaveCurrentChamber(form) ? Stored::Yes : Stored::Cancelled;
     bool store = check == LeaveCheck::Passed && command != LeaveCommand::Last;
-    if (!store && (check == LeaveCheck::Passed || newChamberTouched(form))) {
+    if (!store && (check == LeaveCheck::Passed || NewChamberTouched(form))) {
         const QString answer = askAboutNewChamber(command);
         if (answer == QLatin1String("CANCEL"))
             return Stored::Cancelled;
@@ -304,7 +305,7 @@ void SaveStudyAsFromData()
         ProgramState &s = State();
         s.ChamberCount = CountChambers();
         // A new chamber the user put nothing into is not one of the study's.
-        const bool untouchedNew = s.CurrentChamber > s.ChamberCount && !newChamberTouched(*form);
+        const bool untouchedNew = s.CurrentChamber > s.ChamberCount && !NewChamberTouched(*form);
         if (!untouchedNew) {
             if (RunLeaveChamberChecks(*form, LeaveCommand::SaveAs) != LeaveCheck::Passed ||
                 !StoreShownChamber(*form)) {

@@ -79,6 +79,14 @@ void NewProject()
 
 void ExitApplication()
 {
+    // A new chamber on the data form that anything was typed into is data
+    // not saved, whichever box it was typed into.
+    if (FrmData *form = DataForm(); form && !form->isHidden()) {
+        ProgramState &s = State();
+        s.ChamberCount = CountChambers();
+        if (s.CurrentChamber > s.ChamberCount && NewChamberTouched(*form))
+            s.DataChanged = kTrue;
+    }
     if (!AskSaveBeforeDiscarding())
         return;
     KillWorkFiles();

@@ -9,6 +9,7 @@
 
 #include "main/print/print_dialog_base.h"
 #include "main/print/print_state.h"
+#include "main/print/reports/chamber_reports.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
 #include "main/results/frm_reslt.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
@@ -233,6 +235,24 @@ void FrmPRNR::WhichFile(int16_t kind)
     askWorkbookPath();
 }
 
+namespace {
+
+// The refusal of a workbook of more chambers than it holds.
+QString TooManyChambersToSaveText(ReportKind kind, int most, int chosen)
+{
+    const QLocale english(QLocale::English);
+    const QString perPage = kind == ReportKind::Summary
+                                ? QStringLiteral("%1 on each Page").arg(kSummaryLinesPerPage)
+                                : QStringLiteral("one on each Page");
+    return QStringLiteral(
+               "... A < Microsoft Excel > file holds at most %1 Chambers, %2 ...\n"
+               "... %3 Chambers are Selected : NO file has been Created ...\n\n"
+               "... Select fewer Chambers, or Print or Preview them without the file ...")
+        .arg(english.toString(most), perPage, english.toString(chosen));
+}
+
+} // namespace
+
 void FrmPRNR::NoPrintMessage()
 {
     MsgBox(QStringLiteral("!!  YOU HAVE NOT SELECTED ANY CHAMBER TO PRINT  !!"), vbInformation,
@@ -256,6 +276,14 @@ void FrmPRNR::runReport(bool preview)
 
     const ReportKind kind = ReportOfFlags();
     const bool toFile = !Chk_XL->isHidden() && Chk_XL->isChecked();
+    // A workbook that cannot hold the chambers chosen is refused before any
+    // work, not at its save once every page is made.
+    if (const std::optional<int> most = MostChambersSaved(kind);
+        toFile && most && chosen.size() > *most) {
+        MsgBox(TooManyChambersToSaveText(kind, *most, int(chosen.size())), vbExclamation,
+               ReportFailureTitle());
+        return;
+    }
     PrintJob job;
     if (toFile &&
         !confirmWorkbook(

@@ -49,7 +49,7 @@ struct PrintJob
     // The statistics and the group sums say nothing when their preview
     // cannot be shown.
     bool quietPreviewFailure = false;
-    // A saved workbook has its sheet protected without a password; the
+    // A saved workbook has its sheets protected without a password; the
     // saved statistics do not.
     bool protectOnSave = true;
     // The more-than-24-hours sheet keeps its wait label up until the sheet

@@ -16,6 +16,8 @@
 
 namespace kv::xl {
 
+static_assert(kMostPageBreaks == LXW_BREAKS_MAX);
+
 namespace {
 
 constexpr int MaxTextLength = 32767;
@@ -310,11 +312,11 @@ private:
                                   lxw_row_t(p.repeatLastRow - 1));
 
         if (!sheet.rowBreaks().empty()) {
-            if (sheet.rowBreaks().size() > LXW_BREAKS_MAX)
+            if (sheet.rowBreaks().size() > size_t(kMostPageBreaks))
                 return QStringLiteral("sheet \"%1\" has %2 page breaks; a sheet holds at most %3")
                     .arg(sheet.name())
                     .arg(sheet.rowBreaks().size())
-                    .arg(LXW_BREAKS_MAX);
+                    .arg(kMostPageBreaks);
             // The file counts a break by the rows above it.
             std::vector<lxw_row_t> breaks;
             for (int before : sheet.rowBreaks())

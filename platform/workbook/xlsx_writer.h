@@ -8,11 +8,15 @@
 
 namespace kv::xl {
 
+// The most manual page breaks a sheet of the file holds (a break stands
+// between two printed pages).
+inline constexpr int kMostPageBreaks = 1023;
+
 // The workbook as the bytes of an .xlsx file (written by libxlsxwriter).
 // Fails, naming the sheet and cell, on what such a file cannot hold: a
 // number that is not finite, a text longer than 32,767 characters, more than
-// 1,023 page breaks on a sheet, a sheet protected by a hash the writer cannot
-// keep (a SHA hash with no password given to it).
+// kMostPageBreaks page breaks on a sheet, a sheet protected by a hash the
+// writer cannot keep (a SHA hash with no password given to it).
 Result<QByteArray> XlsxBytes(const Workbook &workbook);
 
 // The same, replacing `path` whole or not at all.

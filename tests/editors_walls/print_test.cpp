@@ -57,6 +57,8 @@ protected:
             ADD_FAILURE() << "unexpected form " << d.objectName().toStdString();
             d.reject();
         });
+        // The printing window stands on every machine, not only on a busy one.
+        SetPrintBoxAtOnceForTests(true);
         form = std::make_unique<FrmPlinth>();
         ASSERT_TRUE(form->loaded());
         form->show();
@@ -66,6 +68,7 @@ protected:
     void TearDown() override
     {
         form.reset();
+        SetPrintBoxAtOnceForTests(false);
         SetPrinterDialogHook({});
         SetPrinterSourceForTests({}, {});
         SetModalHandler({});
@@ -95,8 +98,9 @@ TEST_F(SheetPrinting, PrintsTheSheetShownOnThePrinterChosen)
     EXPECT_DOUBLE_EQ(walls.top(), 72);    // 1440
     EXPECT_DOUBLE_EQ(walls.right(), 36);  // 720
     EXPECT_DOUBLE_EQ(walls.bottom(), 72); // 1440
-    // The focus comes back once the form is active again after the printing
-    // window, whenever the window system gets there.
+    // The printing window took the activation while it stood; once it has
+    // gone the form is active again, with the focus on the sheet (the window
+    // system delivers the activation, so the test waits for it).
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return QApplication::focusWidget() == form->fpSpread1; }, 60000))
         << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())

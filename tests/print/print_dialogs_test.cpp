@@ -428,6 +428,32 @@ TEST_F(PrintToFile, TheWorkbookWordsGoWithTheTick)
     boxes->verifyDone();
 }
 
+// More chambers than a workbook holds are refused before anything is
+// asked or written, and the dialog stays for another choice.
+TEST_F(PrintToFile, MoreChambersThanAWorkbookHoldsAreRefusedAtOnce)
+{
+    WriteStudy(1025);
+    PrintVars().OutputFileName = QStringLiteral("Cold");
+    const QByteArray data = folder.readFile(QStringLiteral("DATARES.TMP"));
+    boxes->expect(QStringLiteral("... A < Microsoft Excel > file holds at most 1,024 Chambers, one "
+                                 "on each Page ...\n... 1,025 Chambers are Selected : NO file has "
+                                 "been Created ..."),
+                  vbOK);
+    withPrintDialog(ReportKind::Results, [&](FrmPRNR &d) {
+        reveal(d);
+        d.CmdALL->click();
+        d.CmdOK->click();
+        EXPECT_EQ(printerDialogs, 0);
+        EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), data);
+        EXPECT_FALSE(QFile::exists(PrintFilePath()));
+        EXPECT_TRUE(d.isVisible());
+        d.CmdCANCEL->click();
+    });
+    boxes->verifyDone();
+    EXPECT_EQ(previews, 0);
+    EXPECT_FALSE(QFileInfo::exists(studies + QStringLiteral("ASCII/Cold_R.xlsx")));
+}
+
 TEST_F(PrintToFile, OkAsksForThePrinterFirst)
 {
     WriteStudy(2);

@@ -7,6 +7,7 @@
 #include "common/folder_sweep.h"
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
+#include "platform/workbook/xlsx_writer.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/libreoffice.h"
@@ -195,10 +196,42 @@ TEST_F(ReportFiles, ASavedReportReadsBackTheSame)
         EXPECT_EQ(read->rowBreaks(), made.rowBreaks());
         for (const auto &[row, info] : made.rows())
             EXPECT_DOUBLE_EQ(read->rowHeight(row), made.rowHeight(row)) << row;
-        // Protected, without a password.
-        EXPECT_TRUE(read->protection().enabled);
-        EXPECT_FALSE(read->protection().hasPassword());
+        // Every sheet protected, without a password, the page block's too;
+        // the printed sheet is the one that opens.
+        EXPECT_EQ(back->sheetCount(), book.workbook().sheetCount());
+        for (int i = 0; i < back->sheetCount(); ++i) {
+            SCOPED_TRACE(back->sheet(i).name().toStdString());
+            EXPECT_TRUE(back->sheet(i).protection().enabled);
+            EXPECT_FALSE(back->sheet(i).protection().hasPassword());
+        }
+        EXPECT_EQ(back->sheet(back->activeSheet()).name(), QStringLiteral("Sheet1"));
     }
+}
+
+// The most chambers a saved results or data workbook holds, by the page
+// breaks between their pages: that many are saved, one more the file
+// cannot hold (which the print dialog and kv-report refuse before any
+// work).
+TEST_F(ReportFiles, AWorkbookHoldsTheMostChambersSavedAndNoMore)
+{
+    for (const ReportKind kind : {ReportKind::Results, ReportKind::Data}) {
+        SCOPED_TRACE(NameOf(kind));
+        const std::optional<int> most = MostChambersSaved(kind);
+        ASSERT_EQ(most, 1024);
+        for (const int chambers : {*most, *most + 1}) {
+            xl::ReportWorkbook book = Make({kind, chambers, chambers});
+            ASSERT_TRUE(book.ok()) << book.error().toStdString();
+            EXPECT_EQ(int(book.workbook().sheet(0).rowBreaks().size()), chambers - 1);
+            const Result<QByteArray> bytes = xl::XlsxBytes(book.workbook());
+            EXPECT_EQ(bool(bytes), chambers == *most) << chambers;
+            if (!bytes) {
+                EXPECT_TRUE(bytes.message().contains(QLatin1String("has 1024 page breaks")))
+                    << bytes.message().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(MostChambersSaved(ReportKind::Summary), 1024 * 29);
+    EXPECT_EQ(MostChambersSaved(ReportKind::Sheet24), std::nullopt);
 }
 
 TEST_F(ReportFiles, LibreOfficeReadsTheSameValues)

@@ -215,6 +215,33 @@ TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)
     }
 }
 
+// A results or data workbook of more chambers than it holds is refused
+// before any work: ahead of the check of the loads and of the template,
+// neither of which is looked at.
+TEST_F(ReportToolChecks, AStudyOfMoreChambersThanAWorkbookHoldsIsRefusedAtOnce)
+{
+    WriteStudy(1500);
+    ClearLoads(1);
+    for (const QString &name : kTemplates)
+        QFile::remove(folder.file(name));
+    for (const QString &kind : {QStringLiteral("results"), QStringLiteral("data")}) {
+        SCOPED_TRACE(kind.toStdString());
+        const ToolRun r = report(kind);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, QStringLiteral("kv-report: a %1 workbook holds at most 1,024 chambers, a "
+                                        "page each (a sheet holds at most 1,023 page breaks); the "
+                                        "study in %2 has 1,500: nothing written\n")
+                             .arg(kind, folder.path()));
+        expectNoReport(kind);
+    }
+    // The summary prints 29 chambers a page: the same study is only told
+    // what it lacks.
+    const ToolRun summary = report(QStringLiteral("summary"));
+    EXPECT_EQ(summary.code, 3);
+    EXPECT_TRUE(summary.err.contains(QLatin1String("is not calculated")))
+        << summary.err.toStdString();
+}
+
 // Every kind names the project manager stored with the study, as the forms
 // do before a name is confirmed in the list.
 TEST_F(ReportToolChecks, EveryKindNamesTheStudysManager)

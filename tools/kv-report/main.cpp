@@ -14,10 +14,13 @@
 // of their own. Every kind names the project manager as the forms do
 // (ReportManagerName), and every kind that prints loads is refused, as the
 // forms refuse the statistics and the group sums, when a load it prints is
-// not a number (the chamber and the load named). Exit status
-// 0 on success; 2 for a command line that cannot be followed; 3 when the
-// study gives nothing to report (no chamber, or loads not calculated yet:
-// calculated.h); otherwise 1; the reason on stderr.
+// not a number (the chamber and the load named). A results, summary or
+// data workbook of more chambers than it holds (MostChambersSaved: 1,024
+// for the results and the data) is refused before any work. The command
+// line is checked first; the application that paints is made for --pdf
+// only. Exit status 0 on success; 2 for a command line that cannot be
+// followed; 3 when the study gives nothing to report (no chamber, or loads
+// not calculated yet: calculated.h); otherwise 1; the reason on stderr.
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
@@ -28,6 +31,7 @@
 #include "main/records/working_files.h"
 #include "platform/settings.h"
 #include "platform/workbook/print/sheet_printing.h"
+#include "platform/workbook/xlsx_writer.h"
 #include "tools/kv-calc/command_line.h"
 #include "tools/kv-report/calculated.h"
 #include "tools/kv-report/stats_kinds.h"
@@ -36,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <cstdio>
 #include <optional>
@@ -119,12 +124,9 @@ kv::UnitFlags FlagsOf(kv::LoadUnit unit)
 int main(int argc, char **argv)
 {
     kv::tool::KeepQtMessagesQuiet();
-    // Rendering needs no screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // The application has taken out its own options; file names are read
-    // from the bytes the system gave, words as text.
+    // The command line is read before anything else is made, so that one
+    // that cannot be followed is told at once. File names are read from the
+    // bytes the system gave, words as text.
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
@@ -181,6 +183,22 @@ int main(int argc, char **argv)
     const int chamberCount = kv::CountChambers();
     if (chamberCount < 1)
         return Fail(3, QStringLiteral("no chamber in "), folderGiven, QString());
+    // A workbook that cannot hold every chamber of the study is refused
+    // before any work.
+    if (const std::optional<int> most = kind ? kv::MostChambersSaved(*kind) : std::nullopt;
+        most && chamberCount > *most) {
+        const QLocale english(QLocale::English);
+        return Fail(1,
+                    QStringLiteral("a %1 workbook holds at most %2 chambers, %3 (a sheet holds "
+                                   "at most %4 page breaks); the study in ")
+                        .arg(args[2], english.toString(*most),
+                             *kind == kv::ReportKind::Summary
+                                 ? QStringLiteral("%1 a page").arg(kv::kSummaryLinesPerPage)
+                                 : QStringLiteral("a page each"),
+                             english.toString(kv::xl::kMostPageBreaks)),
+                    folderGiven,
+                    QStringLiteral(" has %1: nothing written").arg(english.toString(chamberCount)));
+    }
     // Every report but the chamber data prints loads; the more-than-24-hours
     // sheet those of chamber 1 only.
     if (kind != kv::ReportKind::Data) {
@@ -191,6 +209,17 @@ int main(int argc, char **argv)
                                        "(run kv-calc first)")
                             .arg(*k)
                             .arg(kv::ReadChamber(*k).SpaceName.trimmed()));
+    }
+    // Only the printed pages need the fonts and painting of an application
+    // of the window system's layer (on no screen); a workbook alone is
+    // written with none.
+    int appArgc = 1;
+    char *appArgv[] = {argv[0], nullptr};
+    std::optional<QGuiApplication> app;
+    if (!pdf.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app.emplace(appArgc, appArgv);
     }
     if (statsKind) {
         // The statistics keep the unit word of "EXTRAS.DEF" as it is (Watts

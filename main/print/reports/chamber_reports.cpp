@@ -1,6 +1,7 @@
 #include "main/print/reports/chamber_reports.h"
 
 #include "common/number_text.h"
+#include "platform/workbook/xlsx_writer.h"
 
 namespace kv {
 
@@ -65,6 +66,21 @@ std::optional<PackagingRecord> ReportInput::packagingOf(int recordNumber) const
     if (recordNumber >= 1 && recordNumber <= packaging->size())
         return packaging->at(recordNumber - 1);
     return DecodePackagingRecord({});
+}
+
+std::optional<int> MostChambersSaved(ReportKind kind)
+{
+    const int pages = xl::kMostPageBreaks + 1;
+    switch (kind) {
+    case ReportKind::Results:
+    case ReportKind::Data:
+        return pages;
+    case ReportKind::Summary:
+        return pages * kSummaryLinesPerPage;
+    case ReportKind::Sheet24:
+        break;
+    }
+    return std::nullopt;
 }
 
 QString ManagerLine(const QString &managerName)

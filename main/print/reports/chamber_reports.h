@@ -56,4 +56,12 @@ QString ManagerLine(const QString &managerName);
 // The chamber lines of the summary on a page.
 inline constexpr int kSummaryLinesPerPage = 29;
 
+// The most chambers a saved workbook of the report holds. A sheet of the
+// file holds at most xl::kMostPageBreaks page breaks, one between each two
+// printed pages: the results and the chamber data give each chamber a page
+// of its own (1,024 chambers), the summary 29 chambers a page (29,696).
+// Nullopt for the more-than-24-hours sheet, one page of one chamber.
+// Previewing and printing paint the pages themselves and hold any number.
+std::optional<int> MostChambersSaved(ReportKind kind);
+
 } // namespace kv

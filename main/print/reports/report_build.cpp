@@ -104,7 +104,22 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
 
 namespace {
 
-// Makes the folders a save writes into and protects the sheet when asked.
+// Protects every sheet of the workbook without a password: the printed
+// one, and the page block the pages were copied from, as the templates
+// protect both. The printed sheet stays the active one.
+bool ProtectEverySheet(xl::ReportWorkbook &book)
+{
+    const QString printed = book.activeSheetName();
+    for (int i = 0; i < book.workbook().sheetCount(); ++i) {
+        const xl::Sheet &sheet = book.workbook().sheet(i);
+        if (sheet.name() != printed && !sheet.protection().enabled &&
+            (!book.activate(sheet.name()) || !book.protect(QString())))
+            return false;
+    }
+    return book.activate(printed) && book.protect(QString());
+}
+
+// Makes the folders a save writes into and protects the sheets when asked.
 // What a save killed there left (a workbook and its PDF half replaced, in a
 // folder that no start sweeps) is finished or undone first, whatever its
 // names; a journal there that is not carried out stays, and is told by the
@@ -119,7 +134,7 @@ IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool 
         SweepFolder(folder);
     }
     // A sheet that cannot be protected is no file's fault; a save that fails is.
-    if (protectSheet && !book.protect(QString()))
+    if (protectSheet && !ProtectEverySheet(book))
         return IoStatus::Fail(IoError::Failed, book.error());
     return {};
 }

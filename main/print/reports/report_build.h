@@ -46,10 +46,10 @@ TemplateProblem OpenReportTemplate(ReportKind kind, const QString &password,
 bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &chambers,
                 const Sheet24Input &sheet, const ReportStep &step = {});
 
-// Saves a report: its folder is made when missing, the active sheet is
-// protected without a password (unless `protectSheet` is false), and the
-// file is replaced whole or not at all (an older report survives a failed
-// save).
+// Saves a report: its folder is made when missing, every sheet is protected
+// without a password (unless `protectSheet` is false), the printed one
+// staying active, and the file is replaced whole or not at all (an older
+// report survives a failed save).
 IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet = true);
 // The same, together with the report's printed pages `pdf` (the bytes of a
 // PDF file) at `pdfPath`: when the two share their folder and their name
