@@ -3,8 +3,8 @@
 #include "common/common_state.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -275,8 +275,12 @@ QString GeneralNumberText(double value, int significantDigits)
     if (significantDigits > 17)
         significantDigits = 17;
 
+    // As printf's "%.*e" writes it, correctly rounded, at a fraction of
+    // its cost (a table of many figures formats each one).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, value);
+    const std::to_chars_result written = std::to_chars(
+        buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significantDigits - 1);
+    *written.ptr = '\0';
     // buf: [-]d.ddddde[+-]xx
     const char *p = buf;
     const bool negative = *p == '-';
