@@ -105,6 +105,27 @@ void SpreadGrid::setText(int col, int row, const QString &text)
     m_codeWrite = false;
 }
 
+QTableWidgetItem *SpreadGrid::TextItem(const QString &text)
+{
+    auto *it = new QTableWidgetItem;
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    it->setText(shown);
+    it->setData(kValueRole, QVariant());
+    it->setData(kValueTextRole, QVariant());
+    return it;
+}
+
+QTableWidgetItem *SpreadGrid::ValueItem(double value)
+{
+    const QString t = TrimStr(value);
+    QTableWidgetItem *it = TextItem(t);
+    it->setData(kValueRole, value);
+    it->setData(kValueTextRole, t);
+    it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return it;
+}
+
 QString SpreadGrid::text(int col, int row) const
 {
     const QTableWidgetItem *it = cell(col, row);
