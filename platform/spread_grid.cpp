@@ -107,13 +107,10 @@ void SpreadGrid::setText(int col, int row, const QString &text)
 
 QTableWidgetItem *SpreadGrid::TextItem(const QString &text)
 {
-    auto *it = new QTableWidgetItem;
+    // A new item has no number to clear.
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    it->setText(shown);
-    it->setData(kValueRole, QVariant());
-    it->setData(kValueTextRole, QVariant());
-    return it;
+    return new QTableWidgetItem(shown);
 }
 
 QTableWidgetItem *SpreadGrid::ValueItem(double value)
