@@ -119,6 +119,58 @@ bool asciiCompatible(const QString &codePage)
     return lastAnswer;
 }
 
+// The Windows code pages and ISO 8859 hold one character in one byte.
+bool singleByteName(const QString &codePage)
+{
+    const QString name = codePage.toUpper();
+    const auto windows = [&](const QString &prefix) {
+        return name.size() == prefix.size() + 4 && name.startsWith(prefix) &&
+               name.sliced(prefix.size(), 3) == QLatin1String("125") &&
+               name.back() >= QLatin1Char('0') && name.back() <= QLatin1Char('8');
+    };
+    return windows(QStringLiteral("WINDOWS-")) || windows(QStringLiteral("CP")) ||
+           name.startsWith(QLatin1String("ISO-8859-")) ||
+           name.startsWith(QLatin1String("ISO8859-"));
+}
+
+// What each byte of a single-byte code page decodes to, as iconv decodes it
+// ("?" for a byte the code page leaves undefined), and whether it comes back
+// as itself when that character is encoded again: made once per code page,
+// so that the many short fields of a study's records are decoded by a look
+// up instead of a conversion each.
+struct ByteTable
+{
+    QString name;
+    bool usable = false;
+    char16_t chars[256] = {};
+    bool roundTrips[256] = {};
+};
+
+const ByteTable *byteTable(const QString &codePage)
+{
+    thread_local ByteTable table;
+    if (!table.name.isNull() && codePage == table.name)
+        return table.usable ? &table : nullptr;
+    table = ByteTable{};
+    table.name = codePage;
+    if (!singleByteName(codePage))
+        return nullptr;
+    const QByteArray cp = codePage.toLatin1();
+    for (int b = 0; b < 256; ++b) {
+        const QByteArray one(1, static_cast<char>(b));
+        const QString decoded =
+            QString::fromUtf8(convert(one, "UTF-8", cp.constData(), 1, QByteArray("?")));
+        if (decoded.size() != 1 || decoded[0].isSurrogate())
+            return nullptr;
+        table.chars[b] = decoded[0].unicode();
+        const char32_t c = decoded[0].unicode();
+        const QByteArray in(reinterpret_cast<const char *>(&c), sizeof c);
+        table.roundTrips[b] = convert(in, cp.constData(), "UTF-32LE", 4, QByteArray("?")) == one;
+    }
+    table.usable = true;
+    return &table;
+}
+
 bool isAscii(const QByteArray &bytes)
 {
     for (char c : bytes)
@@ -163,6 +215,13 @@ QString FromCodePage(const QByteArray &bytes, const QString &codePage)
 {
     if (isAscii(bytes) && asciiCompatible(codePage))
         return QString::fromLatin1(bytes);
+    if (const ByteTable *table = byteTable(codePage)) {
+        QString text(bytes.size(), Qt::Uninitialized);
+        QChar *out = text.data();
+        for (const char b : bytes)
+            *out++ = QChar(table->chars[static_cast<unsigned char>(b)]);
+        return text;
+    }
     const QByteArray utf8 =
         convert(bytes, "UTF-8", codePage.toLatin1().constData(), 1, QByteArray("?"));
     return QString::fromUtf8(utf8);
@@ -176,6 +235,21 @@ QByteArray ToCodePage(const QString &text)
 QString FromCodePage(const QByteArray &bytes)
 {
     return FromCodePage(bytes, codePageSetting());
+}
+
+bool CodePageKeepsAsIs(QByteArrayView bytes)
+{
+    const ByteTable *table = byteTable(codePageSetting());
+    if (!table)
+        return false;
+    if (!bytes.isEmpty() &&
+        (QChar(table->chars[static_cast<unsigned char>(bytes.front())]).isSpace() ||
+         QChar(table->chars[static_cast<unsigned char>(bytes.back())]).isSpace()))
+        return false;
+    for (const char b : bytes)
+        if (!table->roundTrips[static_cast<unsigned char>(b)])
+            return false;
+    return true;
 }
 
 QString CharactersOutsideCodePage(const QString &text)

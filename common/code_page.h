@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace kv {
@@ -12,6 +13,12 @@ void SetCodePageName(const QString &name);
 
 QByteArray ToCodePage(const QString &text);
 QString FromCodePage(const QByteArray &bytes);
+
+// True when the bytes, decoded in the code page setting, trimmed and
+// encoded again, come back as they are (every byte a character the code page
+// gives back as itself, no blank at either end), so that a copy needs
+// neither conversion. False when that is not known without converting.
+bool CodePageKeepsAsIs(QByteArrayView bytes);
 
 // The characters of `text` that the code page setting cannot hold, each
 // once, in the order they first stand; empty when it holds them all.

@@ -3,8 +3,8 @@
 #include "common/common_state.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -275,54 +275,70 @@ QString GeneralNumberText(double value, int significantDigits)
     if (significantDigits > 17)
         significantDigits = 17;
 
+    // As printf's "%.*e" writes it, correctly rounded, at a fraction of
+    // its cost (a table of many figures formats each one).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, value);
+    const std::to_chars_result written = std::to_chars(
+        buf, buf + sizeof buf - 1, value, std::chars_format::scientific, significantDigits - 1);
+    *written.ptr = '\0';
     // buf: [-]d.ddddde[+-]xx
     const char *p = buf;
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    QByteArray digits;
+    // At most 17 digits, and a text of at most 17 digits, a sign, a point,
+    // 4 leading zeros or an exponent: built in place, as a table of many
+    // figures formats each one.
+    char digits[24];
+    int nd = 0;
     while (*p && *p != 'e') {
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
+        if (*p >= '0' && *p <= '9' && nd < int(sizeof digits))
+            digits[nd++] = *p;
         ++p;
     }
     const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    while (digits.size() > 1 && digits.endsWith('0'))
-        digits.chop(1);
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
 
-    QByteArray out;
+    char out[64];
+    int n = 0;
+    const auto put = [&](char c) { out[n++] = c; };
+    const auto putDigits = [&](int from, int to) {
+        for (int k = from; k < to; ++k)
+            put(digits[k]);
+    };
     if (negative)
-        out += '-';
+        put('-');
     if (exponent < -4 || exponent >= significantDigits) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out += digits.mid(1);
+        put(digits[0]);
+        if (nd > 1) {
+            put('.');
+            putDigits(1, nd);
         }
-        out += 'E';
-        out += exponent < 0 ? '-' : '+';
+        put('E');
+        put(exponent < 0 ? '-' : '+');
         const int a = std::abs(exponent);
         if (a < 10)
-            out += '0';
-        out += QByteArray::number(a);
+            put('0');
+        n = int(std::to_chars(out + n, out + sizeof out, a).ptr - out);
     } else if (exponent >= 0) {
         const int intDigits = exponent + 1;
-        if (digits.size() <= intDigits) {
-            out += digits;
-            out += QByteArray(intDigits - digits.size(), '0');
+        if (nd <= intDigits) {
+            putDigits(0, nd);
+            for (int k = nd; k < intDigits; ++k)
+                put('0');
         } else {
-            out += digits.left(intDigits);
-            out += '.';
-            out += digits.mid(intDigits);
+            putDigits(0, intDigits);
+            put('.');
+            putDigits(intDigits, nd);
         }
     } else {
-        out += '.';
-        out += QByteArray(-exponent - 1, '0');
-        out += digits;
+        put('.');
+        for (int k = 0; k < -exponent - 1; ++k)
+            put('0');
+        putDigits(0, nd);
     }
-    return QString::fromLatin1(out);
+    return QString::fromLatin1(out, n);
 }
 
 namespace {

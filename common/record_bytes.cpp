@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kv {
@@ -26,6 +27,14 @@ QByteArrayView StoredText(QByteArrayView b)
         end = static_cast<const char *>(nul);
     while (first < end && IsAsciiBlank(*first))
         ++first;
+    // A fixed-width field is mostly its padding: spaces eight at a time.
+    while (end - first >= 8) {
+        uint64_t w;
+        std::memcpy(&w, end - 8, sizeof w);
+        if (w != 0x2020202020202020ULL)
+            break;
+        end -= 8;
+    }
     while (end > first && IsAsciiBlank(end[-1]))
         --end;
     return QByteArrayView(first, end - first);
@@ -66,10 +75,12 @@ void CopyFixedText(const char *from, int fromWidth, char *to, int toWidth)
     const bool ascii = std::all_of(stored.begin(), stored.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     // Plain ASCII decodes to itself, and the trim of the decoded text is the
-    // trim of the ASCII blanks already done.
+    // trim of the ASCII blanks already done; so does a text whose every byte
+    // the code page gives back as itself.
+    const bool asIs = ascii || CodePageKeepsAsIs(stored);
     const QByteArray coded =
-        ascii ? QByteArray() : ToCodePage(FromCodePage(stored.toByteArray()).trimmed());
-    const QByteArrayView text = ascii ? stored : QByteArrayView(coded);
+        asIs ? QByteArray() : ToCodePage(FromCodePage(stored.toByteArray()).trimmed());
+    const QByteArrayView text = asIs ? stored : QByteArrayView(coded);
     const size_t n = static_cast<size_t>(std::min<qsizetype>(text.size(), toWidth));
     if (n > 0)
         std::memcpy(to, text.data(), n);

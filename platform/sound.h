@@ -4,12 +4,19 @@
 
 namespace kv {
 
-// The click sound "echo.wav" of the program folder. Opened once at start-up;
-// silent without an audio device or the file.
+// The click sound "echo.wav" of the program folder. Opened once at start-up,
+// which only finds the file: the sound and the audio server's client are
+// loaded when it is first made ready or played. Silent without an audio
+// device, the file or the sound module.
 bool OpenAlertSound();
+// Loads the sound opened and connects to the audio server, if not done yet,
+// so that its first play does not wait for that (the main program does it
+// while idle after its start).
+void PrepareAlertSound();
 // Releases the click sound (done at quit by itself; tests call it before teardown).
 void CloseAlertSound();
-// Starts the click and returns at once. Callers test SoundsOn first.
+// Starts the click and returns at once, made ready first if it is not.
+// Callers test SoundsOn first.
 void PlayAlertSound();
 // Test hook: counts the plays (the sound itself may be silent).
 int AlertSoundPlayCount();

@@ -105,6 +105,24 @@ void SpreadGrid::setText(int col, int row, const QString &text)
     m_codeWrite = false;
 }
 
+QTableWidgetItem *SpreadGrid::TextItem(const QString &text)
+{
+    // A new item has no number to clear.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    return new QTableWidgetItem(shown);
+}
+
+QTableWidgetItem *SpreadGrid::ValueItem(double value)
+{
+    const QString t = TrimStr(value);
+    QTableWidgetItem *it = TextItem(t);
+    it->setData(kValueRole, value);
+    it->setData(kValueTextRole, t);
+    it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return it;
+}
+
 QString SpreadGrid::text(int col, int row) const
 {
     const QTableWidgetItem *it = cell(col, row);

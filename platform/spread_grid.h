@@ -34,6 +34,11 @@ public:
     void setValue(int col, int row, double value);
     double value(int col, int row) const;
     void clearCell(int col, int row);
+    // A table filled at once: the item of a cell as setText or setValue
+    // leaves it, made before it goes into the grid (QTableWidget::setItem)
+    // so that the grid hears of each cell once.
+    static QTableWidgetItem *TextItem(const QString &text);
+    static QTableWidgetItem *ValueItem(double value);
     // The item roles setValue writes: the number, and its text at that time
     // (for an item of a form's own that gives its number when asked).
     static constexpr int ValueRole = Qt::UserRole + 1;

@@ -474,6 +474,12 @@ bool nineHourKind(const char *record)
                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         return name == QByteArrayView("LOW TEMPERATURE AC") ||
                name == QByteArrayView("PRE-CHAMBER");
+    // The code page keeps the ASCII bytes as they are: a name that holds
+    // neither kind's name in its bytes is neither kind, and need not be
+    // decoded.
+    if (!name.contains(QByteArrayView("LOW TEMPERATURE AC")) &&
+        !name.contains(QByteArrayView("PRE-CHAMBER")))
+        return false;
     return IsNineHourKind(RecordReader(QByteArray::fromRawData(record + chamber_offset::ProdName,
                                                                chamber_width::ProdName),
                                        chamber_width::ProdName)

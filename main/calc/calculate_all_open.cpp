@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -44,6 +45,14 @@ QByteArrayView StoredName(QByteArrayView b)
         end = static_cast<const char *>(nul);
     while (first < end && isAsciiBlank(*first))
         ++first;
+    // A fixed-width field is mostly its padding: spaces eight at a time.
+    while (end - first >= 8) {
+        uint64_t w;
+        std::memcpy(&w, end - 8, sizeof w);
+        if (w != 0x2020202020202020ULL)
+            break;
+        end -= 8;
+    }
     while (end > first && isAsciiBlank(end[-1]))
         --end;
     return QByteArrayView(first, end - first);

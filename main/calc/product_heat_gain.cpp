@@ -4,8 +4,16 @@ namespace kv {
 
 bool IsSpecialKind(const QString &catalogueName)
 {
-    return catalogueName.contains(QLatin1String("PRE-CHAMBER")) ||
-           catalogueName.contains(QLatin1String("LOW TEMPERATURE AC"));
+    // A calculation asks it several times a chamber, mostly of the few
+    // products a study uses in turn: the last answer is kept with its name.
+    thread_local QString lastName;
+    thread_local bool lastAnswer = false;
+    if (catalogueName == lastName && !lastName.isNull())
+        return lastAnswer;
+    lastName = catalogueName;
+    lastAnswer = catalogueName.contains(QLatin1String("PRE-CHAMBER")) ||
+                 catalogueName.contains(QLatin1String("LOW TEMPERATURE AC"));
+    return lastAnswer;
 }
 
 namespace {

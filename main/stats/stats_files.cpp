@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kv {
 
@@ -42,7 +43,7 @@ QList<Rec> Decode(const QByteArray &bytes, int length, Rec (*decode)(const QByte
     const qsizetype n = bytes.size() / length;
     records.reserve(n);
     for (qsizetype k = 0; k < n; ++k)
-        records.append(decode(bytes.mid(k * length, length)));
+        records.append(decode(QByteArray::fromRawData(bytes.constData() + k * length, length)));
     return records;
 }
 
@@ -87,23 +88,53 @@ void ConvertToWatts(StatsRecords &r)
     }
 }
 
-template <typename Rec>
-QByteArray Encode(const QList<Rec> &records, QByteArray (*encode)(const Rec &))
+void PutF64(char *record, int offset, double v)
 {
-    QByteArray bytes;
-    for (const Rec &r : records)
-        bytes += encode(r);
+    std::memcpy(record + offset, &v, sizeof v);
+}
+
+// A derived file: the copy's records as they are on file, each with the
+// numbers the conversion changed put in place (a record's texts need no
+// encoding again).
+template <typename Rec>
+QByteArray Patched(const QByteArray &copy, int length, const QList<Rec> &records,
+                   void (*put)(char *record, const Rec &))
+{
+    const qsizetype n = std::min<qsizetype>(copy.size() / length, records.size());
+    QByteArray bytes = copy.left(n * length);
+    char *at = bytes.data();
+    for (qsizetype k = 0; k < n; ++k)
+        put(at + k * length, records.at(k));
     return bytes;
 }
 
-IoStatus WriteDerived(const StatsRecords &r, const QString &folder)
+void PutPackagingWatts(char *record, const PackagingRecord &p)
+{
+    PutF64(record, packaging_offset::PackagingHeatGain, p.PackagingHeatGain);
+}
+
+void PutChamberWatts(char *record, const ChamberRecord &c)
+{
+    PutF64(record, chamber_offset::WallHeatGain, c.WallHeatGain);
+    PutF64(record, chamber_offset::PLEHeatGain, c.PLEHeatGain);
+    PutF64(record, chamber_offset::ProHeatGain, c.ProHeatGain);
+    PutF64(record, chamber_offset::AirHeatGain, c.AirHeatGain);
+    PutF64(record, chamber_offset::HourlyLoad, c.HourlyLoad);
+}
+
+// "ST_PROSYSK.TMP" and "ST_RESULTS.TMP" from the records converted and the
+// bytes of the copies they were read from.
+IoStatus WriteDerived(const StatsRecords &r, const QByteArray &chamberCopy,
+                      const QByteArray &packagingCopy, const QString &folder)
 {
     IoStatus s = ReplaceFile(StatsFilePath(kStatsPackagingWattsName, folder),
-                             Encode<PackagingRecord>(r.packagingWatts, &EncodePackagingRecord));
+                             Patched<PackagingRecord>(packagingCopy, kPackagingRecordLength,
+                                                      r.packagingWatts, &PutPackagingWatts));
     if (!s)
         return s;
-    return ReplaceFile(StatsFilePath(kStatsResultsName, folder),
-                       Encode<ChamberRecord>(r.results, &EncodeChamberRecord));
+    return ReplaceFile(
+        StatsFilePath(kStatsResultsName, folder),
+        Patched<ChamberRecord>(chamberCopy, kChamberRecordLength, r.results, &PutChamberWatts));
 }
 
 } // namespace
@@ -180,7 +211,7 @@ IoStatus MakeStatsFiles(StatsRecords &records, const QString &folder)
     records.packaging = PackagingOf(*packaging);
     QFile::remove(StatsFilePath(kStatsResultsName, folder));
     ConvertToWatts(records);
-    const IoStatus written = WriteDerived(records, folder);
+    const IoStatus written = WriteDerived(records, *chambers, *packaging, folder);
     if (!written) {
         records.packagingWatts.clear();
         records.results.clear();
@@ -216,19 +247,24 @@ IoStatus ChangeToWatts(const QString &folder)
 {
     QFile::remove(StatsFilePath(kStatsResultsName, folder));
     StatsRecords r;
+    QByteArray chamberCopy;
+    QByteArray packagingCopy;
     for (const auto &[name, chambers] :
          {std::pair{kStatsPackagingCopyName, false}, std::pair{kStatsChamberCopyName, true}}) {
         bool missing = false;
         const Result<QByteArray> bytes = ReadOrMissing(StatsFilePath(name, folder), &missing);
         if (!bytes)
             return bytes.status;
-        if (chambers)
-            r.chambers = ChambersOf(*bytes);
-        else
-            r.packaging = PackagingOf(*bytes);
+        if (chambers) {
+            chamberCopy = *bytes;
+            r.chambers = ChambersOf(chamberCopy);
+        } else {
+            packagingCopy = *bytes;
+            r.packaging = PackagingOf(packagingCopy);
+        }
     }
     ConvertToWatts(r);
-    return WriteDerived(r, folder);
+    return WriteDerived(r, chamberCopy, packagingCopy, folder);
 }
 
 StatsTotals CalcStatsTotals(const QString &folder)

@@ -29,6 +29,10 @@ namespace {
 
 MDIForm1 *g_main = nullptr;
 
+// A clock tick lands this much after the second turns, so that a timer a
+// little early still shows the new second.
+constexpr int kClockTickLateMs = 5;
+
 void run(const std::function<void()> &hook)
 {
     if (hook)
@@ -193,10 +197,15 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
     wire(CmdSounds_Off, [this] { SoundsOff_Click(CmdSounds_Off); });
     wire(Cmd_Sounds_Off, [this] { SoundsOff_Click(Cmd_Sounds_Off); });
 
+    // The clock shows whole seconds: it ticks as each second turns, and only
+    // while a clock is on the screen, so that an idle program sleeps.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
+    Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &MDIForm1::Timer1_Timer);
+    LblWatch_D->installEventFilter(this);
+    LblWatch_R->installEventFilter(this);
 
     m_resultsBar->hide();
     showSoundState();
@@ -395,9 +404,36 @@ void MDIForm1::Timer1_Timer()
     // The locale's time of day with seconds, without the time zone.
     static const QString format =
         QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
-    const QString now = QLocale().toString(QTime::currentTime(), format);
+    const QTime time = QTime::currentTime();
+    const QString now = QLocale().toString(time, format);
     LblWatch_D->setText(now);
     LblWatch_R->setText(now);
+    // The next tick comes just after the next second turns; none while no
+    // clock is shown (a hidden toolbar, a minimized window): showing one
+    // ticks again.
+    if (clockShown())
+        Timer1->start(1000 - time.msec() + kClockTickLateMs);
+    else
+        Timer1->stop();
+}
+
+bool MDIForm1::clockShown() const
+{
+    return !isMinimized() && (LblWatch_D->isVisible() || LblWatch_R->isVisible());
+}
+
+bool MDIForm1::eventFilter(QObject *watched, QEvent *e)
+{
+    if (e->type() == QEvent::Show && (watched == LblWatch_D || watched == LblWatch_R))
+        Timer1_Timer();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MDIForm1::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && !isMinimized() && !Timer1->isActive())
+        Timer1_Timer();
 }
 
 void MDIForm1::SoundsOn_Click(QToolButton *clicked)
@@ -466,7 +502,6 @@ void MDIForm1::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
     refreshCommandButtons();
-    Timer1->start();
     if (m_fitted && !m_refitted) {
         m_refitted = true;
         // The window manager puts its frame around the window a moment after

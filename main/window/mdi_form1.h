@@ -97,7 +97,8 @@ public:
     // Enables every command button whose hook is installed, disables the rest.
     void refreshCommandButtons();
 
-    // Clock tick: both clock labels show the time of day.
+    // Clock tick: both clock labels show the time of day; the next tick is
+    // at the next second's turn while a clock is shown.
     void Timer1_Timer();
     // The sound pairs of both toolbars.
     void SoundsOn_Click(QToolButton *clicked);
@@ -112,8 +113,13 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    // A clock label that is shown ticks at once and starts the clock again.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    // A clock label is on the screen.
+    bool clockShown() const;
     QToolButton *addButton(QToolBar *bar, const char *name, const QString &text, const QString &tip,
                            int icon);
     QToolBar *m_dataBar = nullptr;    // Toolbar1, data mode

@@ -71,7 +71,6 @@ void splashWait(double seconds)
 void mainWindowLoad(MDIForm1 &w)
 {
     ProgramState &s = State();
-    w.Timer1->setInterval(100);
     w.fitToScreen();
     // A calculation killed while it put its outputs in place is finished or
     // undone before anything reads the working files.
@@ -300,10 +299,16 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     w->activateWindow();
     form->Txt11->setFocus();
     // What Calculate would make at the click is made once the program is up
-    // and idle, so that the click only loads and shows it.
-    QTimer::singleShot(0, w, [] {
+    // and idle, so that the click only loads and shows it; then the click
+    // sound, whose first play would otherwise wait for the sound library and
+    // the audio server.
+    QTimer::singleShot(0, w, [w] {
         if (const auto &prepare = AppHooks().PrepareWhileIdle)
             prepare();
+        QTimer::singleShot(0, w, [] {
+            if (State().SoundsOn == kTrue)
+                PrepareAlertSound();
+        });
     });
     return w;
 }

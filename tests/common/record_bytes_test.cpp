@@ -74,6 +74,39 @@ TEST(RecordBytes, TextInANamedCodePageIgnoresTheSetting)
     SetCodePageName(old);
 }
 
+// A field copied from one record into another holds what reading it and
+// writing it again would, whether the copy converts or not: plain and Greek
+// text, a blank at an end only the decoded text shows (the no-break space of
+// windows-1253), a byte the code page leaves undefined, a NUL before the
+// padding, a field all padding; in a single-byte code page and in UTF-8.
+TEST(RecordBytes, CopiedFieldIsTheFieldReadAndWrittenAgain)
+{
+    const QString old = CodePageName();
+    const char *const fields[] = {"APPLES      ",
+                                  "\xcc\xc7\xcb\xc1 \xd6\xd1\xcf\xd5",
+                                  "\xcc\xc7\xcb\xc1\xa0   ",
+                                  "\xa0\xcc\xc7\xcb\xc1   ",
+                                  "\xcc\xaa\xcb\xc1    ",
+                                  "AB\0\xcc\xc7      ",
+                                  "            ",
+                                  "\xce\x9c\xce\x97\xce\x9b    "};
+    for (const char *page : {"WINDOWS-1253", "UTF-8"}) {
+        SetCodePageName(QLatin1String(page));
+        for (const char *field : fields) {
+            const QByteArray from(field, 12);
+            SCOPED_TRACE(std::string(page) + " " + from.toHex().toStdString());
+            for (const int width : {12, 5}) {
+                QByteArray copied(width, 'x');
+                CopyFixedText(from.constData(), 12, copied.data(), width);
+                RecordWriter written(width);
+                written.putText(0, width, RecordReader(from, 12).text(0, 12));
+                EXPECT_EQ(copied.toHex(), written.bytes().toHex()) << "width " << width;
+            }
+        }
+    }
+    SetCodePageName(old);
+}
+
 TEST(RecordBytes, CharactersTheCodePageCannotHoldAreNamedOnce)
 {
     const QString old = CodePageName();

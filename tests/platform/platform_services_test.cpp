@@ -28,6 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
+#include <link.h>
+
 namespace kv {
 namespace {
 
@@ -250,6 +255,50 @@ TEST(Sound, SilentWithoutTheFile)
     const int before = AlertSoundPlayCount();
     PlayAlertSound();
     EXPECT_EQ(AlertSoundPlayCount(), before + 1);
+}
+
+// Whether a library whose file name holds `part` is mapped into this process.
+bool LibraryMapped(const char *part)
+{
+    struct Seek
+    {
+        const char *part;
+        bool found = false;
+    } seek{part};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Seek *>(data);
+            if (info->dlpi_name && std::strstr(info->dlpi_name, s->part))
+                s->found = true;
+            return 0;
+        },
+        &seek);
+    return seek.found;
+}
+
+// Qt Multimedia, with the audio server's client and its codecs, is mapped
+// only once a sound is made ready, not by linking or opening the sound.
+TEST(Sound, TheSoundLibraryLoadsOnlyWhenASoundIsMadeReady)
+{
+    // In a process of its own, where no earlier test has made a sound ready.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto steps = [](bool play) {
+        test::TestProgramFolder home;
+        home.seed({QStringLiteral("echo.wav")});
+        if (LibraryMapped("libQt6Multimedia"))
+            std::_Exit(1);
+        if (!OpenAlertSound())
+            std::_Exit(2);
+        if (LibraryMapped("libQt6Multimedia"))
+            std::_Exit(3);
+        if (play)
+            PlayAlertSound();
+        else
+            PrepareAlertSound();
+        std::_Exit(LibraryMapped("libQt6Multimedia") ? 0 : 4);
+    };
+    EXPECT_EXIT(steps(true), ::testing::ExitedWithCode(0), "") << "played";
+    EXPECT_EXIT(steps(false), ::testing::ExitedWithCode(0), "") << "made ready";
 }
 
 TEST(Screen, DevicePixelsAndFifteenTwipsAPixel)

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -244,7 +245,40 @@ TEST_F(MainWindowTest, ClockShowsTheTimeOnBothToolbars)
     window->Timer1_Timer();
     EXPECT_FALSE(window->LblWatch_D->text().isEmpty());
     EXPECT_EQ(window->LblWatch_D->text(), window->LblWatch_R->text());
-    EXPECT_EQ(window->Timer1->interval(), 100);
+}
+
+// The clock shows whole seconds: it ticks once as each second turns, and not
+// at all while no clock is on the screen, so that an idle program sleeps.
+TEST_F(MainWindowTest, ClockTicksEachSecondOnlyWhileAClockIsShown)
+{
+    QTimer *timer = window->Timer1;
+    const auto ticksAtTheNextSecond = [timer] {
+        return timer->isActive() && timer->isSingleShot() && timer->interval() > 0 &&
+               timer->interval() <= 1000 + 10;
+    };
+    window->Timer1_Timer();
+    EXPECT_FALSE(timer->isActive()) << "the window is not shown";
+
+    // Wide enough for the clock: a narrow window keeps it in the toolbar's
+    // extension, hidden, where it does not tick either.
+    window->resize(1600, 700);
+    window->show();
+    window->showToolbar(WhichToolbar::Data);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(window->LblWatch_D->isVisible());
+    EXPECT_TRUE(ticksAtTheNextSecond()) << "the data toolbar's clock";
+
+    window->showToolbar(WhichToolbar::None);
+    window->Timer1_Timer();
+    EXPECT_FALSE(timer->isActive()) << "no toolbar shown";
+    window->showToolbar(WhichToolbar::Results);
+    EXPECT_TRUE(ticksAtTheNextSecond()) << "the results toolbar's clock, shown again";
+
+    window->showMinimized();
+    window->Timer1_Timer();
+    EXPECT_FALSE(timer->isActive()) << "minimized";
+    window->showNormal();
+    EXPECT_TRUE(ticksAtTheNextSecond()) << "restored";
 }
 
 } // namespace

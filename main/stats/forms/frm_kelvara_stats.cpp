@@ -555,16 +555,25 @@ void FrmKelvaraStats::PutValuesOnSpread()
     {
         // Written in one go: the view is told once, when the table is full.
         const QSignalBlocker quiet(fpSpread1->model());
+        // An empty cell gets its item made whole before it goes into the
+        // table; a cell written before is written again.
         for (int k = 1; k <= n; ++k) {
             const ChamberRecord &r = chambers.at(k - 1);
             const QString text = r.SpaceName.trimmed() + QStringLiteral(" / ") +
                                  r.ProdName.trimmed() + QStringLiteral(" / ") +
                                  ShortText(r.DailyKG) + QStringLiteral(" Kg / ") +
                                  ShortText(r.ProdInsertTemp) + QStringLiteral(" °C");
-            fpSpread1->setText(1, k, text);
+            if (fpSpread1->item(k - 1, 0))
+                fpSpread1->setText(1, k, text);
+            else
+                fpSpread1->setItem(k - 1, 0, SpreadGrid::TextItem(text));
             const float figures[] = {r.SpaceTemp, r.SpaceArea, r.SpaceHeight, r.SpaceVolume};
             for (int c = 2; c <= 5; ++c) {
-                fpSpread1->setValue(c, k, SingleValue(figures[c - 2]));
+                const double v = SingleValue(figures[c - 2]);
+                if (fpSpread1->item(k - 1, c - 1))
+                    fpSpread1->setValue(c, k, v);
+                else
+                    fpSpread1->setItem(k - 1, c - 1, SpreadGrid::ValueItem(v));
                 widest[c - 2].add(fpSpread1->text(c, k));
             }
         }
