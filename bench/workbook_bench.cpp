@@ -137,16 +137,16 @@ QByteArray LargestTemplate()
     return f.readAll();
 }
 
-void BM_RefuseCraftedWorkbook(benchmark::State &state)
+// Times `refuse` (true when the file was refused, as it must be) against a
+// read of the largest shipped template, each run.
+void TimeRefusal(benchmark::State &state, const std::function<bool()> &refuse)
 {
-    const Crafted &c = CraftedFiles()[static_cast<size_t>(state.range(0))];
-    state.SetLabel(c.what);
     const QByteArray shipped = LargestTemplate();
-    double refuse = 0, read = 0;
+    double refusing = 0, read = 0;
     for (auto _ : state) {
-        refuse += Seconds([&] {
-            if (kv::xl::ReadXlsxBytes(c.bytes, QStringLiteral("crafted")))
-                state.SkipWithError("the crafted file was read");
+        refusing += Seconds([&] {
+            if (!refuse())
+                state.SkipWithError("the file was read");
         });
         read += Seconds([&] {
             if (!kv::xl::ReadXlsxBytes(shipped, QStringLiteral("KVMINO_D.xlsx")))
@@ -154,8 +154,15 @@ void BM_RefuseCraftedWorkbook(benchmark::State &state)
         });
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["refuse_ms"] = 1000 * refuse / runs;
-    state.counters["per_template_read"] = refuse / read;
+    state.counters["refuse_ms"] = 1000 * refusing / runs;
+    state.counters["per_template_read"] = refusing / read;
+}
+
+void BM_RefuseCraftedWorkbook(benchmark::State &state)
+{
+    const Crafted &c = CraftedFiles()[static_cast<size_t>(state.range(0))];
+    state.SetLabel(c.what);
+    TimeRefusal(state, [&] { return !kv::xl::ReadXlsxBytes(c.bytes, QStringLiteral("crafted")); });
 }
 
 // A template of 3 GiB (sparse: it takes no room on the disk) is refused
@@ -168,21 +175,7 @@ void BM_RefuseOversizedTemplate(benchmark::State &state)
     if (!f.open(QIODevice::WriteOnly) || !f.resize(3LL * 1024 * 1024 * 1024))
         std::abort();
     f.close();
-    const QByteArray shipped = LargestTemplate();
-    double refuse = 0, read = 0;
-    for (auto _ : state) {
-        refuse += Seconds([&] {
-            if (kv::xl::ReadXlsx(path))
-                state.SkipWithError("the file was read");
-        });
-        read += Seconds([&] {
-            if (!kv::xl::ReadXlsxBytes(shipped, QStringLiteral("KVMINO_D.xlsx")))
-                state.SkipWithError("the template did not read");
-        });
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["refuse_ms"] = 1000 * refuse / runs;
-    state.counters["per_template_read"] = refuse / read;
+    TimeRefusal(state, [&] { return !kv::xl::ReadXlsx(path); });
 }
 
 BENCHMARK(BM_ReadManyRangesAndMerges)->Unit(benchmark::kMillisecond);

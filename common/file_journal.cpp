@@ -399,15 +399,21 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
     return R::Of(j);
 }
 
+Result<QByteArray> ReadJournalBytes(const QString &journal, qint64 maximumSize)
+{
+    Result<QByteArray> bytes = ReadOwnFile(journal, maximumSize);
+    if (!bytes && bytes.error() != IoError::Missing)
+        // The message of the read begins with the journal's path.
+        return Result<QByteArray>::Fail(
+            bytes.error(), RefusedJournalText(journal, bytes.message().mid(journal.size() + 1)));
+    return bytes;
+}
+
 Result<Journal> ReadJournal(const QString &journal)
 {
-    const Result<QByteArray> bytes = ReadOwnFile(journal, kMaxJournalSize);
-    if (!bytes) {
-        if (bytes.error() == IoError::Missing)
-            return Result<Journal>::Fail(bytes.status);
-        return Result<Journal>::Fail(
-            bytes.error(), RefusedJournalText(journal, bytes.message().mid(journal.size() + 1)));
-    }
+    const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxJournalSize);
+    if (!bytes)
+        return Result<Journal>::Fail(bytes.status);
     return ParseJournal(journal, *bytes);
 }
 

@@ -85,6 +85,10 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes);
 // is ..." with what the user can do about it.
 QString RefusedJournalText(const QString &journal, const QString &why);
 
+// The bytes of the journal `journal` (ReadOwnFile, at most `maximumSize`);
+// a failure but Missing refused in the words of RefusedJournalText.
+Result<QByteArray> ReadJournalBytes(const QString &journal, qint64 maximumSize);
+
 // The commit and undo records replace the journal whole, synced, and are
 // never found cut short.
 IoStatus WriteJournal(const QString &path, const Journal &j);

@@ -181,13 +181,9 @@ IoStatus RecoverPatch(const QString &journalPath, const QString &path)
     if (!Exists(journalPath))
         return {};
     const QString journal = Absolute(journalPath);
-    const Result<QByteArray> bytes = ReadOwnFile(journal, kMaxPatchJournalSize);
-    if (!bytes) {
-        if (bytes.error() == IoError::Missing)
-            return {};
-        return IoStatus::Fail(bytes.error(),
-                              RefusedJournalText(journal, bytes.message().mid(journal.size() + 1)));
-    }
+    const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxPatchJournalSize);
+    if (!bytes)
+        return bytes.error() == IoError::Missing ? IoStatus() : bytes.status;
     const QString folder = QFileInfo(journal).absolutePath();
     const std::optional<PatchRecord> r = ParsePatchJournal(*bytes, folder);
     // Ours are replaced whole: one not in our form was never ours.

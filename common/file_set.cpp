@@ -279,13 +279,9 @@ IoStatus RecoverSet(const QString &journal)
     RemoveUnheldStagingFile(StagingPath(journal)); // a journal that was being written
     if (!Exists(journal))
         return {};
-    const Result<QByteArray> bytes = ReadOwnFile(journal, kMaxJournalSize);
-    if (!bytes) {
-        if (bytes.error() == IoError::Missing)
-            return {};
-        return IoStatus::Fail(bytes.error(),
-                              RefusedJournalText(journal, bytes.message().mid(journal.size() + 1)));
-    }
+    const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxJournalSize);
+    if (!bytes)
+        return bytes.error() == IoError::Missing ? IoStatus() : bytes.status;
     // Only the prepare record is written without a sync: one found empty or
     // zeroed was cut short by a power cut before anything was committed.
     if (std::all_of(bytes->begin(), bytes->end(), [](char c) { return c == '\0'; })) {

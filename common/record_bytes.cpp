@@ -17,8 +17,16 @@ bool IsAsciiBlank(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The bytes up to the first NUL, without the ASCII blanks at either end
-// (QString::trimmed would drop them after decoding all the same).
+// `coded` cut to `width` bytes at `to`, the rest blank.
+void PutPadded(char *to, int width, const QByteArray &coded)
+{
+    const size_t n = static_cast<size_t>(std::min<qsizetype>(coded.size(), width));
+    std::memcpy(to, coded.constData(), n);
+    std::memset(to + n, ' ', static_cast<size_t>(width) - n);
+}
+
+} // namespace
+
 QByteArrayView StoredText(QByteArrayView b)
 {
     const char *first = b.data();
@@ -39,16 +47,6 @@ QByteArrayView StoredText(QByteArrayView b)
         --end;
     return QByteArrayView(first, end - first);
 }
-
-// `coded` cut to `width` bytes at `to`, the rest blank.
-void PutPadded(char *to, int width, const QByteArray &coded)
-{
-    const size_t n = static_cast<size_t>(std::min<qsizetype>(coded.size(), width));
-    std::memcpy(to, coded.constData(), n);
-    std::memset(to + n, ' ', static_cast<size_t>(width) - n);
-}
-
-} // namespace
 
 QByteArray FixedText(const QString &text, int width)
 {

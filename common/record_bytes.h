@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cmath>
@@ -9,6 +10,11 @@
 #include <limits>
 
 namespace kv {
+
+// A text field as stored: the bytes up to its first NUL, without the ASCII
+// blanks at either end (QString::trimmed would drop them after decoding all
+// the same). Two fields with the same stored bytes read as the same text.
+QByteArrayView StoredText(QByteArrayView b);
 
 // Little-endian field access into a fixed-length record buffer. Records are
 // encoded field by field at their offsets, never by copying a struct.

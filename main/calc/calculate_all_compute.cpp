@@ -4,6 +4,7 @@
 #include "main/calc/calculate_all_parts.h"
 
 #include "common/number_text.h"
+#include "common/record_bytes.h"
 #include "editors/products/catalogue/products_catalogue.h"
 #include "main/calc/air_heat_gain.h"
 #include "main/calc/air_tables.h"
@@ -257,7 +258,7 @@ std::variant<const ProductRecord *, Stop> chamberProduct(int i, const char *reco
 {
     const QList<ProductRecord> &products = *src.products();
     const QByteArrayView stored =
-        StoredName(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+        StoredText(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
     const bool atNumber = no >= 1 && no <= products.size();
     // The usual case costs a comparison of the stored bytes.
     if (atNumber && (stored.isEmpty() || stored == src.storedProductName(no - 1)))
@@ -469,7 +470,7 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
 bool nineHourKind(const char *record)
 {
     const QByteArrayView name =
-        StoredName(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+        StoredText(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
     if (std::all_of(name.begin(), name.end(),
                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         return name == QByteArrayView("LOW TEMPERATURE AC") ||

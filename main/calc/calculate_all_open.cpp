@@ -6,6 +6,7 @@
 #include "common/file_io.h"
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
+#include "common/record_bytes.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "editors/products/catalogue/products_catalogue.h"
 #include "main/calc/air_tables.h"
@@ -28,35 +29,7 @@ namespace {
 // Where a product's name lies in its catalogue record.
 constexpr qsizetype kProductNameOffset = 58;
 
-bool isAsciiBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 } // namespace
-
-// A text field as stored, up to its first NUL and without the blanks at
-// either end: two fields with the same stored bytes read as the same text.
-QByteArrayView StoredName(QByteArrayView b)
-{
-    const char *first = b.data();
-    const char *end = first + b.size();
-    if (const void *nul = std::memchr(first, '\0', static_cast<size_t>(b.size())))
-        end = static_cast<const char *>(nul);
-    while (first < end && isAsciiBlank(*first))
-        ++first;
-    // A fixed-width field is mostly its padding: spaces eight at a time.
-    while (end - first >= 8) {
-        uint64_t w;
-        std::memcpy(&w, end - 8, sizeof w);
-        if (w != 0x2020202020202020ULL)
-            break;
-        end -= 8;
-    }
-    while (end > first && isAsciiBlank(end[-1]))
-        --end;
-    return QByteArrayView(first, end - first);
-}
 
 const LambdaCatalogue &Sources::walls()
 {
@@ -106,7 +79,7 @@ const Result<QList<ProductRecord>> &Sources::products()
                     bytes->mid(k * kProductRecordLength, kProductRecordLength)));
                 const qsizetype at = qsizetype(k) * kProductRecordLength + kProductNameOffset;
                 m_productNames.push_back(
-                    StoredName(QByteArrayView(std::as_const(m_productBytes))
+                    StoredText(QByteArrayView(std::as_const(m_productBytes))
                                    .sliced(std::min(at, m_productBytes.size()),
                                            std::clamp<qsizetype>(m_productBytes.size() - at, 0,
                                                                  kProductNameWidth))));

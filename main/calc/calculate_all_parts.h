@@ -58,10 +58,6 @@ CalculationResult stopped(CalculationResult r, Stop stop);
 
 // Opening the inputs (calculate_all_open.cpp).
 
-// A text field as stored, up to its first NUL and without the blanks at
-// either end: two fields with the same stored bytes read as the same text.
-QByteArrayView StoredName(QByteArrayView b);
-
 // The tables and catalogues of one calculation, each read once when a
 // chamber first needs it.
 class Sources
