@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace kv {
 namespace {
 
@@ -82,18 +84,21 @@ TEST(RecordBytes, TextInANamedCodePageIgnoresTheSetting)
 TEST(RecordBytes, CopiedFieldIsTheFieldReadAndWrittenAgain)
 {
     const QString old = CodePageName();
-    const char *const fields[] = {"APPLES      ",
-                                  "\xcc\xc7\xcb\xc1 \xd6\xd1\xcf\xd5",
-                                  "\xcc\xc7\xcb\xc1\xa0   ",
-                                  "\xa0\xcc\xc7\xcb\xc1   ",
-                                  "\xcc\xaa\xcb\xc1    ",
-                                  "AB\0\xcc\xc7      ",
-                                  "            ",
-                                  "\xce\x9c\xce\x97\xce\x9b    "};
+    using namespace std::string_view_literals;
+    // Each padded with blanks to the field's 12 bytes.
+    const std::string_view fields[] = {"APPLES"sv,
+                                       "\xcc\xc7\xcb\xc1 \xd6\xd1\xcf\xd5"sv,
+                                       "\xcc\xc7\xcb\xc1\xa0"sv,
+                                       "\xa0\xcc\xc7\xcb\xc1"sv,
+                                       "\xcc\xaa\xcb\xc1"sv,
+                                       "AB\0\xcc\xc7"sv,
+                                       ""sv,
+                                       "\xce\x9c\xce\x97\xce\x9b"sv};
     for (const char *page : {"WINDOWS-1253", "UTF-8"}) {
         SetCodePageName(QLatin1String(page));
-        for (const char *field : fields) {
-            const QByteArray from(field, 12);
+        for (const std::string_view field : fields) {
+            const QByteArray from =
+                QByteArray(field.data(), qsizetype(field.size())).leftJustified(12, ' ');
             SCOPED_TRACE(std::string(page) + " " + from.toHex().toStdString());
             for (const int width : {12, 5}) {
                 QByteArray copied(width, 'x');
