@@ -48,7 +48,7 @@ void BringDataFormToFront(FrmData &form)
     form.show();
 }
 
-bool AskSaveBeforeDiscarding()
+bool AskSaveBeforeDiscarding(bool chamberOnForm)
 {
     ProgramState &s = State();
     if (!s.DataChanged)
@@ -57,7 +57,7 @@ bool AskSaveBeforeDiscarding()
     // cancelled Save As leaves AbortFlag set.
     s.DialogAnswer.clear();
     Common().AbortFlag = 0;
-    AskSaveData();
+    AskSaveData(chamberOnForm);
     if (s.DialogAnswer == QLatin1String("CANCEL")) {
         s.DialogAnswer.clear();
         return false;

@@ -29,6 +29,6 @@ bool NewChamberTouched(FrmData &form);
 
 // The unsaved-changes question before a command throws the study away: false
 // when the user cancelled it or the save it started did not complete.
-bool AskSaveBeforeDiscarding();
+bool AskSaveBeforeDiscarding(bool chamberOnForm = false);
 
 } // namespace kv

@@ -80,7 +80,10 @@ bool NewChamberTouched(FrmData &form)
         snap.size() <= kSnapshotFields ||
         std::all_of(snap.cbegin(), snap.cend(), [](const QString &t) { return t.isEmpty(); });
     if (noSnapshot) {
-        // No snapshot: what the defaults leave empty.
+        // No snapshot: what differs from the form as the chamber started,
+        // else (never started here) what the defaults leave empty.
+        if (!s.NewChamberStart.isEmpty())
+            return NewChamberTexts(form) != s.NewChamberStart;
         for (const QLineEdit *box : {form.Txt11, form.Txt31, form.Txt32, form.Txt33, form.Txt61})
             if (!box->text().trimmed().isEmpty())
                 return true;

@@ -80,14 +80,17 @@ void NewProject()
 void ExitApplication()
 {
     // A new chamber on the data form that anything was typed into is data
-    // not saved, whichever box it was typed into.
+    // not saved, whichever box it was typed into, also the first chamber of
+    // a study that has none stored yet.
+    bool typedChamber = false;
     if (FrmData *form = DataForm(); form && !form->isHidden()) {
         ProgramState &s = State();
         s.ChamberCount = CountChambers();
-        if (s.CurrentChamber > s.ChamberCount && NewChamberTouched(*form))
+        typedChamber = s.CurrentChamber > s.ChamberCount && NewChamberTouched(*form);
+        if (typedChamber)
             s.DataChanged = kTrue;
     }
-    if (!AskSaveBeforeDiscarding())
+    if (!AskSaveBeforeDiscarding(typedChamber))
         return;
     KillWorkFiles();
     State().DataChanged = kFalse;

@@ -9,7 +9,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace kv {
 
@@ -44,7 +46,25 @@ void StartNewChamber(FrmData &form)
         if (const int entry = FluctuationEntry(*form.Cmb21, study); entry >= 0)
             form.Cmb21->setCurrentIndex(entry);
     }
+    s.NewChamberStart = NewChamberTexts(form);
     s.EventLock = kFalse;
+}
+
+QStringList NewChamberTexts(FrmData &form)
+{
+    QStringList texts;
+    for (const QLineEdit *box :
+         {form.Txt11, form.Txt21, form.Txt22, form.Txt31, form.Txt32, form.Txt33, form.Txt51,
+          form.Txt52, form.Txt53, form.Txt54, form.Txt55, form.Txt56, form.Txt61, form.Txt62,
+          form.Txt71, form.Txt81})
+        texts << box->text().trimmed();
+    for (const QComboBox *list : {form.Cmb21, form.Cmb41, form.Cmb42, form.Cmb43, form.Cmb44})
+        texts << list->currentText().trimmed();
+    const QComboBox *product = form.visibleProductList();
+    texts << (product ? product->currentText().trimmed() : QString()) << form.LblRH->text();
+    for (const QRadioButton *use : {form.Opt91, form.Opt92, form.Opt93})
+        texts << QString::number(use->isChecked());
+    return texts;
 }
 
 } // namespace kv

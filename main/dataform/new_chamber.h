@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace kv {
 
 class FrmData;
@@ -12,5 +14,10 @@ class FrmData;
 // chamber of a new study takes these from the defaults. Nothing of the
 // chamber shown before stays on the form (its forced U-value).
 void StartNewChamber(FrmData &form);
+
+// The texts of the data form's boxes and lists of a chamber, and which kind
+// of use is chosen, in one list: what StartNewChamber leaves on the form is
+// kept in ProgramState::NewChamberStart.
+QStringList NewChamberTexts(FrmData &form);
 
 } // namespace kv

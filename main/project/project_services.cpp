@@ -84,9 +84,9 @@ void KillWorkFiles()
     DeleteWorkFiles();
 }
 
-void AskSaveData()
+void AskSaveData(bool chamberOnForm)
 {
-    if (!QFileInfo::exists(ProgramFile(kChamberFileName)))
+    if (!chamberOnForm && !QFileInfo::exists(ProgramFile(kChamberFileName)))
         return;
     DoubleBeep();
     const QString prompt = CentredQuestion(QStringLiteral("!! Data has NOT BEEN SAVED !!"),

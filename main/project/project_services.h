@@ -11,7 +11,9 @@ namespace kv {
 // (DialogAnswer, AbortFlag, DataChanged, StudyPath), as the callers expect.
 
 void KillWorkFiles();      // deletes the working files of the program folder
-void AskSaveData();        // the unsaved-data question; Yes saves
+// The unsaved-data question; Yes saves. Asked when the study has a chamber
+// stored or, with `chamberOnForm`, one typed on the data form waits to be.
+void AskSaveData(bool chamberOnForm = false);
 void AskSaveBeforeOpen();  // AskSaveData when DataChanged
 void SaveProjectAs();      // the working files become a stored study
 void OpenProjectFiles();   // the study at StudyPath into the working files

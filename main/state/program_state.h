@@ -59,6 +59,9 @@ struct ProgramState
     // Snapshot of the shown chamber: OriginalFieldValues[n] for n = 1..25
     // (index 0 unused); empty while no snapshot was taken.
     QStringList OriginalFieldValues;
+    // The data form's boxes as the new chamber on it started (NewChamberTexts),
+    // to tell what was typed into one that has no snapshot.
+    QStringList NewChamberStart;
     float AmbientOnFocus = 0;              // ambient temperature noted by the data form
     int16_t PackagingDataExists = kFalse;  // shown chamber has complete packaging
     int16_t SuppressProductClick = kFalse; // product lists ignore their clicks

@@ -173,9 +173,9 @@ TEST_F(StudyCommands, ExitWithoutChangesDeletesTheWorkingFilesAndEnds)
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("DATARES.TMP"))));
 }
 
-// A new chamber after the stored ones that anything was typed into is not
-// thrown away by Exit without the question, whichever box it was; one that
-// nothing was typed into is.
+// A new chamber that anything was typed into (after the stored ones, or the
+// first of a study) is not thrown away by Exit without the question,
+// whichever box it was; one that nothing was typed into is.
 TEST_F(StudyCommands, ExitAsksAboutANewChamberWithAnyValueTyped)
 {
     const struct
@@ -190,35 +190,41 @@ TEST_F(StudyCommands, ExitAsksAboutANewChamberWithAnyValueTyped)
         {"Txt61", "800"},      // the daily loading
         {nullptr, nullptr},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.box ? c.box : "nothing typed");
-        // A fresh study of one chamber, the form on the new chamber after it.
-        ResetProgramEnding();
-        State().DataChanged = kFalse;
-        script();
-        NewProject();
-        enterChambers({fruitStore(QStringLiteral("ONE"))});
-        ASSERT_EQ(State().CurrentChamber, 2);
-        State().DataChanged = kFalse; // as just after a save
-        QLineEdit *box = c.box ? form->findChild<QLineEdit *>(QLatin1String(c.box)) : nullptr;
-        if (c.box) {
-            ASSERT_TRUE(box);
-            type(box, QLatin1String(c.text));
-            script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbCancel);
-        } else {
+    // The new chamber after one stored, and the first of a study with none.
+    for (const int stored : {1, 0})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 stored, %2")
+                             .arg(stored)
+                             .arg(QLatin1String(c.box ? c.box : "nothing typed"))
+                             .toStdString());
+            ResetProgramEnding();
+            State().DataChanged = kFalse;
             script();
+            NewProject();
+            if (stored == 1)
+                enterChambers({fruitStore(QStringLiteral("ONE"))});
+            ASSERT_EQ(State().CurrentChamber, stored + 1);
+            State().DataChanged = kFalse; // as just after a save
+            QLineEdit *box =
+                c.box ? form->findChild<QLineEdit *>(QLatin1String(c.box)) : nullptr;
+            if (c.box) {
+                ASSERT_TRUE(box);
+                type(box, QLatin1String(c.text));
+                script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbCancel);
+            } else {
+                script();
+            }
+            // Ctrl+X in the box that has the focus, as the user presses it.
+            QWidget *focused = main->focusWidget();
+            ASSERT_TRUE(focused);
+            QTest::keyClick(focused, Qt::Key_X, Qt::ControlModifier);
+            m_boxes->verifyDone();
+            EXPECT_EQ(ProgramEnding(), !c.box);
+            if (c.box) {
+                EXPECT_EQ(CountChambers(), stored);
+                EXPECT_EQ(box->text().remove(QLatin1Char(',')), QLatin1String(c.text));
+            }
         }
-        // Ctrl+X in the box that has the focus, as the user presses it.
-        QWidget *focused = main->focusWidget();
-        ASSERT_TRUE(focused);
-        QTest::keyClick(focused, Qt::Key_X, Qt::ControlModifier);
-        m_boxes->verifyDone();
-        EXPECT_EQ(ProgramEnding(), !c.box);
-        if (c.box) {
-            EXPECT_EQ(CountChambers(), 1);
-            EXPECT_EQ(box->text().remove(QLatin1Char(',')), QLatin1String(c.text));
-        }
-    }
 }
 
 TEST_F(StudyCommands, TheMachineryMessageChangesNothing)
