@@ -10,7 +10,7 @@ namespace kv {
 // They take no arguments and report through the program-wide variables
 // (DialogAnswer, AbortFlag, DataChanged, StudyPath), as the callers expect.
 
-void KillWorkFiles();      // deletes the working files of the program folder
+void KillWorkFiles(); // deletes the working files of the program folder
 // The unsaved-data question; Yes saves. Asked when the study has a chamber
 // stored or, with `chamberOnForm`, one typed on the data form waits to be.
 void AskSaveData(bool chamberOnForm = false);

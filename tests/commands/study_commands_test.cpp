@@ -205,8 +205,7 @@ TEST_F(StudyCommands, ExitAsksAboutANewChamberWithAnyValueTyped)
                 enterChambers({fruitStore(QStringLiteral("ONE"))});
             ASSERT_EQ(State().CurrentChamber, stored + 1);
             State().DataChanged = kFalse; // as just after a save
-            QLineEdit *box =
-                c.box ? form->findChild<QLineEdit *>(QLatin1String(c.box)) : nullptr;
+            QLineEdit *box = c.box ? form->findChild<QLineEdit *>(QLatin1String(c.box)) : nullptr;
             if (c.box) {
                 ASSERT_TRUE(box);
                 type(box, QLatin1String(c.text));
