@@ -7,18 +7,18 @@ class QWidget;
 namespace kv {
 
 // The services of the stored studies that the rest of the main program calls.
-// They take no arguments and report through the program-wide variables
-// (DialogAnswer, AbortFlag, DataChanged, StudyPath), as the callers expect.
+// They report through the program-wide variables (DialogAnswer, AbortFlag,
+// DataChanged, StudyPath), as the callers expect.
 
-void KillWorkFiles(); // deletes the working files of the program folder
-// The unsaved-data question; Yes saves. Asked when the study has a chamber
-// stored or, with `chamberOnForm`, one typed on the data form waits to be.
-void AskSaveData(bool chamberOnForm = false);
+void KillWorkFiles();      // deletes the working files of the program folder
 void AskSaveBeforeOpen();  // AskSaveData when DataChanged
 void SaveProjectAs();      // the working files become a stored study
 void OpenProjectFiles();   // the study at StudyPath into the working files
 void AskProjectFileName(); // own open/save-as dialog; StudyPath or "Escape"
 void ShowRecentFiles();    // the recent-files dialog
+// The unsaved-data question; Yes saves. Asked when the study has a chamber
+// stored or, with `chamberOnForm`, one typed on the data form waits to be.
+void AskSaveData(bool chamberOnForm = false);
 
 // The replace question for an existing study file: AbortFlag 10 = replace,
 // -1 = keep. Nothing is deleted: the save renames the new files over the old.
