@@ -8,6 +8,7 @@
 #include "main/dataform/data_form_input.h"
 #include "main/dataform/entry_boxes.h"
 #include "main/dataform/frm_data.h"
+#include "main/dataform/new_chamber.h"
 #include "main/project/project_services.h"
 #include "main/records/working_files.h"
 #include "main/state/hooks.h"
@@ -151,6 +152,7 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
             AppHooks().GetSimilarityState();
         for (const char *name : kNewStudyDeletes)
             QFile::remove(ProgramFile(QString::fromLatin1(name)));
+        s.NewChamberStart = NewChamberTexts(form);
     } else {
         splash.progressStep();
         splash.fillBar();

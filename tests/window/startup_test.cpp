@@ -2,6 +2,7 @@
 #include "tests/support/leftovers.h"
 
 #include "main/dataform/frm_data.h"
+#include "main/dataform/new_chamber.h"
 #include "main/window/frm_old_study.h"
 #include "main/window/mdi_form1.h"
 #include "main/window/startup.h"
@@ -135,6 +136,22 @@ TEST_F(Startup, NewStudyStartsFromTheDefaultsAndClearsLeftovers)
     EXPECT_FALSE(window->isButtonShown(window->CmdSounds_Off));
     EXPECT_FALSE(window->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->isHidden());
     EXPECT_TRUE(window->findChild<QToolBar *>(QStringLiteral("Toolbar2"))->isHidden());
+}
+
+// The start keeps what the first chamber of the new study started with, so
+// that a value typed into any box (the ambient temperature too, which the
+// defaults fill) counts as data Exit asks about.
+TEST_F(Startup, TheFirstChamberKeepsWhatItStartedWith)
+{
+    test::ScriptedMsgBox box;
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    FrmData *form = DataForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(State().NewChamberStart.isEmpty());
+    EXPECT_EQ(NewChamberTexts(*form), State().NewChamberStart);
+    form->Txt21->setText(QStringLiteral("40"));
+    EXPECT_NE(NewChamberTexts(*form), State().NewChamberStart);
 }
 
 // What writes killed before this start left: the list's staging file and
