@@ -546,9 +546,11 @@ void PrepareResultsForm()
         preparedRelease() =
             QObject::connect(main, &QObject::destroyed, form, [form] { delete form; });
     // One drawing off the screen lays the controls out and loads the fonts
-    // and the banner picture they use; the form stays hidden.
+    // and the banner picture they use, and the captions are measured; the
+    // form stays hidden.
     QPixmap drawn(form->size());
     form->render(&drawn);
+    form->MeasureCaptions();
 }
 
 bool ResultsFormPrepared()

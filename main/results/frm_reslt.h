@@ -30,6 +30,9 @@ public:
 
     // Enables the commands whose hooks are installed now.
     void EnableInstalledCommands();
+    // Measures, once, how wide the form is with every caption on one line,
+    // which the first area that shows it would otherwise measure.
+    void MeasureCaptions();
 
     QMenuBar *menuBar;
     QMenu *PresentR;
@@ -154,6 +157,8 @@ private:
     void Opt_ErgDn_Click();
     void Opt_ErgUp_Click();
     void CmdCompoundCalc_Click();
+
+    QObject *m_captionWrap = nullptr; // lets the long captions wrap
 };
 
 // The one instance of the results form; nullptr while it is not loaded.

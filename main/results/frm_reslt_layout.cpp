@@ -87,13 +87,20 @@ protected:
         return false;
     }
 
+public:
+    // The form's width with every caption on one line, measured once.
+    void measure()
+    {
+        if (m_oneLineWidth != 0)
+            return;
+        wrap(false);
+        m_oneLineWidth = m_form->layout()->totalMinimumSize().width();
+    }
+
 private:
     void follow(int width)
     {
-        if (m_oneLineWidth == 0) {
-            wrap(false);
-            m_oneLineWidth = m_form->layout()->totalMinimumSize().width();
-        }
+        measure();
         wrap(width < m_oneLineWidth);
     }
     void wrap(bool on)
@@ -372,8 +379,13 @@ void FrmReslt::buildControls()
     outer->addLayout(totals);
     outer->addStretch(1);
 
-    new CaptionWrap(this, {Lbl18, Lbl23, Lbl5, Lbl6, Lbl22, Lbl2, Lbl3, Lbl4, Label3, Label4,
-                           Label5, Label6, Label12, Label9});
+    m_captionWrap = new CaptionWrap(this, {Lbl18, Lbl23, Lbl5, Lbl6, Lbl22, Lbl2, Lbl3, Lbl4,
+                                           Label3, Label4, Label5, Label6, Label12, Label9});
+}
+
+void FrmReslt::MeasureCaptions()
+{
+    static_cast<CaptionWrap *>(m_captionWrap)->measure();
 }
 
 void FrmReslt::paintEvent(QPaintEvent *event)
