@@ -79,20 +79,29 @@ inline double Ms(const QElapsedTimer &clock)
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// The whole process of `program`, in ms, its start and end included; `p`
+// holds it once it has ended (within ten minutes, or not at all).
+inline double RunTimed(QProcess &p, const QString &program, const QStringList &args)
+{
+    ::sync();
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, args);
+    const bool ended = p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit;
+    const double t = Ms(clock);
+    return ended ? t : -1;
+}
+
 // A process of ours, in ms, its start and end included; its output in
 // `out` when given. One that fails ends the benchmark.
 inline double TimeProcess(const QString &program, const QStringList &args,
                           QByteArray *out = nullptr)
 {
-    ::sync();
-    QElapsedTimer clock;
-    clock.start();
     QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    const double t = RunTimed(p, program, args);
+    if (t < 0 || p.exitCode() != 0)
         Fail(QStringLiteral("%1 failed: %2")
                  .arg(program, QString::fromLocal8Bit(p.readAllStandardError())));
-    const double t = Ms(clock);
     if (out)
         *out = p.readAllStandardOutput();
     return t;
@@ -102,14 +111,11 @@ inline double TimeProcess(const QString &program, const QStringList &args,
 // it refuses at once with its usage.
 inline double TimeProcessRefused(const QString &program)
 {
-    ::sync();
-    QElapsedTimer clock;
-    clock.start();
     QProcess p;
-    p.start(program, {});
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() == 0)
+    const double t = RunTimed(p, program, {});
+    if (t < 0 || p.exitCode() == 0)
         Fail(QStringLiteral("%1 took no argument as a command").arg(program));
-    return Ms(clock);
+    return t;
 }
 
 // A process of ours from its launch to the first line it prints, in ms:
