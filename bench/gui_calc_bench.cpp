@@ -10,10 +10,12 @@
 // for a user who clicks once the window is there), moves the pointer onto
 // the data toolbar's Calculate button and clicks it through the X server
 // (XTest, as a mouse does). The time runs from the click to the results on
-// the screen: the area below the toolbar is read back from the X server
-// over and over, and the end is the first reading of the picture it then
-// keeps (another form than the data form, two seconds unchanged, the
-// process at rest). Against it the whole
+// the screen: the X server tells each drawing into the window as it makes
+// it (its DAMAGE extension), and the end is the last drawing into the area
+// below the toolbar before two seconds with none and the process at rest;
+// the area, read back then, must show another form than the data form.
+// Reading the screen back over and over instead would hold the X server
+// from the program it times. Against it the whole
 // process of kv-calc over a fresh copy of the same program folder. Both
 // calculate every chamber and give it the results form's percentage and
 // hours. When PulseAudio is installed and no audio server is given, the
@@ -23,9 +25,9 @@
 //
 // Needs Xvfb, xdotool and xwininfo (bench/setup installs them with openbox
 // and PulseAudio). It prints for each size the medians, their ratio, the ratio's
-// highest of the runs, the difference of the medians (what the main program
-// does that kv-calc does not) and how long one reading of the screen takes
-// (the clock's grain); first, what it leaves out of a user's desktop.
+// highest of the runs and the difference of the medians (what the main
+// program does that kv-calc does not); first, what it leaves out of a
+// user's desktop.
 
 #include "main/state/program_state.h"
 #include "main/window/mdi_form1.h"
@@ -47,6 +49,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +57,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -194,6 +198,104 @@ private:
     int (*m_motion)(void *, int, int, int, unsigned long) = nullptr;
     int (*m_button)(void *, unsigned, int, unsigned long) = nullptr;
 };
+
+// The X server's reports of what is drawn into a window (the DAMAGE
+// extension, a rectangle for each drawing, as the server does it), reached
+// at run time as XTest is: the screen is watched without being read back,
+// which would hold the server from the program it times.
+class DrawingWatch
+{
+public:
+    DrawingWatch()
+    {
+        void *x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+        void *damage = ::dlopen("libXdamage.so.1", RTLD_NOW);
+        if (!x11 || !damage)
+            Fail(QStringLiteral("no libX11 or libXdamage: run bench/setup"));
+        auto *open = reinterpret_cast<void *(*)(const char *)>(::dlsym(x11, "XOpenDisplay"));
+        auto *query = reinterpret_cast<int (*)(void *, int *, int *)>(
+            ::dlsym(damage, "XDamageQueryExtension"));
+        m_sync = reinterpret_cast<int (*)(void *, int)>(::dlsym(x11, "XSync"));
+        m_pending = reinterpret_cast<int (*)(void *)>(::dlsym(x11, "XPending"));
+        m_next = reinterpret_cast<int (*)(void *, void *)>(::dlsym(x11, "XNextEvent"));
+        m_socket = reinterpret_cast<int (*)(void *)>(::dlsym(x11, "XConnectionNumber"));
+        m_create = reinterpret_cast<unsigned long (*)(void *, unsigned long, int)>(
+            ::dlsym(damage, "XDamageCreate"));
+        m_destroy =
+            reinterpret_cast<void (*)(void *, unsigned long)>(::dlsym(damage, "XDamageDestroy"));
+        if (!open || !query || !m_sync || !m_pending || !m_next || !m_socket || !m_create ||
+            !m_destroy)
+            Fail(QStringLiteral("libX11 or libXdamage lacks its calls"));
+        m_display = open(nullptr);
+        if (!m_display)
+            Fail(QStringLiteral("cannot open the X display"));
+        int errorBase = 0;
+        if (!query(m_display, &m_eventBase, &errorBase))
+            Fail(QStringLiteral("the X server has no DAMAGE extension"));
+    }
+
+    // From here on the drawings into `window` are told; those before are not.
+    void watch(unsigned long window)
+    {
+        stop();
+        m_damage = m_create(m_display, window, kRawRectangles);
+        m_sync(m_display, 0);
+        drawn(0);
+    }
+
+    void stop()
+    {
+        if (m_damage == 0)
+            return;
+        m_destroy(m_display, m_damage);
+        m_damage = 0;
+        m_sync(m_display, 0);
+    }
+
+    // The rectangles drawn into the window (in its coordinates) since the
+    // last call; waits up to `ms` for the first when none has come.
+    QList<QRect> drawn(int ms)
+    {
+        QList<QRect> rects;
+        if (m_pending(m_display) == 0) {
+            pollfd p{m_socket(m_display), POLLIN, 0};
+            ::poll(&p, 1, ms);
+        }
+        while (m_pending(m_display) > 0) {
+            // An XEvent; an XDamageNotifyEvent's area lies at byte 64 of it
+            // on a 64-bit machine (after the type, serial, send_event,
+            // display, drawable, damage, level, more and timestamp).
+            alignas(long) unsigned char event[24 * sizeof(long)];
+            m_next(m_display, event);
+            int type = 0;
+            std::memcpy(&type, event, sizeof type);
+            if (type != m_eventBase + kDamageNotify)
+                continue;
+            std::int16_t x = 0, y = 0;
+            std::uint16_t w = 0, h = 0;
+            std::memcpy(&x, event + 64, 2);
+            std::memcpy(&y, event + 66, 2);
+            std::memcpy(&w, event + 68, 2);
+            std::memcpy(&h, event + 70, 2);
+            rects.append(QRect(x, y, w, h));
+        }
+        return rects;
+    }
+
+private:
+    static constexpr int kRawRectangles = 0; // XDamageReportRawRectangles
+    static constexpr int kDamageNotify = 0;  // XDamageNotify
+    void *m_display = nullptr;
+    int m_eventBase = 0;
+    unsigned long m_damage = 0;
+    int (*m_sync)(void *, int) = nullptr;
+    int (*m_pending)(void *) = nullptr;
+    int (*m_next)(void *, void *) = nullptr;
+    int (*m_socket)(void *) = nullptr;
+    unsigned long (*m_create)(void *, unsigned long, int) = nullptr;
+    void (*m_destroy)(void *, unsigned long) = nullptr;
+};
+static_assert(sizeof(long) == 8, "the event layout read is a 64-bit machine's");
 
 // A tool of the X desktop; its output. One that fails or takes more than
 // two minutes ends the benchmark.
@@ -391,7 +493,6 @@ void waitUntilIdle(const QRect &area, qint64 pid)
 struct Timing
 {
     double clicked = 0; // ms, click to the results on the screen
-    double grain = 0;   // ms, one reading of the probes
 };
 
 class Desktop
@@ -452,50 +553,54 @@ public:
         waitUntilIdle(forms, kelvara.processId());
         const QImage before = grab(forms);
 
-        // The results are on the screen at the first reading of the
-        // picture the screen then keeps: the area is read over and over
-        // until it shows another form than the data form (most of its rows
-        // changed, not only the wait label's), the same for two seconds,
-        // and the process has come to rest; the time is that of the reading
-        // where that picture began.
+        // The results are on the screen with the last drawing into the
+        // area of the forms: the X server tells each drawing as it makes it,
+        // and the time is taken once nothing more is drawn there for two
+        // seconds and the process has come to rest; the area then read back
+        // must show another form than the data form (most of its rows
+        // changed, not only the wait label's). A text cursor's blink (at
+        // most 3 pixels wide) is no drawing of the results.
+        const QRect area = forms.translated(-inside.topLeft());
+        m_watch.watch(window.toULong());
         Timing t;
         QElapsedTimer clock;
         clock.start();
         m_pointer.click();
         bool moved = false;
-        QImage last = before;
-        bool results = false; // most rows differ from the data form's
-        double began = 0, busy = 0, ticked = 0;
+        double last = -1, busy = 0, ticked = 0;
         long long ticks = cpuTicks(kelvara.processId());
-        int reads = 0;
-        while (!results || Ms(clock) - began < 2000 || Ms(clock) - busy < 1000) {
-            const QImage now = grab(forms);
-            ++reads;
-            if (!samePicture(now, last)) {
-                began = Ms(clock);
+        for (;;) {
+            const QList<QRect> rects = m_watch.drawn(20);
+            const double now = Ms(clock);
+            for (const QRect &r : rects) {
+                const QRect in = r.intersected(area);
+                if (in.isEmpty() || (in.width() <= 3 && in.height() <= 40))
+                    continue;
                 last = now;
-                results = changedRows(now, before) * 2 > now.height();
                 if (!moved) {
                     m_pointer.moveTo(aside);
                     moved = true;
                 }
             }
             // Working: more than a tick of the processor in 100 ms.
-            if (Ms(clock) - ticked >= 100) {
-                const long long t = cpuTicks(kelvara.processId());
-                if (t - ticks > 1)
-                    busy = Ms(clock);
-                ticks = t;
-                ticked = Ms(clock);
+            if (now - ticked >= 100) {
+                checkXServer();
+                const long long c = cpuTicks(kelvara.processId());
+                if (c - ticks > 1)
+                    busy = now;
+                ticks = c;
+                ticked = now;
             }
+            if (last >= 0 && now - last >= 2000 && now - busy >= 1000)
+                break;
             if (clock.elapsed() > 300000)
                 Fail(QStringLiteral("the main program never settled after Calculate"));
         }
-        const double grain = Ms(clock) / reads;
-        if (!samePicture(grab(forms), last))
-            Fail(QStringLiteral("the screen changed again after two seconds unchanged"));
-        t.clicked = began;
-        t.grain = grain;
+        m_watch.stop();
+        const QImage shown = grab(forms);
+        if (changedRows(shown, before) * 2 <= shown.height())
+            Fail(QStringLiteral("the screen shows no results after Calculate"));
+        t.clicked = last;
         kelvara.kill();
         kelvara.waitForFinished();
         return t;
@@ -506,6 +611,7 @@ private:
     QString m_home;
     QString m_runtime;
     Pointer m_pointer;
+    DrawingWatch m_watch;
     QSize m_size;
     MainLayout m_layout;
 };
@@ -625,7 +731,7 @@ int main(int argc, char **argv)
         MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
         Desktop desktop(display, work.filePath(QStringLiteral("home")),
                         ownAudio ? ownRuntime : QString());
-        std::vector<double> gui, calc, grain;
+        std::vector<double> gui, calc;
         double highest = 0;
         for (int r = 0; r < runs; ++r) {
             const QString g = work.filePath(QStringLiteral("gui"));
@@ -635,7 +741,6 @@ int main(int argc, char **argv)
             const Timing t = desktop.run(g);
             const double whole = TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {c});
             gui.push_back(t.clicked);
-            grain.push_back(t.grain);
             calc.push_back(whole);
             highest = std::max(highest, gui.back() / calc.back());
             QDir(g).removeRecursively();
@@ -644,9 +749,8 @@ int main(int argc, char **argv)
         const double gm = Median(gui), cm = Median(calc);
         std::printf("%d chambers, %d runs: Calculate in Kelvara %.1f ms (click to the results on "
                     "the screen), kv-calc %.1f ms (whole process; medians), ratio %.2f, %.2f at "
-                    "most in a run; the main program's own %.1f ms; one reading of the screen "
-                    "%.2f ms\n",
-                    n, runs, gm, cm, gm / cm, highest, gm - cm, Median(grain));
+                    "most in a run; the main program's own %.1f ms\n",
+                    n, runs, gm, cm, gm / cm, highest, gm - cm);
         std::fflush(stdout);
     }
     wm.kill();
