@@ -41,18 +41,11 @@ QPointer<FrmReslt> &instanceSlot()
     return form;
 }
 
-// The form made ahead while the program is idle, until a load takes it, and
-// its release with the main window.
+// The form made ahead while the program is idle, until a load takes it.
 QPointer<FrmReslt> &preparedSlot()
 {
     static QPointer<FrmReslt> form;
     return form;
-}
-
-QMetaObject::Connection &preparedRelease()
-{
-    static QMetaObject::Connection release;
-    return release;
 }
 
 // Runs a command hook when it is installed.
@@ -520,7 +513,6 @@ FrmReslt &LoadResultsForm()
         if (QPointer<FrmReslt> &prepared = preparedSlot()) {
             slot = prepared;
             prepared = nullptr;
-            QObject::disconnect(preparedRelease());
             // The commands installed since it was made count as for a new form.
             slot->EnableInstalledCommands();
         } else {
@@ -542,14 +534,16 @@ void PrepareResultsForm()
         return;
     auto *form = new FrmReslt;
     prepared = form;
+    // Behind the data form, in the holder it is shown in; the main window
+    // owns it from here.
+    QWidget *drawnWidget = form;
     if (MDIForm1 *main = MainWindow())
-        preparedRelease() =
-            QObject::connect(main, &QObject::destroyed, form, [form] { delete form; });
+        drawnWidget = main->prepareChild(form);
     // One drawing off the screen lays the controls out and loads the fonts
     // and the banner picture they use, and the captions are measured; the
     // form stays hidden.
-    QPixmap drawn(form->size());
-    form->render(&drawn);
+    QPixmap drawn(drawnWidget->size());
+    drawnWidget->render(&drawn);
     form->MeasureCaptions();
 }
 

@@ -391,22 +391,20 @@ void FrmReslt::MeasureCaptions()
 void FrmReslt::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    // The sunken double edge around the client area.
+    // The sunken double edge around the client area, each side a filled
+    // row or column of pixels (a filled rectangle costs a fraction of a
+    // line drawn pixel by pixel).
     QPainter p(this);
     const QRect r = rect().adjusted(0, 0, -1, -1);
-    p.setPen(palette().color(QPalette::Dark));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(palette().color(QPalette::Light));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-    const QRect in = r.adjusted(1, 1, -1, -1);
-    p.setPen(palette().color(QPalette::Shadow));
-    p.drawLine(in.topLeft(), in.topRight());
-    p.drawLine(in.topLeft(), in.bottomLeft());
-    p.setPen(palette().color(QPalette::Midlight));
-    p.drawLine(in.bottomLeft(), in.bottomRight());
-    p.drawLine(in.topRight(), in.bottomRight());
+    const QPalette &pal = palette();
+    const auto edge = [&p](const QRect &outer, const QColor &topLeft, const QColor &bottomRight) {
+        p.fillRect(QRect(outer.left(), outer.top(), outer.width(), 1), topLeft);
+        p.fillRect(QRect(outer.left(), outer.top(), 1, outer.height()), topLeft);
+        p.fillRect(QRect(outer.left(), outer.bottom(), outer.width(), 1), bottomRight);
+        p.fillRect(QRect(outer.right(), outer.top(), 1, outer.height()), bottomRight);
+    };
+    edge(r, pal.color(QPalette::Dark), pal.color(QPalette::Light));
+    edge(r.adjusted(1, 1, -1, -1), pal.color(QPalette::Shadow), pal.color(QPalette::Midlight));
 }
 
 } // namespace kv

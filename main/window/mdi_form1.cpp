@@ -260,22 +260,36 @@ QToolButton *MDIForm1::addButton(QToolBar *bar, const char *name, const QString 
     return b;
 }
 
+QWidget *MDIForm1::holderFor(QWidget *form)
+{
+    if (QWidget *holder = m_holders.value(form))
+        return holder;
+    // The form keeps its own size; a small screen scrolls it.
+    auto *scroll = new QScrollArea(m_stack);
+    scroll->setObjectName(form->objectName() + QStringLiteral("_Holder"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(form);
+    m_stack->addWidget(scroll);
+    m_holders.insert(form, scroll);
+    return scroll;
+}
+
 void MDIForm1::showChild(QWidget *form)
 {
-    QWidget *holder = m_holders.value(form);
-    if (!holder) {
-        // The form keeps its own size; a small screen scrolls it.
-        auto *scroll = new QScrollArea(m_stack);
-        scroll->setObjectName(form->objectName() + QStringLiteral("_Holder"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(form);
-        m_stack->addWidget(scroll);
-        m_holders.insert(form, scroll);
-        holder = scroll;
-    }
+    QWidget *holder = holderFor(form);
     form->show();
     m_stack->setCurrentWidget(holder);
+}
+
+QWidget *MDIForm1::prepareChild(QWidget *form)
+{
+    QWidget *holder = holderFor(form);
+    // The size the area gives the form it shows, so that showing it later
+    // lays nothing out again.
+    holder->setGeometry(m_stack->contentsRect());
+    form->show(); // shown with its holder
+    return holder;
 }
 
 void MDIForm1::removeChild(QWidget *form)

@@ -67,6 +67,10 @@ public:
     // Puts a child form (the data form, the results form) into the window
     // and brings it to the front; adding one that is there only shows it.
     void showChild(QWidget *form);
+    // Puts a child form into the window behind the one in front, laid out
+    // at the size it is to be shown at, so that showChild only brings it to
+    // the front; returns its holder.
+    QWidget *prepareChild(QWidget *form);
     // Takes a child form out again (it is not deleted).
     void removeChild(QWidget *form);
     // The child form in front, or nullptr.
@@ -118,6 +122,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    QWidget *holderFor(QWidget *form);
     // A clock label is on the screen.
     bool clockShown() const;
     QToolButton *addButton(QToolBar *bar, const char *name, const QString &text, const QString &tip,

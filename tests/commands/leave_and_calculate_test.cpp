@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QToolBar>
 
 #include <functional>
@@ -219,6 +220,57 @@ TEST_F(Calculate, TheChambersTakeTheShownSettingsWithTheirGains)
         EXPECT_GT(rec.HourlyLoad, 0.0) << n;
     }
     EXPECT_EQ(State().LoadsCalculated, kFalse);
+}
+
+// Counts the resize events a widget gets.
+class Resizes : public QObject
+{
+public:
+    explicit Resizes(QWidget *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The results form made while the program is idle waits behind the data
+// form in the holder it is shown in, laid out at the size it is shown at:
+// Calculate brings that form to the front and lays nothing out again.
+TEST_F(Calculate, TheFormMadeAheadIsShownAsItWasLaidOut)
+{
+    enterChambers({fruitStore(QStringLiteral("ONE"))});
+    {
+        test::ScriptedMsgBox &boxes = script();
+        boxes.answerAll(vbNo); // the new chamber 2 is not kept
+        FirstChamberData();
+    }
+    main->resize(1024, 700);
+    QApplication::processEvents();
+    PrepareResultsForm();
+    ASSERT_TRUE(ResultsFormPrepared());
+    auto *prepared = main->findChild<FrmReslt *>();
+    ASSERT_NE(prepared, nullptr);
+    QScrollArea *holder = main->holderOf(prepared);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(main->currentChild(), form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(prepared->isVisible());
+
+    Resizes resizes(prepared);
+    const QSize laidOut = prepared->size();
+    CalculateAllChambers();
+    ASSERT_EQ(ResultsForm(), prepared);
+    EXPECT_EQ(main->currentChild(), prepared);
+    EXPECT_TRUE(prepared->isVisible());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(prepared->size(), laidOut);
+    EXPECT_EQ(resizes.count, 0);
+    EXPECT_EQ(prepared->Txt11->text().trimmed(), QStringLiteral("ONE"));
 }
 
 TEST_F(Calculate, AChamberThatCannotBeCalculatedIsShownToBeMended)

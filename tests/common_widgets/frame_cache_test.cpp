@@ -1,0 +1,87 @@
+#include "common/widgets/frame_cache.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
+
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+// An entry box's frame as `style` draws it on the window's background.
+QImage DrawnFrame(const QStyle &style, QSize size, QStyle::State state)
+{
+    QImage image(size + QSize(8, 8), QImage::Format_RGB32);
+    image.fill(QApplication::palette().color(QPalette::Window));
+    QStyleOptionFrame option;
+    option.rect = QRect(QPoint(4, 4), size);
+    option.palette = QApplication::palette();
+    option.state = state;
+    option.lineWidth = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option);
+    QPainter p(&image);
+    style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, nullptr);
+    return image;
+}
+
+// The largest difference of a colour channel between two pictures of one size.
+int LargestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+// The frames kept are those the style draws, each for its own size and
+// state: a box drawn from the cache after another size or state was kept
+// looks as the style draws it there (antialiased edges may round apart by
+// a step).
+TEST(FrameCache, EachBoxGetsTheFrameTheStyleDrawsForItsSizeAndState)
+{
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
+    ASSERT_TRUE(plain);
+    InstallFrameCache();
+    InstallFrameCache(); // a second call changes nothing
+    const QStyle &cached = *QApplication::style();
+    ASSERT_NE(&cached, plain.get());
+
+    const QStyle::State enabled = QStyle::State_Enabled;
+    const QStyle::State focused = QStyle::State_Enabled | QStyle::State_HasFocus;
+    const struct
+    {
+        QSize size;
+        QStyle::State state;
+    } cases[] = {
+        {{120, 22}, enabled},
+        {{120, 22}, focused},
+        {{300, 22}, enabled},
+        {{120, 30}, enabled},
+        {{120, 22}, QStyle::State_None},
+        {{120, 22}, enabled},
+    };
+    for (int pass = 0; pass < 2; ++pass) // drawn, then from the cache
+        for (const auto &c : cases) {
+            const QImage expected = DrawnFrame(*plain, c.size, c.state);
+            const QImage drawn = DrawnFrame(cached, c.size, c.state);
+            EXPECT_LE(LargestDifference(drawn, expected), 2)
+                << pass << " " << c.size.width() << "x" << c.size.height() << " " << int(c.state);
+        }
+    // A focused frame is not an unfocused one.
+    EXPECT_GT(LargestDifference(DrawnFrame(cached, {120, 22}, focused),
+                                DrawnFrame(cached, {120, 22}, enabled)),
+              2);
+}
+
+} // namespace
+} // namespace kv
