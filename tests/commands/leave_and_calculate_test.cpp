@@ -249,7 +249,9 @@ TEST_F(Calculate, TheFormMadeAheadIsShownAsItWasLaidOut)
         boxes.answerAll(vbNo); // the new chamber 2 is not kept
         FirstChamberData();
     }
-    main->resize(1024, 700);
+    // The window at the size its start fits it to, which the refit after
+    // the first show finds again: nothing else resizes it before the click.
+    main->fitToScreen();
     QApplication::processEvents();
     PrepareResultsForm();
     ASSERT_TRUE(ResultsFormPrepared());
