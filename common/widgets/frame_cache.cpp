@@ -1,6 +1,7 @@
 #include "common/widgets/frame_cache.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -20,20 +21,30 @@ public:
                        const QWidget *widget) const override
     {
         const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
-        if (element != PE_FrameLineEdit || !frame || option->rect.isEmpty()) {
+        if ((element != PE_FrameLineEdit && element != PE_FrameGroupBox) || !frame ||
+            option->rect.isEmpty()) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
+        // A group box's frame leaves room above it for a title or a check
+        // box, when it has one.
+        const auto *box = qobject_cast<const QGroupBox *>(widget);
+        const bool titled = box && (box->isCheckable() || !box->title().isEmpty());
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         const QString key =
-            QStringLiteral("kv-frame-%1x%2-%3-%4-%5-%6-%7")
+            QStringLiteral("kv-frame-%1-%2x%3-%4-%5-%6-%7-%8-%9")
+                .arg(int(element))
                 .arg(option->rect.width())
                 .arg(option->rect.height())
                 .arg(int(option->state & (State_HasFocus | State_Enabled | State_ReadOnly)))
                 .arg(option->palette.cacheKey())
                 .arg(int(option->palette.currentColorGroup()))
                 .arg(frame->lineWidth)
-                .arg(ratio);
+                .arg(ratio)
+                .arg(QStringLiteral("%1-%2-%3")
+                         .arg(int(frame->features))
+                         .arg(option->fontMetrics.height())
+                         .arg(titled));
         QPixmap drawn;
         if (!QPixmapCache::find(key, &drawn)) {
             drawn = QPixmap((QSizeF(option->rect.size()) * ratio).toSize());

@@ -1,6 +1,7 @@
 #include "common/widgets/frame_cache.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
@@ -15,18 +16,24 @@
 namespace kv {
 namespace {
 
-// An entry box's frame as `style` draws it on the window's background.
-QImage DrawnFrame(const QStyle &style, QSize size, QStyle::State state)
+// An entry box's frame, or a group box's for `box`, as `style` draws it on
+// the window's background.
+QImage DrawnFrame(const QStyle &style, QSize size, QStyle::State state,
+                  const QGroupBox *box = nullptr)
 {
     QImage image(size + QSize(8, 8), QImage::Format_RGB32);
     image.fill(QApplication::palette().color(QPalette::Window));
     QStyleOptionFrame option;
     option.rect = QRect(QPoint(4, 4), size);
     option.palette = QApplication::palette();
+    option.fontMetrics = QFontMetrics(QApplication::font());
     option.state = state;
     option.lineWidth = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option);
     QPainter p(&image);
-    style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, nullptr);
+    if (box)
+        style.drawPrimitive(QStyle::PE_FrameGroupBox, &option, &p, box);
+    else
+        style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, nullptr);
     return image;
 }
 
@@ -77,6 +84,15 @@ TEST(FrameCache, EachBoxGetsTheFrameTheStyleDrawsForItsSizeAndState)
             EXPECT_LE(LargestDifference(drawn, expected), 2)
                 << pass << " " << c.size.width() << "x" << c.size.height() << " " << int(c.state);
         }
+    // A group box's frame leaves room for its title only when it has one.
+    QGroupBox titled(QStringLiteral("AMBIENT CHARACTERISTICS"));
+    QGroupBox untitled;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QGroupBox *box : {&titled, &untitled, &titled})
+            EXPECT_LE(LargestDifference(DrawnFrame(cached, {400, 150}, enabled, box),
+                                        DrawnFrame(*plain, {400, 150}, enabled, box)),
+                      2)
+                << pass << " " << box->title().toStdString();
     // A focused frame is not an unfocused one.
     EXPECT_GT(LargestDifference(DrawnFrame(cached, {120, 22}, focused),
                                 DrawnFrame(cached, {120, 22}, enabled)),
