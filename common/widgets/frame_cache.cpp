@@ -31,20 +31,13 @@ public:
         const auto *box = qobject_cast<const QGroupBox *>(widget);
         const bool titled = box && (box->isCheckable() || !box->title().isEmpty());
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QString key =
-            QStringLiteral("kv-frame-%1-%2x%3-%4-%5-%6-%7-%8-%9")
-                .arg(int(element))
-                .arg(option->rect.width())
-                .arg(option->rect.height())
-                .arg(int(option->state & (State_HasFocus | State_Enabled | State_ReadOnly)))
-                .arg(option->palette.cacheKey())
-                .arg(int(option->palette.currentColorGroup()))
-                .arg(frame->lineWidth)
-                .arg(ratio)
-                .arg(QStringLiteral("%1-%2-%3")
-                         .arg(int(frame->features))
-                         .arg(option->fontMetrics.height())
-                         .arg(titled));
+        const QString key = QString::asprintf(
+            "kv-frame-%d-%dx%d-%d-%llx-%d-%d-%d-%d-%d-%g", int(element), option->rect.width(),
+            option->rect.height(),
+            int(option->state & (State_HasFocus | State_Enabled | State_ReadOnly)),
+            static_cast<unsigned long long>(option->palette.cacheKey()),
+            int(option->palette.currentColorGroup()), frame->lineWidth, int(frame->features),
+            option->fontMetrics.height(), int(titled), ratio);
         QPixmap drawn;
         if (!QPixmapCache::find(key, &drawn)) {
             drawn = QPixmap((QSizeF(option->rect.size()) * ratio).toSize());
@@ -68,6 +61,11 @@ void InstallFrameCache()
     if (dynamic_cast<FrameCacheStyle *>(QApplication::style()))
         return;
     QApplication::setStyle(new FrameCacheStyle(QApplication::style()->name()));
+    // Room for the frames of a few forms (a wide group box's is most of a
+    // megabyte) beside what the style and the icons keep.
+    constexpr int kCacheKilobytes = 32 * 1024;
+    if (QPixmapCache::cacheLimit() < kCacheKilobytes)
+        QPixmapCache::setCacheLimit(kCacheKilobytes);
 }
 
 } // namespace kv

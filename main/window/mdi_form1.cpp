@@ -252,7 +252,10 @@ QToolButton *MDIForm1::addButton(QToolBar *bar, const char *name, const QString 
     auto *b = named(new QToolButton(bar), name);
     b->setText(text);
     b->setToolTip(tip);
-    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    // The picture at the size the toolbar shows it, scaled once here: the
+    // results toolbar is first drawn as Calculate shows the results.
+    const QIcon standard = style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon));
+    b->setIcon(QIcon(standard.pixmap(bar->iconSize())));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Previous")) + 12);
