@@ -9,7 +9,7 @@
 #include "main/window/startup.h"
 
 #include "common/program_folder.h"
-#include "common/widgets/frame_cache.h"
+#include "common/widgets/drawing_cache.h"
 #include "common/widgets/wheel_guard.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder_check.h"
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvara"));
     kv::InstallWheelGuard();
-    kv::InstallFrameCache();
+    kv::InstallDrawingCache();
 
     // A folder that cannot be written gives a program with nothing in it:
     // said, and the program ends.

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kv {
+
+// What the style draws over and over the same is drawn once and kept: the
+// frames of the entry boxes and group boxes for each size and state (an
+// entry box's frame is an antialiased rounded outline, a group box's a
+// picture stretched in nine pieces) and the shaped line of each caption. A
+// form such as the results form shows a score of each at once. The picture
+// is the style's own, to the pixel for the captions. Installed once on the
+// application by the main program's start-up, over the style it has; later
+// calls change nothing.
+void InstallDrawingCache();
+
+} // namespace kv
