@@ -126,9 +126,10 @@ private:
             kept->endLayout();
             m_lines.insert(key, kept);
         }
+        if (kept->lineCount() != 1)
+            return nullptr;
         const QTextLine l = kept->lineAt(0);
-        if (kept->lineCount() != 1 || l.naturalTextWidth() > rect.width() ||
-            l.ascent() + l.descent() > rect.height())
+        if (l.naturalTextWidth() > rect.width() || l.ascent() + l.descent() > rect.height())
             return nullptr; // clipped to its rectangle: the style's own drawing
         return kept;
     }

@@ -111,13 +111,14 @@ TEST(DrawingCache, EachBoxGetsTheFrameTheStyleDrawsForItsSizeAndState)
 
 // A caption as `style` draws it into a box of `size` on the window's
 // background.
-QImage DrawnText(const QStyle &style, QSize size, int flags, const QString &text, const QFont &font)
+QImage DrawnText(const QStyle &style, QSize size, int flags, const QString &text, const QFont &font,
+                 bool enabled = true)
 {
     QImage image(size + QSize(8, 8), QImage::Format_RGB32);
     image.fill(QApplication::palette().color(QPalette::Window));
     QPainter p(&image);
     p.setFont(font);
-    style.drawItemText(&p, QRect(QPoint(4, 4), size), flags, QApplication::palette(), true, text,
+    style.drawItemText(&p, QRect(QPoint(4, 4), size), flags, QApplication::palette(), enabled, text,
                        QPalette::WindowText);
     return image;
 }
@@ -196,6 +197,11 @@ TEST(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
             EXPECT_EQ(DrawnText(cached, c.size, c.flags, c.text, c.font),
                       DrawnText(*plain, c.size, c.flags, c.text, c.font))
                 << pass << " " << c.text.toStdString();
+    // A disabled control's caption as the style draws it.
+    EXPECT_EQ(DrawnText(cached, {200, 21}, Qt::AlignLeft | vcenter, QStringLiteral("Calculate"),
+                        QApplication::font(), false),
+              DrawnText(*plain, {200, 21}, Qt::AlignLeft | vcenter, QStringLiteral("Calculate"),
+                        QApplication::font(), false));
 }
 
 } // namespace
