@@ -153,28 +153,44 @@ QByteArray startXServer()
     Fail(QStringLiteral("Xvfb did not start"));
 }
 
-// XTest's pointer, reached at run time so that the build needs no X
-// headers beyond Qt's: the click goes through the X server as a mouse's.
+// A call of libX11, reached at run time so that the build needs no X
+// headers beyond Qt's; the benchmark fails without it.
+template <typename Call> Call x11Call(const char *name)
+{
+    static void *const x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11)
+        Fail(QStringLiteral("no libX11: run bench/setup"));
+    auto call = reinterpret_cast<Call>(::dlsym(x11, name));
+    if (!call)
+        Fail(QStringLiteral("libX11 lacks %1").arg(QLatin1String(name)));
+    return call;
+}
+
+// A connection of the benchmark's own to the X server.
+void *openDisplay()
+{
+    void *display = x11Call<void *(*)(const char *)>("XOpenDisplay")(nullptr);
+    if (!display)
+        Fail(QStringLiteral("cannot open the X display"));
+    return display;
+}
+
+// XTest's pointer, reached at run time as libX11 is: the click goes through
+// the X server as a mouse's.
 class Pointer
 {
 public:
     Pointer()
     {
-        void *x11 = ::dlopen("libX11.so.6", RTLD_NOW);
         void *xtst = ::dlopen("libXtst.so.6", RTLD_NOW);
-        if (!x11 || !xtst)
-            Fail(QStringLiteral("no libX11 or libXtst: run bench/setup"));
-        auto *open = reinterpret_cast<void *(*)(const char *)>(::dlsym(x11, "XOpenDisplay"));
-        m_sync = reinterpret_cast<int (*)(void *, int)>(::dlsym(x11, "XSync"));
+        if (!xtst)
+            Fail(QStringLiteral("no libXtst: run bench/setup"));
         m_motion = reinterpret_cast<int (*)(void *, int, int, int, unsigned long)>(
             ::dlsym(xtst, "XTestFakeMotionEvent"));
         m_button = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
             ::dlsym(xtst, "XTestFakeButtonEvent"));
-        if (!open || !m_sync || !m_motion || !m_button)
+        if (!m_motion || !m_button)
             Fail(QStringLiteral("libXtst lacks its calls"));
-        m_display = open(nullptr);
-        if (!m_display)
-            Fail(QStringLiteral("cannot open the X display"));
     }
 
     void moveTo(QPoint at)
@@ -193,8 +209,8 @@ public:
     }
 
 private:
-    void *m_display = nullptr;
-    int (*m_sync)(void *, int) = nullptr;
+    void *m_display = openDisplay();
+    int (*m_sync)(void *, int) = x11Call<int (*)(void *, int)>("XSync");
     int (*m_motion)(void *, int, int, int, unsigned long) = nullptr;
     int (*m_button)(void *, unsigned, int, unsigned long) = nullptr;
 };
@@ -208,27 +224,17 @@ class DrawingWatch
 public:
     DrawingWatch()
     {
-        void *x11 = ::dlopen("libX11.so.6", RTLD_NOW);
         void *damage = ::dlopen("libXdamage.so.1", RTLD_NOW);
-        if (!x11 || !damage)
-            Fail(QStringLiteral("no libX11 or libXdamage: run bench/setup"));
-        auto *open = reinterpret_cast<void *(*)(const char *)>(::dlsym(x11, "XOpenDisplay"));
+        if (!damage)
+            Fail(QStringLiteral("no libXdamage: run bench/setup"));
         auto *query = reinterpret_cast<int (*)(void *, int *, int *)>(
             ::dlsym(damage, "XDamageQueryExtension"));
-        m_sync = reinterpret_cast<int (*)(void *, int)>(::dlsym(x11, "XSync"));
-        m_pending = reinterpret_cast<int (*)(void *)>(::dlsym(x11, "XPending"));
-        m_next = reinterpret_cast<int (*)(void *, void *)>(::dlsym(x11, "XNextEvent"));
-        m_socket = reinterpret_cast<int (*)(void *)>(::dlsym(x11, "XConnectionNumber"));
         m_create = reinterpret_cast<unsigned long (*)(void *, unsigned long, int)>(
             ::dlsym(damage, "XDamageCreate"));
         m_destroy =
             reinterpret_cast<void (*)(void *, unsigned long)>(::dlsym(damage, "XDamageDestroy"));
-        if (!open || !query || !m_sync || !m_pending || !m_next || !m_socket || !m_create ||
-            !m_destroy)
-            Fail(QStringLiteral("libX11 or libXdamage lacks its calls"));
-        m_display = open(nullptr);
-        if (!m_display)
-            Fail(QStringLiteral("cannot open the X display"));
+        if (!query || !m_create || !m_destroy)
+            Fail(QStringLiteral("libXdamage lacks its calls"));
         int errorBase = 0;
         if (!query(m_display, &m_eventBase, &errorBase))
             Fail(QStringLiteral("the X server has no DAMAGE extension"));
@@ -285,13 +291,13 @@ public:
 private:
     static constexpr int kRawRectangles = 0; // XDamageReportRawRectangles
     static constexpr int kDamageNotify = 0;  // XDamageNotify
-    void *m_display = nullptr;
+    void *m_display = openDisplay();
     int m_eventBase = 0;
     unsigned long m_damage = 0;
-    int (*m_sync)(void *, int) = nullptr;
-    int (*m_pending)(void *) = nullptr;
-    int (*m_next)(void *, void *) = nullptr;
-    int (*m_socket)(void *) = nullptr;
+    int (*m_sync)(void *, int) = x11Call<int (*)(void *, int)>("XSync");
+    int (*m_pending)(void *) = x11Call<int (*)(void *)>("XPending");
+    int (*m_next)(void *, void *) = x11Call<int (*)(void *, void *)>("XNextEvent");
+    int (*m_socket)(void *) = x11Call<int (*)(void *)>("XConnectionNumber");
     unsigned long (*m_create)(void *, unsigned long, int) = nullptr;
     void (*m_destroy)(void *, unsigned long) = nullptr;
 };
