@@ -4,20 +4,33 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv {
 
 namespace {
 
+using fileio::JournalForm;
+
 struct KindInfo
 {
     SetKind kind;
     const char *word;
-    QString journalName; // empty: "<base>.kvset~"
+    // The program folder's journal of the kind; empty: "<base>.kvset~", in
+    // any folder.
+    QString journalName;
     QStringList members; // names, or the extensions after the base
+    JournalForm form = JournalForm::Set;
 };
 
+// Every kind of journal: what it is named, what it may change and how it
+// is written. The sweep of a start, the sets and their recovery, the patch
+// and the check of what a study or a report may be saved as all read this
+// table.
 const QList<KindInfo> &Kinds()
 {
     static const QList<KindInfo> kinds = {
@@ -55,6 +68,12 @@ const QList<KindInfo> &Kinds()
          QStringLiteral("DEFAULTS.KVSET"),
          {QStringLiteral("DEFAULT_NIMBO.DEF"), QStringLiteral("EXTRAS.DEF"),
           QStringLiteral("INSMM.CMB")}},
+        // A power written in place into the results (PatchFile).
+        {SetKind::PowerStore,
+         "power",
+         QStringLiteral("POWERSET.TMP"),
+         {QStringLiteral("RESULTS.@@@")},
+         JournalForm::Patch},
         {SetKind::Study,
          "study",
          QString(),
@@ -73,11 +92,85 @@ const KindInfo &InfoOf(SetKind kind)
     return Kinds().first();
 }
 
+// The files the programs ship into the program folder or keep there, by
+// name, besides the locks and journals (see IsKeptFileName).
+const QStringList &KeptNames()
+{
+    static const QStringList names = {
+        // The programs, the tools and the sound module beside them.
+        QStringLiteral("Kelvara"),
+        QStringLiteral("Vintora"),
+        QStringLiteral("Defaults_NIMBO"),
+        QStringLiteral("Plinthor"),
+        QStringLiteral("kv-calc"),
+        QStringLiteral("kv-report"),
+        QStringLiteral("libkv_sound.so"),
+        // The manual, the click sound, the catalogues and defaults.
+        QStringLiteral("Kelvara.pdf"),
+        QStringLiteral("echo.wav"),
+        QStringLiteral("PRODUCTS.PRD"),
+        QStringLiteral("PRODUCTS_GR.PRD"),
+        QStringLiteral("WALLS.CMB"),
+        QStringLiteral("INSUL.CMB"),
+        QStringLiteral("INSMM.CMB"),
+        QStringLiteral("FLUCT.CMB"),
+        QStringLiteral("COMPH.CMB"),
+        QStringLiteral("DEFAULT_NIMBO.DEF"),
+        QStringLiteral("EXTRAS.DEF"),
+        // The air tables.
+        QStringLiteral("ANACPTFH.idf"),
+        QStringLiteral("ANACPTFH_AZ.vaf"),
+        QStringLiteral("ANACPTFH_BZ.vaf"),
+        // The report templates.
+        QStringLiteral("Kelvara_RS.xlsx"),
+        QStringLiteral("Kelvara_SM.xlsx"),
+        QStringLiteral("KVMINO_D.xlsx"),
+        QStringLiteral("Kelvara_Sheet.xlsx"),
+        QStringLiteral("Kelvara_Stats.xlsx"),
+        QStringLiteral("KVR_SUM.xlsx"),
+        // Settings and lists.
+        QStringLiteral("CLIENTS.VLT"),
+        QStringLiteral("~veltra.fst"),
+        QStringLiteral("RecentFiles.txt"),
+        QStringLiteral("iPrinters.prt"),
+        QStringLiteral("Studies.std"),
+        QStringLiteral("FOCUS.FCS"),
+        // The editors' working copies.
+        QStringLiteral("WALLS_OR.CMB"),
+        QStringLiteral("INSUL_OR.CMB"),
+        QStringLiteral("DEFAULT_NIMBO_OR.DEF"),
+        QStringLiteral("WALLS_S.CMB"),
+        QStringLiteral("INSUL_S.CMB"),
+        QStringLiteral("TEMPOR.PRD"),
+        QStringLiteral("~veltra.kvf"),
+    };
+    return names;
+}
+
 } // namespace
 
 const QStringList &SetMemberNames(SetKind kind)
 {
     return InfoOf(kind).members;
+}
+
+QString SetJournalName(SetKind kind)
+{
+    return InfoOf(kind).journalName;
+}
+
+bool IsKeptFileName(const QString &name)
+{
+    if (name.endsWith(QLatin1String(".lock"), Qt::CaseInsensitive) ||
+        !fileio::KindsNamed(name).isEmpty())
+        return true;
+    for (const KindInfo &k : Kinds())
+        if (k.journalName.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    for (const QString &n : KeptNames())
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 namespace fileio {
@@ -145,6 +238,12 @@ QString MemberRefusal(SetKind kind, const QString &journalName, const QString &t
     const auto [targetBase, ext] = SplitName(target);
     if (targetBase.isEmpty() || !info.members.contains(ext, Qt::CaseInsensitive))
         return notMember;
+    // What the programs ship or keep is no study's or report's, wherever
+    // the journal is found.
+    if (IsKeptFileName(target))
+        return QStringLiteral("names %1, which is a file the programs ship or keep, not one its "
+                              "%2 set may change")
+            .arg(Shown(target), QLatin1String(info.word));
     if (IsShortName(journalName, 16, kJournalSuffix)) {
         if (base->isEmpty())
             *base = targetBase;
@@ -180,9 +279,26 @@ QList<SetKind> KindsNamed(const QString &journalName)
     return kinds;
 }
 
+QList<SetKind> KindsNamed(const QString &journalName, JournalForm form)
+{
+    QList<SetKind> kinds = KindsNamed(journalName);
+    kinds.removeIf([&](SetKind k) { return FormOf(k) != form; });
+    return kinds;
+}
+
 QByteArray KindWord(SetKind kind)
 {
     return InfoOf(kind).word;
+}
+
+JournalForm FormOf(SetKind kind)
+{
+    return InfoOf(kind).form;
+}
+
+bool InProgramFolder(SetKind kind)
+{
+    return !InfoOf(kind).journalName.isEmpty();
 }
 
 QString NotABareName(const QString &name)
@@ -192,12 +308,28 @@ QString NotABareName(const QString &name)
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("a folder");
     for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+        if (c == QLatin1Char('/'))
             return QStringLiteral("a name with a folder sign");
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return QStringLiteral("a name with a control character");
     }
     return {};
+}
+
+QString NotThisUsersFile(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    struct stat dir, file;
+    if (::stat(Native(folder).constData(), &dir) != 0 || !(dir.st_mode & S_ISVTX) ||
+        ::lstat(Native(path).constData(), &file) != 0)
+        return {};
+    const uid_t me = ::geteuid();
+    if (file.st_uid == me || file.st_uid == dir.st_uid)
+        return {};
+    return QStringLiteral("is another user's (user id %1), in a folder where each user may "
+                          "remove only his own files")
+        .arg(file.st_uid);
 }
 
 QString Shown(const QString &text)
@@ -221,12 +353,18 @@ QString BackupName(const QString &target)
 QString StrayEntry(const QString &journalName, const Journal &j)
 {
     QString base;
+    // A file named twice would be renamed, removed or put back twice over:
+    // the second time over what the first left.
+    QSet<QString> seen;
     for (const Journal::Line &l : j.lines) {
         for (const QString *name : {&l.target, &l.staging, &l.backup}) {
             if (name == &l.staging && name->isEmpty())
                 continue;
             if (const QString why = NotABareName(*name); !why.isEmpty())
                 return QStringLiteral("names %1, which is %2").arg(Shown(*name), why);
+            if (seen.contains(*name))
+                return QStringLiteral("names %1 twice").arg(Shown(*name));
+            seen.insert(*name);
         }
         if (const QString why = MemberRefusal(j.kind, journalName, l.target, &base); !why.isEmpty())
             return why;
@@ -251,7 +389,7 @@ QString StrayEntry(const QString &journalName, const Journal &j)
 
 std::optional<SetKind> KindFor(const QString &journalName, Journal j, QString *why)
 {
-    const QList<SetKind> kinds = KindsNamed(journalName);
+    const QList<SetKind> kinds = KindsNamed(journalName, JournalForm::Set);
     if (kinds.isEmpty()) {
         *why = QStringLiteral("is no journal of ours by its name");
         return std::nullopt;
@@ -330,7 +468,7 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
         if (!rows[0].startsWith(kHeader))
             return damaged();
         const QByteArray word = rows[0].mid(qsizetype(sizeof kHeader) - 1);
-        for (SetKind kind : KindsNamed(journalName))
+        for (SetKind kind : KindsNamed(journalName, JournalForm::Set))
             if (KindWord(kind) == word)
                 headed = kind;
         if (!headed)

@@ -24,17 +24,34 @@ namespace kv::fileio {
 // most); a larger file is damaged, and is told so before any of it is read.
 inline constexpr qint64 kMaxJournalSize = 64 * 1024;
 
+// How a journal of a kind is written: the journal of a set ("KVSET 2
+// <word>", FileSet) or of a change made in place ("kv-patch 2", PatchFile).
+enum class JournalForm { Set, Patch };
+
 // The kinds a journal named `journalName` may hold: the one of each of the
 // program folder's journals, the study's or the report's for
 // "<base>.kvset~" (or a short name of ours made from it); none for any
 // other name.
 QList<SetKind> KindsNamed(const QString &journalName);
+// The same, of the form `form` only.
+QList<SetKind> KindsNamed(const QString &journalName, JournalForm form);
 // The word a journal of the kind is headed with.
 QByteArray KindWord(SetKind kind);
+JournalForm FormOf(SetKind kind);
+// A kind of the program folder's, whose journal has a name of its own there
+// (and whose folder lock stays); not a study's or a report's.
+bool InProgramFolder(SetKind kind);
 
 // Why `name`, taken from a journal, is no bare name of a file (empty, ".",
-// "..", a folder sign, a NUL or another control character), or "".
+// "..", a folder sign "/", a NUL or another control character), or "". A
+// backslash is a letter of a name like any other.
 QString NotABareName(const QString &name);
+
+// Why this user's recovery may not act on the file `path` (its journal, a
+// staging file or a backup), or "": in a folder with the sticky bit, where
+// each user may remove only his own files, a file that is neither this
+// user's nor the folder owner's. A missing file is no obstacle.
+QString NotThisUsersFile(const QString &path);
 // `text` as a message may show it: a control character (a NUL among them)
 // as its percent sign form, so that nothing of the message is cut.
 QString Shown(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "common/file_io_internal.h"
 #include "common/file_journal.h"
+#include "common/file_set_internal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -137,50 +138,16 @@ void RemovePatchJournal(const QString &journalPath)
 
 } // namespace
 
-IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
-                   const QString &journalPath)
-{
-    if (bytes.size() > kMaxPatchBytes)
-        return IoStatus::Fail(IoError::Failed,
-                              QStringLiteral("cannot write %1: a change of %2 bytes is too large "
-                                             "to be made in place")
-                                  .arg(path)
-                                  .arg(bytes.size()));
-    if (IoStatus s = RecoverPatch(journalPath, path); !s)
-        return s;
-    struct stat st;
-    if (::lstat(Native(path).constData(), &st) != 0)
-        return IoStatus::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
-    if (S_ISLNK(st.st_mode))
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot write %1: it is a link to another file, "
-                                             "which is not written through")
-                                  .arg(path));
-    if (!S_ISREG(st.st_mode))
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot write %1: not a plain file").arg(path));
-    if (offset < 0 || st.st_size < offset + bytes.size())
-        return IoStatus::Fail(IoError::Short,
-                              QStringLiteral("%1 is too short to be changed").arg(path));
-    if (IoStatus s = ReplaceFile(journalPath, PatchJournal(path, st.st_size, offset, bytes)); !s)
-        return s;
-    const IoStatus written = WriteAt(path, offset, bytes, st.st_size);
-    if (!written) {
-        // The file is as it was, or holds the new bytes unsynced: written
-        // again by the next recovery, which the journal stays for.
-        if (written.error == IoError::Short || written.error == IoError::Missing)
-            RemovePatchJournal(journalPath);
-        return written;
-    }
-    RemovePatchJournal(journalPath);
-    return {};
-}
+namespace fileio {
 
-IoStatus RecoverPatch(const QString &journalPath, const QString &path)
+IoStatus RecoverPatchJournal(const QString &journalPath, const QString &path)
 {
     if (!Exists(journalPath))
         return {};
     const QString journal = Absolute(journalPath);
+    // Another user's journal is not this user's to carry out.
+    if (const QString why = NotThisUsersFile(journal); !why.isEmpty())
+        return IoStatus::Fail(IoError::Damaged, RefusedJournalText(journal, why));
     const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxPatchJournalSize);
     if (!bytes)
         return bytes.error() == IoError::Missing ? IoStatus() : bytes.status;
@@ -208,6 +175,66 @@ IoStatus RecoverPatch(const QString &journalPath, const QString &path)
         return written;
     RemovePatchJournal(journal);
     return {};
+}
+
+} // namespace fileio
+
+IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
+                   const QString &journalPath)
+{
+    if (bytes.size() > kMaxPatchBytes)
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("cannot write %1: a change of %2 bytes is too large "
+                                             "to be made in place")
+                                  .arg(path)
+                                  .arg(bytes.size()));
+    // The folder is held while the patch runs, so that the sweep of another
+    // program's start does not finish it meanwhile.
+    const QString journal = Absolute(journalPath);
+    const FolderLock lock(QFileInfo(journal).absolutePath(), FolderLock::Mode::Shared,
+                          KeepsFolderLock(QFileInfo(journal).fileName()));
+    if (IoStatus s = HeldFolder(lock); !s)
+        return s;
+    if (IoStatus s = RecoverPatchJournal(journal, path); !s)
+        return s;
+    struct stat st;
+    if (::lstat(Native(path).constData(), &st) != 0)
+        return IoStatus::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+    if (S_ISLNK(st.st_mode))
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot write %1: it is a link to another file, "
+                                             "which is not written through")
+                                  .arg(path));
+    if (!S_ISREG(st.st_mode))
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("cannot write %1: not a plain file").arg(path));
+    if (offset < 0 || st.st_size < offset + bytes.size())
+        return IoStatus::Fail(IoError::Short,
+                              QStringLiteral("%1 is too short to be changed").arg(path));
+    if (IoStatus s = ReplaceFile(journal, PatchJournal(path, st.st_size, offset, bytes)); !s)
+        return s;
+    const IoStatus written = WriteAt(path, offset, bytes, st.st_size);
+    if (!written) {
+        // The file is as it was, or holds the new bytes unsynced: written
+        // again by the next recovery, which the journal stays for.
+        if (written.error == IoError::Short || written.error == IoError::Missing)
+            RemovePatchJournal(journal);
+        return written;
+    }
+    RemovePatchJournal(journal);
+    return {};
+}
+
+IoStatus RecoverPatch(const QString &journalPath, const QString &path)
+{
+    if (!Exists(journalPath))
+        return {};
+    const QString journal = Absolute(journalPath);
+    const FolderLock lock(QFileInfo(journal).absolutePath(), FolderLock::Mode::Shared,
+                          KeepsFolderLock(QFileInfo(journal).fileName()));
+    if (IoStatus s = HeldFolder(lock); !s)
+        return s;
+    return RecoverPatchJournal(journal, path);
 }
 
 } // namespace kv

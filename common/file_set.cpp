@@ -116,16 +116,14 @@ QString NameOf(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The lock file of a folder of the program folder's sets stays for them.
-bool KeepsFolderLock(SetKind kind)
-{
-    return kind != SetKind::Study && kind != SetKind::Report;
-}
+} // namespace
+
+namespace fileio {
 
 bool KeepsFolderLock(const QString &journalName)
 {
     const QList<SetKind> kinds = KindsNamed(journalName);
-    return !kinds.isEmpty() && KeepsFolderLock(kinds.first());
+    return !kinds.isEmpty() && InProgramFolder(kinds.first());
 }
 
 IoStatus HeldFolder(const FolderLock &lock)
@@ -134,6 +132,10 @@ IoStatus HeldFolder(const FolderLock &lock)
         return IoStatus::Fail(IoError::WriteFailed, lock.failure());
     return {};
 }
+
+} // namespace fileio
+
+namespace {
 
 // The prepare record only serves to clean up after a kill, which leaves what
 // was written in place: it is written straight to its name and not synced.
@@ -276,7 +278,12 @@ namespace fileio {
 
 IoStatus RecoverSet(const QString &journal)
 {
-    RemoveUnheldStagingFile(StagingPath(journal)); // a journal that was being written
+    // A journal that is another user's is not this user's to carry out, nor
+    // is its staging file his to remove.
+    if (const QString why = NotThisUsersFile(journal); !why.isEmpty())
+        return IoStatus::Fail(IoError::Damaged, RefusedJournalText(journal, why));
+    if (NotThisUsersFile(StagingPath(journal)).isEmpty())
+        RemoveUnheldStagingFile(StagingPath(journal)); // a journal that was being written
     if (!Exists(journal))
         return {};
     const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxJournalSize);
@@ -295,6 +302,16 @@ IoStatus RecoverSet(const QString &journal)
     if (!j)
         return j.status;
     const QString folder = FolderOf(journal);
+    // Where each user may remove only his own files, another user's staging
+    // file or backup would become this user's target.
+    for (const Journal::Line &l : j->lines)
+        for (const QString &name : {l.staging, l.backup})
+            if (!name.isEmpty())
+                if (const QString why = NotThisUsersFile(At(folder, name)); !why.isEmpty())
+                    return IoStatus::Fail(
+                        IoError::Damaged,
+                        RefusedJournalText(
+                            journal, QStringLiteral("names %1, which %2").arg(Shown(name), why)));
     switch (j->phase) {
     case Phase::Prepared:
         DropLeftovers(folder, *j); // no target was touched
@@ -368,7 +385,7 @@ IoStatus FileSet::commit()
     j.kind = *kind;
 
     // The folder is held until the set is done.
-    const FolderLock lock(folder, FolderLock::Mode::Shared, KeepsFolderLock(*kind));
+    const FolderLock lock(folder, FolderLock::Mode::Shared, InProgramFolder(*kind));
     if (IoStatus s = HeldFolder(lock); !s)
         return s;
     if (IoStatus s = RecoverSet(journal); !s)

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the sweep (folder_sweep.cpp) takes of the sets: the lock of a folder
-// and the recovery of one journal. Not for use outside common/file_*.cpp and
+// What the sweep (folder_sweep.cpp) takes of the sets and the patch: the
+// lock of a folder and the recovery of one journal. Not for use outside common/file_*.cpp and
 // common/folder_sweep.cpp.
 
 #include "common/file_io.h"
@@ -51,9 +51,19 @@ private:
     QString m_failure;
 };
 
+// The lock file of the folder of a journal named `journalName` stays there
+// (the program folder's kinds, see InProgramFolder).
+bool KeepsFolderLock(const QString &journalName);
+// A failed FolderLock as the failure of what wanted the folder.
+IoStatus HeldFolder(const FolderLock &lock);
+
 // Finishes or undoes the set of `journal` (absolute, as its folder names it
 // now); the caller holds the folder. A journal found empty or zeroed is
 // removed, which the ok status's message tells.
 IoStatus RecoverSet(const QString &journal);
+
+// Finishes the patch of `path` whose journal is `journal` (see RecoverPatch);
+// the caller holds the folder.
+IoStatus RecoverPatchJournal(const QString &journal, const QString &path);
 
 } // namespace kv::fileio

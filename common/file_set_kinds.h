@@ -1,22 +1,37 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace kv {
 
-// The kinds of file sets the programs keep, each with its journal and the
-// files it may change: the calculation's outputs ("CALCSET.TMP"), the
-// working files an open replaces ("OPENSET.TMP"), the wall and insulation
-// catalogues with the defaults ("WALLS_INSUL.JNL"), the defaults editor's
-// lists ("DEFAULTS.KVSET"), the files of one study ("<base>.<extension>" of
-// the study kinds, journal "<base>.kvset~") and a report's workbook with its
-// PDF ("<base>.xlsx" and "<base>.pdf", the same journal name).
-enum class SetKind { Calculation, Open, Catalogues, Defaults, Study, Report };
+// The kinds of journals the programs keep, each with the files it may change
+// (the table of common/file_journal.cpp, where a new kind is one entry): the
+// calculation's outputs ("CALCSET.TMP"), the working files an open replaces
+// ("OPENSET.TMP"), the wall and insulation catalogues with the defaults
+// ("WALLS_INSUL.JNL"), the defaults editor's lists ("DEFAULTS.KVSET"), a
+// power stored in place into the results ("POWERSET.TMP", the journal of
+// PatchFile), the files of one study ("<base>.<extension>" of the study
+// kinds, journal "<base>.kvset~") and a report's workbook with its PDF
+// ("<base>.xlsx" and "<base>.pdf", the same journal name).
+enum class SetKind { Calculation, Open, Catalogues, Defaults, PowerStore, Study, Report };
 
 // The files a set of the kind may change, by name: those of the program
 // folder's kinds; for a study the extensions of its files (".KVT", ".mdt",
 // ".psk", ".ait"), for a report ".xlsx" and ".pdf" (in any letter case, after
 // the base of the journal's name).
 const QStringList &SetMemberNames(SetKind kind);
+
+// The journal of a kind of the program folder ("CALCSET.TMP" and the rest);
+// "" for a study's or a report's, named after its files.
+QString SetJournalName(SetKind kind);
+
+// Whether `name` (a bare file name, in any letter case) is a file the
+// programs ship or keep: the programs and their sound module, the manual,
+// templates, catalogues, defaults, air tables, settings and lists, the
+// editors' working copies, locks and journals. No study or report is saved
+// under such a name, in whatever folder, and no journal of theirs may name
+// one.
+bool IsKeptFileName(const QString &name);
 
 } // namespace kv

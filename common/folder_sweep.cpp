@@ -2,16 +2,84 @@
 
 #include "common/file_io_internal.h"
 #include "common/file_journal.h"
+#include "common/file_lock.h"
 #include "common/file_set_internal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace kv {
 
 using namespace fileio;
+
+namespace {
+
+// A tool's stand-in (see HeldStandIn): the name without its extension.
+const QRegularExpression &StandInPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^(\\.kv-[0-9]{1,10}-[0-9]{1,10})(\\..*)?$"));
+    return re;
+}
+
+// The file that holds the stand-ins named `stem` and an extension.
+QString HoldOf(const QString &folder, const QString &stem)
+{
+    return folder + QLatin1Char('/') + stem + kStagingSuffix;
+}
+
+// Whether a live tool holds the stand-in `stem` of `folder`: it keeps the
+// file that holds it locked. A lock that cannot be asked counts as held.
+bool StandInHeld(const QString &folder, const QString &stem)
+{
+    const QByteArray name = Native(HoldOf(folder, stem));
+    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT;
+    const bool held = TryLockExclusive(fd) != 0;
+    ::close(fd);
+    return held;
+}
+
+// The names in `dir` that the file calls cannot be given back as text (not
+// of the locale's encoding), shown with those bytes as their percent forms.
+QStringList NamesNotText(const QString &dir)
+{
+    QStringList out;
+    DIR *d = ::opendir(Native(dir).constData());
+    if (!d)
+        return out;
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (QFile::encodeName(QFile::decodeName(name)) == name)
+            continue;
+        QString shown;
+        for (const char c : name) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x80)
+                shown += QLatin1Char(c);
+            else
+                shown += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        }
+        out << shown;
+    }
+    ::closedir(d);
+    return out;
+}
+
+} // namespace
 
 IoStatus SweepFolder(const QString &folder, SweptFolder where)
 {
@@ -46,10 +114,19 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
     QSet<QString> named;  // the staging files and backups of journals that stay
     bool unknown = false; // a journal that stays cannot be read, or is not ours
     for (const QString &name : names) {
-        if (KindsNamed(name).isEmpty() ||
-            (where == SweptFolder::Other && !name.endsWith(kJournalSuffix)))
+        const QList<SetKind> kinds = KindsNamed(name);
+        if (kinds.isEmpty() || (where == SweptFolder::Other && InProgramFolder(kinds.first())))
             continue;
         const QString journal = dir + QLatin1Char('/') + name;
+        if (FormOf(kinds.first()) == JournalForm::Patch) {
+            // A change in place names its one file and nothing beside it.
+            if (alone)
+                if (const IoStatus s = RecoverPatchJournal(
+                        journal, dir + QLatin1Char('/') + SetMemberNames(kinds.first()).first());
+                    !s)
+                    fail(s);
+            continue;
+        }
         if (alone) {
             const IoStatus s = RecoverSet(journal);
             if (!s)
@@ -69,6 +146,19 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
         for (const Journal::Line &l : j->lines)
             named << l.staging << l.backup;
     }
+    // A journal whose name is not text cannot be read by its name: what it
+    // names stays, and it is told.
+    for (const QString &shown : NamesNotText(dir)) {
+        if (!shown.endsWith(kJournalSuffix))
+            continue;
+        unknown = true;
+        if (alone)
+            fail(IoStatus::Fail(
+                IoError::Damaged,
+                RefusedJournalText(dir + QLatin1Char('/') + shown,
+                                   QStringLiteral("has a name that is not text of this system "
+                                                  "(the bytes shown as %XX are not)"))));
+    }
     // What a journal that cannot be read names is not known, and one that is
     // not ours may have been planted to look like ours: all stays.
     if (!unknown) {
@@ -76,16 +166,67 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
             if (named.contains(name))
                 continue;
             const QString path = dir + QLatin1Char('/') + name;
-            if (name.endsWith(kStagingSuffix))
+            // Where each user may remove only his own files, another user's
+            // leftovers are his.
+            if (!NotThisUsersFile(path).isEmpty())
+                continue;
+            if (name.endsWith(kStagingSuffix)) {
                 RemoveUnheldStagingFile(path);
-            else if (alone && name.endsWith(kBackupSuffix) && IsPlainFile(path))
+            } else if (alone && name.endsWith(kBackupSuffix) && IsPlainFile(path)) {
                 RemoveEntry(path);
+            } else if (const QRegularExpressionMatch m = StandInPattern().match(name);
+                       m.hasMatch() && !name.endsWith(QLatin1Char('~')) && IsPlainFile(path) &&
+                       !StandInHeld(dir, m.captured(1))) {
+                RemoveEntry(path);
+            }
         }
     }
     const QString message = (failures + notes).join(QLatin1Char('\n'));
     if (firstError != IoError::None)
         return IoStatus::Fail(firstError, message);
     return {IoError::None, message};
+}
+
+std::unique_ptr<HeldStandIn> HeldStandIn::Make(const QString &folder, const QString &extension)
+{
+    for (int n = 0; n < 64; ++n) {
+        const QString stem = QStringLiteral(".kv-%1-%2").arg(::getpid()).arg(n);
+        const QString hold = HoldOf(folder, stem);
+        const QString path = folder + QLatin1Char('/') + stem + extension;
+        const QByteArray name = Native(hold);
+        // Taken under a name nothing has; one a sweep removed between our
+        // create and our lock is no hold.
+        const int fd =
+            ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        if (TryLockExclusive(fd) != 0 || !StillNamed(fd, name) || Exists(path)) {
+            if (StillNamed(fd, name))
+                ::unlink(name.constData());
+            ::close(fd);
+            continue;
+        }
+        std::unique_ptr<HeldStandIn> held(new HeldStandIn);
+        held->m_path = path;
+        held->m_hold = hold;
+        held->m_fd = fd;
+        return held;
+    }
+    return nullptr;
+}
+
+HeldStandIn::~HeldStandIn()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still held, so that no sweep takes the stand-in for a
+    // leftover meanwhile.
+    if (StillNamed(m_fd, Native(m_hold)))
+        ::unlink(Native(m_hold).constData());
+    ::close(m_fd);
 }
 
 } // namespace kv

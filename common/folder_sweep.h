@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kv {
 
 // Where a folder that a start sweeps stands: the program folder keeps the
@@ -12,21 +14,50 @@ namespace kv {
 enum class SweptFolder { Program, Other };
 
 // What a start does first in `folder`, for every program (see
-// SweepProgramFolders): every set whose journal is there is finished or
-// undone, then every staging file of a replace ("*.kvnew~", the short names
-// of ours included) and every backup of a set ("*.kvold~") that no running
-// program holds is removed. A set under way in a running program is left
-// alone, and so is every file a journal names that stays. A missing folder,
-// or one this user may not write, is nothing to do.
+// SweepProgramFolders): every set or patch whose journal is there (every
+// kind of SetKind the folder keeps) is finished or undone, then every
+// staging file of a replace ("*.kvnew~", the short names of ours included),
+// every backup of a set ("*.kvold~") and every stand-in of a tool (see
+// HeldStandIn) that no running program holds is removed. A set under way in
+// a running program is left alone, and so is every file a journal names
+// that stays. A missing folder, or one this user may not write, is nothing
+// to do. In a folder with the sticky bit, where each user may remove only his
+// own files, only this user's files and the folder owner's are acted on.
 //
 // Every journal that cannot be recovered stays, with the files that may be
 // its, and is told with what the user can do: one that cannot be read, is a
-// link, is larger than any of ours, or names a file it may not (see
+// link, is larger than any of ours, is another user's in a folder with the
+// sticky bit, has a name that is not text, or names a file it may not (see
 // RecoverFileSet), which is carried out in no part. The error then names
 // each of them, a line each (the first one's error); a journal removed as a
 // power cut left it is told the same way in the message of an ok status.
 // The folder's lock file that cannot be locked for a reason other than a set
 // under way is an error too (nothing of the folder is then touched).
 IoStatus SweepFolder(const QString &folder, SweptFolder where = SweptFolder::Other);
+
+// A file a tool writes under a stand-in name, where the locale cannot spell
+// the name asked for, until the tool gives it that name:
+// ".kv-<pid>-<n><extension>" in the same folder. The stand-in is held from
+// before it is written until this object goes (by a lock on
+// ".kv-<pid>-<n>.kvnew~" beside it), so that a sweep removes only the
+// stand-in of a tool that was killed.
+class HeldStandIn
+{
+public:
+    // Holds a stand-in name in `folder` with `extension` (".xlsx"; may be
+    // empty); nullptr when the folder cannot take the file that holds it.
+    static std::unique_ptr<HeldStandIn> Make(const QString &folder, const QString &extension);
+    ~HeldStandIn();
+    HeldStandIn(const HeldStandIn &) = delete;
+    HeldStandIn &operator=(const HeldStandIn &) = delete;
+
+    QString path() const { return m_path; }
+
+private:
+    HeldStandIn() = default;
+    QString m_path;
+    QString m_hold;
+    int m_fd = -1;
+};
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "main/stats/stats_report_data.h"
 
+#include "common/file_set_kinds.h"
 #include "main/calc/shown_settings.h"
 #include "main/records/working_files.h"
 #include "main/study/stored_study.h"
@@ -13,42 +14,6 @@ namespace {
 std::optional<double> Finite(double v)
 {
     return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
-}
-
-// The files the build puts into the program folder.
-const QStringList &ShippedFileNames()
-{
-    static const QStringList names = {
-        QStringLiteral("Kelvara"),
-        QStringLiteral("Vintora"),
-        QStringLiteral("Defaults_NIMBO"),
-        QStringLiteral("Plinthor"),
-        QStringLiteral("Kelvara.pdf"),
-        QStringLiteral("echo.wav"),
-        QStringLiteral("PRODUCTS.PRD"),
-        QStringLiteral("PRODUCTS_GR.PRD"),
-        QStringLiteral("WALLS.CMB"),
-        QStringLiteral("INSUL.CMB"),
-        QStringLiteral("INSMM.CMB"),
-        QStringLiteral("FLUCT.CMB"),
-        QStringLiteral("COMPH.CMB"),
-        QStringLiteral("DEFAULT_NIMBO.DEF"),
-        QStringLiteral("EXTRAS.DEF"),
-        QStringLiteral("ANACPTFH.idf"),
-        QStringLiteral("ANACPTFH_AZ.vaf"),
-        QStringLiteral("ANACPTFH_BZ.vaf"),
-        QStringLiteral("Kelvara_RS.xlsx"),
-        QStringLiteral("Kelvara_SM.xlsx"),
-        QStringLiteral("KVMINO_D.xlsx"),
-        QStringLiteral("Kelvara_Sheet.xlsx"),
-        QStringLiteral("Kelvara_Stats.xlsx"),
-        QStringLiteral("KVR_SUM.xlsx"),
-        QStringLiteral("CLIENTS.VLT"),
-        QStringLiteral("~veltra.fst"),
-        QStringLiteral("RecentFiles.txt"),
-        QStringLiteral("iPrinters.prt"),
-    };
-    return names;
 }
 
 } // namespace
@@ -124,9 +89,8 @@ StatsReportData CollectStatsReport(const StatsRecords &records)
 
 bool IsProgramFileName(const QString &fileName)
 {
-    for (const QString &n : ShippedFileNames())
-        if (n.compare(fileName, Qt::CaseInsensitive) == 0)
-            return true;
+    if (IsKeptFileName(fileName))
+        return true;
     for (const QString &n : WorkFileNames())
         if (n.compare(fileName, Qt::CaseInsensitive) == 0)
             return true;

@@ -1,5 +1,7 @@
 #include "tools/kv-calc/command_line.h"
 
+#include "common/folder_sweep.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -7,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -34,8 +37,8 @@ QString byDescriptor(const QByteArray &folder)
 
 struct Pending
 {
-    QString written;  // the stand-in's path
-    QByteArray named; // the path asked for
+    std::shared_ptr<HeldStandIn> standIn; // held until it has its name
+    QByteArray named;                     // the path asked for
 };
 
 QList<Pending> &pending()
@@ -84,13 +87,15 @@ QString OutputFileArgument(const char *arg)
     // The extension tells the writers what to write.
     const qsizetype dot = leaf.lastIndexOf('.');
     const QByteArray extension = dot < 0 ? QByteArray() : leaf.mid(dot);
-    const QString standIn =
-        reached + QStringLiteral("/.kv-%1-%2%3")
-                      .arg(::getpid())
-                      .arg(pending().size())
-                      .arg(keepsBytes(extension) ? QFile::decodeName(extension) : QString());
-    pending().append({standIn, name});
-    return standIn;
+    // Held from now on, so that the sweep of another program's start (or of
+    // this one) leaves it, and removes it only once this tool is gone.
+    std::shared_ptr<HeldStandIn> standIn = HeldStandIn::Make(
+        reached, keepsBytes(extension) ? QFile::decodeName(extension) : QString());
+    if (!standIn)
+        return QString();
+    const QString path = standIn->path();
+    pending().append({std::move(standIn), name});
+    return path;
 #else
     return QFile::decodeName(name);
 #endif
@@ -101,8 +106,8 @@ bool FinishFileArguments()
 #ifdef Q_OS_LINUX
     bool ok = true;
     for (const Pending &p : std::as_const(pending()))
-        if (QFile::exists(p.written) &&
-            ::rename(QFile::encodeName(p.written).constData(), p.named.constData()) != 0)
+        if (QFile::exists(p.standIn->path()) &&
+            ::rename(QFile::encodeName(p.standIn->path()).constData(), p.named.constData()) != 0)
             ok = false;
     pending().clear();
     return ok;

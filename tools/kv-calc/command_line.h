@@ -18,8 +18,9 @@ QString FolderArgument(const char *arg);
 // A file to be written, named on the command line, as a path the file calls
 // can write; its folder is reached as FolderArgument's, and a name of its own
 // that would not decode to the same bytes is written under a stand-in name
-// that FinishFileArguments gives it afterwards. Empty when its folder cannot
-// be opened.
+// that FinishFileArguments gives it afterwards (held meanwhile, so that no
+// sweep takes it for the leftover of a killed tool: HeldStandIn). Empty when
+// its folder cannot be opened or take the stand-in.
 QString OutputFileArgument(const char *arg);
 
 // Gives the files of OutputFileArgument that were written their names; false
