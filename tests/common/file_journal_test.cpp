@@ -1,6 +1,7 @@
 #include "common/file_io.h"
 #include "common/file_patch.h"
 #include "common/file_set.h"
+#include "common/file_set_kinds.h"
 #include "common/folder_sweep.h"
 #include "tests/support/kill_at_step.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +94,22 @@ TEST_F(JournalTest, APlantedJournalActsOnNothingButItsOwnSet)
         {"a lock named as a study", "S.kvset~", "KVSET 2 study", "D - S.lock", "S.lock"},
         {"a report naming a catalogue", "R.kvset~", "KVSET 2 report",
          "R - R.xlsx R.xlsx.kvnew~\nD - WALLS.CMB", "WALLS.CMB"},
+        // What the programs ship is no study's or report's, by whatever
+        // journal it is named.
+        {"a template removed", "Kelvara_RS.kvset~", "KVSET 2 report", "D - Kelvara_RS.xlsx",
+         "Kelvara_RS.xlsx"},
+        {"the manual removed", "Kelvara.kvset~", "KVSET 2 report", "D - Kelvara.pdf",
+         "Kelvara.pdf"},
+        {"a template replaced", "KVMINO_D.kvset~", "KVSET 2 report",
+         "R B KVMINO_D.xlsx KVMINO_D.xlsx.kvnew~", "KVMINO_D.xlsx"},
+        {"a template of old", "KVMINO_D.kvset~", "KVSET 1", "D - @/KVMINO_D.xlsx", "KVMINO_D.xlsx"},
+        // A NUL would end the name the system is given: "Kelvara", the
+        // program itself.
+        {"a NUL in a study's name", "~kv60bdb04a17c310a6.kvset~", "KVSET 2 study",
+         "D - Kelvara%00.KVT", "Kelvara%00.KVT"},
+        {"a member named twice", "CALCSET.TMP", "KVSET 2 calculation",
+         "R B DATARES.TMP DATARES.TMP.kvnew~\nR - DATARES.TMP DATARES.TMP.kvnew~",
+         "DATARES.TMP twice"},
     };
     const QStringList kept = {QStringLiteral("KELVARA_MAIN.lock"),
                               QStringLiteral("WALLS.CMB"),
@@ -100,7 +118,13 @@ TEST_F(JournalTest, APlantedJournalActsOnNothingButItsOwnSet)
                               QStringLiteral("T.KVT"),
                               QStringLiteral("S.lock"),
                               QStringLiteral("DATARES.TMP"),
-                              QStringLiteral("EXTRAS.DEF")};
+                              QStringLiteral("EXTRAS.DEF"),
+                              QStringLiteral("Kelvara"),
+                              QStringLiteral("Kelvara_RS.xlsx"),
+                              QStringLiteral("Kelvara.pdf"),
+                              QStringLiteral("KVMINO_D.xlsx"),
+                              QStringLiteral("KVMINO_D.xlsx.kvnew~"),
+                              QStringLiteral("DATARES.TMP.kvnew~")};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         for (const QString &e : entries())
@@ -151,6 +175,10 @@ TEST_F(JournalTest, ASetOfFilesNotItsKindsIsRefusedBeforeItBegins)
         {"S.kvset~", QStringLiteral("S.lock")},
         {"NEW.JNL", QStringLiteral("DATARES.TMP")},
         {"CALCSET.TMP", m_root.filePath(QStringLiteral("DATARES.TMP"))},
+        {"POWERSET.TMP", QStringLiteral("RESULTS.@@@")},
+        {"Kelvara_RS.kvset~", QStringLiteral("Kelvara_RS.xlsx")},
+        {"kvmino_d.kvset~", QStringLiteral("kvmino_d.XLSX")},
+        {"Kelvara.kvset~", QStringLiteral("Kelvara.pdf")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.journal);
@@ -328,6 +356,179 @@ TEST_F(JournalTest, TheFolderLockStaysOnlyWhereTheProgramFolderNeedsIt)
     EXPECT_EQ(lockMode(), 0666);
     EXPECT_EQ(entries(), (QStringList{QStringLiteral(".kvfolder.lock"),
                                       QStringLiteral("DATARES.TMP"), QStringLiteral("S.KVT")}));
+}
+
+// The files the programs ship or keep are known by name in any letter case;
+// a study's or a report's own name is not one of them.
+TEST(KeptFiles, AreKnownByNameInAnyLetterCase)
+{
+    for (const char *n :
+         {"Kelvara", "Kelvara_RS.xlsx", "kvmino_d.XLSX", "Kelvara.pdf", "KVR_SUM.xlsx", "WALLS.CMB",
+          "ANACPTFH.idf", "~veltra.fst", "CLIENTS.VLT", "libkv_sound.so", "KELVARA_MAIN.lock",
+          ".kvfolder.lock", "CALCSET.TMP", "POWERSET.TMP", "Cold.kvset~", "kv-calc"})
+        EXPECT_TRUE(IsKeptFileName(QString::fromUtf8(n))) << n;
+    for (const char *n : {"Cold.KVT", "Cold_R.xlsx", "Kelvara.xlsx", "Kelvara_RS.pdf",
+                          "Kelvara.KVT", "DATARES.TMP", "a\\b.xlsx"})
+        EXPECT_FALSE(IsKeptFileName(QString::fromUtf8(n))) << n;
+}
+
+// On this system a backslash is a letter of a name, not a folder sign: a
+// report or study of such a name is saved and recovered, and so is a patch
+// of such a file.
+TEST_F(JournalTest, ABackslashIsALetterOfAName)
+{
+    FileSet report(at(QStringLiteral("a\\b.kvset~")));
+    report.replace(at(QStringLiteral("a\\b.xlsx")), "book");
+    report.replace(at(QStringLiteral("a\\b.pdf")), "pages");
+    const IoStatus saved = report.commit();
+    EXPECT_TRUE(saved) << saved.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("a\\b.xlsx")), "book");
+
+    put(QStringLiteral("c\\d.KVT"), "old");
+    auto save = [&] {
+        FileSet study(at(QStringLiteral("c\\d.kvset~")));
+        study.replace(at(QStringLiteral("c\\d.KVT")), "new");
+        return study.commit().ok();
+    };
+    ASSERT_TRUE(test::KillAtStepNamed("committed", save).killed);
+    const IoStatus recovered = SweepFolder(m_folder);
+    EXPECT_TRUE(recovered) << recovered.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("c\\d.KVT")), "new");
+
+    put(QStringLiteral("e\\f.dat"), "old bytes");
+    auto patch = [&] {
+        return PatchFile(at(QStringLiteral("e\\f.dat")), 0, "NEW", at(QStringLiteral("PATCH.TMP")))
+            .ok();
+    };
+    ASSERT_EQ(test::KillAtStepNamed("patched", patch).step, "patched");
+    const IoStatus patched =
+        RecoverPatch(at(QStringLiteral("PATCH.TMP")), at(QStringLiteral("e\\f.dat")));
+    EXPECT_TRUE(patched) << patched.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("PATCH.TMP"))));
+}
+
+// In a folder with the sticky bit each user may remove only his own files:
+// there a recovery acts only on a journal, staging files and backups of the
+// user who recovers or of the folder's owner. Another user's are refused,
+// kept and told; in a folder without the sticky bit they are carried out as
+// ever.
+TEST_F(JournalTest, InAStickyFolderARecoveryActsOnlyOnItsOwnUsersFiles)
+{
+    constexpr uid_t kFolderOwner = 4242, kStranger = 4343;
+    const uid_t me = ::geteuid();
+    const auto owned = [&](const QString &name, uid_t uid) {
+        return ::lchown(QFile::encodeName(at(name)).constData(), uid, gid_t(-1)) == 0;
+    };
+    if (!owned(QString(), kFolderOwner))
+        GTEST_SKIP() << "files of other users cannot be made here";
+    const struct
+    {
+        const char *what;
+        bool sticky;
+        uid_t journal, staging;
+        bool carriedOut;
+    } cases[] = {
+        {"another user's journal", true, kStranger, kStranger, false},
+        {"another user's staging file", true, me, kStranger, false},
+        {"the folder owner's", true, kFolderOwner, kFolderOwner, true},
+        {"this user's", true, me, me, true},
+        {"another user's, no sticky bit", false, kStranger, kStranger, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &e : entries())
+            QFile::remove(at(e));
+        ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), c.sticky ? 01777 : 0777), 0);
+        put(QStringLiteral("DATARES.TMP"), "mine");
+        put(QStringLiteral("DATARES.TMP.kvnew~"), "planted");
+        const QByteArray journal =
+            "KVSET 2 calculation\ncommit\nR B DATARES.TMP DATARES.TMP.kvnew~\n";
+        put(QStringLiteral("CALCSET.TMP"), journal);
+        ASSERT_TRUE(owned(QStringLiteral("CALCSET.TMP"), c.journal));
+        ASSERT_TRUE(owned(QStringLiteral("DATARES.TMP.kvnew~"), c.staging));
+
+        const IoStatus s = SweepFolder(m_folder, SweptFolder::Program);
+        if (c.carriedOut) {
+            EXPECT_TRUE(s) << s.message.toStdString();
+            EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "planted");
+            EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("CALCSET.TMP"))));
+        } else {
+            EXPECT_EQ(s.error, IoError::Damaged);
+            EXPECT_TRUE(s.message.startsWith(at(QStringLiteral("CALCSET.TMP"))))
+                << s.message.toStdString();
+            EXPECT_TRUE(s.message.contains(QStringLiteral("another user's")))
+                << s.message.toStdString();
+            EXPECT_TRUE(s.message.contains(QStringLiteral("kept where it is")));
+            EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "mine");
+            EXPECT_EQ(get(QStringLiteral("DATARES.TMP.kvnew~")), "planted");
+            EXPECT_EQ(get(QStringLiteral("CALCSET.TMP")), journal);
+        }
+    }
+}
+
+// A journal whose own name is not text (not of the system's encoding)
+// cannot be read by its name: it is refused, kept, and told, naming its
+// bytes, and nothing of ours is removed beside it.
+TEST_F(JournalTest, AJournalWhoseNameIsNotTextIsTold)
+{
+    const QByteArray name = QFile::encodeName(m_folder) + "/Cold\xff.kvset~";
+    {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        const char body[] = "KVSET 2 study\ncommit\nD - Cold\xff.KVT\n";
+        ASSERT_EQ(::write(fd, body, sizeof body - 1), ssize_t(sizeof body - 1));
+        ::close(fd);
+    }
+    put(QStringLiteral("Cold.KVT.kvnew~"), "left by a kill");
+    const IoStatus s = SweepFolder(m_folder);
+    EXPECT_EQ(s.error, IoError::Damaged);
+    EXPECT_TRUE(s.message.startsWith(at(QStringLiteral("Cold%FF.kvset~")) + QLatin1Char(' ')))
+        << s.message.toStdString();
+    EXPECT_TRUE(s.message.contains(QStringLiteral("not text")));
+    EXPECT_TRUE(s.message.contains(QStringLiteral("kept where it is")));
+    struct stat st;
+    EXPECT_EQ(::lstat(name.constData(), &st), 0);
+    EXPECT_EQ(get(QStringLiteral("Cold.KVT.kvnew~")), "left by a kill");
+    ::unlink(name.constData());
+}
+
+// A tool's stand-in for a name the system cannot spell stays while the tool
+// that holds it lives, and goes with the file that held it once the tool was
+// killed; a file of that form that no tool held, or a link, is not ours.
+TEST_F(JournalTest, AToolsStandInGoesOnceItsToolIsGone)
+{
+    const std::unique_ptr<HeldStandIn> live = HeldStandIn::Make(m_folder, QStringLiteral(".xlsx"));
+    ASSERT_TRUE(live);
+    const QString liveName = QFileInfo(live->path()).fileName();
+    EXPECT_TRUE(liveName.startsWith(QStringLiteral(".kv-%1-").arg(::getpid())))
+        << liveName.toStdString();
+    ASSERT_TRUE(ReplaceFile(live->path(), "being named"));
+    // Killed between its save and the name it was to give it.
+    QString killedName;
+    auto killed = [&] {
+        const std::unique_ptr<HeldStandIn> held =
+            HeldStandIn::Make(m_folder, QStringLiteral(".pdf"));
+        return held && ReplaceFile(held->path(), "left by a kill").ok();
+    };
+    ASSERT_EQ(test::KillAtStepNamed("renamed", killed).step, "renamed");
+    QStringList left = entries();
+    left.removeAll(liveName);
+    left.removeAll(liveName.chopped(5) + QStringLiteral(".kvnew~"));
+    ASSERT_EQ(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
+    put(QStringLiteral("elsewhere"), "not ours");
+    ASSERT_EQ(
+        ::symlink("elsewhere", QFile::encodeName(at(QStringLiteral(".kv-1-7.xlsx"))).constData()),
+        0);
+    put(QStringLiteral(".kv-notes.txt"), "not ours");
+
+    const IoStatus s = SweepFolder(m_folder);
+    EXPECT_TRUE(s) << s.message.toStdString();
+    QStringList stay = {liveName, liveName.chopped(5) + QStringLiteral(".kvnew~"),
+                        QStringLiteral(".kv-1-7.xlsx"), QStringLiteral(".kv-notes.txt"),
+                        QStringLiteral("elsewhere")};
+    stay.sort();
+    EXPECT_EQ(entries(), stay);
+    EXPECT_EQ(get(liveName), "being named");
 }
 
 } // namespace

@@ -314,5 +314,57 @@ TEST(StartSweep, AnEditorsWorkingCopiesGoOnceNoLiveEditorHoldsThem)
     EXPECT_EQ(home.readFile("elsewhere.txt"), "not ours");
 }
 
+// Every start finishes a power stored in place that a kill interrupted (the
+// journal "POWERSET.TMP" of the results), before anything reads the
+// results; one not in our form is kept and told.
+TEST(StartSweep, FinishesAPowerStoreAKillInterrupted)
+{
+    test::TestProgramFolder home;
+    home.writeFile("RESULTS.@@@", QByteArray(477, 'r'));
+    home.writeFile("POWERSET.TMP", "kv-patch 2\nRESULTS.%40%40%40\n477\n0\nabcdef01\nend\n");
+    const IoStatus s = SweepProgramFolders();
+    EXPECT_TRUE(s) << s.message.toStdString();
+    EXPECT_EQ(home.readFile("RESULTS.@@@"), QByteArray::fromHex("abcdef01") + QByteArray(473, 'r'));
+    EXPECT_FALSE(QFile::exists(home.file("POWERSET.TMP")));
+
+    home.writeFile("POWERSET.TMP", "kv-patch 2\nWALLS.CMB\n477\n0\nabcdef01\nend\n");
+    home.writeFile("WALLS.CMB", "walls");
+    const IoStatus refused = SweepProgramFolders();
+    EXPECT_EQ(refused.error, IoError::Damaged);
+    EXPECT_TRUE(refused.message.startsWith(home.file("POWERSET.TMP")))
+        << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("kept where it is")));
+    EXPECT_EQ(home.readFile("WALLS.CMB"), "walls");
+    EXPECT_TRUE(QFile::exists(home.file("POWERSET.TMP")));
+}
+
+// The journals refused in every folder a start sweeps are told, a line
+// each: those of the program folder, the studies folder and its reports
+// folder alike.
+TEST(StartSweep, TellsTheRefusedJournalsOfEveryFolder)
+{
+    test::TestProgramFolder home;
+    const QString studies = home.file(QStringLiteral("KVFiles"));
+    const QString reports = QDir(studies).filePath(QStringLiteral("ASCII"));
+    ASSERT_TRUE(QDir().mkpath(reports));
+    const QStringList journals = {home.file(QStringLiteral("CALCSET.TMP")),
+                                  QDir(studies).filePath(QStringLiteral("Cold.kvset~")),
+                                  QDir(reports).filePath(QStringLiteral("Cold_R.kvset~"))};
+    for (const QString &j : journals) {
+        QFile f(j);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("damaged");
+    }
+    const IoStatus s = SweepProgramFolders();
+    EXPECT_FALSE(s);
+    const QStringList lines = s.message.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), journals.size()) << s.message.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].startsWith(journals[i] + QStringLiteral(" is damaged")))
+            << lines[i].toStdString();
+        EXPECT_TRUE(QFile::exists(journals[i]));
+    }
+}
+
 } // namespace
 } // namespace kv

@@ -185,5 +185,44 @@ TEST_F(ReportTools, NamesThatAreNotTextKeepTheirBytes)
               "kv-calc: " + QFile::encodeName(base.path()) + "/z\xff is not a folder\n");
 }
 
+// Each tool's start tells every journal its sweep refused, a line of its own
+// each, whatever folder it is in.
+TEST_F(ReportTools, EveryToolTellsEveryRefusedJournal)
+{
+    const QString studies = dir.file(QStringLiteral("KVFiles"));
+    const QString reports = QDir(studies).filePath(QStringLiteral("ASCII"));
+    ASSERT_TRUE(QDir().mkpath(reports));
+    const QStringList journals = {QDir(studies).filePath(QStringLiteral("Cold.kvset~")),
+                                  QDir(reports).filePath(QStringLiteral("Cold_R.kvset~"))};
+    for (const QString &j : journals)
+        ASSERT_TRUE(rawWrite(QFile::encodeName(j), "damaged"));
+    QTemporaryDir out;
+    const struct
+    {
+        const char *tool;
+        QString script;
+        QStringList args;
+    } runs[] = {
+        {"kv-calc", QStringLiteral("exec \"$0\" \"$1\""), {dir.path()}},
+        {"kv-report",
+         QStringLiteral("exec \"$0\" \"$1\" data \"$2\""),
+         {dir.path(), out.filePath(QStringLiteral("data.xlsx"))}},
+    };
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.tool);
+        const ToolRun ran = run(r.script, QStringList{tool(r.tool)} + r.args);
+        EXPECT_EQ(ran.code, 0) << ran.err.toStdString();
+        QList<QByteArray> lines = ran.err.split('\n');
+        ASSERT_EQ(lines.takeLast(), QByteArray());
+        ASSERT_EQ(lines.size(), journals.size()) << ran.err.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].startsWith(r.tool + (": " + QFile::encodeName(journals[i])) +
+                                            " is damaged"))
+                << lines[i].toStdString();
+            EXPECT_TRUE(lines[i].contains("kept where it is")) << lines[i].toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace kv
