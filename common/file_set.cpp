@@ -466,6 +466,17 @@ IoStatus FileSet::commit()
     return done;
 }
 
+IoStatus KeptNameRefusal(const QString &path)
+{
+    const QString name = NameOf(path);
+    if (!IsKeptFileName(name))
+        return {};
+    return IoStatus::Fail(IoError::WriteFailed,
+                          QStringLiteral("cannot save %1: %2 is the name of a file the programs "
+                                         "ship or keep")
+                              .arg(path, Shown(name)));
+}
+
 IoStatus RecoverFileSet(const QString &journalPath)
 {
     const QString journal = JournalFile(Absolute(journalPath));
@@ -483,9 +494,12 @@ IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)
         return recovered;
     for (const QString &t : targets) {
         const QString target = Absolute(t);
-        RemoveUnheldStagingFile(StagingPath(target));
+        // Another user's leftovers, where each user may remove only his
+        // own files, are his.
+        if (NotThisUsersFile(StagingPath(target)).isEmpty())
+            RemoveUnheldStagingFile(StagingPath(target));
         const QString backup = target + kBackupSuffix;
-        if (!IsFolder(backup))
+        if (!IsFolder(backup) && NotThisUsersFile(backup).isEmpty())
             RemoveEntry(backup);
     }
     return recovered;

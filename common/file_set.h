@@ -29,7 +29,8 @@ namespace kv {
 // Every target lies in the journal's folder and is a member of the journal's
 // kind (see SetKind): the kind is told by the journal's name (and, for
 // "<base>.kvset~", by the targets); a set that is none is refused by
-// commit() before it begins.
+// commit() before it begins, and so is a study or a report under the name of
+// a file the programs ship or keep (IsKeptFileName), in whatever folder.
 //
 // A name as long as its folder takes is no obstacle: a staging file or
 // backup that its suffix would make too long gets a short name of ours, which
@@ -79,17 +80,27 @@ private:
     QList<Entry> m_entries;
 };
 
+// Refuses (WriteFailed, naming it) a study's or a report's file `path` that
+// has the name of a file the programs ship or keep (IsKeptFileName), in
+// whatever folder; ok otherwise. commit() refuses a set of such a file the
+// same way before it begins; a report or study written without a set asks
+// this first.
+IoStatus KeptNameRefusal(const QString &path);
+
 // Finishes or undoes a set that a kill interrupted (see FileSet); nothing to
 // do when the journal does not exist. Leftover staging files and backups of
 // the set are removed either way. An error means the targets may not be whole
 // yet: the journal is then kept (a damaged journal is left as it is).
 //
 // A journal is carried out only when every name in it is a member of its
-// kind; one that names anything else (planted in a folder of ours), that is
-// a link or larger than any of ours is carried out in no part and kept where
-// it is: the error (Damaged or Unreadable) names it and says what the user
-// can do. A journal found empty or zeroed (a prepare record that a power cut
-// cut short) is removed, and the status, ok, says so.
+// kind, named once; one that names anything else (planted in a folder of
+// ours: a file the programs ship or keep, see IsKeptFileName), that is a
+// link or larger than any of ours, or that is another user's, or names
+// another user's staging file or backup, in a folder with the sticky bit
+// (where each user may remove only his own files; the folder owner's count
+// as this user's) is carried out in no part and kept where it is: the error
+// (Damaged or Unreadable) names it and says what the user can do. A journal found empty or zeroed
+// (a prepare record that a power cut cut short) is removed, and the status, ok, says so.
 IoStatus RecoverFileSet(const QString &journalPath);
 // The same; then, once no set is under way, a staging file or backup of one of
 // `targets` that no journal refers to (the leftover of a ReplaceFile that was

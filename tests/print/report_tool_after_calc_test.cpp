@@ -224,5 +224,43 @@ TEST_F(ReportTools, EveryToolTellsEveryRefusedJournal)
     }
 }
 
+// No report is saved under the name of a file the programs ship or keep (a
+// template, the manual), in whatever folder: it is refused before anything
+// is written.
+TEST_F(ReportTools, NoReportTakesTheNameOfAFileTheProgramsShipOrKeep)
+{
+    const ToolRun calc = run(QStringLiteral("exec \"$0\" \"$1\""), {tool("kv-calc"), dir.path()});
+    ASSERT_EQ(calc.code, 0) << calc.err.toStdString();
+    QTemporaryDir out;
+    const struct
+    {
+        const char *kind;
+        const char *xlsx;
+        const char *pdf; // none when null
+        const char *refused;
+    } cases[] = {
+        {"results", "Kelvara_RS.xlsx", nullptr, "Kelvara_RS.xlsx"},
+        {"data", "kvmino_d.XLSX", nullptr, "kvmino_d.XLSX"},
+        {"results", "Kelvara.xlsx", "Kelvara.pdf", "Kelvara.pdf"},
+        {"summary", "Kelvara_SM.xlsx", "Kelvara_SM.pdf", "Kelvara_SM.xlsx"},
+        {"sums", "KVR_SUM.xlsx", nullptr, "KVR_SUM.xlsx"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.xlsx);
+        QStringList args = {tool("kv-report"), dir.path(), QString::fromLatin1(c.kind),
+                            out.filePath(QString::fromLatin1(c.xlsx))};
+        QString script = QStringLiteral("exec \"$0\" \"$1\" \"$2\" \"$3\"");
+        if (c.pdf) {
+            args << out.filePath(QString::fromLatin1(c.pdf));
+            script += QStringLiteral(" --pdf \"$4\"");
+        }
+        const ToolRun r = run(script, args);
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QFile::encodeName(c.refused))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("ship or keep")) << r.err.toStdString();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
 } // namespace
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "tools/kv-report/stats_kinds.h"
 
 #include "common/file_io.h"
+#include "common/file_set.h"
 #include "main/print/reports/report_build.h"
 #include "main/print/reports/stats_report_build.h"
 #include "main/print/reports/sums_report_build.h"
@@ -100,6 +101,8 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
         book.protect(QString());
     QDir().mkpath(QFileInfo(out).absolutePath());
     if (pdf.isEmpty()) {
+        if (const IoStatus kept = KeptNameRefusal(out); !kept)
+            return kept.message;
         if (!book.saveAs(out))
             return book.error();
     } else if (const IoStatus saved = SaveReportWithPdf(book, out, pdf, pages, false); !saved) {

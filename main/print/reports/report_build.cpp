@@ -143,6 +143,8 @@ IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool 
 
 IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet)
 {
+    if (IoStatus s = KeptNameRefusal(path); !s)
+        return s;
     if (IoStatus s = PrepareSave(book, {QFileInfo(path).absolutePath()}, protectSheet); !s)
         return s;
     if (!book.saveAs(path))
@@ -153,6 +155,9 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
                            const QByteArray &pdf, bool protectSheet)
 {
+    for (const QString &p : {path, pdfPath})
+        if (IoStatus s = KeptNameRefusal(p); !s)
+            return s;
     const QFileInfo workbookFile(path);
     const QFileInfo pdfFile(pdfPath);
     if (IoStatus s =
