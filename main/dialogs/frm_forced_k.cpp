@@ -79,6 +79,8 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
     setObjectName(QStringLiteral("FrmForced_k"));
     setWindowTitle(QStringLiteral("Setting Thermal Conductance Coefficient < k >"));
     setToolTip(QStringLiteral(" k in kcal/h·m²·°C : a U in W/m²·K divided by 1.163 "));
+    // Each value's caption says its unit, so a U in W/m²·K is not typed as k.
+    const QString unit = QStringLiteral(", [kcal/h·m²·°C] :  ");
     auto entry = [this](const char *name, bool readOnly) {
         auto *e = named(new QLineEdit(this), name);
         e->setReadOnly(readOnly);
@@ -102,13 +104,14 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
     head->addWidget(LblSpaceNo);
     head->addWidget(TxtSpaceName, 1);
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("< k > , that emerges from wall selected :  "), this),
-                    0, 0);
+    grid->addWidget(
+        new QLabel(QStringLiteral("< k > , that emerges from wall selected") + unit, this), 0, 0);
     grid->addWidget(TxtNormal, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Current Value of Coefficient < k > :  "), this), 1,
-                    0);
+    grid->addWidget(new QLabel(QStringLiteral("Current Value of Coefficient < k >") + unit, this),
+                    1, 0);
     grid->addWidget(TxtNow, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("New Value of Coefficient < k > :  "), this), 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("New Value of Coefficient < k >") + unit, this), 2,
+                    0);
     grid->addWidget(TxtNew, 2, 1);
     grid->setColumnMinimumWidth(1, 150);
     auto *buttons = new QHBoxLayout;
@@ -131,6 +134,8 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
     const auto stored = AirTempsWorkFile().readExisting(st.CurrentChamber);
     TxtNow->setText(stored && stored->ForcedKappa != 0 ? TrimStr(stored->ForcedKappa) : computed);
     TxtNew->clear();
+    // The one box the user types in has the focus from the start.
+    TxtNew->setFocus();
     CenterForm(this);
 
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
