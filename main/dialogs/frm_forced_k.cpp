@@ -5,6 +5,7 @@
 #include "common/record_bytes.h"
 #include "common/widgets/form_helpers.h"
 #include "editors/walls/catalogue/wall_catalogue.h"
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/msgbox.h"
@@ -173,25 +174,34 @@ void FrmForced_k::CmdOK_Click()
         if (!yes)
             return;
     }
-    // A value read as 0 is "not forced": the button shows nothing then.
-    m_caption = v == 0 ? QString() : TxtNew->text();
-
     const int chamber = st.CurrentChamber;
     const AirTempsFile air = AirTempsWorkFile();
     const int n = air.count();
     const std::optional<AirTempsRecord> before = air.readExisting(chamber);
     AirTempsRecord r = before.value_or(AirTempsRecord{});
+    // A write refused stores nothing: the dialog stays open with the value,
+    // and the data form's button keeps what is stored.
+    const QString notStored =
+        QStringLiteral("The Coefficient < k > of Chamber No %1 has NOT BEEN STORED").arg(chamber);
     if (!before) {
         for (int k = n + 1; k < chamber; ++k) {
             AirTempsRecord gap;
             gap.ChamberNo = gap.ChamberNo2 = static_cast<int16_t>(k);
-            air.write(k, gap);
+            if (const IoStatus w = WriteRecordOf(air, k, gap); !w) {
+                TellDialogWriteFailed(notStored, air.path(), k, w);
+                return;
+            }
         }
         r.EnteringAirTemp = std::clamp<int16_t>(ToInteger(CeeDbl(m_in.enteringAir)), 5, 40);
     }
     r.ChamberNo = r.ChamberNo2 = static_cast<int16_t>(chamber);
     r.ForcedKappa = v;
-    air.write(chamber, r);
+    if (const IoStatus w = WriteRecordOf(air, chamber, r); !w) {
+        TellDialogWriteFailed(notStored, air.path(), chamber, w);
+        return;
+    }
+    // A value read as 0 is "not forced": the button shows nothing then.
+    m_caption = v == 0 ? QString() : TxtNew->text();
     // A forced k (or its end) is a change of the study.
     if (before.value_or(AirTempsRecord{}).ForcedKappa != v)
         st.DataChanged = kTrue;

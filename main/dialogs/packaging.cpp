@@ -1,6 +1,7 @@
 #include "main/dialogs/packaging.h"
 
 #include "common/common_state.h"
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
@@ -30,9 +31,9 @@ PackagingRecord ReadPackagingRecord(int chamber)
     return PackagingWorkFile().read(chamber);
 }
 
-bool WritePackagingRecord(int chamber, const PackagingRecord &rec)
+IoStatus WritePackagingRecord(int chamber, const PackagingRecord &rec)
 {
-    return PackagingWorkFile().write(chamber, rec);
+    return WriteRecordOf(PackagingWorkFile(), chamber, rec);
 }
 
 void TrimPackagingFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/records/companion_records.h"
 
 #include <QString>
@@ -15,7 +16,8 @@ QString ProposedSpecificHeat(int index);
 
 // Record `chamber` of "PROSYSK.TMP"; past the end an empty record.
 PackagingRecord ReadPackagingRecord(int chamber);
-bool WritePackagingRecord(int chamber, const PackagingRecord &rec);
+// Writes record `chamber` of "PROSYSK.TMP", or says why it cannot.
+IoStatus WritePackagingRecord(int chamber, const PackagingRecord &rec);
 
 // Cuts "PROSYSK.TMP" to the first ChamberCount records.
 void TrimPackagingFile();

@@ -213,7 +213,11 @@ TEST_F(ChamberShowStore, StoringNeverWritesThroughALink)
     box.expect(QStringLiteral("!! Chamber No 1 has NOT BEEN STORED !!\rRecord 1 of \"") +
                folder.file(kAirTempsFileName) +
                QStringLiteral("\" cannot be written: it is a link to another file, which this "
-                              "program does not write through\r"));
+                              "program does not write through\r") +
+               // What to do: storing again cannot help while the link is there.
+               QStringLiteral("... The Values stay on the Form, to be Stored again once \"") +
+               folder.file(kAirTempsFileName) +
+               QStringLiteral("\" is no Link: Remove the Link, or Replace it by a plain File ..."));
     EXPECT_FALSE(SaveCurrentChamber(*form));
     box.verifyDone();
     for (const QString &name : {kChamberFileName, kAirTempsFileName}) {
