@@ -227,6 +227,50 @@ TEST_F(ChamberShowStore, StoringNeverWritesThroughALink)
     }
 }
 
+// Showing a chamber puts right what it reads (a blank packaging record, the
+// places of its lists): a write of that refused by a link is told, and
+// nothing is written through the link.
+TEST_F(ChamberShowStore, ShowingTellsAWriteRefused)
+{
+    const struct
+    {
+        QString file;
+        QString what;
+        int16_t wallPlace;
+    } cases[] = {
+        {kPackagingFileName, "!! The Packaging of Chamber No 1 has NOT BEEN CLEARED !!", 1},
+        {kChamberFileName, "!! The Places in the Lists of Chamber No 1 have NOT BEEN STORED !!", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ChamberRecord rec = StoredChamber(1);
+        rec.WallListIndex = c.wallPlace;
+        ASSERT_TRUE(WriteChamber(1, rec));
+        ASSERT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
+        // Values without a weight are no packaging: the record is cleared.
+        ASSERT_TRUE(
+            PackagingWorkFile().write(1, PackagingRecord{1, QStringLiteral("Wood"), 0.45, 0, 0}));
+        QTemporaryDir elsewhere;
+        const QString path = folder.file(c.file);
+        const QByteArray before = folder.readFile(c.file);
+        ASSERT_TRUE(QFile::rename(path, elsewhere.filePath(c.file)));
+        ASSERT_TRUE(QFile::link(elsewhere.filePath(c.file), path));
+        test::ScriptedMsgBox box;
+        box.expect(c.what + QStringLiteral("\rRecord 1 of \"") + path +
+                   QStringLiteral("\" cannot be written: it is a link to another file"));
+        show(1);
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        EXPECT_TRUE(box.shown()[0].prompt.contains(
+            QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain File ...")));
+        QFile f(elsewhere.filePath(c.file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(elsewhere.filePath(c.file), path));
+    }
+}
+
 TEST_F(ChamberShowStore, StoringCountsAndMarksOnlyRealChanges)
 {
     test::ScriptedMsgBox box;
