@@ -3,12 +3,14 @@
 #include "main/dialogs/frm_forced_k.h"
 #include "main/dialogs/frm_mean_t.h"
 #include "main/dialogs/frm_sysk.h"
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "tests/support/test_folder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace kv;
 
@@ -148,6 +152,54 @@ TEST_F(RefusedWrite, TheDialogsSayItAndStayOpen)
         QFile::remove(path);
         QFile::remove(target);
     }
+}
+
+// What to do is said for each kind of file that refuses every write; a
+// plain file, or none, leaves only what stays.
+TEST(WriteFailedText, SaysWhatToDoWithWhatStandsInTheWay)
+{
+    test::TestProgramFolder folder;
+    const QString plain = folder.file(QStringLiteral("PLAIN.TMP"));
+    folder.writeFile(QStringLiteral("PLAIN.TMP"), "x");
+    const QString link = folder.file(QStringLiteral("LINK.TMP"));
+    ASSERT_TRUE(QFile::link(plain, link));
+    // A second name of the plain file: both names now have another.
+    const QString second = folder.file(QStringLiteral("SECOND.TMP"));
+    ASSERT_EQ(::link(QFile::encodeName(plain).constData(), QFile::encodeName(second).constData()),
+              0);
+    const QString dir = folder.file(QStringLiteral("DIR.TMP"));
+    ASSERT_TRUE(QDir().mkdir(dir));
+    const QString missing = folder.file(QStringLiteral("MISSING.TMP"));
+    const struct
+    {
+        QString path;
+        QString last;
+    } cases[] = {
+        {link, "... Kept, to be Stored again once \"" + link +
+                   "\" is no Link: Remove the Link, or Replace it by a plain File ..."},
+        {second, "... Kept, to be Stored again once \"" + second +
+                     "\" has no other Name: Replace it by a Copy of its own ..."},
+        {dir, "... Kept, to be Stored again once \"" + dir +
+                  "\" is a plain File: Remove or Rename what stands there ..."},
+        {missing, "\r... Kept, to be Stored again ..."},
+    };
+    for (const auto &c : cases) {
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("!! What !!\rWhy\r"));
+        TellWriteFailed(QStringLiteral("What"), QStringLiteral("Why"), c.path,
+                        QStringLiteral("Kept"), QStringLiteral("to be Stored again"));
+        boxes.verifyDone();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].prompt.endsWith(c.last))
+            << boxes.shown()[0].prompt.toStdString();
+    }
+    // Without a way to store again, what to do stands on a line of its own.
+    test::ScriptedMsgBox boxes;
+    boxes.expect(
+        QStringLiteral("!! What !!\rWhy\r... Kept ...\r... \"") + link +
+        QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain File ..."));
+    TellWriteFailed(QStringLiteral("What"), QStringLiteral("Why"), link, QStringLiteral("Kept"));
+    boxes.verifyDone();
 }
 
 } // namespace
