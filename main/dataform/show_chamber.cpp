@@ -183,7 +183,7 @@ void ClearChamberRecord()
     s.ChamberRec = ClearedChamberRecord(s.ChamberRec);
 }
 
-int CheckChamberPackaging(FrmData &form, int chamber)
+int CheckChamberPackaging(FrmData &form, int chamber, IoStatus *notCleared)
 {
     ProgramState &s = State();
     const PackagingFile file = PackagingWorkFile();
@@ -207,13 +207,18 @@ int CheckChamberPackaging(FrmData &form, int chamber)
         s.PackagingDataExists = kFalse;
         form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
         form.Shape_Sysk->hide();
-        if (const IoStatus w =
-                WriteRecordOf(file, k, BlankPackagingRecord(static_cast<int16_t>(chamber)));
-            !w)
+        const IoStatus w =
+            WriteRecordOf(file, k, BlankPackagingRecord(static_cast<int16_t>(chamber)));
+        if (w)
+            continue;
+        const QString why = RecordNotWrittenText(file.path(), k, w);
+        if (notCleared)
+            *notCleared = IoStatus::Fail(IoError::WriteFailed, why);
+        else
             TellWriteFailed(
                 QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN CLEARED").arg(chamber),
-                RecordNotWrittenText(file.path(), k, w), file.path(),
-                QStringLiteral("The Record keeps what it held"));
+                why, file.path(), QStringLiteral("The Record keeps what it held"));
+        break; // what refused this write refuses the others
     }
     return count;
 }

@@ -138,9 +138,15 @@ IoStatus FormToChamberRecord(FrmData &form, QString *failedPath)
     rec.CoolingTime = num(form.Txt81->text());
 
     // Packaging: the chamber gets at least a blank record.
-    const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber);
-    IoStatus packagingWritten;
+    IoStatus cleared;
+    const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber, &cleared);
     const PackagingFile packaging = PackagingWorkFile();
+    if (!cleared) {
+        if (failedPath)
+            *failedPath = packaging.path();
+        return cleared;
+    }
+    IoStatus packagingWritten;
     if (s.CurrentChamber >= packagingCount && !s.PackagingDataExists) {
         form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
         form.Shape_Sysk->hide();
