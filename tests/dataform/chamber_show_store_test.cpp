@@ -532,6 +532,37 @@ TEST_F(ChamberShowStore, GreekProductOfAnOlderStudyIsMappedWithItsPackaging)
     EXPECT_EQ(PackagingWorkFile().read(3).Material, QStringLiteral("Glass wool bags"));
 }
 
+// The English names of the materials that a link refuses are told, and the
+// file the link leads to keeps its Greek names.
+TEST_F(ChamberShowStore, GreekMaterialsThatCannotBeWrittenAreTold)
+{
+    ChamberRecord r = StoredChamber(1);
+    r.ProdName = QStringLiteral("ΒΟΔΙΝΟ");
+    r.ProdRecNo = kBeef;
+    WriteChamber(1, r);
+    PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0});
+    QTemporaryDir elsewhere;
+    const QString path = folder.file(kPackagingFileName);
+    const QByteArray before = folder.readFile(kPackagingFileName);
+    ASSERT_TRUE(QFile::rename(path, elsewhere.filePath(kPackagingFileName)));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(kPackagingFileName), path));
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("!! The Packaging Materials have NOT BEEN WRITTEN in English !!\r"
+                              "Record 1 of \"") +
+               path +
+               QStringLiteral("\" cannot be written: it is a link to another file, which this "
+                              "program does not write through\r... The Packaging keeps the "
+                              "Material Names it had ...\r... \"") +
+               path +
+               QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain File ..."));
+    show(1);
+    box.verifyDone();
+    EXPECT_EQ(State().ChamberRec.ProdName, QStringLiteral("BEEF"));
+    QFile f(elsewhere.filePath(kPackagingFileName));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
 // Lines inserted or deleted in the catalogues after a chamber was stored move
 // its wall and insulation: shown and stored again, it keeps them by name, and
 // its stored places are corrected at once.
