@@ -2,7 +2,11 @@
 
 #include "platform/spread_grid.h"
 
+#include "common/file_io.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPointer>
@@ -201,13 +205,12 @@ void SpreadPrintLayout::paintPage(QPainter &p, int page) const
     p.restore();
 }
 
-PrintOutcome PrintSpread(const SpreadGrid &grid, QPrinter &printer,
+namespace {
+
+// The pages on `printer`, margins and paper as it is set.
+PrintOutcome PaintSpread(const SpreadGrid &grid, QPrinter &printer,
                          const SpreadPrintSettings &settings, QWidget *parent)
 {
-    const QMarginsF m = settings.marginsTwips / kTwipsPerPoint;
-    printer.setFullPage(false);
-    printer.setPageMargins(m, QPageLayout::Point);
-    printer.setPrintRange(QPrinter::AllPages);
     QPainter painter;
     if (!painter.begin(&printer))
         return PrintOutcome::Failed;
@@ -234,6 +237,62 @@ PrintOutcome PrintSpread(const SpreadGrid &grid, QPrinter &printer,
     }
     abort.setValue(layout.pageCount());
     return painter.end() ? PrintOutcome::Printed : PrintOutcome::Failed;
+}
+
+} // namespace
+
+PrintOutcome PrintSpread(const SpreadGrid &grid, QPrinter &printer,
+                         const SpreadPrintSettings &settings, QWidget *parent, QString *failure)
+{
+    const QMarginsF m = settings.marginsTwips / kTwipsPerPoint;
+    printer.setFullPage(false);
+    printer.setPageMargins(m, QPageLayout::Point);
+    printer.setPrintRange(QPrinter::AllPages);
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return PaintSpread(grid, printer, settings, parent);
+
+    // A PDF file: the print engine would open the named file itself, and
+    // write through a link there. The pages go into a file of ours first,
+    // which then replaces the file named whole.
+    const auto fail = [failure](const QString &why) {
+        if (failure)
+            *failure = why;
+        return PrintOutcome::Failed;
+    };
+    const QString target = printer.outputFileName();
+    if (target.isEmpty())
+        return fail(QStringLiteral("no PDF file is named to print into"));
+    ScratchFolder scratch;
+    if (!scratch.isValid())
+        return fail(
+            QStringLiteral("no temporary folder for %1: %2").arg(target, scratch.errorString()));
+    const QString staging = scratch.filePath(QStringLiteral("sheet.pdf"));
+    PrintOutcome outcome;
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(staging);
+        pdf.setResolution(printer.resolution());
+        pdf.setPageLayout(printer.pageLayout());
+        pdf.setFullPage(false);
+        pdf.setDocName(printer.docName().isEmpty() ? QFileInfo(target).completeBaseName()
+                                                   : printer.docName());
+        pdf.setCreator(printer.creator());
+        outcome = PaintSpread(grid, pdf, settings, parent);
+    }
+    if (outcome != PrintOutcome::Printed) {
+        QFile::remove(staging);
+        return outcome == PrintOutcome::Cancelled
+                   ? outcome
+                   : fail(QStringLiteral("the pages for %1 could not be made").arg(target));
+    }
+    const Result<QByteArray> bytes = ReadFileBytes(staging, 1);
+    QFile::remove(staging);
+    if (!bytes)
+        return fail(QString(bytes.message()).replace(staging, target));
+    if (const IoStatus put = ReplaceFile(target, *bytes); !put)
+        return fail(put.message);
+    return PrintOutcome::Printed;
 }
 
 } // namespace kv

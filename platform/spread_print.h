@@ -59,10 +59,13 @@ private:
 // Prints the grid on the printer with the settings' margins; a box with the
 // abort message and a Cancel button stands while pages are sent, when they
 // take more than half a second. Once it has gone, the window that was
-// active when printing began is active again.
+// active when printing began is active again. A printer that stands for a
+// PDF file replaces that file whole, never writing through a link there;
+// when that fails, `failure` says why (the file named).
 enum class PrintOutcome { Printed, Cancelled, Failed };
 PrintOutcome PrintSpread(const SpreadGrid &grid, QPrinter &printer,
-                         const SpreadPrintSettings &settings, QWidget *parent);
+                         const SpreadPrintSettings &settings, QWidget *parent,
+                         QString *failure = nullptr);
 
 // Tests: the box stands from the first page on, as on a slow printer, so
 // that what follows it is the same on a quiet machine and a busy one.

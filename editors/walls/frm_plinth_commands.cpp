@@ -131,11 +131,17 @@ void FrmPlinth::Print_Spread()
     SpreadPrintSettings s;
     s.abortMessage = QStringLiteral("Printing - Click Cancel to quit");
     s.marginsTwips = QMarginsF(n == kWalls ? 2380 : 2680, 1440, 720, 1440);
-    if (PrintSpread(*g, CurrentPrinter(), s, this) == PrintOutcome::Failed) {
+    QString failure;
+    if (PrintSpread(*g, CurrentPrinter(), s, this, &failure) == PrintOutcome::Failed) {
         DoubleBeep();
-        MsgBox(QStringLiteral("!! PRINTING could NOT start !!") + kCR +
-                   QStringLiteral(" ... Check the Printer ... ") + kCR,
-               vbOKOnly | vbExclamation, kMessageTitle);
+        // A PDF file that could not be put in place is named, with why.
+        if (!failure.isEmpty())
+            MsgBox(QStringLiteral("!! The PRINTOUT has NOT BEEN WRITTEN !!") + kCR + failure + kCR,
+                   vbOKOnly | vbExclamation, kMessageTitle);
+        else
+            MsgBox(QStringLiteral("!! PRINTING could NOT start !!") + kCR +
+                       QStringLiteral(" ... Check the Printer ... ") + kCR,
+                   vbOKOnly | vbExclamation, kMessageTitle);
     }
     g->setFocus();
 }

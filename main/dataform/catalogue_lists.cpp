@@ -195,11 +195,11 @@ void EnteringAirRule(FrmData &form)
     const AirTempsFile air = AirTempsWorkFile();
     AirTempsRecord rec = air.read(s.CurrentChamber);
     rec.EnteringAirTemp = static_cast<int16_t>(degree);
-    if (!air.write(s.CurrentChamber, rec))
+    if (const IoStatus w = WriteRecordOf(air, s.CurrentChamber, rec); !w)
         TellNotWritten(QStringLiteral("The Entering Air Temperature of Chamber No %1 has NOT BEEN "
                                       "STORED")
                            .arg(s.CurrentChamber),
-                       RecordNotWrittenText(air.path(), s.CurrentChamber));
+                       RecordNotWrittenText(air.path(), s.CurrentChamber, w), air.path());
 
     form.SkipNextAirClick = kTrue;
     const QString cr = QStringLiteral("\r");

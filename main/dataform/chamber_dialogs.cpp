@@ -86,20 +86,20 @@ void Command1_Click(FrmData &f)
         QStringLiteral("Chamber No %1 has NOT BEEN MADE SIMILAR to Chamber No %2")
             .arg(current)
             .arg(choice);
-    if (!chambers.write(current, rec)) {
-        TellNotWritten(copied, RecordNotWrittenText(chambers.path(), current));
+    if (const IoStatus w = WriteRecordOf(chambers, current, rec); !w) {
+        TellNotWritten(copied, RecordNotWrittenText(chambers.path(), current, w), chambers.path());
         return;
     }
     st.DataChanged = kTrue;
     const AirTempsFile air = AirTempsWorkFile();
     if (auto a = air.readExisting(choice)) {
         a->ChamberNo = a->ChamberNo2 = static_cast<int16_t>(current);
-        if (!air.write(current, *a))
+        if (const IoStatus w = WriteRecordOf(air, current, *a); !w)
             TellNotWritten(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT "
                                           "BEEN COPIED to Chamber No %2")
                                .arg(choice)
                                .arg(current),
-                           RecordNotWrittenText(air.path(), current));
+                           RecordNotWrittenText(air.path(), current, w), air.path());
     }
     // The buffer holds the chamber shown, which is now the copy.
     st.ChamberRec = chambers.read(current);
@@ -118,8 +118,13 @@ void Cmd_Sysk_Click(FrmData &f)
     const QString product = list ? list->currentText() : f.Cmb61->currentText();
     if (product.contains(QLatin1String("LOW TEMPERATURE AC")) ||
         product.contains(QLatin1String("PRE-CHAMBER"))) {
-        WritePackagingRecord(st.CurrentChamber,
-                             BlankPackagingRecord(static_cast<int16_t>(st.CurrentChamber)));
+        const IoStatus w = WritePackagingRecord(
+            st.CurrentChamber, BlankPackagingRecord(static_cast<int16_t>(st.CurrentChamber)));
+        if (!w)
+            TellNotWritten(QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN CLEARED")
+                               .arg(st.CurrentChamber),
+                           RecordNotWrittenText(PackagingWorkFile().path(), st.CurrentChamber, w),
+                           PackagingWorkFile().path());
         return;
     }
     FrmSysk sysk(!f.Shape_Sysk->isHidden(), &f);

@@ -1,5 +1,6 @@
 #include "main/dataform/greek_products.h"
 
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
@@ -53,7 +54,14 @@ GreekMapping TranslateGreekProduct()
     for (int i = 1; i <= n; ++i) {
         PackagingRecord p = packaging.read(i);
         p.Material = EnglishPackagingMaterial(p.Material);
-        packaging.write(i, p);
+        // What refuses one record refuses the rest: told once.
+        if (const IoStatus w = WriteRecordOf(packaging, i, p); !w) {
+            TellWriteFailed(QStringLiteral("The Packaging Materials have NOT BEEN WRITTEN in "
+                                           "English"),
+                            RecordNotWrittenText(packaging.path(), i, w), packaging.path(),
+                            QStringLiteral("The Packaging keeps the Material Names it had"));
+            break;
+        }
     }
     return out;
 }

@@ -4,12 +4,14 @@
 #include "main/dataform/frm_data.h"
 #include "main/dataform/greek_products.h"
 #include "main/dataform/product_selection.h"
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_end.h"
 #include "main/state/program_state.h"
 
 #include "common/common_state.h"
 #include "common/number_text.h"
+#include "common/program_folder.h"
 #include "common/record_bytes.h"
 #include "editors/products/catalogue/products_catalogue.h"
 #include "platform/msgbox.h"
@@ -181,7 +183,7 @@ void ClearChamberRecord()
     s.ChamberRec = ClearedChamberRecord(s.ChamberRec);
 }
 
-int CheckChamberPackaging(FrmData &form, int chamber)
+int CheckChamberPackaging(FrmData &form, int chamber, IoStatus *notCleared)
 {
     ProgramState &s = State();
     const PackagingFile file = PackagingWorkFile();
@@ -205,7 +207,18 @@ int CheckChamberPackaging(FrmData &form, int chamber)
         s.PackagingDataExists = kFalse;
         form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
         form.Shape_Sysk->hide();
-        file.write(k, BlankPackagingRecord(static_cast<int16_t>(chamber)));
+        const IoStatus w =
+            WriteRecordOf(file, k, BlankPackagingRecord(static_cast<int16_t>(chamber)));
+        if (w)
+            continue;
+        const QString why = RecordNotWrittenText(file.path(), k, w);
+        if (notCleared)
+            *notCleared = IoStatus::Fail(IoError::WriteFailed, why);
+        else
+            TellWriteFailed(
+                QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN CLEARED").arg(chamber),
+                why, file.path(), QStringLiteral("The Record keeps what it held"));
+        break; // what refused this write refuses the others
     }
     return count;
 }
@@ -336,7 +349,15 @@ void ShowChamber(FrmData &form)
         rec.WallListIndex != keptWall || rec.InsulationListIndex != keptInsulation;
     if (numberChanged || (placesChanged && stored)) {
         s.ChamberCount = count;
-        WriteChamber(s.CurrentChamber, rec);
+        const ChamberFile chambers = ChamberWorkFile();
+        if (const IoStatus w = WriteRecordOf(chambers, s.CurrentChamber, rec); !w)
+            TellWriteFailed(QStringLiteral("The Places in the Lists of Chamber No %1 have NOT "
+                                           "BEEN STORED")
+                                .arg(s.CurrentChamber),
+                            RecordNotWrittenText(chambers.path(), s.CurrentChamber, w),
+                            chambers.path(),
+                            QStringLiteral("The Chamber keeps the Places it had; they are found "
+                                           "again by Name"));
     }
 
     // Product lists, without running their choice handling.
@@ -370,7 +391,13 @@ void ShowChamber(FrmData &form)
         form.Txt81->setText(TrimStr(rec.CoolingTime));
     }
 
-    WriteChamberSnapshot(rec);
+    // The chamber as shown, against which its changes are carried to its
+    // similar chambers.
+    const QString snapshot = ProgramFile(kChamberSnapshotFileName);
+    if (const IoStatus w = ReplaceFile(snapshot, EncodeChamberRecord(rec)); !w)
+        TellWriteFailed(QStringLiteral("The Copy of Chamber No %1 as shown has NOT BEEN WRITTEN")
+                            .arg(s.CurrentChamber),
+                        w.message, snapshot, QStringLiteral("The Copy last written stays"));
     form.Lbl_TOTD->setText(TrimStr(s.ChamberCount));
 
     const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QColor>
 #include <QString>
 
@@ -42,7 +44,9 @@ void ForgetUnlistedEntries(FrmData &form);
 // position as chamber number, the chamber's record decides the marker, the
 // tooltip of Cmd_Sysk and PackagingDataExists; an incomplete record is
 // rewritten blank. Returns the number of packaging records (0 without file).
-int CheckChamberPackaging(FrmData &form, int chamber);
+// A blank record that cannot be written is told, or with `notCleared` put
+// there (the file and the reason) for the caller to tell.
+int CheckChamberPackaging(FrmData &form, int chamber, IoStatus *notCleared = nullptr);
 
 // A number with thousands signs and no decimals ("#,##0"), at least
 // `minDigits` digits ("#,#00" is 2); halves round away from zero.

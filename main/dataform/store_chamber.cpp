@@ -27,15 +27,19 @@ float num(const QString &text)
     return static_cast<float>(CeeDbl(text));
 }
 
-IoStatus notWritten(const QString &path, int record)
+// A write of record `record` that failed, told with the file and its reason;
+// the file goes to `failedPath`.
+IoStatus notWritten(const QString &path, int record, const IoStatus &status, QString *failedPath)
 {
-    return IoStatus::Fail(IoError::WriteFailed, RecordNotWrittenText(path, record));
+    if (failedPath)
+        *failedPath = path;
+    return IoStatus::Fail(IoError::WriteFailed, RecordNotWrittenText(path, record, status));
 }
 
 // Air-temperature record of the chamber: entering air and surrounding mean
 // from the form. Whatever else the record holds (the surroundings and the
 // forced U-value the dialogs wrote) stays.
-IoStatus storeAirTemps(FrmData &form)
+IoStatus storeAirTemps(FrmData &form, QString *failedPath)
 {
     ProgramState &s = State();
     const AirTempsFile air = AirTempsWorkFile();
@@ -52,8 +56,8 @@ IoStatus storeAirTemps(FrmData &form)
     a.ChamberNo2 = static_cast<int16_t>(s.CurrentChamber);
     a.EnteringAirTemp = entering;
     a.MeanTemp = mean;
-    if (!air.write(s.CurrentChamber, a))
-        return notWritten(air.path(), s.CurrentChamber);
+    if (const IoStatus w = WriteRecordOf(air, s.CurrentChamber, a); !w)
+        return notWritten(air.path(), s.CurrentChamber, w, failedPath);
     form.AirTempsRec = a;
     return {};
 }
@@ -68,7 +72,7 @@ QString CenteredTitle(const QString &title)
     return QString(spare - right, QLatin1Char(' ')) + t + QString(right, QLatin1Char(' '));
 }
 
-IoStatus FormToChamberRecord(FrmData &form)
+IoStatus FormToChamberRecord(FrmData &form, QString *failedPath)
 {
     ProgramState &s = State();
     ChamberRecord &rec = s.ChamberRec;
@@ -134,39 +138,33 @@ IoStatus FormToChamberRecord(FrmData &form)
     rec.CoolingTime = num(form.Txt81->text());
 
     // Packaging: the chamber gets at least a blank record.
-    const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber);
-    bool packagingWritten = true;
+    IoStatus cleared;
+    const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber, &cleared);
+    const PackagingFile packaging = PackagingWorkFile();
+    if (!cleared) {
+        if (failedPath)
+            *failedPath = packaging.path();
+        return cleared;
+    }
+    IoStatus packagingWritten;
     if (s.CurrentChamber >= packagingCount && !s.PackagingDataExists) {
         form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
         form.Shape_Sysk->hide();
-        packagingWritten = PackagingWorkFile().write(
-            s.CurrentChamber, BlankPackagingRecord(static_cast<int16_t>(s.CurrentChamber)));
+        packagingWritten =
+            WriteRecordOf(packaging, s.CurrentChamber,
+                          BlankPackagingRecord(static_cast<int16_t>(s.CurrentChamber)));
     }
     s.PackagingDataExists = kFalse;
     if (!packagingWritten)
-        return notWritten(PackagingWorkFile().path(), s.CurrentChamber);
+        return notWritten(packaging.path(), s.CurrentChamber, packagingWritten, failedPath);
 
-    return storeAirTemps(form);
+    return storeAirTemps(form, failedPath);
 }
 
-QString RecordNotWrittenText(const QString &path, int record)
+void TellNotWritten(const QString &what, const QString &why, const QString &path)
 {
-    const QString text =
-        QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(path);
-    // The write refuses a link in the file's place (RecordFile::writeRecord):
-    // the user is told why, in words.
-    if (QFileInfo(path).isSymLink())
-        return text + QStringLiteral(": it is a link to another file, which this program does not "
-                                     "write through");
-    return text;
-}
-
-void TellNotWritten(const QString &what, const QString &why)
-{
-    const QChar cr(13);
-    MsgBox(QStringLiteral("!! ") + what + QStringLiteral(" !!") + cr + why + cr +
-               QStringLiteral("... The Values stay on the Form, to be Stored again ..."),
-           vbOKOnly | vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    TellWriteFailed(what, why, path, QStringLiteral("The Values stay on the Form"),
+                    QStringLiteral("to be Stored again"));
 }
 
 bool SaveCurrentChamber(FrmData &form)
@@ -176,19 +174,21 @@ bool SaveCurrentChamber(FrmData &form)
     const AirTempsFile air = AirTempsWorkFile();
     const std::optional<AirTempsRecord> airBefore = air.readExisting(chamber);
     const ChamberFile file = ChamberWorkFile();
+    QString failedPath;
     auto fail = [&](const QString &why) {
         s.ChamberCount = file.count();
-        TellNotWritten(QStringLiteral("Chamber No %1 has NOT BEEN STORED").arg(chamber), why);
+        TellNotWritten(QStringLiteral("Chamber No %1 has NOT BEEN STORED").arg(chamber), why,
+                       failedPath);
         return false;
     };
-    if (const IoStatus companions = FormToChamberRecord(form); !companions)
+    if (const IoStatus companions = FormToChamberRecord(form, &failedPath); !companions)
         return fail(companions.message);
     const int before = file.count();
-    if (!file.write(chamber, s.ChamberRec)) {
+    if (const IoStatus w = WriteRecordOf(file, chamber, s.ChamberRec); !w) {
         // The chamber keeps the surroundings it had with its stored values.
         if (airBefore)
             air.write(chamber, *airBefore);
-        return fail(notWritten(file.path(), chamber).message);
+        return fail(notWritten(file.path(), chamber, w, &failedPath).message);
     }
     s.ChamberCount = file.count();
     if (s.ChamberCount != before)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/file_io.h"
+#include "main/dialogs/record_writes.h"
 
 #include <QString>
 
@@ -16,8 +17,8 @@ QString CenteredTitle(const QString &title);
 
 // Form to ChamberRec, with the chamber's packaging and air-temperature
 // records kept in step; the failure of a write of those records (the file
-// named).
-IoStatus FormToChamberRecord(FrmData &form);
+// named; the file to `failedPath`).
+IoStatus FormToChamberRecord(FrmData &form, QString *failedPath = nullptr);
 // Stores the shown chamber as record CurrentChamber of "DATARES.TMP", with
 // its companion records. When a write fails the user is told (the chamber
 // and the file named) and false is returned: the form keeps what was typed,
@@ -25,11 +26,9 @@ IoStatus FormToChamberRecord(FrmData &form);
 // chamber.
 bool SaveCurrentChamber(FrmData &form);
 // Tells that something the form writes (`what`, a banner's words) was not
-// written, and why (`why` names the file).
-void TellNotWritten(const QString &what, const QString &why);
-// The `why` of a record that could not be written: its number and file, and
-// that the file is a link when it is one.
-QString RecordNotWrittenText(const QString &path, int record);
+// written, and why (`why` names the file); the values stay on the form, to
+// be stored again, once what stands at `path` lets them be.
+void TellNotWritten(const QString &what, const QString &why, const QString &path = QString());
 // OriginalFieldValues from ChamberRec (texts as the form shows them).
 void SnapshotChamberFields();
 // Whether a shown text differs from entry `slot` of the snapshot: numbers

@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "main/dialogs/dialog_support.h"
 #include "main/dialogs/packaging.h"
+#include "main/dialogs/record_writes.h"
 #include "main/dialogs/similar_chambers.h"
 #include "main/records/working_files.h"
 #include "main/state/hooks.h"
@@ -14,12 +15,28 @@ namespace kv {
 
 namespace {
 
-template <typename Rec> QList<Rec> withoutPosition(const TypedRecordFile<Rec> &file, int d)
+// Rewrites `file` without record d, or says why it cannot: a file that
+// cannot be read is never rewritten (it would lose every record).
+template <typename Rec>
+IoStatus rewriteWithout(const TypedRecordFile<Rec> &file, const QString &copyName, int d,
+                        const std::function<void(Rec &, int16_t)> &renumber)
 {
-    QList<Rec> all = file.readAll();
-    if (d >= 1 && d <= all.size())
-        all.removeAt(d - 1);
-    return all;
+    const Result<QList<Rec>> all = file.readRecords();
+    if (!all)
+        return all.status;
+    QList<Rec> records = *all;
+    if (d >= 1 && d <= records.size())
+        records.removeAt(d - 1);
+    if (!ReplaceWithRewrittenCopy<Rec>(file, copyName, std::move(records), renumber))
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("%1 cannot be rewritten").arg(file.path()));
+    return {};
+}
+
+void tellNotDeleted(const QString &what, const QString &path, const IoStatus &why,
+                    const QString &kept)
+{
+    TellWriteFailed(what, why.message, path, kept);
 }
 
 } // namespace
@@ -43,23 +60,41 @@ bool DeleteChamberFiles(int d)
     const int n = chambers.count();
     if (d < 1 || d > n)
         return false;
-    if (!ReplaceWithRewrittenCopy<ChamberRecord>(chambers, kChamberCopyName,
-                                                 withoutPosition(chambers, d), &RenumberChamber))
+    if (const IoStatus w =
+            rewriteWithout<ChamberRecord>(chambers, kChamberCopyName, d, &RenumberChamber);
+        !w) {
+        tellNotDeleted(QStringLiteral("Chamber No %1 has NOT BEEN DELETED").arg(d), chambers.path(),
+                       w, QStringLiteral("The Chamber stays as it was"));
         return false;
+    }
     st.ChamberCount = n - 1;
     st.DataChanged = kTrue;
 
     const AirTempsFile air = AirTempsWorkFile();
-    if (air.exists())
-        ReplaceWithRewrittenCopy<AirTempsRecord>(air, kAirTempsCopyName, withoutPosition(air, d),
-                                                 &RenumberAirTemps);
+    if (air.exists()) {
+        if (const IoStatus w =
+                rewriteWithout<AirTempsRecord>(air, kAirTempsCopyName, d, &RenumberAirTemps);
+            !w)
+            tellNotDeleted(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT "
+                                          "BEEN DELETED")
+                               .arg(d),
+                           air.path(), w,
+                           QStringLiteral("The Chambers after it have the Surrounding "
+                                          "Temperatures of the one before them: Check them"));
+    }
 
     st.ChamberCount = chambers.count();
     const int show = d <= st.ChamberCount ? d : st.ChamberCount;
     st.ChamberRec = chambers.read(show);
     st.CurrentChamber = show;
 
-    DeletePackagingRecord(d, n);
+    if (!DeletePackagingRecord(d, n))
+        tellNotDeleted(QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN DELETED").arg(d),
+                       PackagingWorkFile().path(),
+                       IoStatus::Fail(IoError::WriteFailed, QStringLiteral("%1 cannot be rewritten")
+                                                                .arg(PackagingWorkFile().path())),
+                       QStringLiteral("The Chambers after it have the Packaging of the one before "
+                                      "them: Check them"));
     return true;
 }
 

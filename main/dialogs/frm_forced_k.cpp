@@ -5,6 +5,7 @@
 #include "common/record_bytes.h"
 #include "common/widgets/form_helpers.h"
 #include "editors/walls/catalogue/wall_catalogue.h"
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/msgbox.h"
@@ -79,6 +80,8 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
     setObjectName(QStringLiteral("FrmForced_k"));
     setWindowTitle(QStringLiteral("Setting Thermal Conductance Coefficient < k >"));
     setToolTip(QStringLiteral(" k in kcal/h·m²·°C : a U in W/m²·K divided by 1.163 "));
+    // Each value's caption says its unit, so a U in W/m²·K is not typed as k.
+    const QString unit = QStringLiteral(", [kcal/h·m²·°C] :  ");
     auto entry = [this](const char *name, bool readOnly) {
         auto *e = named(new QLineEdit(this), name);
         e->setReadOnly(readOnly);
@@ -102,13 +105,14 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
     head->addWidget(LblSpaceNo);
     head->addWidget(TxtSpaceName, 1);
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("< k > , that emerges from wall selected :  "), this),
-                    0, 0);
+    grid->addWidget(
+        new QLabel(QStringLiteral("< k > , that emerges from wall selected") + unit, this), 0, 0);
     grid->addWidget(TxtNormal, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Current Value of Coefficient < k > :  "), this), 1,
-                    0);
+    grid->addWidget(new QLabel(QStringLiteral("Current Value of Coefficient < k >") + unit, this),
+                    1, 0);
     grid->addWidget(TxtNow, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("New Value of Coefficient < k > :  "), this), 2, 0);
+    grid->addWidget(new QLabel(QStringLiteral("New Value of Coefficient < k >") + unit, this), 2,
+                    0);
     grid->addWidget(TxtNew, 2, 1);
     grid->setColumnMinimumWidth(1, 150);
     auto *buttons = new QHBoxLayout;
@@ -131,6 +135,8 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
     const auto stored = AirTempsWorkFile().readExisting(st.CurrentChamber);
     TxtNow->setText(stored && stored->ForcedKappa != 0 ? TrimStr(stored->ForcedKappa) : computed);
     TxtNew->clear();
+    // The one box the user types in has the focus from the start.
+    TxtNew->setFocus();
     CenterForm(this);
 
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
@@ -168,25 +174,34 @@ void FrmForced_k::CmdOK_Click()
         if (!yes)
             return;
     }
-    // A value read as 0 is "not forced": the button shows nothing then.
-    m_caption = v == 0 ? QString() : TxtNew->text();
-
     const int chamber = st.CurrentChamber;
     const AirTempsFile air = AirTempsWorkFile();
     const int n = air.count();
     const std::optional<AirTempsRecord> before = air.readExisting(chamber);
     AirTempsRecord r = before.value_or(AirTempsRecord{});
+    // A write refused stores nothing: the dialog stays open with the value,
+    // and the data form's button keeps what is stored.
+    const QString notStored =
+        QStringLiteral("The Coefficient < k > of Chamber No %1 has NOT BEEN STORED").arg(chamber);
     if (!before) {
         for (int k = n + 1; k < chamber; ++k) {
             AirTempsRecord gap;
             gap.ChamberNo = gap.ChamberNo2 = static_cast<int16_t>(k);
-            air.write(k, gap);
+            if (const IoStatus w = WriteRecordOf(air, k, gap); !w) {
+                TellDialogWriteFailed(notStored, air.path(), k, w);
+                return;
+            }
         }
         r.EnteringAirTemp = std::clamp<int16_t>(ToInteger(CeeDbl(m_in.enteringAir)), 5, 40);
     }
     r.ChamberNo = r.ChamberNo2 = static_cast<int16_t>(chamber);
     r.ForcedKappa = v;
-    air.write(chamber, r);
+    if (const IoStatus w = WriteRecordOf(air, chamber, r); !w) {
+        TellDialogWriteFailed(notStored, air.path(), chamber, w);
+        return;
+    }
+    // A value read as 0 is "not forced": the button shows nothing then.
+    m_caption = v == 0 ? QString() : TxtNew->text();
     // A forced k (or its end) is a change of the study.
     if (before.value_or(AirTempsRecord{}).ForcedKappa != v)
         st.DataChanged = kTrue;

@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "common/record_bytes.h"
 #include "common/widgets/form_helpers.h"
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
@@ -269,12 +270,20 @@ void FrmMeanT::CmdOK_Click()
     const int n = air.count();
     const std::optional<AirTempsRecord> before = air.readExisting(chamber);
     AirTempsRecord r = before.value_or(AirTempsRecord{});
+    // A write refused stores nothing the dialog shows: it stays open with
+    // its values, and the data form keeps the mean it had.
+    const QString notStored =
+        QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT BEEN STORED")
+            .arg(chamber);
     if (!before) {
         // Chambers between the old end and this one get well-formed records.
         for (int k = n + 1; k < chamber; ++k) {
             AirTempsRecord gap;
             gap.ChamberNo = gap.ChamberNo2 = static_cast<int16_t>(k);
-            air.write(k, gap);
+            if (const IoStatus w = WriteRecordOf(air, k, gap); !w) {
+                TellDialogWriteFailed(notStored, air.path(), k, w);
+                return;
+            }
         }
         r.EnteringAirTemp = std::clamp<int16_t>(ToInteger(CeeDbl(m_in.enteringAir)), 5, 40);
     }
@@ -286,7 +295,10 @@ void FrmMeanT::CmdOK_Click()
     r.RoofTemp = static_cast<int16_t>(m_t[4]);
     r.FloorTemp = static_cast<int16_t>(ChkD->isChecked() ? kGroundTemp : m_t[5]);
     r.MeanTemp = static_cast<float>(CeeDbl(TxtMean->text()));
-    air.write(chamber, r);
+    if (const IoStatus w = WriteRecordOf(air, chamber, r); !w) {
+        TellDialogWriteFailed(notStored, air.path(), chamber, w);
+        return;
+    }
     // A changed surrounding is a change of the study.
     if (!before || !(*before == r))
         st.DataChanged = kTrue;

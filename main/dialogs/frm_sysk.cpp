@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "common/widgets/form_helpers.h"
 #include "main/dialogs/packaging.h"
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/msgbox.h"
@@ -128,9 +129,18 @@ void FrmSysk::Cmd_OK_Click()
 {
     ProgramState &st = State();
     const int chamber = st.CurrentChamber;
+    // A write refused stores nothing: the dialog stays open with its values,
+    // and the data form's sign shows the packaging that is stored.
+    const QString notStored =
+        QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN STORED").arg(chamber);
     if (Chk_Sysk_Del->isChecked()) {
+        if (const IoStatus w =
+                WritePackagingRecord(chamber, BlankPackagingRecord(static_cast<int16_t>(chamber)));
+            !w) {
+            TellDialogWriteFailed(notStored, PackagingWorkFile().path(), chamber, w);
+            return;
+        }
         st.PackagingDataExists = kFalse;
-        WritePackagingRecord(chamber, BlankPackagingRecord(static_cast<int16_t>(chamber)));
         m_indicator = false;
         if (HadPackagingData) {
             HadPackagingData = false;
@@ -140,6 +150,7 @@ void FrmSysk::Cmd_OK_Click()
         return;
     }
 
+    const auto existedBefore = st.PackagingDataExists;
     st.PackagingDataExists = kTrue;
     // A material of blanks only would be stored as no packaging at all and
     // silently dropped when the chamber is shown again: ask for one instead.
@@ -166,7 +177,11 @@ void FrmSysk::Cmd_OK_Click()
     }
     const PackagingRecord before = ReadPackagingRecord(chamber);
     const PackagingRecord rec{static_cast<int16_t>(chamber), material, cp, weight, 0};
-    WritePackagingRecord(chamber, rec);
+    if (const IoStatus w = WritePackagingRecord(chamber, rec); !w) {
+        st.PackagingDataExists = existedBefore;
+        TellDialogWriteFailed(notStored, PackagingWorkFile().path(), chamber, w);
+        return;
+    }
     m_indicator = true;
     // New packaging, or changed values of the old: the study differs.
     if (!HadPackagingData || before.Material.trimmed() != material || before.SpecificHeat != cp ||

@@ -1,6 +1,7 @@
 #include "main/dialogs/packaging.h"
 
 #include "common/common_state.h"
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
@@ -30,40 +31,46 @@ PackagingRecord ReadPackagingRecord(int chamber)
     return PackagingWorkFile().read(chamber);
 }
 
-bool WritePackagingRecord(int chamber, const PackagingRecord &rec)
+IoStatus WritePackagingRecord(int chamber, const PackagingRecord &rec)
 {
-    return PackagingWorkFile().write(chamber, rec);
+    return WriteRecordOf(PackagingWorkFile(), chamber, rec);
 }
 
-void TrimPackagingFile()
+bool TrimPackagingFile()
 {
     const PackagingFile file = PackagingWorkFile();
     const int n = file.count();
     const int keep = std::max(0, State().ChamberCount);
     if (n <= keep)
-        return;
-    ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, file.readAll().mid(0, keep),
-                                              {});
+        return true;
+    // A file that cannot be read is left as it is, never cut to nothing.
+    const Result<QList<PackagingRecord>> all = file.readRecords();
+    return all && ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName,
+                                                            all->mid(0, keep), {});
 }
 
-void DeletePackagingRecord(int chamber, int count)
+bool DeletePackagingRecord(int chamber, int count)
 {
     const PackagingFile file = PackagingWorkFile();
     if (!file.exists())
-        return;
+        return true;
     // By position: record k is chamber k, whatever number a damaged record
     // carries, so no other chamber's packaging changes owner.
-    const int n = std::min(count, file.count());
+    // A file that cannot be read is left as it is, never rewritten blank.
+    const Result<QList<PackagingRecord>> all = file.readRecords();
+    if (!all)
+        return false;
+    const int n = std::min(count, static_cast<int>(all->size()));
     QList<PackagingRecord> kept;
     for (int i = 1; i <= n; ++i) {
         if (i == chamber)
             continue;
-        PackagingRecord r = file.read(i);
+        PackagingRecord r = (*all)[i - 1];
         if (i > chamber)
             r.ChamberNo = static_cast<int16_t>(kept.size() + 1);
         kept.append(r);
     }
-    ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, kept, {});
+    return ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, kept, {});
 }
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/records/companion_records.h"
 
 #include <QString>
@@ -15,12 +16,15 @@ QString ProposedSpecificHeat(int index);
 
 // Record `chamber` of "PROSYSK.TMP"; past the end an empty record.
 PackagingRecord ReadPackagingRecord(int chamber);
-bool WritePackagingRecord(int chamber, const PackagingRecord &rec);
+// Writes record `chamber` of "PROSYSK.TMP", or says why it cannot.
+IoStatus WritePackagingRecord(int chamber, const PackagingRecord &rec);
 
-// Cuts "PROSYSK.TMP" to the first ChamberCount records.
-void TrimPackagingFile();
+// Cuts "PROSYSK.TMP" to the first ChamberCount records; false when it could
+// not be read or replaced (it is then as it was).
+bool TrimPackagingFile();
 // Rewrites the first `count` records without the record of `chamber`; the
-// records above it move down one and take their new numbers.
-void DeletePackagingRecord(int chamber, int count);
+// records above it move down one and take their new numbers. False when the
+// file could not be replaced (it is then as it was).
+bool DeletePackagingRecord(int chamber, int count);
 
 } // namespace kv

@@ -6,6 +6,7 @@
 #include "common/record_file.h"
 #include "main/dialogs/dialog_support.h"
 #include "main/dialogs/packaging.h"
+#include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/msgbox.h"
@@ -24,6 +25,19 @@ QPointer<QCheckBox> &chkUpdSlot()
 {
     static QPointer<QCheckBox> box;
     return box;
+}
+
+// A template's data that did not reach a member: said once, and the carrying
+// stops, since what refused this write refuses the next ones too.
+void tellNotCarried(int templateNo, int member, const QString &path, int record,
+                    const IoStatus &why)
+{
+    TellWriteFailed(QStringLiteral("The Data of Chamber No %1 have NOT BEEN CARRIED to its "
+                                   "Similar Chamber No %2")
+                        .arg(templateNo)
+                        .arg(member),
+                    RecordNotWrittenText(path, record, why), path,
+                    QStringLiteral("The Similar Chambers not reached keep their earlier Values"));
 }
 
 } // namespace
@@ -296,12 +310,18 @@ void PropagateTemplateChanges()
             if (rec2.SpaceNumber != m)
                 continue;
             rec2.RecordNumber = static_cast<int16_t>(i);
-            chambers.write(i, CarryTemplateChanges(st.ChamberRec, snapshot, rec2));
+            const IoStatus w =
+                WriteRecordOf(chambers, i, CarryTemplateChanges(st.ChamberRec, snapshot, rec2));
+            if (!w) {
+                tellNotCarried(t, m, chambers.path(), i, w);
+                return;
+            }
         }
     }
 
     // Links to chambers that are not stored (damaged files) get no records.
-    CopyTemplatePackagingToMembers(t);
+    if (!CopyTemplatePackagingToMembers(t))
+        return;
     const AirTempsFile air = AirTempsWorkFile();
     for (int m : members) {
         if (m < 1 || m > st.ChamberCount)
@@ -310,14 +330,17 @@ void PropagateTemplateChanges()
         a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(m);
         // Held within the air tables' range.
         a.EnteringAirTemp = std::clamp<int16_t>(ToInteger(a.MeanTemp), 5, 40);
-        air.write(m, a);
+        if (const IoStatus w = WriteRecordOf(air, m, a); !w) {
+            tellNotCarried(t, m, air.path(), m, w);
+            return;
+        }
     }
 }
 
-void CopyTemplatePackagingToMembers(int templateNo)
+bool CopyTemplatePackagingToMembers(int templateNo)
 {
     if (!SimilarityWorkFile().exists())
-        return;
+        return true;
     const int count = CountChambers();
     const PackagingRecord tmpl = ReadPackagingRecord(templateNo);
     for (const SimilarityRecord &r : SimilarityLinksOrNone()) {
@@ -326,8 +349,12 @@ void CopyTemplatePackagingToMembers(int templateNo)
             continue;
         PackagingRecord p = tmpl;
         p.ChamberNo = r.MemberNo;
-        WritePackagingRecord(r.MemberNo, p);
+        if (const IoStatus w = WritePackagingRecord(r.MemberNo, p); !w) {
+            tellNotCarried(templateNo, r.MemberNo, PackagingWorkFile().path(), r.MemberNo, w);
+            return false;
+        }
     }
+    return true;
 }
 
 } // namespace kv

@@ -69,9 +69,11 @@ ChamberRecord CarryTemplateChanges(const ChamberRecord &tmpl, const ChamberRecor
                                    ChamberRecord member);
 // Carries the stored template ChamberRec (CurrentChamber) into its members'
 // chamber, packaging and air-temperature records. Nothing unless the shown
-// chamber is a template.
+// chamber is a template. A write that fails is told (the member and the
+// file named) and the carrying stops there.
 void PropagateTemplateChanges();
-// Copies the template's packaging record to every member.
-void CopyTemplatePackagingToMembers(int templateNo);
+// Copies the template's packaging record to every member; false when a write
+// failed, which is told.
+bool CopyTemplatePackagingToMembers(int templateNo);
 
 } // namespace kv

@@ -213,13 +213,61 @@ TEST_F(ChamberShowStore, StoringNeverWritesThroughALink)
     box.expect(QStringLiteral("!! Chamber No 1 has NOT BEEN STORED !!\rRecord 1 of \"") +
                folder.file(kAirTempsFileName) +
                QStringLiteral("\" cannot be written: it is a link to another file, which this "
-                              "program does not write through\r"));
+                              "program does not write through\r") +
+               // What to do: storing again cannot help while the link is there.
+               QStringLiteral("... The Values stay on the Form, to be Stored again once \"") +
+               folder.file(kAirTempsFileName) +
+               QStringLiteral("\" is no Link: Remove the Link, or Replace it by a plain File ..."));
     EXPECT_FALSE(SaveCurrentChamber(*form));
     box.verifyDone();
     for (const QString &name : {kChamberFileName, kAirTempsFileName}) {
         QFile f(elsewhere.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before[name]) << name.toStdString();
+    }
+}
+
+// Showing a chamber puts right what it reads (a blank packaging record, the
+// places of its lists): a write of that refused by a link is told, and
+// nothing is written through the link.
+TEST_F(ChamberShowStore, ShowingTellsAWriteRefused)
+{
+    const struct
+    {
+        QString file;
+        QString what;
+        int16_t wallPlace;
+    } cases[] = {
+        {kPackagingFileName, "!! The Packaging of Chamber No 1 has NOT BEEN CLEARED !!", 1},
+        {kChamberFileName, "!! The Places in the Lists of Chamber No 1 have NOT BEEN STORED !!", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ChamberRecord rec = StoredChamber(1);
+        rec.WallListIndex = c.wallPlace;
+        ASSERT_TRUE(WriteChamber(1, rec));
+        ASSERT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
+        // Values without a weight are no packaging: the record is cleared.
+        ASSERT_TRUE(
+            PackagingWorkFile().write(1, PackagingRecord{1, QStringLiteral("Wood"), 0.45, 0, 0}));
+        QTemporaryDir elsewhere;
+        const QString path = folder.file(c.file);
+        const QByteArray before = folder.readFile(c.file);
+        ASSERT_TRUE(QFile::rename(path, elsewhere.filePath(c.file)));
+        ASSERT_TRUE(QFile::link(elsewhere.filePath(c.file), path));
+        test::ScriptedMsgBox box;
+        box.expect(c.what + QStringLiteral("\rRecord 1 of \"") + path +
+                   QStringLiteral("\" cannot be written: it is a link to another file"));
+        show(1);
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        EXPECT_TRUE(box.shown()[0].prompt.contains(
+            QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain File ...")));
+        QFile f(elsewhere.filePath(c.file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(elsewhere.filePath(c.file), path));
     }
 }
 
@@ -482,6 +530,37 @@ TEST_F(ChamberShowStore, GreekProductOfAnOlderStudyIsMappedWithItsPackaging)
     EXPECT_EQ(PackagingWorkFile().read(1).Material, QStringLiteral("Wood"));
     EXPECT_EQ(PackagingWorkFile().read(2).Material, QStringLiteral("Hard Paper"));
     EXPECT_EQ(PackagingWorkFile().read(3).Material, QStringLiteral("Glass wool bags"));
+}
+
+// The English names of the materials that a link refuses are told, and the
+// file the link leads to keeps its Greek names.
+TEST_F(ChamberShowStore, GreekMaterialsThatCannotBeWrittenAreTold)
+{
+    ChamberRecord r = StoredChamber(1);
+    r.ProdName = QStringLiteral("ΒΟΔΙΝΟ");
+    r.ProdRecNo = kBeef;
+    WriteChamber(1, r);
+    PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0});
+    QTemporaryDir elsewhere;
+    const QString path = folder.file(kPackagingFileName);
+    const QByteArray before = folder.readFile(kPackagingFileName);
+    ASSERT_TRUE(QFile::rename(path, elsewhere.filePath(kPackagingFileName)));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(kPackagingFileName), path));
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("!! The Packaging Materials have NOT BEEN WRITTEN in English !!\r"
+                              "Record 1 of \"") +
+               path +
+               QStringLiteral("\" cannot be written: it is a link to another file, which this "
+                              "program does not write through\r... The Packaging keeps the "
+                              "Material Names it had ...\r... \"") +
+               path +
+               QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain File ..."));
+    show(1);
+    box.verifyDone();
+    EXPECT_EQ(State().ChamberRec.ProdName, QStringLiteral("BEEF"));
+    QFile f(elsewhere.filePath(kPackagingFileName));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 // Lines inserted or deleted in the catalogues after a chamber was stored move

@@ -22,6 +22,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -237,6 +240,39 @@ TEST_F(DataFormDialogs, SurroundingsNeedTheThreeDimensions)
     EXPECT_EQ(AirTempsWorkFile().read(1).FloorTemp, 10);
     // Exiting now must ask to save.
     EXPECT_EQ(State().DataChanged, kTrue);
+}
+
+// AIRTEMPS.TMP made a link while the program runs: OK in the surroundings
+// is told and stores nothing; the dialog, left by Cancel, leaves the form
+// with the mean that is stored.
+TEST_F(DataFormDialogs, SurroundingsALinkRefusesLeaveTheStoredMean)
+{
+    seedChambers(1);
+    show(1);
+    const QString shownMean = form->TxtMean->text();
+    State().DataChanged = kFalse;
+    QTemporaryDir elsewhere;
+    const QString path = folder.file(QStringLiteral("AIRTEMPS.TMP"));
+    ASSERT_TRUE(QFile::rename(path, elsewhere.filePath(QStringLiteral("AIRTEMPS.TMP"))));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("AIRTEMPS.TMP")), path));
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("!! The Surrounding Temperatures of Chamber No 1 have NOT BEEN "
+                                "STORED !!"));
+    bool stayed = false;
+    SetModalHandler([&](QDialog &d) {
+        auto *mean = qobject_cast<FrmMeanT *>(&d);
+        ASSERT_NE(mean, nullptr);
+        for (QLineEdit *box : {mean->Text1, mean->Text2, mean->Text3, mean->Text4, mean->Text5})
+            box->setText(QStringLiteral("5"));
+        mean->CmdOK_Click();
+        stayed = d.result() != QDialog::Accepted;
+        mean->CmdCANCEL->click();
+    });
+    form->CmdMean->click();
+    boxes.verifyDone();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(form->TxtMean->text(), shownMean);
+    EXPECT_EQ(State().DataChanged, kFalse);
 }
 
 TEST_F(DataFormDialogs, LoadPerPersonOnlyBeforeChambersExist)

@@ -6,6 +6,8 @@
 #include "main/state/program_state.h"
 #include "tests/support/test_folder.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -125,6 +127,36 @@ TEST_F(DeleteChamber, RenumberedLinksStillNameTheirChambers)
         State().CurrentChamber = c.chamber;
         GetSimilarityState();
         EXPECT_EQ(State().SimilarityState, c.state) << "chamber " << c.chamber;
+    }
+}
+
+// A working file that cannot be rewritten (a folder stands where its new
+// copy is made) is told: the chamber file keeps the chamber, the companion
+// files say that the chambers after it must be checked.
+TEST_F(DeleteChamber, AFileNotRewrittenIsTold)
+{
+    const struct
+    {
+        const char *blocked;
+        const char *banner;
+        bool deleted;
+    } cases[] = {
+        {"NEW.TMP", "!! Chamber No 3 has NOT BEEN DELETED !!", false},
+        {"NEWAIR.TMP", "!! The Surrounding Temperatures of Chamber No 3 have NOT BEEN DELETED !!",
+         true},
+        {"PROSYSK.NEW", "!! The Packaging of Chamber No 3 has NOT BEEN DELETED !!", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.blocked);
+        SetUp();
+        const QString blocked = folder.file(QString::fromLatin1(c.blocked));
+        ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QString::fromUtf8(c.banner));
+        EXPECT_EQ(DeleteChamberFiles(3), c.deleted);
+        boxes.verifyDone();
+        EXPECT_EQ(CountChambers(), c.deleted ? 4 : 5);
+        ASSERT_TRUE(QDir(blocked).removeRecursively());
     }
 }
 

@@ -6,12 +6,15 @@
 #include "tests/dialogs/limits_check.h"
 #include "tests/support/test_folder.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kv;
 
@@ -108,6 +111,29 @@ TEST_F(ForcedKappa, OpensWithTheComputedAndTheForcedValue)
     FrmForced_k dlg(inputs(QStringLiteral("UNKNOWN")));
     EXPECT_TRUE(dlg.TxtNormal->text().isEmpty());
     EXPECT_EQ(dlg.TxtNow->text(), QStringLiteral(".3"));
+}
+
+// The three values are told in their unit beside them, and the dialog opens
+// ready for the new value to be typed.
+TEST_F(ForcedKappa, CaptionsSayTheUnitAndTheNewValueHasTheFocus)
+{
+    FrmForced_k dlg(inputs());
+    test::ShowActive(dlg);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.TxtNew);
+    const QString unit = QStringLiteral("[kcal/h·m²·°C]");
+    const char *const captions[] = {"< k > , that emerges from wall selected",
+                                    "Current Value of Coefficient < k >",
+                                    "New Value of Coefficient < k >"};
+    const QList<QLabel *> labels = dlg.findChildren<QLabel *>();
+    for (const char *caption : captions) {
+        const auto it = std::find_if(labels.begin(), labels.end(), [caption](const QLabel *l) {
+            return l->text().startsWith(QString::fromUtf8(caption));
+        });
+        ASSERT_NE(it, labels.end()) << caption;
+        EXPECT_TRUE((*it)->text().contains(unit)) << (*it)->text().toStdString();
+        // The whole caption is seen.
+        EXPECT_GE((*it)->width(), (*it)->sizeHint().width()) << caption;
+    }
 }
 
 TEST_F(ForcedKappa, ForcingAndClearing)

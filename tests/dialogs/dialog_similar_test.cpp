@@ -1,4 +1,5 @@
 #include "common/common_state.h"
+#include "common/program_folder.h"
 #include "main/dialogs/frm_same.h"
 #include "main/dialogs/frm_ws.h"
 #include "main/dialogs/similar_chambers.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -396,6 +398,48 @@ TEST_F(SimilarChambers, EnteringAirOfAMemberStaysWithinTheAirTables)
         WriteChamberSnapshot(State().ChamberRec);
         PropagateTemplateChanges();
         EXPECT_EQ(AirTempsWorkFile().read(2).EnteringAirTemp, c.entering) << "mean " << c.mean;
+    }
+}
+
+// A member's working file that a link stands in for: nothing is written
+// through it, and the user is told which chamber and file, and what to do.
+TEST_F(SimilarChambers, ACarryingRefusedIsTold)
+{
+    for (const QString &name : {kChamberFileName, kPackagingFileName, kAirTempsFileName}) {
+        SCOPED_TRACE(name.toStdString());
+        seedChambers(2);
+        seedLinks({{1, 2, 1}});
+        State().CurrentChamber = 1;
+        State().SimilarityState = -1;
+        ChamberRecord rec = ReadChamber(1);
+        WriteChamberSnapshot(rec);
+        rec.SpaceTemp = -30;
+        State().ChamberRec = rec;
+        QTemporaryDir elsewhere;
+        const QString path = ProgramFile(name);
+        const QString target = elsewhere.filePath(name);
+        ASSERT_TRUE(QFile::rename(path, target));
+        ASSERT_TRUE(QFile::link(target, path));
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("!! The Data of Chamber No 1 have NOT BEEN CARRIED to its "
+                                    "Similar Chamber No 2 !!\rRecord 2 of \"") +
+                     path +
+                     QStringLiteral("\" cannot be written: it is a link to another file, which "
+                                    "this program does not write through\r... The Similar "
+                                    "Chambers not reached keep their earlier Values ...\r... \"") +
+                     path +
+                     QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain "
+                                    "File ..."));
+        PropagateTemplateChanges();
+        boxes.verifyDone();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(target, path));
     }
 }
 

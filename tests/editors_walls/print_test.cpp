@@ -8,11 +8,15 @@
 #include "platform/spread_print.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -118,6 +122,50 @@ TEST_F(SheetPrinting, PrintsTheSheetShownOnThePrinterChosen)
     EXPECT_EQ(dialogs, 3);
     EXPECT_FALSE(QFileInfo::exists(folder.file("sheet3.pdf")));
     EXPECT_EQ(Common().AbortFlag, 0);
+}
+
+// A PDF file named for the print that is a link to a file elsewhere: the
+// link is replaced by the printout, the file it led to stays as it was.
+TEST_F(SheetPrinting, APdfFileIsReplacedNeverWrittenThroughALink)
+{
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("other.pdf"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not ours");
+    }
+    const QString named = folder.file(QStringLiteral("sheet1.pdf"));
+    ASSERT_TRUE(QFile::link(other, named));
+    QTest::mouseClick(form->CmdPrint, Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1);
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("not ours"));
+    const QFileInfo printed(named);
+    EXPECT_FALSE(printed.isSymLink());
+    EXPECT_GT(printed.size(), 1000);
+    QFile pdf(named);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    // No staging file is left beside it.
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
+              QStringList{QStringLiteral("sheet1.pdf")});
+}
+
+// A PDF file that cannot be put in its place is told, with the file named,
+// and no other file is made.
+TEST_F(SheetPrinting, APdfFileThatCannotBeReplacedIsTold)
+{
+    // A folder where the file should be.
+    const QString named = folder.file(QStringLiteral("sheet1.pdf"));
+    ASSERT_TRUE(QDir().mkdir(named));
+    boxes.expect(QStringLiteral("!! The PRINTOUT has NOT BEEN WRITTEN !!"));
+    QTest::mouseClick(form->CmdPrint, Qt::LeftButton);
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(named)) << boxes.shown()[0].prompt.toStdString();
+    EXPECT_TRUE(QFileInfo(named).isDir());
 }
 
 TEST_F(SheetPrinting, PagesHoldTheDataAreaWithTheHeaderOnEach)

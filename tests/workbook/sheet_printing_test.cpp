@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -164,6 +165,51 @@ TEST(SheetPrinting, PreviewShowsThePagesOfTheActiveSheet)
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(title, QStringLiteral("Sheet2"));
     SetModalHandler({});
+}
+
+// Printed from the preview into a PDF file that is a link: the link is
+// replaced by the pages, the file it led to stays; a file that cannot be put
+// in place is told by the preview's result.
+TEST(SheetPrinting, PrintedFromThePreviewIntoAPdfTheFileIsReplacedWhole)
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("other.pdf"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not ours");
+    }
+    const QString named = dir.filePath(QStringLiteral("print.pdf"));
+    ASSERT_TRUE(QFile::link(other, named));
+    const QString folder = dir.filePath(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString &target : {named, folder}) {
+        SCOPED_TRACE(target.toStdString());
+        SetModalHandler([&](QDialog &d) {
+            // As the preview's print button does once a PDF file is chosen.
+            auto *preview = d.findChild<QPrintPreviewWidget *>();
+            ASSERT_TRUE(preview);
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(target);
+            emit static_cast<QPrintPreviewDialog &>(d).paintRequested(&printer);
+            d.accept();
+        });
+        const IoStatus o = PreviewSheet(TwoPages(), 0, nullptr);
+        SetModalHandler({});
+        if (target == named) {
+            ASSERT_TRUE(o.ok()) << o.message.toStdString();
+            EXPECT_FALSE(QFileInfo(named).isSymLink());
+            EXPECT_EQ(PdfPages(named), 2);
+            QFile f(other);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("not ours"));
+        } else {
+            EXPECT_FALSE(o.ok());
+            EXPECT_TRUE(o.message.contains(folder)) << o.message.toStdString();
+        }
+    }
 }
 
 } // namespace

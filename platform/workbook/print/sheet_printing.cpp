@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -233,7 +234,17 @@ IoStatus PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, con
         dialog.resize(std::min(1000, room.width() * 9 / 10), std::min(820, room.height() * 9 / 10));
     }
     bool failed = false;
+    IoStatus printed;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *p) {
+        // Printed from here into a PDF file (the pages for the preview are
+        // painted on a picture): the print engine would open that file
+        // itself, through a link there; the pages go through ours instead.
+        if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty() &&
+            p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Pdf) {
+            printed = PaintIntoPdf(book, sheetIndex, p->outputFileName(), p->copyCount(),
+                                   p->collateCopies(), options);
+            return;
+        }
         QPainter painter;
         if (!painter.begin(p)) {
             failed = true;
@@ -245,6 +256,8 @@ IoStatus PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, con
         painter.end();
     });
     ShowModal(dialog);
+    if (!printed)
+        return printed;
     if (failed)
         return IoStatus::Fail(IoError::Failed, QStringLiteral("the pages could not be shown"));
     return {};

@@ -1,0 +1,97 @@
+#include "main/dialogs/record_writes.h"
+
+#include "platform/msgbox.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace kv {
+
+namespace {
+
+// What stands in the way at `path`, as a user puts it right.
+struct Remedy
+{
+    QString state;     // how it is
+    QString condition; // how it must be
+    QString action;    // what to do
+};
+
+std::optional<Remedy> RemedyFor(const QString &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    const QString name = QStringLiteral("\"%1\"").arg(path);
+    if (S_ISLNK(st.st_mode))
+        return Remedy{name + QStringLiteral(" is a Link"), name + QStringLiteral(" is no Link"),
+                      QStringLiteral("Remove the Link, or Replace it by a plain File")};
+    if (!S_ISREG(st.st_mode))
+        return Remedy{name + QStringLiteral(" is no plain File"),
+                      name + QStringLiteral(" is a plain File"),
+                      QStringLiteral("Remove or Rename what stands there")};
+    if (st.st_nlink > 1)
+        return Remedy{name + QStringLiteral(" has another Name too"),
+                      name + QStringLiteral(" has no other Name"),
+                      QStringLiteral("Replace it by a Copy of its own")};
+    return std::nullopt;
+}
+
+} // namespace
+
+QString RecordNotWrittenText(const QString &path, int record, const IoStatus &status)
+{
+    const QString text =
+        QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(path);
+    // The file's own messages begin with its name; the reason follows.
+    const QString prefix = path + QStringLiteral(" cannot be written: ");
+    QString reason = status.message;
+    if (reason.startsWith(prefix))
+        reason = reason.mid(prefix.size());
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
+}
+
+QString RecordNotWrittenText(const QString &path, int record)
+{
+    return RecordNotWrittenText(path, record,
+                                QFileInfo(path).isSymLink()
+                                    ? IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(path))
+                                    : IoStatus{});
+}
+
+void TellWriteFailed(const QString &what, const QString &why, const QString &path,
+                     const QString &kept, const QString &again)
+{
+    const QChar cr(13);
+    QString last;
+    if (const std::optional<Remedy> r = RemedyFor(path)) {
+        if (again.isEmpty())
+            last = QStringLiteral("... ") + kept + QStringLiteral(" ...") + cr +
+                   QStringLiteral("... ") + r->state + QStringLiteral(": ") + r->action +
+                   QStringLiteral(" ...");
+        else
+            last = QStringLiteral("... ") + kept + QStringLiteral(", ") + again +
+                   QStringLiteral(" once ") + r->condition + QStringLiteral(": ") + r->action +
+                   QStringLiteral(" ...");
+    } else {
+        last = QStringLiteral("... ") + kept +
+               (again.isEmpty() ? QString() : QStringLiteral(", ") + again) +
+               QStringLiteral(" ...");
+    }
+    MsgBox(QStringLiteral("!! ") + what + QStringLiteral(" !!") + cr + why + cr + last,
+           vbOKOnly | vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+}
+
+void TellDialogWriteFailed(const QString &what, const QString &path, int record,
+                           const IoStatus &status)
+{
+    TellWriteFailed(what, RecordNotWrittenText(path, record, status), path,
+                    QStringLiteral("The Values stay in the Dialog"),
+                    QStringLiteral("to be Stored with OK again"));
+}
+
+} // namespace kv

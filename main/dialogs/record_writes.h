@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/file_io.h"
+#include "common/record_file.h"
+#include "main/records/working_files.h"
+
+#include <QString>
+
+namespace kv {
+
+// Writes record n of a working file, or says why it cannot (the file named).
+template <typename Rec>
+IoStatus WriteRecordOf(const TypedRecordFile<Rec> &file, int n, const Rec &rec)
+{
+    return RecordFile(file.path(), file.recordLength()).writeRecord(n, file.encode(rec));
+}
+
+// The `why` of a record that could not be written: its number and file, and
+// the reason `status` gives (a link in the file's place, a folder, ...).
+QString RecordNotWrittenText(const QString &path, int record, const IoStatus &status);
+// The same from the file alone, for a caller that had only a yes or no.
+QString RecordNotWrittenText(const QString &path, int record);
+
+// Tells that something (`what`, a banner's words) was not written: `why`
+// names the file and the reason; then what stays (`kept`) and, with `again`,
+// how it is stored again. When what stands at `path` makes every write fail
+// (a link, which is never written through, a file with a second name, a
+// folder), the last line says what to do with it first.
+void TellWriteFailed(const QString &what, const QString &why, const QString &path,
+                     const QString &kept, const QString &again = QString());
+
+// The same for a dialog that stays open with its values when OK could not
+// store them: record `record` of `path` and why (`status`).
+void TellDialogWriteFailed(const QString &what, const QString &path, int record,
+                           const IoStatus &status);
+
+} // namespace kv
