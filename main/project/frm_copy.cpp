@@ -350,7 +350,7 @@ void FrmCopy::CmdGo_Click()
     // finished or undone first.
     IoStatus swept;
     if (QFileInfo(m_dest).isDir())
-        swept = RecoverCopyDestination(m_dest);
+        swept = RecoverCopyDestination(QDir::cleanPath(m_dest));
     // Each study goes with its companions as one set, once the bar has
     // shown each of its files.
     for (qsizetype first = 0; first < items.size();) {
