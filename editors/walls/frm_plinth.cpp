@@ -118,17 +118,26 @@ void FrmPlinth::Form_Load()
     // so a defaults editor may stay open beside this one.
     // The program Plinthor clears first what killed programs left, as every
     // program's start does (in the main program its own start has).
-    if (m_build == PlinthBuild::Plinthor)
-        if (const IoStatus swept = SweepProgramFolders(); !SweepText(swept).isEmpty())
-            MsgBox(SweepText(swept), vbOKOnly | vbExclamation, kMessageTitle);
-    if (IoStatus s = TakeReferenceCopies(); !s) {
+    QString swept;
+    if (m_build == PlinthBuild::Plinthor) {
+        swept = SweepText(SweepProgramFolders());
+        if (!swept.isEmpty())
+            MsgBox(swept, vbOKOnly | vbExclamation, kMessageTitle);
+    }
+    const IoStatus copied = TakeReferenceCopies();
+    if (!copied) {
         m_editLock.reset();
         DoubleBeep();
-        MsgBox(QStringLiteral("!! WALLS & INSULATION Data cannot be OPENED !!") + kCR + s.message +
-                   kCR,
+        MsgBox(QStringLiteral("!! WALLS & INSULATION Data cannot be OPENED !!") + kCR +
+                   copied.message + kCR,
                vbOKOnly | vbCritical, kMessageTitle);
         return;
     }
+    // A journal of a save that stays is no reason to refuse the editor, as
+    // no program refuses to open over one: it is said, once, and a save
+    // refuses over it in the same words.
+    if (!copied.message.isEmpty() && !swept.contains(copied.message))
+        MsgBox(SweepFailureText(copied.message), vbOKOnly | vbExclamation, kMessageTitle);
 
     MakeWallSpreadHeaders();
     MakeInsulationSpreadHeaders();

@@ -1,6 +1,7 @@
 #include "main/print/report_runner.h"
 
 #include "common/paths.h"
+#include "common/start_sweep.h"
 #include "common/widgets/blk_pbar.h"
 #include "main/print/reports/report_build.h"
 #include "main/print/reports/stats_report_build.h"
@@ -190,7 +191,17 @@ private:
             if (m_job.outputPath.isEmpty())
                 return ReportOutcome::Cancelled;
         }
-        const IoStatus o = SaveReport(book, m_job.outputPath, m_job.protectOnSave);
+        IoStatus beside;
+        const IoStatus o = SaveReport(book, m_job.outputPath, m_job.protectOnSave, &beside);
+        // A journal beside the report that stays is said, as at the start
+        // (the failure of the save says its own).
+        QStringList untold;
+        for (const QString &line : beside.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!o.message.contains(line))
+                untold << line;
+        if (!untold.isEmpty())
+            MsgBox(SweepText({beside.error, untold.join(QLatin1Char('\n'))}), vbExclamation,
+                   QStringLiteral("A T T E N T I O N"));
         if (!o) {
             QString what = m_texts.notSaved;
             if (what.contains(QLatin1String("%1")))

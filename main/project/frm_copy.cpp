@@ -3,6 +3,7 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/paths.h"
+#include "common/start_sweep.h"
 #include "common/widgets/form_helpers.h"
 #include "main/project/dialog_fit.h"
 #include "main/project/project_services.h"
@@ -290,7 +291,8 @@ void FrmCopy::CmdGo_Click()
     }
     LblWait->setText(QStringLiteral("... Please Wait ..."));
     LblWait->show();
-    QList<CopyItem> items = BuildCopyList(FileList->folder(), names);
+    QStringList kept;
+    QList<CopyItem> items = BuildCopyList(FileList->folder(), names, &kept);
     // Each study file, then its packaging and its other companions.
     for (qsizetype first = 0; first < items.size();) {
         qsizetype next = first + 1;
@@ -346,8 +348,9 @@ void FrmCopy::CmdGo_Click()
     int copied = 0;
     // What a copy into the destination that was killed left there is
     // finished or undone first.
+    IoStatus swept;
     if (QFileInfo(m_dest).isDir())
-        RecoverCopyDestination(m_dest);
+        swept = RecoverCopyDestination(QDir::cleanPath(m_dest));
     // Each study goes with its companions as one set, once the bar has
     // shown each of its files.
     for (qsizetype first = 0; first < items.size();) {
@@ -396,7 +399,21 @@ void FrmCopy::CmdGo_Click()
                       QStringLiteral(" Files, to < ") + m_dest + QStringLiteral(" > ...");
     if (!failures.isEmpty())
         summary += QStringLiteral("\r\r!! NOT Copied !!\r") + failures.join(QLatin1Char('\r'));
-    MsgBox(summary, failures.isEmpty() ? vbInformation : vbCritical,
+    // Journals of the studies copied, or at the destination, that stay as
+    // they are (the copies went on beside them), and what a power cut left.
+    const IoError keptError = !swept           ? swept.error
+                              : kept.isEmpty() ? IoError::None
+                                               : IoError::Damaged;
+    const QString notCopied = failures.join(QLatin1Char('\r'));
+    for (const QString &line : swept.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!kept.contains(line) && !notCopied.contains(line))
+            kept << line;
+    if (!kept.isEmpty())
+        summary += QStringLiteral("\r\r") + SweepText({keptError, kept.join(QLatin1Char('\n'))});
+    MsgBox(summary,
+           !failures.isEmpty()          ? vbCritical
+           : keptError != IoError::None ? vbExclamation
+                                        : vbInformation,
            QStringLiteral("  ! !   ATTENTION : COPY of FILES ! ! "));
 }
 

@@ -3,6 +3,7 @@
 #include "common/common_state.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "main/project/frm_copy.h"
 #include "main/project/frm_ff.h"
 #include "main/project/frm_file_os.h"
@@ -206,6 +207,11 @@ void OpenProjectFiles()
         return;
     }
     s.ChamberCount = r.chamberCount;
+    // A journal of the calculation that stays is no reason to refuse the
+    // study; that it stays is said, as the start says it.
+    if (!r.keptJournals.isEmpty())
+        MsgBox(SweepFailureText(r.keptJournals.join(QLatin1Char('\n'))), vbExclamation,
+               QStringLiteral("A T T E N T I O N"));
     const QString company = QStringLiteral("VELTRA-KRYALIS S.A.");
     if (r.chamberTempsClamped) {
         s.DataChanged = kTrue;

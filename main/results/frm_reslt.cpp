@@ -172,8 +172,12 @@ void FrmReslt::EnableInstalledCommands()
 
 void FrmReslt::Form_Load()
 {
-    // A calculation cut short leaves its outputs old or new, never mixed.
-    RecoverCalculationOutputs();
+    // A calculation cut short leaves its outputs old or new, never mixed;
+    // one that cannot be finished or undone is said.
+    if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered)
+        MsgBox(QStringLiteral("!! AN EARLIER CALCULATION WAS NOT FINISHED: %1 !!")
+                   .arg(recovered.message),
+               vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
     ProgramState &s = State();
     // Always opens on the first chamber.
     s.ChamberCount = CountChambers();

@@ -1,6 +1,7 @@
 #include "main/study/stored_study.h"
 
 #include "common/file_io.h"
+#include "common/file_patch.h"
 #include "common/file_set.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
@@ -149,16 +150,44 @@ const QStringList &WorkFileNames()
     return SetMemberNames(SetKind::Open);
 }
 
-void DeleteWorkFiles()
+QStringList RemoveWorkSetJournals(const QStringList &journals)
+{
+    const QStringList names =
+        journals.isEmpty()
+            ? QStringList{kCalculationSetFileName, kOpenSetFileName, kPowerStoreJournalName}
+            : journals;
+    QStringList kept;
+    for (const QString &name : names) {
+        const QString journal = ProgramFile(name);
+        const auto present = [&] {
+            const QFileInfo fi(journal);
+            return fi.exists() || fi.isSymLink();
+        };
+        if (!present())
+            continue;
+        // A journal that its recovery carries out (or drops) is gone after
+        // it; one refused, or not carried out, stays where its message says
+        // it stays.
+        const IoStatus s = name == kPowerStoreJournalName
+                               ? RecoverPatch(journal, ProgramFile(QStringLiteral("RESULTS.@@@")))
+                               : RecoverFileSet(journal);
+        if (!s && present())
+            kept << s.message;
+        else
+            QFile::remove(journal);
+    }
+    return kept;
+}
+
+QStringList DeleteWorkFiles()
 {
     // The journals go first: a set they name must never be finished over the
     // working files of another study.
-    QFile::remove(ProgramFile(kCalculationSetFileName));
-    QFile::remove(ProgramFile(kOpenSetFileName));
-    QFile::remove(ProgramFile(kPowerStoreJournalName));
+    const QStringList kept = RemoveWorkSetJournals();
     for (const QString &n : WorkFileNames())
         QFile::remove(ProgramFile(n));
     DeleteWorkFileLeftovers();
+    return kept;
 }
 
 void DeleteWorkFileLeftovers()
@@ -231,9 +260,13 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     const QString packagingFile = ProgramFile(kPackagingFileName);
     const QString airFile = ProgramFile(kAirTempsFileName);
     auto fail = [&](const QString &why) {
-        DeleteWorkFiles();
         res.ok = false;
         res.error = why;
+        // A journal that stays is named, once.
+        for (const QString &kept : DeleteWorkFiles())
+            if (!res.error.contains(kept))
+                res.error += QLatin1Char('\r') + kept;
+        res.keptJournals.clear();
         res.badValues.clear();
         return res;
     };
@@ -337,7 +370,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     // working file of the study that was open: after a kill at any moment
     // they are that study's or this one's, whole. The calculation's journal
     // goes first, so that no set of the study before is finished over them.
-    QFile::remove(ProgramFile(kCalculationSetFileName));
+    res.keptJournals = RemoveWorkSetJournals({kCalculationSetFileName});
     FileSet set(ProgramFile(kOpenSetFileName));
     for (const QString &n : WorkFileNames())
         if (QFileInfo::exists(ProgramFile(n)))

@@ -31,7 +31,16 @@ QString FindFileNoCase(const QString &path);
 const QStringList &WorkFileNames();
 // Deletes them, and the staging files and rewritten copies an interrupted
 // write of them left behind; missing or undeletable files are passed over.
-void DeleteWorkFiles();
+// The journals of their sets go first (RemoveWorkSetJournals), but for one
+// that no recovery carries out: what it says of each that stays.
+QStringList DeleteWorkFiles();
+// Removes the journals of the sets over the working files (the calculation's
+// "CALCSET.TMP", the open's "OPENSET.TMP", the power store's "POWERSET.TMP"),
+// so that none is finished over the working files of another study. A
+// journal is recovered first (its files go or are replaced next anyway); one
+// that cannot be (refused, or not carried out) stays where it is, as its
+// message says, for the user: the messages of those that stay, a line each.
+QStringList RemoveWorkSetJournals(const QStringList &journals = {});
 // Only those staging files and rewritten copies.
 void DeleteWorkFileLeftovers();
 
@@ -78,6 +87,7 @@ struct OpenedStudy
     bool hasPackaging = false;        // a ".psk" was copied
     QList<BadStoredValue> badValues;  // in chamber, packaging, air-temperature order
     QString lastPath;                 // last file of the set that was copied
+    QStringList keptJournals;         // of RemoveWorkSetJournals: journals that stay, told
 };
 
 // Copies the study set at `studyPath` into the working files, correcting as
@@ -91,7 +101,9 @@ struct OpenedStudy
 // companion is no failure). A Single or Double that is no finite number is
 // bad input: a SpaceTemp is clamped into -40..15 (NaN taken as 0), any other
 // value taken as 0, and each is listed in `badValues`. On failure the working
-// files the open wrote are removed again.
+// files are removed (DeleteWorkFiles), the journals that stay named in the
+// error. The calculation's journal goes before the set; one that stays is in
+// `keptJournals`, and the open goes on (the calculation refuses over it).
 OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath);
 
 // The lines that tell the user about `bad`, one a value: the chamber, the

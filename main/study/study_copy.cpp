@@ -17,7 +17,8 @@ QString CopyDestinationFolder(const QString &chosen)
     return SlashPath(chosen) + QStringLiteral("VELTRA-KRYALIS/KVFiles/");
 }
 
-QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &studyNames)
+QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &studyNames,
+                              QStringList *kept)
 {
     QList<CopyItem> out;
     const QString dir = SlashPath(sourceFolder);
@@ -27,7 +28,8 @@ QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &st
             continue;
         // A save of the study that was interrupted is finished or undone
         // first, so that a whole study is copied.
-        RecoverFileSet(StudyJournalPath(study));
+        if (const IoStatus s = RecoverFileSet(StudyJournalPath(study)); !s && kept)
+            *kept << s.message;
         out.append({study, name, QFileInfo(study).size()});
         if (!HasExtension(study, kStudyExtension))
             continue;

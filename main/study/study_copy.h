@@ -22,8 +22,11 @@ QString CopyDestinationFolder(const QString &chosen);
 // The files of the chosen studies of `sourceFolder`, in order: each study
 // file followed by its similarity, packaging and air-temperature companions
 // when they exist (found without regard to case, named as the open expects).
-// An interrupted save of a chosen study is finished or undone first.
-QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &studyNames);
+// An interrupted save of a chosen study is finished or undone first; a
+// journal that cannot be stays as it is (the study is copied as it stands),
+// its message added to `kept` when given, a line each.
+QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &studyNames,
+                              QStringList *kept = nullptr);
 
 // Copies one file into `destFolder` (made when missing), replacing a file of
 // that name whole (ReplaceFile); on failure the file there is as it was.
@@ -44,7 +47,7 @@ IoStatus CopyStudy(const QList<CopyItem> &items, const QString &destFolder);
 // left half-way there are finished or undone, and the staging files and
 // backups of ours that no running program holds are removed (SweepFolder of
 // that folder alone; a missing folder is nothing to do). The error is that
-// of a journal that cannot be recovered.
+// of a journal that cannot be recovered, which stays: tell it (SweepText).
 IoStatus RecoverCopyDestination(const QString &destFolder);
 
 } // namespace kv

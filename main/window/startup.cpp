@@ -44,18 +44,38 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
 
 double g_splashSeconds = 1.5;
 
-// Files a new study starts without.
+// Files a new study starts without (after the journals of the calculation
+// and the power store, RemoveWorkSetJournals, which keeps one that stays).
 const char *const kNewStudyDeletes[] = {
-    "CALCSET.TMP",  "POWERSET.TMP", "DATARES.TMP",  "DATAONE.ARX", "RESULTS.@@@",
-    "PRNFILE.@@@",  "SAMES.TMP",    "NEWSAMES.TMP", "TEMP.TMP",    "TW.TMP",
-    "RESPINAX.TMP", "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",      "LD.KVX",
-    "TRDATA.KVH",   "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP", "AIRTEMPS.TMP"};
+    "DATARES.TMP", "DATAONE.ARX", "RESULTS.@@@",  "PRNFILE.@@@",  "SAMES.TMP",    "NEWSAMES.TMP",
+    "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP", "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",
+    "LD.KVX",      "TRDATA.KVH",  "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP",  "AIRTEMPS.TMP"};
+
+// What the start tells of the files killed programs left: the sweep's lines,
+// and before them those of the calculation's recovery that it has not.
+QString StartSweepText(const IoStatus &recovered, const IoStatus &swept)
+{
+    QStringList lines;
+    for (const QString &line : recovered.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!swept.message.split(QLatin1Char('\n')).contains(line))
+            lines << line;
+    if (lines.isEmpty())
+        return SweepText(swept);
+    if (!swept.message.isEmpty())
+        lines << swept.message;
+    const QString message = lines.join(QLatin1Char('\n'));
+    return SweepText(!recovered ? IoStatus::Fail(recovered.error, message)
+                     : !swept   ? IoStatus::Fail(swept.error, message)
+                                : IoStatus{IoError::None, message});
+}
 
 // Waits on a timer in an event loop of its own: the splash keeps painting,
 // input waits, and the process sleeps between events instead of polling.
@@ -75,29 +95,41 @@ void mainWindowLoad(MDIForm1 &w)
     w.fitToScreen();
     // A calculation killed while it put its outputs in place is finished or
     // undone before anything reads the working files.
-    RecoverCalculationOutputs();
+    const IoStatus recovered = RecoverCalculationOutputs();
     // What a program killed before this start left behind (any of the four
     // programs or the tools): the sets of the program, studies and reports
     // folders finished or undone, the staging files and backups that no
     // running program holds, the scratch folders of report saves. A journal
     // that cannot be recovered, or that names files it may not, stays (the
-    // open or save that needs it refuses with the same words): told here.
-    if (const IoStatus swept = SweepProgramFolders(); !SweepText(swept).isEmpty())
-        MsgBox(SweepText(swept), vbExclamation, QStringLiteral("A T T E N T I O N"));
+    // open or save that needs it refuses with the same words): told here,
+    // with those of the calculation.
+    const IoStatus swept = SweepProgramFolders();
+    if (const QString told = StartSweepText(recovered, swept); !told.isEmpty())
+        MsgBox(told, vbExclamation, QStringLiteral("A T T E N T I O N"));
     const ChamberFile file = ChamberWorkFile();
     if (file.exists()) {
         s.ChamberCount = file.count();
+        const QStringList linked = LinkedWorkFiles();
         if (s.ChamberCount == 0) {
             file.remove();
-        } else if (const QStringList linked = LinkedWorkFiles(); !linked.isEmpty()) {
-            // Every write of the study would go through the links into the
-            // files they lead to: the study is not taken up, and its working
-            // files go as after a No (the links, never what they lead to).
+        } else if (linked.contains(kChamberFileName)) {
+            // The chambers are in the file the link leads to, which stays;
+            // every write of the study would go through the link into it:
+            // the study is not taken up, and its working files go as after
+            // a No (the links, never what they lead to).
             MsgBox(OldStudyLinkedText(linked), vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
             s.ChamberCount = 0;
             s.ContinueOldStudy = kFalse;
             KillWorkFiles();
         } else {
+            // The chambers are here: only the links go (never what they lead
+            // to), and the study is offered as ever.
+            if (!linked.isEmpty()) {
+                for (const QString &name : linked)
+                    QFile::remove(ProgramFile(name));
+                MsgBox(OldStudyLinksRemovedText(linked), vbExclamation,
+                       QStringLiteral("!!  ATTENTION  !!"));
+            }
             // A set cut short is told before the question: revived, it shows
             // the default air temperatures (the stored study keeps its own).
             const QStringList missing = MissingWorkSetMembers();
@@ -150,6 +182,8 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
         form.LblSpaceNo->setText(QStringLiteral("1"));
         if (AppHooks().GetSimilarityState)
             AppHooks().GetSimilarityState();
+        // A journal that stays was told at the start.
+        RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
         for (const char *name : kNewStudyDeletes)
             QFile::remove(ProgramFile(QString::fromLatin1(name)));
         s.NewChamberStart = NewChamberTexts(form);
@@ -221,6 +255,21 @@ QString OldStudyLinkedText(const QStringList &linked)
            QStringLiteral(" > ...\r") +
            QStringLiteral("... This program does not write through a link : a NEW STUDY starts, "
                           "the links are removed, the files they lead to stay as they are ...");
+}
+
+QString OldStudyLinksRemovedText(const QStringList &linked)
+{
+    const QStringList study = {kSimilarityFileName, kPackagingFileName, kAirTempsFileName};
+    const bool ofTheStudy = std::any_of(linked.begin(), linked.end(),
+                                        [&](const QString &n) { return study.contains(n); });
+    return QStringLiteral("... ATTENTION : The OLD STUDY found has Links to other files ...\r") +
+           QStringLiteral("... Links : < ") + linked.join(QStringLiteral(" > < ")) +
+           QStringLiteral(" > ...\r") +
+           QStringLiteral("... This program does not write through a link : the links are "
+                          "removed, the files they lead to stay as they are ...\r") +
+           (ofTheStudy
+                ? QStringLiteral("... If Revived, the Study goes on without what they lead to ...")
+                : QStringLiteral("... Its Chambers stay : a Calculate makes the Results anew ..."));
 }
 
 QString SecondInstanceText(const QString &folder)

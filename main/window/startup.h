@@ -14,9 +14,13 @@ class MDIForm1;
 QString OldStudyNotCompleteText(const QStringList &missing);
 // The working files of the program folder that are links to other files.
 QStringList LinkedWorkFiles();
-// The message of an old study that is not taken up because its working
-// files `linked` are links: a new study starts, and the links go.
+// The message of an old study that is not taken up because its chamber file
+// is a link (among the working files `linked`): a new study starts, and the
+// links go.
 QString OldStudyLinkedText(const QStringList &linked);
+// The message of an old study whose working files `linked` (the chamber file
+// not among them) were links, removed before it is offered.
+QString OldStudyLinksRemovedText(const QStringList &linked);
 // The message of a second running copy of this user; `folder` is the program
 // folder where the first one runs, "" when not known.
 QString SecondInstanceText(const QString &folder = QString());

@@ -139,6 +139,34 @@ TEST_F(Editor, PlinthorStartClearsWhatKilledProgramsLeftEverywhere)
     left.expectSwept();
 }
 
+// A journal of a save that its recovery does not carry out is no reason to
+// close: the editor opens on the catalogues as they are and says, once,
+// that the journal was kept where it is (Plinthor's start says it; the
+// editor of the main program says it as it opens); unchanged, it closes,
+// and the journal, and the staging file that may be its, stay.
+TEST_F(Editor, AJournalThatStaysIsToldAndTheEditorOpens)
+{
+    const QByteArray planted = "KVSET 2 catalogues\ncommit\nD - DATARES.TMP\n";
+    for (const PlinthBuild build : {PlinthBuild::Plinthor, PlinthBuild::Kelvara}) {
+        SCOPED_TRACE(build == PlinthBuild::Plinthor ? "Plinthor" : "the main program's");
+        folder.writeFile("WALLS_INSUL.JNL", planted);
+        folder.writeFile("WALLS.CMB.kvnew~", "may be the journal's");
+        const size_t before = boxes.shown().size();
+        boxes.expect("kept where it is");
+        open(build);
+        ASSERT_EQ(boxes.shown().size(), before + 1);
+        EXPECT_EQ(boxes.shown().back().prompt.count("WALLS_INSUL.JNL"), 1)
+            << boxes.shown().back().prompt.toStdString();
+        EXPECT_EQ(walls()->text(1, 1), QStringLiteral("COMMON BRICK")) << "the catalogue is shown";
+        quit();
+        form.reset();
+        EXPECT_EQ(folder.readFile("WALLS_INSUL.JNL"), planted);
+        EXPECT_TRUE(exists("WALLS.CMB.kvnew~"));
+        EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
+    }
+    boxes.verifyDone();
+}
+
 TEST_F(Editor, OpensWithBothCataloguesOnTheirSheets)
 {
     folder.writeFile("INSUL_OR.CMB", "left by an earlier run");

@@ -7,6 +7,7 @@
 #include "main/print/report_runner.h"
 #include "main/print/reports/stats_report_build.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QWidget>
@@ -150,6 +151,33 @@ TEST_F(ReportRunner, ASaveWithoutAFileSavesNothingAndSaysNothing)
     EXPECT_EQ(job.outputPath, out);
     EXPECT_TRUE(QFile::exists(out));
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A journal in the report's folder that the save cannot carry out stays as
+// it is, and the save that goes on beside it says so.
+TEST_F(ReportRunner, ASaveBesideAJournalThatStaysSaysSo)
+{
+    folder.seed({kStatsTemplateName});
+    const QString out = folder.file(QStringLiteral("XLFiles/stats.xlsx"));
+    const QString journal = folder.file(QStringLiteral("XLFiles/X.kvset~"));
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("XLFiles"))));
+    folder.writeFile(QStringLiteral("XLFiles/X.kvset~"), "damaged\n");
+    Form f;
+    PrintJob job;
+    job.kind = JobKind::Statistics;
+    job.mode = PrintMode::Save;
+    job.outputPath = out;
+    const ReportFill fill = [](xl::ReportWorkbook &book, const ReportProgressBar &) {
+        return book.ok();
+    };
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("!!  Files left by a stopped Program could NOT be cleared  !!\r") +
+                 journal);
+    EXPECT_EQ(RunReport(job, fill, f.view()), ReportOutcome::Done);
+    boxes.verifyDone();
+    EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("kept where it is")));
+    EXPECT_TRUE(QFile::exists(out));
+    EXPECT_EQ(folder.readFile(QStringLiteral("XLFiles/X.kvset~")), QByteArray("damaged\n"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "main/study/study_copy.h"
 #include "tests/project/study_fixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -95,6 +96,37 @@ TEST_F(CopyDialog, ADestinationTypedIntoItsBoxIsTheOneUsed)
     ASSERT_TRUE(dlg.DirList2->setPath(disk.path()));
     EXPECT_EQ(dlg.destinationFolder(), CopyDestinationFolder(disk.path()));
     EXPECT_EQ(dlg.TxtTo->text(), dlg.destinationFolder());
+}
+
+// Journals that the copy finds and cannot carry out, in a study it copies
+// or at the destination, stay as they are and are told with the copy's end,
+// each once.
+TEST_F(CopyDialog, JournalsThatStayBesideTheCopyAreTold)
+{
+    QTemporaryDir disk;
+    const QString dest = disk.path() + QStringLiteral("/BACKUP/");
+    ASSERT_TRUE(QDir().mkpath(dest));
+    const QString source = studies + QStringLiteral("FULL.kvset~");
+    const QString there = dest + QStringLiteral("X.kvset~");
+    writeBytes(source, "damaged\n");
+    writeBytes(there, "damaged\n");
+    FrmCopy dlg;
+    dlg.FileList->item(0)->setSelected(true);
+    dlg.TxtTo->setText(QString());
+    QTest::keyClicks(dlg.TxtTo, dest);
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Proceed ??"), vbYes);
+    boxes.expect(QStringLiteral("... Copied : 4 of 4 Files, to < ") + dest);
+    dlg.CmdGo_Click();
+    boxes.verifyDone();
+    const QString summary = boxes.shown().back().prompt;
+    EXPECT_EQ(boxes.shown().back().style, vbExclamation);
+    for (const QString &journal : {source, there}) {
+        EXPECT_EQ(summary.count(QFileInfo(journal).fileName()), 1) << summary.toStdString();
+        EXPECT_EQ(ReadFileBytes(journal).value.value_or(QByteArray()), QByteArray("damaged\n"));
+    }
+    EXPECT_EQ(summary.count(QStringLiteral("kept where it is")), 2) << summary.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("FULL.KVT")));
 }
 
 TEST_F(CopyDialog, ADestinationThatCannotBeMadeStopsTheCopy)

@@ -533,5 +533,102 @@ TEST_F(StudySetTest, SaveOfACutShortWorkingSetKeepsTheStoredCompanions)
     }
 }
 
+// Journals of the working files' sets that no recovery carries out: each
+// told "kept where it is", and so each stays through every deletion of the
+// working files (with them, after a No or at Exit; an open that fails over
+// one; an open that succeeds beside a calculation's), named where it stays.
+class KeptJournalTest : public StudySetTest
+{
+protected:
+    // A journal naming a file that is no member of its set, and one that
+    // is no journal at all.
+    static QByteArray refused(const char *kind)
+    {
+        return QByteArray("KVSET 2 ") + kind + "\ncommit\nD - WALLS.CMB\n";
+    }
+    static void plant(const QString &name, const QByteArray &bytes)
+    {
+        write(ProgramFile(name), bytes);
+    }
+    static bool present(const QString &name) { return QFileInfo::exists(ProgramFile(name)); }
+};
+
+TEST_F(KeptJournalTest, DeletingTheWorkingFilesKeepsAJournalThatStays)
+{
+    const struct
+    {
+        QString journal;
+        QByteArray bytes;
+    } planted[] = {
+        {kCalculationSetFileName, refused("calculation")},
+        {kOpenSetFileName, refused("open")},
+        {kPowerStoreJournalName, "damaged\n"},
+    };
+    putWorkSet(generation(0));
+    for (const auto &p : planted)
+        plant(p.journal, p.bytes);
+    const QStringList kept = DeleteWorkFiles();
+    EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "the working files go as ever";
+    ASSERT_EQ(kept.size(), 3) << kept.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(planted[i].journal.toStdString());
+        EXPECT_TRUE(present(planted[i].journal));
+        EXPECT_EQ(*ReadFileBytes(ProgramFile(planted[i].journal)), planted[i].bytes);
+        EXPECT_TRUE(kept[i].contains(planted[i].journal));
+        EXPECT_TRUE(kept[i].contains(QStringLiteral("kept where it is")));
+    }
+    // A journal its recovery drops goes with the working files, as before.
+    for (const auto &p : planted)
+        QFile::remove(ProgramFile(p.journal));
+    plant(kCalculationSetFileName,
+          "KVSET 2 calculation\nprepare\nR - DATARES.TMP DATARES.TMP.kvnew~\n");
+    EXPECT_TRUE(DeleteWorkFiles().isEmpty());
+    EXPECT_FALSE(present(kCalculationSetFileName));
+}
+
+TEST_F(KeptJournalTest, AnOpenFailingOverAJournalThatStaysKeepsIt)
+{
+    putWorkSet(generation(0));
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+    const struct
+    {
+        const char *what;
+        bool studyJournal; // the study's own journal refused, else the open's
+    } cases[] = {{"the open's journal", false}, {"the study's journal", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putWorkSet(generation(1));
+        plant(kOpenSetFileName, refused("open"));
+        if (c.studyJournal)
+            write(StudyJournalPath(m_study), "damaged\n");
+        const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "the working files go as ever";
+        EXPECT_TRUE(present(kOpenSetFileName));
+        EXPECT_EQ(*ReadFileBytes(ProgramFile(kOpenSetFileName)), refused("open"));
+        EXPECT_EQ(r.error.count(kOpenSetFileName), 1) << r.error.toStdString();
+        if (c.studyJournal) {
+            EXPECT_TRUE(r.error.contains(QStringLiteral("S.kvset~"))) << r.error.toStdString();
+        }
+        QFile::remove(StudyJournalPath(m_study));
+        QFile::remove(ProgramFile(kOpenSetFileName));
+    }
+}
+
+TEST_F(KeptJournalTest, AnOpenBesideACalculationsJournalThatStaysKeepsItAndSaysSo)
+{
+    putWorkSet(generation(0));
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+    DeleteWorkFiles();
+    plant(kCalculationSetFileName, refused("calculation"));
+    const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(workSet(), generation(0));
+    EXPECT_EQ(*ReadFileBytes(ProgramFile(kCalculationSetFileName)), refused("calculation"));
+    ASSERT_EQ(r.keptJournals.size(), 1);
+    EXPECT_TRUE(r.keptJournals.first().contains(kCalculationSetFileName));
+    EXPECT_TRUE(r.keptJournals.first().contains(QStringLiteral("kept where it is")));
+}
+
 } // namespace
 } // namespace kv

@@ -369,6 +369,126 @@ TEST_F(Startup, AnEarlierStudyOfLinkedWorkingFilesIsToldAndNotTakenUp)
     }
 }
 
+// Links among the working files that hold nothing of the chambers (the
+// results and print files a Calculate makes anew) or among their companions
+// are removed, told, and the study is offered as ever: neither its chambers
+// nor the files the links lead to are lost, and what becomes of the study is
+// the user's answer.
+TEST_F(Startup, LinksBesideAPlainChamberFileGoAndTheStudyIsOffered)
+{
+    const struct
+    {
+        const char *what;
+        QStringList linked;
+        bool revive;      // the answer: Yes, else No
+        const char *told; // the last line of the box
+    } cases[] = {
+        {"results and print file, revived",
+         {QStringLiteral("RESULTS.@@@"), QStringLiteral("PRNFILE.@@@")},
+         true,
+         "a Calculate makes the Results anew"},
+        {"a companion too, given up",
+         {QStringLiteral("RESULTS.@@@"), QStringLiteral("PROSYSK.TMP")},
+         false,
+         "If Revived, the Study goes on without what they lead to"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetAll();
+        SetModalHandler([this](QDialog &d) {
+            ++questions;
+            auto *q = qobject_cast<FrmOldStudy *>(&d);
+            ASSERT_NE(q, nullptr);
+            answers[static_cast<size_t>(questions - 1)](*q);
+        });
+        writeEarlierStudy();
+        WriteChamber(3, EarlierChamber(3));
+        const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
+        QTemporaryDir elsewhere;
+        QMap<QString, QByteArray> before;
+        for (const QString &name : c.linked) {
+            const QString outside = elsewhere.filePath(name);
+            before[name] = "held elsewhere " + name.toLatin1();
+            QFile f(outside);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(before[name]);
+            f.close();
+            ASSERT_TRUE(QFile::link(outside, folder.file(name)));
+        }
+        questions = 0;
+        answers = {c.revive ? kYes : kNo};
+        test::ScriptedMsgBox box;
+        box.expect(QStringLiteral("... ATTENTION : The OLD STUDY found has Links to other files "
+                                  "...\r... Links : < ") +
+                   c.linked.join(QStringLiteral(" > < ")));
+        window.reset(StartKelvara(QString()));
+        ASSERT_NE(window, nullptr);
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        EXPECT_TRUE(box.shown().front().prompt.contains(QString::fromLatin1(c.told)))
+            << box.shown().front().prompt.toStdString();
+        EXPECT_EQ(questions, 1) << "the study is offered";
+        EXPECT_EQ(State().ContinueOldStudy == kTrue, c.revive);
+        if (c.revive) {
+            EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), chambers);
+            EXPECT_EQ(CountChambers(), 3);
+        }
+        for (const QString &name : c.linked) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_FALSE(QFileInfo(folder.file(name)).isSymLink()) << "the link is gone";
+            QFile outside(elsewhere.filePath(name));
+            ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(outside.readAll(), before[name]) << "the file elsewhere is unchanged";
+        }
+        window.reset();
+        QFile::remove(folder.file(QStringLiteral("DATARES.TMP")));
+        QFile::remove(folder.file(QStringLiteral("AIRTEMPS.TMP")));
+        QFile::remove(folder.file(QStringLiteral("PROSYSK.TMP")));
+    }
+}
+
+// Journals of the calculation that no recovery carries out are told by the
+// start, each once, and stay where the box says they stay: the new study
+// starts without its working files but with them.
+TEST_F(Startup, JournalsOfTheCalculationThatStayAreToldAndKept)
+{
+    const struct
+    {
+        const char *what;
+        QMap<QString, QByteArray> planted;
+        QStringList named;
+    } cases[] = {
+        {"a damaged power store",
+         {{QStringLiteral("POWERSET.TMP"), "damaged\n"}},
+         {QStringLiteral("POWERSET.TMP")}},
+        {"a refused calculation and a damaged power store",
+         {{QStringLiteral("CALCSET.TMP"), "KVSET 2 calculation\ncommit\nD - WALLS.CMB\n"},
+          {QStringLiteral("POWERSET.TMP"), "damaged\n"}},
+         {QStringLiteral("CALCSET.TMP")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto it = c.planted.begin(); it != c.planted.end(); ++it)
+            folder.writeFile(it.key(), it.value());
+        folder.writeFile(QStringLiteral("RESULTS.@@@"), QByteArray(477, '\0'));
+        test::ScriptedMsgBox box;
+        box.expect(QStringLiteral("kept where it is"));
+        window.reset(StartKelvara(QString()));
+        ASSERT_NE(window, nullptr);
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        for (const QString &name : c.named)
+            EXPECT_EQ(box.shown().front().prompt.count(name + QLatin1Char(' ')), 1)
+                << box.shown().front().prompt.toStdString();
+        EXPECT_FALSE(exists(QStringLiteral("RESULTS.@@@"))) << "the new study starts without it";
+        for (auto it = c.planted.begin(); it != c.planted.end(); ++it)
+            EXPECT_EQ(folder.readFile(it.key()), it.value()) << it.key().toStdString();
+        window.reset();
+        for (auto it = c.planted.begin(); it != c.planted.end(); ++it)
+            QFile::remove(folder.file(it.key()));
+    }
+}
+
 TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
 {
     QTemporaryDir other;

@@ -281,9 +281,16 @@ int main(int argc, char **argv)
             return Fail(1, b.message());
         pages = *b;
     }
-    if (const kv::IoStatus o = pdf.isEmpty() ? kv::SaveReport(book, out)
-                                             : kv::SaveReportWithPdf(book, out, pdf, pages);
-        !o)
+    // What the save found beside it that stays (a journal not carried out)
+    // is told a line each, as the start's sweep is.
+    kv::IoStatus beside;
+    const kv::IoStatus o = pdf.isEmpty()
+                               ? kv::SaveReport(book, out, true, &beside)
+                               : kv::SaveReportWithPdf(book, out, pdf, pages, true, &beside);
+    for (const QString &line : beside.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!o.message.contains(line))
+            std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
+    if (!o)
         return Fail(1, o.message);
     if (!kv::tool::FinishFileArguments())
         return Fail(1, QStringLiteral("the report cannot be given its name"));

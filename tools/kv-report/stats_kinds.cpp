@@ -105,8 +105,14 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
             return kept.message;
         if (!book.saveAs(out))
             return book.error();
-    } else if (const IoStatus saved = SaveReportWithPdf(book, out, pdf, pages, false); !saved) {
-        return saved.message;
+    } else {
+        IoStatus beside;
+        const IoStatus saved = SaveReportWithPdf(book, out, pdf, pages, false, &beside);
+        for (const QString &line : beside.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!saved.message.contains(line))
+                std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
+        if (!saved)
+            return saved.message;
     }
     std::printf("%s: %d chambers, %s\n", stats ? "stats" : "sums", chambers,
                 qPrintable(UnitWord(unit)));

@@ -8,6 +8,7 @@
 #include "editors/defaults/files/defaults_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -197,14 +198,21 @@ QString DefaultsReferenceCopyPath()
 
 IoStatus TakeReferenceCopies()
 {
-    if (IoStatus s = RecoverFileSet(CatalogueSaveJournalPath()); !s)
-        return s;
+    // A journal that its recovery does not carry out stays where it is, with
+    // the files that may be its (a save refuses over it): the editor opens
+    // on the catalogues as they are, and the status, ok, says so.
+    const IoStatus recovered = RecoverFileSet(CatalogueSaveJournalPath());
+    const QFileInfo journal(CatalogueSaveJournalPath());
+    const bool kept = !recovered && (journal.exists() || journal.isSymLink());
+    if (!recovered && !kept)
+        return recovered;
     // A save killed before it ended left its backups (the catalogues are
     // whole either way) and perhaps a staging file.
     RemoveBackups();
     for (Catalogue c : kBoth)
         for (const QString &path : {CataloguePath(c), ReferenceCopyPath(c), SaveBackupPath(c)})
-            RemoveStaleStagingFile(path);
+            if (!kept || path != CataloguePath(c))
+                RemoveStaleStagingFile(path);
     RemoveStaleStagingFile(DefaultsReferenceCopyPath());
     RemoveReferenceCopies();
     for (Catalogue c : kBoth) {
@@ -238,6 +246,8 @@ IoStatus TakeReferenceCopies()
             return s;
         }
     }
+    if (kept)
+        return {IoError::None, recovered.message};
     return {};
 }
 
@@ -340,14 +350,26 @@ CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
         if (!defaults) {
             written = defaults.status;
         } else {
-            FileSet set(CatalogueSaveJournalPath());
-            set.replace(CataloguePath(Catalogue::Walls), EncodeWallCatalogue(walls));
-            if (!insulationRow)
-                set.replace(CataloguePath(Catalogue::Insulation),
-                            EncodeInsulationCatalogue(insulation));
-            if (*defaults)
-                set.replace(DefaultsFilePath(), **defaults);
-            written = set.commit();
+            // A save that would change no byte writes nothing, so that a
+            // journal kept where it is (told at the open, and refusing every
+            // set) keeps no unchanged editor from closing.
+            const auto same = [](const QString &path, const QByteArray &bytes) {
+                const Result<QByteArray> now = ReadFileBytes(path);
+                return now && *now == bytes;
+            };
+            const QByteArray wallBytes = EncodeWallCatalogue(walls);
+            const QByteArray insulationBytes = EncodeInsulationCatalogue(insulation);
+            if (!same(CataloguePath(Catalogue::Walls), wallBytes) ||
+                (!insulationRow && !same(CataloguePath(Catalogue::Insulation), insulationBytes)) ||
+                (*defaults && !same(DefaultsFilePath(), **defaults))) {
+                FileSet set(CatalogueSaveJournalPath());
+                set.replace(CataloguePath(Catalogue::Walls), wallBytes);
+                if (!insulationRow)
+                    set.replace(CataloguePath(Catalogue::Insulation), insulationBytes);
+                if (*defaults)
+                    set.replace(DefaultsFilePath(), **defaults);
+                written = set.commit();
+            }
         }
     }
     if (!written) {

@@ -56,7 +56,10 @@ QStringList DefaultsFollowingCatalogues(const QStringList &items, const Catalogu
 // files (a running writer's staging file stays), creates a missing
 // catalogue empty and copies both catalogues, and the defaults when there
 // are any, to their reference copies. On failure no reference copy is left
-// and the message says what went wrong.
+// and the message says what went wrong. A journal of a save that cannot be
+// recovered stays (with the staging files of the catalogues): the copies
+// are taken of the catalogues as they are, and the ok status's message is
+// the journal's.
 IoStatus TakeReferenceCopies();
 // The reference copies go (errors ignored).
 void RemoveReferenceCopies();

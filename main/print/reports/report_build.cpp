@@ -122,17 +122,32 @@ bool ProtectEverySheet(xl::ReportWorkbook &book)
 // Makes the folders a save writes into and protects the sheets when asked.
 // What a save killed there left (a workbook and its PDF half replaced, in a
 // folder that no start sweeps) is finished or undone first, whatever its
-// names; a journal there that is not carried out stays, and is told by the
-// save it concerns.
-IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool protectSheet)
+// names; a journal there that is not carried out stays, and goes into
+// `swept` for the caller to tell, the save going on.
+IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool protectSheet,
+                     IoStatus *swept)
 {
+    QStringList told, done;
+    IoError firstError = IoError::None;
     for (const QString &folder : folders) {
         if (!MakeReportsFolder(folder))
             return IoStatus::Fail(IoError::WriteFailed,
                                   QStringLiteral("The folder %1 cannot be created.")
                                       .arg(QDir::toNativeSeparators(folder)));
-        SweepFolder(folder);
+        // A folder named twice (the workbook's and its PDF's) tells once.
+        if (!done.contains(folder)) {
+            done << folder;
+            const IoStatus s = SweepFolder(folder);
+            if (!s && firstError == IoError::None)
+                firstError = s.error;
+            if (!s.message.isEmpty())
+                told << s.message;
+        }
     }
+    if (swept)
+        *swept = firstError != IoError::None
+                     ? IoStatus::Fail(firstError, told.join(QLatin1Char('\n')))
+                     : IoStatus{IoError::None, told.join(QLatin1Char('\n'))};
     // A sheet that cannot be protected is no file's fault; a save that fails is.
     if (protectSheet && !ProtectEverySheet(book))
         return IoStatus::Fail(IoError::Failed, book.error());
@@ -141,11 +156,12 @@ IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool 
 
 } // namespace
 
-IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet)
+IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet,
+                    IoStatus *swept)
 {
     if (IoStatus s = KeptNameRefusal(path); !s)
         return s;
-    if (IoStatus s = PrepareSave(book, {QFileInfo(path).absolutePath()}, protectSheet); !s)
+    if (IoStatus s = PrepareSave(book, {QFileInfo(path).absolutePath()}, protectSheet, swept); !s)
         return s;
     if (!book.saveAs(path))
         return IoStatus::Fail(IoError::WriteFailed, book.error());
@@ -153,15 +169,15 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
 }
 
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
-                           const QByteArray &pdf, bool protectSheet)
+                           const QByteArray &pdf, bool protectSheet, IoStatus *swept)
 {
     for (const QString &p : {path, pdfPath})
         if (IoStatus s = KeptNameRefusal(p); !s)
             return s;
     const QFileInfo workbookFile(path);
     const QFileInfo pdfFile(pdfPath);
-    if (IoStatus s =
-            PrepareSave(book, {workbookFile.absolutePath(), pdfFile.absolutePath()}, protectSheet);
+    if (IoStatus s = PrepareSave(book, {workbookFile.absolutePath(), pdfFile.absolutePath()},
+                                 protectSheet, swept);
         !s)
         return s;
     if (!book.ok())

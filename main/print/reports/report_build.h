@@ -49,8 +49,12 @@ bool FillReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &ch
 // Saves a report: its folder is made when missing, every sheet is protected
 // without a password (unless `protectSheet` is false), the printed one
 // staying active, and the file is replaced whole or not at all (an older
-// report survives a failed save).
-IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet = true);
+// report survives a failed save). What a killed save left in the folder is
+// finished or undone first; `swept` (when given) gets what of it could not
+// be, or was removed as a power cut left it, as SweepFolder tells it (the
+// save goes on beside a journal that stays): tell it with SweepText.
+IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectSheet = true,
+                    IoStatus *swept = nullptr);
 // The same, together with the report's printed pages `pdf` (the bytes of a
 // PDF file) at `pdfPath`: when the two share their folder and their name
 // (less the extensions ".xlsx" and ".pdf") they are replaced as one file
@@ -59,8 +63,9 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
 // or undoes a save that was killed): after a failure, or a kill at any
 // moment, both are old or both new (the next save into that folder finishes
 // or undoes a set that was killed there, whatever its names). Otherwise each
-// is replaced whole, the PDF first.
+// is replaced whole, the PDF first. `swept` as for SaveReport, over both folders.
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
-                           const QByteArray &pdf, bool protectSheet = true);
+                           const QByteArray &pdf, bool protectSheet = true,
+                           IoStatus *swept = nullptr);
 
 } // namespace kv
