@@ -542,6 +542,7 @@ void waitForDesktopAtRest(const std::vector<qint64> &pids)
 struct Timing
 {
     double clicked = 0; // ms, click to the results on the screen
+    int clicksAgain = 0; // clicks given again, the program not having taken one
 };
 
 class Desktop
@@ -642,6 +643,17 @@ public:
             }
             if (last >= 0 && now - last >= 2000 && now - busy >= 1000)
                 break;
+            // A click the program did not take (now and then on a busy
+            // machine: nothing drawn ten seconds after it, the process at
+            // rest) is given again, the time running from that one.
+            if (last < 0 && now >= 10000 && now - busy >= 1000 && t.clicksAgain < 2) {
+                ++t.clicksAgain;
+                clock.restart();
+                busy = ticked = 0;
+                ticks = cpuTicks(kelvara.processId());
+                m_pointer.click();
+                continue;
+            }
             if (clock.elapsed() > 300000)
                 Fail(QStringLiteral("the main program never settled after Calculate"));
         }
@@ -809,9 +821,11 @@ int main(int argc, char **argv)
         const QString c = work.filePath(QStringLiteral("calc"));
         // This build's main program and the other's, the one first in one
         // run and second in the next.
+        int clicksAgain = 0;
         const auto timeMain = [&](const QString &programs) {
             makeProgramFolder(study, g, programs);
             const Timing t = desktop.run(g);
+            clicksAgain += t.clicksAgain;
             QDir(g).removeRecursively();
             return t.clicked;
         };
@@ -833,6 +847,8 @@ int main(int argc, char **argv)
                     "medians), ratio %.2f, %.2f at most in a run; the main program's own %.1f "
                     "ms\n",
                     n, runs, loadBefore, Load(), gm, cm, gm / cm, highest, gm - cm);
+        if (clicksAgain > 0)
+            std::printf("  %d clicks given again (the program had not taken them)\n", clicksAgain);
         if (!against.isEmpty()) {
             const double om = Median(other);
             std::printf("  the main program of %s, alternating with it: %.1f ms (median), ratio "

@@ -25,6 +25,7 @@ public:
             &m_home,
             [this, path] {
                 m_effect = new QSoundEffect;
+                QObject::connect(&m_thread, &QThread::finished, m_effect, &QObject::deleteLater);
                 QObject::connect(m_effect, &QSoundEffect::statusChanged, &m_home,
                                  [this] { m_failed = m_effect->status() == QSoundEffect::Error; });
                 m_effect->setSource(QUrl::fromLocalFile(path));
@@ -32,15 +33,10 @@ public:
             Qt::QueuedConnection);
     }
 
+    // The sound is deleted in its thread as the thread ends, also once the
+    // application is gone.
     ~EffectPlayer() override
     {
-        QMetaObject::invokeMethod(
-            &m_home,
-            [this] {
-                delete m_effect;
-                m_effect = nullptr;
-            },
-            Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
