@@ -541,7 +541,7 @@ void waitForDesktopAtRest(const std::vector<qint64> &pids)
 
 struct Timing
 {
-    double clicked = 0; // ms, click to the results on the screen
+    double clicked = 0;  // ms, click to the results on the screen
     int clicksAgain = 0; // clicks given again, the program not having taken one
 };
 
