@@ -16,12 +16,22 @@
 // the area, read back then, must show another form than the data form.
 // Reading the screen back over and over instead would hold the X server
 // from the program it times. Against it the whole
-// process of kv-calc over a fresh copy of the same program folder. Both
+// process of kv-calc over a fresh copy of the same program folder, timed as
+// the main program's click is: at rest (once the desktop has done what the
+// main program's end left it) and launched lean (posix_spawn). Both
 // calculate every chamber and give it the results form's percentage and
 // hours. When PulseAudio is installed and no audio server is given, the
-// benchmark runs one of its own into a null sink, so that the sound plays.
+// benchmark runs one of its own into a null sink, so that the sound plays;
+// a main program that has not loaded its sound module (and Qt Multimedia)
+// by the end of Calculate fails the benchmark.
 //
-//   gui_calc_bench [RUNS] [CHAMBERS ...]      (7 runs; 1000 5000 20000)
+//   gui_calc_bench [--against BIN] [RUNS] [CHAMBERS ...]
+//                                             (7 runs; 1000 5000 20000)
+//
+// With --against, each run also times the main program of another build's
+// program folder BIN (its programs and sound module over the same study),
+// the two alternating which goes first: a change's before and after from
+// one run at one load.
 //
 // Needs Xvfb, xdotool and xwininfo (bench/setup installs them with openbox
 // and PulseAudio). It prints for each size the medians, their ratio, the ratio's
@@ -475,6 +485,13 @@ long long cpuTicks(qint64 pid)
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
+// Whether a library whose file name holds `part` is mapped into the process.
+bool mapsLibrary(qint64 pid, const char *part)
+{
+    QFile f(QStringLiteral("/proc/%1/maps").arg(pid));
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(part);
+}
+
 // Waits until the area shows the same for half a second and the process has
 // used under 2 % of a core meanwhile: up and idle. Fails after two minutes.
 void waitUntilIdle(const QRect &area, qint64 pid)
@@ -496,9 +513,36 @@ void waitUntilIdle(const QRect &area, qint64 pid)
     }
 }
 
+// Waits until the desktop's processes (the X server, the window manager,
+// the audio server) have used at most a tick of the processor in 300 ms:
+// what the main program that was ended leaves them to do (its windows, its
+// sound stream) is done, so that kv-calc is timed at rest as the main
+// program is at its click. Ten seconds at most.
+void waitForDesktopAtRest(const std::vector<qint64> &pids)
+{
+    const auto ticks = [&] {
+        long long sum = 0;
+        for (const qint64 pid : pids)
+            if (pid > 0)
+                sum += std::max(0LL, cpuTicks(pid));
+        return sum;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    long long last = ticks();
+    while (waited.elapsed() < 10000) {
+        QThread::msleep(300);
+        const long long now = ticks();
+        if (now - last <= 1)
+            return;
+        last = now;
+    }
+}
+
 struct Timing
 {
-    double clicked = 0; // ms, click to the results on the screen
+    double clicked = 0;  // ms, click to the results on the screen
+    int clicksAgain = 0; // clicks given again, the program not having taken one
 };
 
 class Desktop
@@ -599,6 +643,17 @@ public:
             }
             if (last >= 0 && now - last >= 2000 && now - busy >= 1000)
                 break;
+            // A click the program did not take (now and then on a busy
+            // machine: nothing drawn ten seconds after it, the process at
+            // rest) is given again, the time running from that one.
+            if (last < 0 && now >= 10000 && now - busy >= 1000 && t.clicksAgain < 2) {
+                ++t.clicksAgain;
+                clock.restart();
+                busy = ticked = 0;
+                ticks = cpuTicks(kelvara.processId());
+                m_pointer.click();
+                continue;
+            }
             if (clock.elapsed() > 300000)
                 Fail(QStringLiteral("the main program never settled after Calculate"));
         }
@@ -606,6 +661,13 @@ public:
         const QImage shown = grab(forms);
         if (changedRows(shown, before) * 2 <= shown.height())
             Fail(QStringLiteral("the screen shows no results after Calculate"));
+        // The click's sound is a part of Calculate as shipped: a program
+        // that did not load it timed less than a user's does.
+        for (const char *library : {"libkv_sound.so", "libQt6Multimedia"})
+            if (!mapsLibrary(kelvara.processId(), library))
+                Fail(QStringLiteral("the main program has no %1 loaded after Calculate: the "
+                                    "click's sound was not played")
+                         .arg(QLatin1String(library)));
         t.clicked = last;
         kelvara.kill();
         kelvara.waitForFinished();
@@ -679,16 +741,22 @@ QString startWindowManager(QProcess &wm)
     return QStringLiteral("openbox");
 }
 
-// Copies the shipped data of the program folder and a link to (or else a
-// copy of) the main program.
-void makeProgramFolder(const QString &study, const QString &folder)
+// A copy of the study's program folder as shipped; with `programs`, the
+// program folder of another build, its programs and modules (the main
+// program and its sound module) instead of this build's.
+void makeProgramFolder(const QString &study, const QString &folder, const QString &programs)
 {
     CopyFolder(study, folder);
-    const QByteArray from = QFile::encodeName(QStringLiteral(KV_BIN_DIR "/Kelvara"));
-    const QByteArray to = QFile::encodeName(folder + QStringLiteral("/Kelvara"));
-    if (::link(from.constData(), to.constData()) != 0 &&
-        !QFile::copy(QString::fromLocal8Bit(from), QString::fromLocal8Bit(to)))
-        Fail(QStringLiteral("cannot copy the main program"));
+    if (programs.isEmpty())
+        return;
+    for (const QFileInfo &f : QDir(programs).entryInfoList(QDir::Files | QDir::Executable)) {
+        const QString to = folder + QLatin1Char('/') + f.fileName();
+        QFile::remove(to);
+        if (::link(QFile::encodeName(f.absoluteFilePath()).constData(),
+                   QFile::encodeName(to).constData()) != 0 &&
+            !QFile::copy(f.absoluteFilePath(), to))
+            Fail(QStringLiteral("cannot copy %1").arg(f.fileName()));
+    }
 }
 
 } // namespace
@@ -702,7 +770,16 @@ int main(int argc, char **argv)
     kv::bench::PrepareQt();
     QApplication app(argc, argv);
     int runs = 7;
-    const std::vector<int> sizes = RunsAndSizes(app.arguments(), runs);
+    QStringList args = app.arguments();
+    QString against;
+    if (const int at = args.indexOf(QStringLiteral("--against")); at > 0) {
+        if (at + 1 >= args.size() ||
+            !QFileInfo(args[at + 1] + QStringLiteral("/Kelvara")).isExecutable())
+            Fail(QStringLiteral("--against takes a program folder holding a built Kelvara"));
+        against = QFileInfo(args[at + 1]).absoluteFilePath();
+        args.remove(at, 2);
+    }
+    const std::vector<int> sizes = RunsAndSizes(args, runs);
     for (const char *tool : {"xdotool", "xwininfo", "xprop"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             Fail(QStringLiteral("no %1: run bench/setup").arg(QString::fromLatin1(tool)));
@@ -737,26 +814,47 @@ int main(int argc, char **argv)
         MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
         Desktop desktop(display, work.filePath(QStringLiteral("home")),
                         ownAudio ? ownRuntime : QString());
-        std::vector<double> gui, calc;
+        std::vector<double> gui, other, calc;
         double highest = 0;
-        for (int r = 0; r < runs; ++r) {
-            const QString g = work.filePath(QStringLiteral("gui"));
-            const QString c = work.filePath(QStringLiteral("calc"));
-            makeProgramFolder(study, g);
-            CopyFolder(study, c);
+        const double loadBefore = Load();
+        const QString g = work.filePath(QStringLiteral("gui"));
+        const QString c = work.filePath(QStringLiteral("calc"));
+        // This build's main program and the other's, the one first in one
+        // run and second in the next.
+        int clicksAgain = 0;
+        const auto timeMain = [&](const QString &programs) {
+            makeProgramFolder(study, g, programs);
             const Timing t = desktop.run(g);
-            const double whole = TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {c});
-            gui.push_back(t.clicked);
-            calc.push_back(whole);
-            highest = std::max(highest, gui.back() / calc.back());
+            clicksAgain += t.clicksAgain;
             QDir(g).removeRecursively();
+            return t.clicked;
+        };
+        for (int r = 0; r < runs; ++r) {
+            if (!against.isEmpty() && r % 2 == 1)
+                other.push_back(timeMain(against));
+            gui.push_back(timeMain(QString()));
+            if (!against.isEmpty() && r % 2 == 0)
+                other.push_back(timeMain(against));
+            CopyFolder(study, c);
+            waitForDesktopAtRest({g_xserver, g_audio, wm.processId()});
+            calc.push_back(TimeSpawned(QStringLiteral(KV_CALC_PROGRAM), {c}));
             QDir(c).removeRecursively();
+            highest = std::max(highest, gui.back() / calc.back());
         }
         const double gm = Median(gui), cm = Median(calc);
-        std::printf("%d chambers, %d runs: Calculate in Kelvara %.1f ms (click to the results on "
-                    "the screen), kv-calc %.1f ms (whole process; medians), ratio %.2f, %.2f at "
-                    "most in a run; the main program's own %.1f ms\n",
-                    n, runs, gm, cm, gm / cm, highest, gm - cm);
+        std::printf("%d chambers, %d runs (load %.1f to %.1f): Calculate in Kelvara %.1f ms "
+                    "(click to the results on the screen), kv-calc %.1f ms (whole process; "
+                    "medians), ratio %.2f, %.2f at most in a run; the main program's own %.1f "
+                    "ms\n",
+                    n, runs, loadBefore, Load(), gm, cm, gm / cm, highest, gm - cm);
+        if (clicksAgain > 0)
+            std::printf("  %d clicks given again (the program had not taken them)\n", clicksAgain);
+        if (!against.isEmpty()) {
+            const double om = Median(other);
+            std::printf("  the main program of %s, alternating with it: %.1f ms (median), ratio "
+                        "%.2f to kv-calc; this build's against it %.2f\n",
+                        qPrintable(against), om, om / cm, gm / om);
+        }
         std::fflush(stdout);
     }
     wm.kill();

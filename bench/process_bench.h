@@ -19,7 +19,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace kv::bench {
 
@@ -48,24 +53,37 @@ inline void PrepareQt()
     });
 }
 
-// The shipped data of the program folder `bin` with a generated study of
-// `chambers` over it (its own catalogues, tables and defaults) in `folder`.
-inline void MakeStudy(const QString &bin, const QString &folder, int chambers)
-{
-    QDir().mkpath(folder);
-    for (const QFileInfo &f : QDir(bin).entryInfoList(QDir::Files))
-        if (!f.isExecutable() &&
-            !QFile::copy(f.absoluteFilePath(), folder + QLatin1Char('/') + f.fileName()))
-            Fail(QStringLiteral("cannot copy %1").arg(f.fileName()));
-    kv::calctest::WriteGeneratedStudy(folder, chambers);
-}
-
+// The files of a program folder, as shipped: its data copied, its programs
+// and modules (the sound module among them), which nothing writes, linked
+// where they can be (the main program is tens of MB) and else copied with
+// their modes.
 inline void CopyFolder(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
-    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files))
-        if (!QFile::copy(f.absoluteFilePath(), to + QLatin1Char('/') + f.fileName()))
+    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files)) {
+        const QString target = to + QLatin1Char('/') + f.fileName();
+        if (f.isExecutable() && ::link(QFile::encodeName(f.absoluteFilePath()).constData(),
+                                       QFile::encodeName(target).constData()) == 0)
+            continue;
+        if (!QFile::copy(f.absoluteFilePath(), target))
             Fail(QStringLiteral("cannot copy %1").arg(f.fileName()));
+    }
+}
+
+// The program folder `bin` as shipped with a generated study of `chambers`
+// over it (its own catalogues, tables and defaults) in `folder`.
+inline void MakeStudy(const QString &bin, const QString &folder, int chambers)
+{
+    CopyFolder(bin, folder);
+    kv::calctest::WriteGeneratedStudy(folder, chambers);
+}
+
+// The machine's load (the last minute's, /proc/loadavg), given with each
+// figure: the machines the benchmarks run on are shared.
+inline double Load()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
 }
 
 inline double Median(std::vector<double> v)
@@ -104,6 +122,38 @@ inline double TimeProcess(const QString &program, const QStringList &args,
                  .arg(program, QString::fromLocal8Bit(p.readAllStandardError())));
     if (out)
         *out = p.readAllStandardOutput();
+    return t;
+}
+
+// A process of ours, in ms from its launch to its end as the parent sees it,
+// launched as lean as a process can be (posix_spawn: the caller's memory is
+// not copied, which a fork of a large program such as a benchmark holding a
+// Qt application costs) with its output to /dev/null. One that fails ends
+// the benchmark.
+inline double TimeSpawned(const QString &program, const QStringList &args)
+{
+    std::vector<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString &a : args)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ::sync();
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    const int started = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    int status = 0;
+    const bool ended = started == 0 && ::waitpid(pid, &status, 0) == pid;
+    const double t = Ms(clock);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(QStringLiteral("%1 failed").arg(program));
     return t;
 }
 

@@ -2,8 +2,8 @@
 // do: `kv-report KIND` over a calculated generated study against
 // xlsx_cells_writer, a minimal libxlsxwriter program that writes the same
 // cells. Once for each kind and size, the report is built here as kv-report
-// builds it (the same template, study input, unit and builder, the sheet
-// protected as a save protects it) and the workbook's cells (values and
+// builds it (the same template, study input, unit and builder, every sheet
+// protected as a save protects them) and the workbook's cells (values and
 // styles), columns, rows, merges, page breaks, page setup and protection
 // are listed in a text file; the writer reads that list and writes them, as
 // kv-report reads the study's files and writes its report. Both are timed as whole processes, and
@@ -122,6 +122,20 @@ void writeCells(const kv::xl::Workbook &book, const QString &path)
         Fail(QStringLiteral("cannot write %1").arg(path));
 }
 
+// Every sheet protected without a password, as a save protects them: the
+// printed one, which stays active, and the page block its pages come from.
+bool protectEverySheet(kv::xl::ReportWorkbook &book)
+{
+    const QString printed = book.activeSheetName();
+    for (int i = 0; i < book.workbook().sheetCount(); ++i) {
+        const kv::xl::Sheet &sheet = book.workbook().sheet(i);
+        if (sheet.name() != printed && !sheet.protection().enabled &&
+            (!book.activate(sheet.name()) || !book.protect(QString())))
+            return false;
+    }
+    return book.activate(printed) && book.protect(QString());
+}
+
 // The report of `kind` over the study in `folder`, built as kv-report
 // builds it and protected as its save protects it.
 kv::xl::Workbook buildReport(const QString &folder, kv::ReportKind kind)
@@ -153,7 +167,7 @@ kv::xl::Workbook buildReport(const QString &folder, kv::ReportKind kind)
     if (kv::OpenReportTemplate(kind, kv::TemplatePassword(), book) != kv::TemplateProblem::None)
         Fail(QStringLiteral("no template: %1").arg(book.error()));
     const kv::ReportInput chambers = kv::ReadStudyInput(kv::ReportManagerName(), flags);
-    if (!kv::FillReport(kind, book, chambers, kv::Sheet24Input{}) || !book.protect(QString()))
+    if (!kv::FillReport(kind, book, chambers, kv::Sheet24Input{}) || !protectEverySheet(book))
         Fail(QStringLiteral("the report was not built: %1").arg(book.error()));
     return book.workbook();
 }
@@ -212,6 +226,7 @@ int main(int argc, char **argv)
             const QString ours = work.filePath(kind + QStringLiteral("-kv.xlsx"));
             const QString theirs = work.filePath(kind + QStringLiteral("-lxw.xlsx"));
             std::vector<double> kv, lxw, kvStart, lxwStart;
+            const double loadBefore = Load();
             for (int r = 0; r < runs; ++r) {
                 QFile::remove(ours);
                 QFile::remove(theirs);
@@ -222,12 +237,13 @@ int main(int argc, char **argv)
             }
             const double k = Median(kv), l = Median(lxw), ks = Median(kvStart),
                          ls = Median(lxwStart);
-            std::printf("%d chambers, %s, %d runs (medians): kv-report %.1f ms, its start %.1f ms; "
+            std::printf("%d chambers, %s, %d runs (load %.1f to %.1f; medians): kv-report %.1f ms, "
+                        "its start %.1f ms; "
                         "libxlsxwriter %.1f ms, its start %.1f ms; whole processes ratio %.2f, "
                         "beyond the starts %.1f against %.1f ms, ratio %.2f; workbooks %.0f and "
                         "%.0f KiB\n",
-                        n, qPrintable(kind), runs, k, ks, l, ls, k / l, k - ks, l - ls,
-                        (k - ks) / (l - ls), kib(ours), kib(theirs));
+                        n, qPrintable(kind), runs, loadBefore, Load(), k, ks, l, ls, k / l, k - ks,
+                        l - ls, (k - ks) / (l - ls), kib(ours), kib(theirs));
             std::fflush(stdout);
         }
     }

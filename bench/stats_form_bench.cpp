@@ -12,10 +12,10 @@
 //
 //   stats_form_bench [RUNS] [CHAMBERS ...]      (5 runs; 1000 5000 20000)
 //
-// It prints for each study size the medians of the form's process to its
-// table drawn and of kv-report, their ratio, and the median and the slowest
-// of the unit changes; then the group sums' opening and Select ALL against
-// kv-report.
+// It prints first what it leaves out of the forms as a user meets them in
+// the running program, and what it adds. Then for each study size the medians of the form's process
+// to its table drawn and of kv-report, their ratio, and the median and the slowest of the unit
+// changes; then the group sums' opening and Select ALL against kv-report.
 
 #include "common/program_folder.h"
 #include "main/state/program_state.h"
@@ -152,6 +152,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int runs = 5;
     const std::vector<int> sizes = RunsAndSizes(app.arguments(), runs);
+    std::printf("The forms each in a fresh process of their own, on Qt's offscreen platform, "
+                "opened by their own code: left out are the running Kelvara's menu, main window "
+                "and drawing cache (its start installs it) and an X server's drawing; in, and "
+                "not paid by a user who opens the form from the running program, are the "
+                "process's start, its application and its fonts\n");
+    std::fflush(stdout);
 
     for (const int n : sizes) {
         QTemporaryDir work;
@@ -160,6 +166,7 @@ int main(int argc, char **argv)
         // The loads the statistics show are those of a calculation.
         TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {study});
         std::vector<double> form, report, units, sumsOpen, sumsAll, sumsReport;
+        const double loadBefore = Load();
         for (int r = 0; r < runs; ++r) {
             const QString g = work.filePath(QStringLiteral("form%1").arg(r));
             const QString c = work.filePath(QStringLiteral("report%1").arg(r));
@@ -189,10 +196,11 @@ int main(int argc, char **argv)
             QDir(c).removeRecursively();
         }
         const double fm = Median(form), rm = Median(report);
-        std::printf("%d chambers, %d runs, whole processes from launch: the statistics form "
+        std::printf("%d chambers, %d runs (load %.1f to %.1f), whole processes from launch: the "
+                    "statistics form "
                     "drawn in %.1f ms, kv-report stats done in %.1f ms (medians), ratio %.2f; a "
                     "unit change %.1f ms (median, click to drawn), %.1f ms at most\n",
-                    n, runs, fm, rm, fm / rm, Median(units),
+                    n, runs, loadBefore, Load(), fm, rm, fm / rm, Median(units),
                     *std::max_element(units.begin(), units.end()));
         const double so = Median(sumsOpen), sr = Median(sumsReport);
         std::printf("  the group sums drawn in %.1f ms from launch, Select ALL %.1f ms, "

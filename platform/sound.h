@@ -9,13 +9,16 @@ namespace kv {
 // loaded when it is first made ready or played. Silent without an audio
 // device, the file or the sound module.
 bool OpenAlertSound();
-// Loads the sound opened and connects to the audio server, if not done yet,
-// so that its first play does not wait for that (the main program does it
-// while idle after its start).
+// Loads the sound module and has the sound made ready in a thread of its
+// own (the audio server's client, the sample read), if not done yet, so
+// that a play only posts its start there (the main program does it while
+// idle after its start). Returns at once: nothing here or in a play waits
+// for the audio server.
 void PrepareAlertSound();
 // Releases the click sound (done at quit by itself; tests call it before teardown).
 void CloseAlertSound();
-// Starts the click and returns at once, made ready first if it is not.
+// Starts the click and returns at once, made ready first if it is not (the
+// module loaded; the rest in the sound's thread).
 // Callers test SoundsOn first.
 void PlayAlertSound();
 // Test hook: counts the plays (the sound itself may be silent).

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -28,10 +29,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <link.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -299,6 +308,109 @@ TEST(Sound, TheSoundLibraryLoadsOnlyWhenASoundIsMadeReady)
     };
     EXPECT_EXIT(steps(true), ::testing::ExitedWithCode(0), "") << "played";
     EXPECT_EXIT(steps(false), ::testing::ExitedWithCode(0), "") << "made ready";
+}
+
+// An audio server that takes each connection and never answers; it hangs
+// up after ten seconds, as a client's own timeout would (the audio client
+// here has none: a call that waits for the server's answer waits until
+// then). The audio clients of this process are sent to it (PULSE_SERVER).
+class MuteAudioServer
+{
+public:
+    MuteAudioServer()
+    {
+        const QByteArray path = QFile::encodeName(m_dir.filePath(QStringLiteral("native")));
+        m_listen = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un at{};
+        at.sun_family = AF_UNIX;
+        std::strncpy(at.sun_path, path.constData(), sizeof at.sun_path - 1);
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0 ||
+            ::listen(m_listen, 8) != 0)
+            std::_Exit(10);
+        qputenv("PULSE_SERVER", "unix:" + path);
+        m_thread = std::thread([this] { serve(); });
+        m_thread.detach(); // the process ends with it
+    }
+
+    bool connected()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_connected > 0;
+    }
+    // Whether a connection has ended (the client gave up, or the server
+    // hung up on it).
+    bool oneEnded()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ended > 0;
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int client = ::accept(m_listen, nullptr, nullptr);
+            if (client < 0)
+                return;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_connected;
+            }
+            m_changed.notify_all();
+            std::thread([this, client] {
+                char bytes[4096];
+                pollfd p{client, POLLIN, 0};
+                while (::poll(&p, 1, 10000) > 0 && ::read(client, bytes, sizeof bytes) > 0) {
+                }
+                ::close(client);
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    ++m_ended;
+                }
+                m_changed.notify_all();
+            }).detach();
+        }
+    }
+
+    QTemporaryDir m_dir;
+    int m_listen = -1;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_connected = 0;
+    int m_ended = 0;
+};
+
+// The program goes on at once however late the audio server answers: the
+// sound is made ready and played in a thread of its own, so that neither
+// the making ready at start nor the click, nor what they leave to the event
+// loop (the loaded sample's output opened, the first play's stream), waits
+// for the server in the program's thread (on a busy machine its answers
+// came tens of ms late, inside Calculate).
+TEST(Sound, NeitherMakingReadyNorPlayingWaitsForTheAudioServer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto steps = [] {
+        MuteAudioServer server;
+        test::TestProgramFolder home;
+        home.seed({QStringLiteral("echo.wav")});
+        if (!OpenAlertSound())
+            std::_Exit(2);
+        PrepareAlertSound();
+        PlayAlertSound();
+        // The event loop runs on until the sound has reached the server,
+        // which has answered nothing: its client still waits for it.
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (server.connected())
+                loop.quit();
+        });
+        look.start(10);
+        loop.exec();
+        std::_Exit(server.oneEnded() ? 3 : 0);
+    };
+    EXPECT_EXIT(steps(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Screen, DevicePixelsAndFifteenTwipsAPixel)
