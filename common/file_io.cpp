@@ -442,8 +442,8 @@ IoStatus FileReader::read(qint64 offset, qsizetype length, QByteArray &into) con
 
 QString HasAnotherNameText(const QString &path)
 {
-    return QStringLiteral("%1 cannot be written: it is also another file's name (a hard link), "
-                          "which this program does not write through; put a file of its own "
+    return QStringLiteral("%1 cannot be written: the file has another name as well (a hard "
+                          "link), and a write would change it there too; put a file of its own "
                           "in its place")
         .arg(path);
 }

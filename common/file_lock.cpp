@@ -116,8 +116,8 @@ QString LockOpenFailedText(const QString &path, int error)
 
 QString LockHasAnotherNameText(const QString &path)
 {
-    return QStringLiteral("%1 cannot be locked: it is another name (a hard link) of a file "
-                          "that has more than one, which a lock would change; remove this name")
+    return QStringLiteral("%1 cannot be locked: the file has another name as well (a hard "
+                          "link), and a lock would change it there too; remove this name")
         .arg(path);
 }
 
