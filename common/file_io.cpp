@@ -105,12 +105,13 @@ using namespace fileio;
 
 namespace {
 
-// The permission bits of an existing file (through a link), to be kept by
-// the file that replaces it.
+// The permission bits of an existing plain file, to be kept by the file that
+// replaces it. A link is replaced by a file of ours, which takes nothing of
+// the file it led to (that file may be anyone's, anywhere).
 std::optional<mode_t> PermissionsOf(const QString &path)
 {
     struct stat st;
-    if (::stat(Native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::lstat(Native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return st.st_mode & 07777;
 }
@@ -252,7 +253,26 @@ Result<int> OpenPlainFile(const QString &path, struct stat *st)
 
 } // namespace
 
-Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
+namespace {
+
+QString LargerThanOursText(const QString &path, qint64 size, qint64 maximumSize)
+{
+    return QStringLiteral("%1 is damaged: it holds %2 bytes, more than any of ours (%3)")
+        .arg(path)
+        .arg(size)
+        .arg(maximumSize);
+}
+
+QString GrownLargerThanOursText(const QString &path, qint64 maximumSize)
+{
+    return QStringLiteral("%1 is damaged: it holds more than %2 bytes, more than any of ours")
+        .arg(path)
+        .arg(maximumSize);
+}
+
+// The whole file, of at least `minimumSize` bytes and, when `maximumSize` is
+// not negative, of at most that many.
+Result<QByteArray> ReadWhole(const QString &path, qint64 minimumSize, qint64 maximumSize)
 {
     using R = Result<QByteArray>;
     struct stat st;
@@ -260,10 +280,19 @@ Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
     if (!opened)
         return R::Fail(opened.status);
     const int fd = *opened;
+    const bool bounded = maximumSize >= 0;
+    if (bounded && st.st_size > maximumSize) {
+        ::close(fd);
+        return R::Fail(IoError::Damaged, LargerThanOursText(path, st.st_size, maximumSize));
+    }
     // One byte over, so that the read that finds the end needs no more room.
     QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {
+        if (bounded && got > maximumSize) { // the file has grown since, too far
+            ::close(fd);
+            return R::Fail(IoError::Damaged, GrownLargerThanOursText(path, maximumSize));
+        }
         if (got == bytes.size()) // the file has grown since
             bytes.resize(bytes.size() + 64 * 1024);
         const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
@@ -278,9 +307,9 @@ Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
         if (n == 0)
             break;
         got += n;
+        CountFileWork(0, n, 0);
     }
     ::close(fd);
-    CountFileWork(0, got, 0);
     bytes.resize(got);
     if (bytes.size() < minimumSize)
         return R::Fail(IoError::Short, QStringLiteral("%1 is too short (%2 bytes, %3 needed)")
@@ -288,6 +317,18 @@ Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
                                            .arg(bytes.size())
                                            .arg(minimumSize));
     return R::Of(std::move(bytes));
+}
+
+} // namespace
+
+Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
+{
+    return ReadWhole(path, minimumSize, -1);
+}
+
+Result<QByteArray> ReadFileBytesAtMost(const QString &path, qint64 maximumSize)
+{
+    return ReadWhole(path, 0, std::max<qint64>(maximumSize, 0));
 }
 
 Result<QByteArray> ReadOwnFile(const QString &path, qint64 maximumSize)
@@ -317,11 +358,7 @@ Result<QByteArray> ReadOwnFile(const QString &path, qint64 maximumSize)
     if (!S_ISREG(st.st_mode))
         return fail(IoError::Unreadable, QStringLiteral("%1 is not a plain file").arg(path));
     if (st.st_size > maximumSize)
-        return fail(IoError::Damaged,
-                    QStringLiteral("%1 is damaged: it holds %2 bytes, more than any of ours (%3)")
-                        .arg(path)
-                        .arg(st.st_size)
-                        .arg(maximumSize));
+        return fail(IoError::Damaged, LargerThanOursText(path, st.st_size, maximumSize));
     // One byte over the bound, so that a file grown since is told.
     QByteArray bytes(static_cast<qsizetype>(maximumSize) + 1, Qt::Uninitialized);
     qsizetype got = 0;
@@ -339,11 +376,7 @@ Result<QByteArray> ReadOwnFile(const QString &path, qint64 maximumSize)
     ::close(fd);
     CountFileWork(0, got, 0);
     if (got > maximumSize)
-        return R::Fail(IoError::Damaged,
-                       QStringLiteral("%1 is damaged: it holds more than %2 bytes, more than any "
-                                      "of ours")
-                           .arg(path)
-                           .arg(maximumSize));
+        return R::Fail(IoError::Damaged, GrownLargerThanOursText(path, maximumSize));
     bytes.resize(got);
     return R::Of(std::move(bytes));
 }
@@ -405,6 +438,14 @@ IoStatus FileReader::read(qint64 offset, qsizetype length, QByteArray &into) con
         CountFileWork(0, n, 0);
     }
     return {};
+}
+
+QString HasAnotherNameText(const QString &path)
+{
+    return QStringLiteral("%1 cannot be written: the file has another name as well (a hard "
+                          "link), and a write would change it there too; put a file of its own "
+                          "in its place")
+        .arg(path);
 }
 
 QString StagingPath(const QString &path, const QString &companionName)

@@ -55,6 +55,12 @@ template <class T> struct Result
 // cannot be opened or read, Short when it holds fewer than `minimumSize` bytes.
 Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize = 0);
 
+// A file of ours that a start or a form reads whole (a setting, a list, an
+// index) as ReadFileBytes reads it, but only when it holds at most
+// `maximumSize` bytes, which is checked before anything is read: Damaged
+// when it is larger.
+Result<QByteArray> ReadFileBytesAtMost(const QString &path, qint64 maximumSize);
+
 // A small file of ours (a journal) whole: read only when it is a plain file
 // itself (a link in its place is refused, never followed) of at most
 // `maximumSize` bytes, which is checked before anything is read. Missing
@@ -87,6 +93,10 @@ private:
     int m_fd = -1;
     qint64 m_size = 0;
 };
+
+// Why a write in place to `path` is refused when the file has another name
+// (a hard link): the write would change the file under that name too.
+QString HasAnotherNameText(const QString &path);
 
 // The staging file beside `path`: `companionName` in the same folder when
 // given (the names the program has always used, "NEW.TMP" and its kin), else

@@ -1,5 +1,6 @@
 #include "common/file_lock.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kv {
 
@@ -22,6 +24,14 @@ LockCallHook &Hook()
     static LockCallHook hook;
     return hook;
 }
+
+LockWaitHook &WaitHook()
+{
+    static LockWaitHook hook;
+    return hook;
+}
+
+int g_sharedWaitMs = -1;
 
 QString SystemError(int error)
 {
@@ -41,17 +51,6 @@ int TryLockExclusive(int fd)
     return rc == 0 ? 0 : errno;
 }
 
-int LockSharedWaiting(int fd)
-{
-    if (Hook())
-        return Hook()(fd);
-    int rc = 0;
-    do {
-        rc = ::flock(fd, LOCK_SH);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0 ? 0 : errno;
-}
-
 namespace {
 
 // "Held by another", as the system's locks say it; every other refusal is a
@@ -60,6 +59,69 @@ bool HeldByAnother(int error)
 {
     return error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
 }
+
+int TryLockShared(int fd)
+{
+    if (Hook())
+        return Hook()(fd);
+    int rc = 0;
+    do {
+        rc = ::flock(fd, LOCK_SH | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : errno;
+}
+
+} // namespace
+
+int LockSharedWaiting(int fd)
+{
+    int error = TryLockShared(fd);
+    if (!HeldByAnother(error))
+        return error;
+    // Asked again and again rather than waited on, so that a hold that does
+    // not end is given up; each pause a little longer, up to 50 ms.
+    const int wait = g_sharedWaitMs >= 0 ? g_sharedWaitMs : kSharedLockWaitMs;
+    if (WaitHook())
+        WaitHook()(true);
+    QDeadlineTimer deadline(wait);
+    for (int pause = 2; HeldByAnother(error) && !deadline.hasExpired();
+         pause = qMin(pause * 2, 50)) {
+        ::usleep(static_cast<useconds_t>(qMin<qint64>(pause, deadline.remainingTime()) * 1000));
+        error = TryLockShared(fd);
+    }
+    if (WaitHook())
+        WaitHook()(false);
+    return HeldByAnother(error) ? EWOULDBLOCK : error;
+}
+
+QString LockHeldText(const QString &path, const QString &holder)
+{
+    return QStringLiteral("%1 is held by %2: nothing was changed; try again once it is free")
+        .arg(path,
+             holder.isEmpty() ? QStringLiteral("another User, or on another Computer") : holder);
+}
+
+QString LockOpenFailedText(const QString &path, int error)
+{
+    // O_NOFOLLOW says ELOOP for a link in the file's place; a loop of links on
+    // the way to it says the same, and is told as the system tells it.
+    struct stat st;
+    if (error == ELOOP && ::lstat(QFile::encodeName(path).constData(), &st) == 0 &&
+        S_ISLNK(st.st_mode))
+        return QStringLiteral("%1 cannot be opened: it is a link to another file, which this "
+                              "program does not follow for its locks; remove the link")
+            .arg(path);
+    return QStringLiteral("%1 cannot be opened: %2").arg(path, SystemError(error));
+}
+
+QString LockHasAnotherNameText(const QString &path)
+{
+    return QStringLiteral("%1 cannot be locked: the file has another name as well (a hard "
+                          "link), and a lock would change it there too; remove this name")
+        .arg(path);
+}
+
+namespace {
 
 // The lock file, open for reading and writing where this user may, else for
 // reading (another user's file of the older program); -1 with errno set
@@ -96,7 +158,7 @@ int OpenLockFile(const QByteArray &name)
             return -1;
         struct stat st;
         if (attempt == 0 && ::fstat(readOnly, &st) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid() && ::fchmod(readOnly, 0666) == 0) {
+            st.st_nlink == 1 && st.st_uid == ::geteuid() && ::fchmod(readOnly, 0666) == 0) {
             ::close(readOnly);
             continue;
         }
@@ -168,7 +230,16 @@ FileLock::FileLock(const QString &path, Kind kind) : m_path(path)
     if (m_fd < 0) {
         m_error = errno;
         m_openFailed = true;
-        m_failure = QStringLiteral("%1 cannot be opened: %2").arg(path, SystemError(m_error));
+        m_failure = LockOpenFailedText(path, m_error);
+        return;
+    }
+    // A second name of another file: its note and its mode are not ours to
+    // change.
+    struct stat st;
+    if (::fstat(m_fd, &st) == 0 && st.st_nlink > 1) {
+        m_error = EMLINK;
+        m_failure = LockHasAnotherNameText(path);
+        ::close(std::exchange(m_fd, -1));
         return;
     }
     const int error = kind == Kind::Shared ? LockSharedWaiting(m_fd) : TryLockExclusive(m_fd);
@@ -176,9 +247,7 @@ FileLock::FileLock(const QString &path, Kind kind) : m_path(path)
         m_state = State::Held;
         return;
     }
-    // A lock that waits is never refused as held: whatever it answers, it
-    // could not be taken.
-    if (kind == Kind::Exclusive && HeldByAnother(error)) {
+    if (HeldByAnother(error)) {
         m_state = State::Busy; // the file stays open until holder() is asked
         return;
     }
@@ -198,12 +267,17 @@ FileLock::~FileLock()
         ::close(m_fd);
 }
 
+QString LockHolderOf(int fd)
+{
+    const long pid = LockHolderPid(fd);
+    return pid ? DescribeProcess(pid) : QString();
+}
+
 QString FileLock::holder() const
 {
     if (m_state != State::Busy || m_fd < 0)
         return {};
-    const long pid = LockHolderPid(m_fd);
-    return pid ? DescribeProcess(pid) : QString();
+    return LockHolderOf(m_fd);
 }
 
 void FileLock::setNote(const QByteArray &note)
@@ -264,6 +338,16 @@ QString LockFilePath(const QString &folder, const QString &name)
 void SetLockCallHook(LockCallHook hook)
 {
     Hook() = std::move(hook);
+}
+
+void SetSharedLockWait(int milliseconds)
+{
+    g_sharedWaitMs = milliseconds;
+}
+
+void SetLockWaitHook(LockWaitHook hook)
+{
+    WaitHook() = std::move(hook);
 }
 
 } // namespace kv

@@ -15,7 +15,8 @@ namespace kv {
 // takes a lock only on a file open for writing); a file of another user that
 // this one may only read still serves where the system locks it so. The
 // file itself stays, readable and writable by every user, for the next
-// holder.
+// holder. A link in its place is never followed, and a file that has another
+// name (a hard link) is not used: the lock would change that file too.
 class FileLock
 {
 public:
@@ -26,7 +27,8 @@ public:
     };
     enum class Kind {
         Exclusive, // the lock to itself, not waiting: Busy while another holds it
-        Shared,    // held beside other shared holders, waiting while one holds it to itself
+        Shared,    // held beside other shared holders, waiting a while for one that
+                   // holds it to itself: Busy when it still does then
     };
 
     explicit FileLock(const QString &path, Kind kind = Kind::Exclusive);
@@ -88,9 +90,28 @@ std::unique_ptr<FileLock> WaitForLock(const QString &path, int attempts = 100);
 // must be open for writing for the lock to hold on NFS.
 int TryLockExclusive(int fd);
 // The same for a shared lock, waiting while another holds the file to
-// itself: 0 when taken, else the errno value of the failure. The file must
-// be open for reading for the lock to hold on NFS.
+// itself, but no longer than kSharedLockWaitMs: 0 when taken, EWOULDBLOCK
+// when the other still holds it then, else the errno value of the failure.
+// The file must be open for reading for the lock to hold on NFS.
 int LockSharedWaiting(int fd);
+// A hold to itself is another program's short clearing of a folder; one
+// that lasts longer than this is no such thing, and the waiter gives up.
+inline constexpr int kSharedLockWaitMs = 5000;
+
+// The holder of a lock on the file open as `fd`, as FileLock::holder() tells
+// it; "" when it cannot tell.
+QString LockHolderOf(int fd);
+// Why a lock that another program holds stops the work it guards: `path`
+// and its holder (`holder` "" when not known), as
+//   /srv/kv/.kvfolder.lock is held by user "maria", program "flock",
+//   process 4242: nothing was changed; try again once it is free
+QString LockHeldText(const QString &path, const QString &holder);
+// Why the lock file `path` could not be opened (`error` the errno value of
+// the open): a link in its place is said as such.
+QString LockOpenFailedText(const QString &path, int error);
+// Why the lock file `path` is not used: it is a second name (a hard link) of
+// a file that has another, whose bytes and mode a lock would change.
+QString LockHasAnotherNameText(const QString &path);
 
 // For tests: answers every lock call (exclusive or shared) in place of the
 // system, with 0 (taken) or the errno value of the refusal (EWOULDBLOCK for
@@ -99,5 +120,14 @@ int LockSharedWaiting(int fd);
 // hook restores the system's call.
 using LockCallHook = std::function<int(int fd)>;
 void SetLockCallHook(LockCallHook hook);
+// For tests: the longest wait of a shared lock, in milliseconds, in place of
+// kSharedLockWaitMs; a negative value restores it.
+void SetSharedLockWait(int milliseconds);
+
+// Told when a shared lock begins to wait for another holder (true) and when
+// the wait ends (false), so that a program with windows shows that it
+// waits. An empty hook tells no one.
+using LockWaitHook = std::function<void(bool waiting)>;
+void SetLockWaitHook(LockWaitHook hook);
 
 } // namespace kv

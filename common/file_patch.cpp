@@ -104,6 +104,10 @@ IoStatus WriteAt(const QString &path, qint64 offset, const QByteArray &bytes,
         return fail(IoError::WriteFailed, SystemError());
     if (!S_ISREG(st.st_mode))
         return fail(IoError::WriteFailed, QStringLiteral("not a plain file"));
+    if (st.st_nlink > 1) {
+        ::close(fd);
+        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(path));
+    }
     if (size)
         *size = st.st_size;
     if (st.st_size < offset + bytes.size() || (wantedSize && *wantedSize != st.st_size))
@@ -208,6 +212,8 @@ IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
     if (!S_ISREG(st.st_mode))
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot write %1: not a plain file").arg(path));
+    if (st.st_nlink > 1)
+        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(path));
     if (offset < 0 || st.st_size < offset + bytes.size())
         return IoStatus::Fail(IoError::Short,
                               QStringLiteral("%1 is too short to be changed").arg(path));

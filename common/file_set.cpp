@@ -29,12 +29,14 @@ FolderLock::FolderLock(const QString &folder, Mode mode, bool keepFile)
     // A lock file removed by its last holder between our open and our lock
     // is no lock: the one named now is asked again.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | kFlags, 0666);
-        if (m_fd >= 0 && m_keep) {
+        m_fd = ::open(m_name.constData(), O_RDWR | kFlags);
+        if (m_fd < 0 && errno == ENOENT) {
+            m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+            if (m_fd < 0 && errno == EEXIST)
+                continue; // another program made it first: open that one
             // Readable and writable by every user of the shared program
-            // folder whatever the umask; made so by its owner only.
-            struct stat st;
-            if (::fstat(m_fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666)
+            // folder whatever the umask; only a file made here is changed.
+            if (m_fd >= 0 && m_keep)
                 ::fchmod(m_fd, 0666);
         }
         // Another user's lock file is only read.
@@ -50,8 +52,7 @@ FolderLock::FolderLock(const QString &folder, Mode mode, bool keepFile)
                 m_state = State::Nothing;
                 return;
             }
-            errno = error;
-            m_failure = QStringLiteral("%1 cannot be opened: %2").arg(path, SystemError());
+            m_failure = LockOpenFailedText(path, error);
             return;
         }
         struct stat st;
@@ -60,16 +61,24 @@ FolderLock::FolderLock(const QString &folder, Mode mode, bool keepFile)
             m_failure = QStringLiteral("%1 cannot be opened: it is not a plain file").arg(path);
             return;
         }
+        if (st.st_nlink > 1) {
+            ::close(std::exchange(m_fd, -1));
+            m_failure = LockHasAnotherNameText(path);
+            return;
+        }
         const int error = m_mode == Mode::Shared ? LockSharedWaiting(m_fd) : TryLockExclusive(m_fd);
         if (error != 0) {
-            ::close(std::exchange(m_fd, -1));
-            if (m_mode == Mode::Alone &&
-                (error == EWOULDBLOCK || error == EAGAIN || error == EACCES)) {
+            const bool held = error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
+            if (m_mode == Mode::Alone && held) {
+                ::close(std::exchange(m_fd, -1));
                 m_state = State::Busy;
                 return;
             }
-            m_failure = QStringLiteral("%1 cannot be locked: %2")
-                            .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+            // A sweep that holds the folder longer than any sweep takes.
+            m_failure = held ? LockHeldText(path, LockHolderOf(m_fd))
+                             : QStringLiteral("%1 cannot be locked: %2")
+                                   .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+            ::close(std::exchange(m_fd, -1));
             return;
         }
         if (StillNamed(m_fd, m_name)) {

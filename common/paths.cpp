@@ -144,19 +144,23 @@ void OnlyTheFileName(QString &studyPath, QString &bareStudyName)
     bareStudyName = bare;
 }
 
-QString GetFilesFolder()
+Result<QString> ReadFilesFolder()
 {
     const QString path = SlashPath(ProgramFolder()) + QStringLiteral("~veltra.fst");
-    int16_t exists = 0;
-    int32_t length = 0;
-    FileExistsLen(path, exists, length);
-    if (!exists || length <= 0)
-        return QString();
-    const QString folder = ReadFirstQuotedValue(path, TextBytes::Utf8).trimmed();
+    QuotedTextReader r;
+    if (IoStatus s = r.load(path, TextBytes::Utf8, kFolderSettingMaximum); !s)
+        return Result<QString>::Fail(s);
+    const QString folder = r.atEnd() ? QString() : r.readText().trimmed();
     // An empty value names no folder; "/" would send the studies to the root.
     if (folder.isEmpty())
-        return QString();
-    return SlashPath(folder);
+        return Result<QString>::Of(QString());
+    return Result<QString>::Of(SlashPath(folder));
+}
+
+QString GetFilesFolder()
+{
+    const Result<QString> folder = ReadFilesFolder();
+    return folder ? *folder : QString();
 }
 
 void S_FileData(const QString &path, QString &drive, QString &folder, QString &file)

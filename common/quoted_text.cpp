@@ -72,13 +72,14 @@ bool QuotedTextWriter::append(const QString &path) const
     return ReplaceFile(path, (old ? *old : QByteArray()) + m_bytes).ok();
 }
 
-IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding)
+IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding, qint64 maximumSize)
 {
     m_bytes.clear();
     m_pos = 0;
     m_lineStart = true;
     m_utf8 = false;
-    Result<QByteArray> r = ReadFileBytes(path);
+    Result<QByteArray> r =
+        maximumSize < 0 ? ReadFileBytes(path) : ReadFileBytesAtMost(path, maximumSize);
     m_ok = r.ok();
     if (r)
         m_bytes = std::move(*r.value);

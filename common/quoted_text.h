@@ -50,9 +50,11 @@ class QuotedTextReader
 public:
     QuotedTextReader() = default;
     explicit QuotedTextReader(const QByteArray &bytes) : m_bytes(bytes) {}
-    // Reads the whole file; on failure (missing, a folder, unreadable) the
-    // reader is at its end and the status tells why.
-    IoStatus load(const QString &path, TextBytes encoding = TextBytes::CodePage);
+    // Reads the whole file; on failure (missing, a folder, unreadable, more
+    // than `maximumSize` bytes when that is not negative) the reader is at
+    // its end and the status tells why.
+    IoStatus load(const QString &path, TextBytes encoding = TextBytes::CodePage,
+                  qint64 maximumSize = -1);
     bool open(const QString &path, TextBytes encoding = TextBytes::CodePage)
     {
         return load(path, encoding).ok();

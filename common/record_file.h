@@ -30,8 +30,9 @@ public:
     // Writes record n, creating the file and extending it as needed
     // (a gap before n is filled with zero bytes). A link in the file's place
     // is never written through: the write is refused, as is one to a folder
-    // or anything else that is no plain file. WriteFailed with a message that
-    // names the file.
+    // or anything else that is no plain file, and one to a file that has
+    // another name (a hard link), which would change under that name too.
+    // WriteFailed with a message that names the file.
     IoStatus writeRecord(int n, const QByteArray &record) const;
     // The same as a yes or no.
     bool write(int n, const QByteArray &record) const { return writeRecord(n, record).ok(); }

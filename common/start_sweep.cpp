@@ -85,7 +85,12 @@ IoStatus SweepProgramFolders()
     };
     add(SweepFolder(program, SweptFolder::Program));
     RemoveUnheldWorkingCopies(program);
-    QString studies = GetFilesFolder();
+    // A setting larger than any of ours is damaged: said, and the default
+    // folder swept in its place.
+    const Result<QString> setting = ReadFilesFolder();
+    if (setting.error() == IoError::Damaged)
+        add(setting.status);
+    QString studies = setting ? *setting : QString();
     if (studies.isEmpty())
         studies = SubFolder(program, QStringLiteral("KVFiles"));
     if (!studies.isEmpty()) {

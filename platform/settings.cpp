@@ -3,6 +3,7 @@
 #include "platform/launcher.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -18,9 +19,20 @@ QString &FileOverride()
     return path;
 }
 
+// A store of a few keys holds some hundred bytes; one larger than this is
+// no store of ours, and is neither read whole nor written back.
+constexpr qint64 kStoreMaximum = 1024 * 1024;
+
+// The store, or none where its file is damaged: larger than any of ours, or
+// no plain file (a pipe would hang the read). The built-in defaults serve
+// then, and the file stays as it is.
 std::unique_ptr<QSettings> Store()
 {
-    return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
+    const QString file = SettingsFile();
+    const QFileInfo info(file);
+    if (info.exists() && (!info.isFile() || info.size() > kStoreMaximum))
+        return nullptr;
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
 QString FirstCalculator()
@@ -68,7 +80,7 @@ QString DefaultSetting(const QString &key)
 QVariant SettingValue(const QString &key, const QVariant &fallback)
 {
     const auto store = Store();
-    if (store->contains(key))
+    if (store && store->contains(key))
         return store->value(key);
     const QString d = DefaultSetting(key);
     if (!d.isEmpty())
@@ -84,6 +96,8 @@ QString SettingText(const QString &key)
 void SetSettingValue(const QString &key, const QVariant &value)
 {
     const auto store = Store();
+    if (!store)
+        return;
     store->setValue(key, value);
     store->sync();
 }
@@ -91,6 +105,8 @@ void SetSettingValue(const QString &key, const QVariant &value)
 void RemoveSetting(const QString &key)
 {
     const auto store = Store();
+    if (!store)
+        return;
     store->remove(key);
     store->sync();
 }

@@ -4,8 +4,10 @@
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -62,9 +64,24 @@ QString FolderNotWritableText(const QString &program, const QString &why)
                .arg(program);
 }
 
+void ShowLockWaitsWithTheCursor()
+{
+    // The cursor changes at once, with no event handled meanwhile: the wait
+    // lies in the middle of a commit, which nothing may enter.
+    SetLockWaitHook([](bool waiting) {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        if (waiting)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
+
 std::unique_ptr<SingleInstance> TakeFolderLock(const QString &lockName, const QString &program,
                                                const QString &title)
 {
+    ShowLockWaitsWithTheCursor();
     const QString folder = ProgramFolder();
     auto lock = std::make_unique<SingleInstance>(lockName, folder);
     switch (lock->state()) {

@@ -71,6 +71,10 @@ QString LockFailedText(const QString &program, const QString &why);
 // cannot be taken. A hold left by a program that was killed is taken over.
 std::unique_ptr<SingleInstance> TakeFolderLock(const QString &lockName, const QString &program,
                                                const QString &title);
+// Every wait of a set for its folder (held by another program's sweep, at
+// most a few seconds) shows the wait cursor; TakeFolderLock installs it for
+// the program whose windows wait.
+void ShowLockWaitsWithTheCursor();
 // Its messages: the folder in use (`holder` "" when not known), the folder
 // that cannot be written (`why` names it).
 QString FolderInUseText(const QString &program, const QString &folder, const QString &holder);

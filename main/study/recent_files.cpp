@@ -17,7 +17,7 @@ namespace {
 Result<QStringList> ReadEntries()
 {
     QuotedTextReader r;
-    if (IoStatus s = r.load(RecentFilesPath(), TextBytes::Utf8); !s)
+    if (IoStatus s = r.load(RecentFilesPath(), TextBytes::Utf8, kRecentFilesMaximum); !s)
         return Result<QStringList>::Fail(s);
     QStringList out;
     while (!r.atEnd()) {

@@ -26,7 +26,7 @@ namespace {
 Result<QString> ReadSetting()
 {
     QuotedTextReader r;
-    if (IoStatus s = r.load(StudiesSettingPath(), TextBytes::Utf8); !s)
+    if (IoStatus s = r.load(StudiesSettingPath(), TextBytes::Utf8, kFolderSettingMaximum); !s)
         return Result<QString>::Fail(s);
     const QString v = r.atEnd() ? QString() : r.readText().trimmed();
     return Result<QString>::Of(v.isEmpty() ? QString() : SlashPath(v));

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace kv {
 
@@ -132,7 +133,9 @@ bool MakeCurrentStudiesFile(const QString &folder)
 
 Result<QList<StudyListRecord>> ReadStudiesFile()
 {
-    const Result<QByteArray> bytes = ReadFileBytes(StudiesIndexPath());
+    // Read only up to a record for every study number there can be.
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(
+        StudiesIndexPath(), qint64(std::numeric_limits<int16_t>::max()) * kStudyListRecordLength);
     if (!bytes)
         return Result<QList<StudyListRecord>>::Fail(bytes.status);
     QList<StudyListRecord> out;

@@ -303,7 +303,11 @@ QString StartupFolder(const QString &commandLineFolder)
 void PrepareStudiesFolderSetting(const QString &startupFolder)
 {
     const QString path = startupFolder + QStringLiteral("~veltra.fst");
-    if (!ReadFirstQuotedValue(path, TextBytes::Utf8).isEmpty())
+    QuotedTextReader r;
+    const IoStatus read = r.load(path, TextBytes::Utf8, kFolderSettingMaximum);
+    // One larger than any setting of ours is damaged: kept for the user, and
+    // told where the studies folder is asked for.
+    if (read.error == IoError::Damaged || (read && !r.atEnd() && !r.readText().isEmpty()))
         return;
     QuotedTextWriter w(TextBytes::Utf8);
     w.text(startupFolder + QStringLiteral("KVFiles/"));

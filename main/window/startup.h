@@ -34,7 +34,8 @@ void SetSplashSeconds(double seconds);
 // existing folder, else the program folder; always ending in "/".
 QString StartupFolder(const QString &commandLineFolder);
 // "~veltra.fst" in the start-up folder: read when it holds a value, else
-// written with the start-up folder's "KVFiles/".
+// written with the start-up folder's "KVFiles/"; one larger than any setting
+// of ours is damaged, and kept as it is.
 void PrepareStudiesFolderSetting(const QString &startupFolder);
 
 // The start-up of the main program after the single-instance test: the main

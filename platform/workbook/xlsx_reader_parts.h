@@ -46,6 +46,12 @@ constexpr qint64 MaxArchiveSize = MaxTotalSize;
 // seconds and gigabytes before its first cell.
 constexpr int MaxDepth = 256;
 
+// How many attributes one element may have. The XML reader checks each
+// attribute of an element against all before it, so one element of tens of
+// thousands costs seconds; the elements of a workbook have some twenty at
+// most (the sheet protection's), and a part's root a dozen names more.
+constexpr int MaxAttributes = 64;
+
 // The longest text read as a number.
 constexpr qsizetype MaxNumberText = 400;
 
@@ -150,6 +156,10 @@ public:
 
 private:
     void feed();
+    // Counts the attributes of each start tag in `bytes` before the XML
+    // reader is given them, and refuses an element of more than
+    // MaxAttributes: the reader would take seconds over it before a word.
+    void countAttributes(const QByteArray &bytes);
 
     Zip &m_zip;
     QString m_name;
@@ -172,6 +182,26 @@ private:
     qint64 m_textLeft = -1;
     TooLong m_tooLong = nullptr;
     const Where *m_where = nullptr;
+    // Where countAttributes stands in the bytes given so far: what it is
+    // in, the quote that opened a value, the two bytes before, the
+    // attributes of the open start tag and the line.
+    enum class Scan {
+        Text,
+        Open,
+        Bang,
+        BangDash,
+        Comment,
+        Cdata,
+        Declaration,
+        Pi,
+        EndTag,
+        StartTag
+    };
+    Scan m_scan = Scan::Text;
+    char m_quote = 0;
+    char m_before[2] = {0, 0};
+    int m_attributes = 0;
+    qint64 m_scanLine = 1;
 };
 
 // XML helpers (xlsx_zip.cpp).

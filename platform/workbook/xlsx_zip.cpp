@@ -172,7 +172,83 @@ void XmlPart::feed()
     m_pieceStart = offset;
     if (m_head.size() < MaxQuoted)
         m_head += QStringView(m_piece).left(MaxQuoted - m_head.size());
+    countAttributes(bytes);
     xml.addData(bytes);
+}
+
+void XmlPart::countAttributes(const QByteArray &bytes)
+{
+    // Only the signs of the markup matter, all of them ASCII: a byte of a
+    // letter in UTF-8 is never one of them. An attribute has one "=" outside
+    // its quoted value; a comment, a processing instruction, a CDATA section
+    // or a declaration counts none.
+    for (const char c : bytes) {
+        if (c == '\n')
+            ++m_scanLine;
+        if (m_quote) {
+            if (c == m_quote)
+                m_quote = 0;
+            continue;
+        }
+        switch (m_scan) {
+        case Scan::Text:
+            if (c == '<')
+                m_scan = Scan::Open;
+            break;
+        case Scan::Open:
+            m_scan = c == '!'   ? Scan::Bang
+                     : c == '?' ? Scan::Pi
+                     : c == '/' ? Scan::EndTag
+                                : Scan::StartTag;
+            m_attributes = 0;
+            if (c == '>')
+                m_scan = Scan::Text;
+            break;
+        case Scan::Bang:
+            m_scan = c == '-' ? Scan::BangDash : c == '[' ? Scan::Cdata : Scan::Declaration;
+            break;
+        case Scan::BangDash:
+            m_scan = c == '-' ? Scan::Comment : Scan::Declaration;
+            m_before[0] = m_before[1] = 0; // the opening's dashes end nothing
+            continue;
+        case Scan::Comment:
+            if (c == '>' && m_before[0] == '-' && m_before[1] == '-')
+                m_scan = Scan::Text;
+            break;
+        case Scan::Cdata:
+            if (c == '>' && m_before[0] == ']' && m_before[1] == ']')
+                m_scan = Scan::Text;
+            break;
+        case Scan::Pi:
+            if (c == '>' && m_before[1] == '?')
+                m_scan = Scan::Text;
+            break;
+        case Scan::Declaration:
+            if (c == '"' || c == '\'')
+                m_quote = c;
+            else if (c == '>')
+                m_scan = Scan::Text;
+            break;
+        case Scan::EndTag:
+            if (c == '>')
+                m_scan = Scan::Text;
+            break;
+        case Scan::StartTag:
+            if (c == '"' || c == '\'')
+                m_quote = c;
+            else if (c == '>')
+                m_scan = Scan::Text;
+            else if (c == '=' && ++m_attributes > MaxAttributes)
+                throw ReadError{QStringLiteral("the part %1 gives an element more than %2 "
+                                               "attributes (line %3)")
+                                    .arg(Excerpt(m_name))
+                                    .arg(MaxAttributes)
+                                    .arg(m_scanLine)};
+            break;
+        }
+        m_before[0] = m_before[1];
+        m_before[1] = c;
+    }
 }
 
 QXmlStreamReader::TokenType XmlPart::next()

@@ -1,15 +1,22 @@
 #include "common/file_io.h"
 #include "common/file_lock.h"
+#include "common/file_set.h"
+#include "tests/support/lock_holder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace kv {
 namespace {
@@ -46,6 +53,135 @@ TEST(FileLock, AStagingFileGoesOnlyWhenItsLockIsTaken)
         EXPECT_EQ(mode, O_RDWR);
         EXPECT_EQ(!QFileInfo::exists(target + QStringLiteral(".kvnew~")), c.removed);
     }
+}
+
+// A set waits for a folder that another program holds to itself (a start's
+// short sweep) only a while, then fails whole, naming the lock file and its
+// holder, as a program folder held by a main program is told; the wait is
+// told as it begins and ends, so that a form shows it. Free again, the set
+// is carried out.
+TEST(FileLock, AWaitForAFolderHeldToItselfEndsAndNamesTheHolder)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(QStringLiteral(".kvfolder.lock"));
+    const QString chambers = dir.filePath(QStringLiteral("DATARES.TMP"));
+    {
+        QFile f(chambers);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old chambers");
+    }
+    const auto commit = [&] {
+        FileSet set(dir.filePath(QStringLiteral("CALCSET.TMP")));
+        set.replace(chambers, "new chambers");
+        return set.commit();
+    };
+    test::LockHolder holder(QStringLiteral(".kvfolder"), dir.path());
+    ASSERT_TRUE(holder.held());
+    std::vector<bool> told;
+    SetLockWaitHook([&](bool waiting) { told.push_back(waiting); });
+    SetSharedLockWait(20);
+    const IoStatus committed = commit();
+    const IoStatus recovered = RecoverFileSet(dir.filePath(QStringLiteral("CALCSET.TMP")));
+    const FileLock shared(lock, FileLock::Kind::Shared);
+    const QString sharedHolder = shared.holder();
+    SetSharedLockWait(-1);
+    SetLockWaitHook({});
+    EXPECT_EQ(committed.error, IoError::WriteFailed);
+    EXPECT_TRUE(committed.message.startsWith(lock + QStringLiteral(" is held by ")))
+        << committed.message.toStdString();
+    EXPECT_TRUE(committed.message.endsWith(
+        QStringLiteral(": nothing was changed; try again once it is free")))
+        << committed.message.toStdString();
+    if (QFileInfo::exists(QStringLiteral("/proc/locks"))) {
+        EXPECT_TRUE(committed.message.contains(QStringLiteral("process %1").arg(holder.pid())))
+            << committed.message.toStdString();
+        EXPECT_TRUE(sharedHolder.contains(QStringLiteral("process %1").arg(holder.pid())))
+            << sharedHolder.toStdString();
+    }
+    EXPECT_EQ(recovered.message, committed.message);
+    EXPECT_EQ(shared.state(), FileLock::State::Busy);
+    EXPECT_EQ(told, (std::vector<bool>{true, false, true, false, true, false}));
+    {
+        QFile f(chambers);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "old chambers");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".kvfolder.lock"), QStringLiteral("DATARES.TMP")}));
+
+    holder.kill();
+    EXPECT_TRUE(commit());
+    QFile f(chambers);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "new chambers");
+}
+
+// A shared folder of studies or reports, where a lock file left by another
+// user's program is made as that user's files are (here 0644, not writable
+// by this user): the set opens it for reading, which serves the shared lock
+// it takes (NFS grants a shared lock on a file open for reading), and saves.
+// One this user may not even read (a umask of 077) stops the save, told and
+// naming the lock file: nothing then keeps this save apart from the other
+// user's. The other user's file is left as it is.
+TEST(FileLock, ASecondUserSavesBesideAnotherUsersLockFile)
+{
+    const std::optional<uid_t> owner = test::OtherUser(65534);
+    const std::optional<uid_t> second = test::OtherUser(65533);
+    if (!owner || !second)
+        GTEST_SKIP() << "needs two users other than this one";
+    for (const mode_t mode : {mode_t(0644), mode_t(0600)}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QByteArray lock = QFile::encodeName(dir.filePath(QStringLiteral(".kvfolder.lock")));
+        {
+            QFile f(QString::fromLocal8Bit(lock));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_EQ(::chown(lock.constData(), *owner, *owner), 0);
+        ASSERT_EQ(::chmod(lock.constData(), mode), 0);
+        const int code = test::ExitCodeInChild(second, [&] {
+            // The folder's lock as NFS answers it: the shared lock asked
+            // first, on a file open for reading, is taken; the lock to
+            // itself asked as the set lets go is refused on such a file.
+            int access = -1;
+            int asked = 0;
+            SetLockCallHook([&](int fd) {
+                const QString file =
+                    QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+                if (QFileInfo(file).fileName() != QLatin1String(".kvfolder.lock"))
+                    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+                if (++asked > 1)
+                    return access == O_RDONLY ? EBADF : 0;
+                access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+                return ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 0 : errno;
+            });
+            FileSet set(dir.filePath(QStringLiteral("R.kvset~")));
+            set.replace(dir.filePath(QStringLiteral("R.xlsx")), "report");
+            const IoStatus s = set.commit();
+            SetLockCallHook({});
+            if (s)
+                return access == O_RDONLY ? 0 : 1;
+            return s.message.startsWith(QString::fromLocal8Bit(lock) +
+                                        QStringLiteral(" cannot be opened: "))
+                       ? 2
+                       : 3;
+        });
+        EXPECT_EQ(code, mode == 0644 ? 0 : 2);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QStringLiteral("R.xlsx"))), mode == 0644);
+        struct stat st;
+        ASSERT_EQ(::stat(lock.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, *owner);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+}
+
+// The holder of a folder that cannot be known is said as such.
+TEST(FileLock, AHolderThatCannotBeKnownIsSaidAsSuch)
+{
+    EXPECT_EQ(LockHeldText(QStringLiteral("/srv/kv/.kvfolder.lock"), QString()),
+              QStringLiteral("/srv/kv/.kvfolder.lock is held by another User, or on another "
+                             "Computer: nothing was changed; try again once it is free"));
 }
 
 } // namespace

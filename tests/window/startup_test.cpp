@@ -514,6 +514,19 @@ TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
     PrepareStudiesFolderSetting(start);
     EXPECT_EQ(ReadFirstQuotedValue(setting), start + QStringLiteral("KVFiles/"));
     EXPECT_FALSE(QDir(start + QStringLiteral("KVFiles")).exists()) << "the folder is not made";
+    // One larger than any setting of ours is damaged: not read, and kept.
+    const QByteArray damaged = "\"/srv/studies/\"\r\n" + QByteArray(kFolderSettingMaximum, ' ');
+    {
+        QFile f(setting);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    const qint64 before = FileWorkDone().bytesRead;
+    PrepareStudiesFolderSetting(start);
+    EXPECT_EQ(FileWorkDone().bytesRead, before);
+    QFile f(setting);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged);
 }
 
 // The splash stays its time while the process sleeps: the event loop wakes

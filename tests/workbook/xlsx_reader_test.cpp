@@ -423,6 +423,21 @@ TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
                       "<workbook>" + QByteArray("<x>").repeated(300) +
                           QByteArray("</x>").repeated(300) + "</workbook>"),
          "the part xl/workbook.xml nests its elements more than 256 deep", Frame + Piece, -1},
+        {"80,000 attributes in one element of a sheet",
+         HandMadeXlsx("<sheetData/><x " + Repeated("a%1=\"\" ", 80000) + "/>"),
+         "the part xl/worksheets/sheet1.xml gives an element more than 64 attributes", Frame,
+         Frame + Piece},
+        {"eight elements of 2,000 attributes in the shared texts",
+         HandMadeXlsx("<sheetData/>",
+                      "<sst>" + ("<si " + Repeated("a%1=\"\" ", 2000) + "/>").repeated(8) +
+                          "</sst>"),
+         "the part xl/sharedStrings.xml gives an element more than 64 attributes", Frame,
+         Frame + Piece},
+        {"attributes past the bound in the styles",
+         HandMadeXlsx("<sheetData/>", {},
+                      "<styleSheet><fonts><font " + Repeated("a%1='1' ", 65) +
+                          "/></fonts></styleSheet>"),
+         "the part xl/styles.xml gives an element more than 64 attributes", Frame + Piece, -1},
         {"a protection hash of more rounds than an integer holds",
          HandMadeXlsx("<sheetData/><sheetProtection sheet=\"1\" algorithmName=\"SHA-512\" "
                       "hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"99999999999999999999\"/>"),
@@ -563,6 +578,22 @@ TEST(XlsxReader, ReadsElementsNestedUpToTheBound)
                             QByteArray("<a>").repeated(255) + QByteArray("</a>").repeated(255)));
     ASSERT_EQ(wb.sheetCount(), 1);
     EXPECT_TRUE(wb.sheet(0).value(1, 1) == CellValue(7.0));
+}
+
+// An element of as many attributes as the bound reads as any other; the
+// signs of an attribute in a comment, a CDATA section, a processing
+// instruction, a text or inside a value count none.
+TEST(XlsxReader, ReadsElementsOfAttributesUpToTheBound)
+{
+    const QByteArray many = Repeated(" a%1 = \"x=y\"", 64);
+    const QByteArray noAttributes = Repeated(" a%1=\"\"", 100);
+    const Workbook wb = ReadOk(HandMadeXlsx(
+        "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a=b=c=\"d\"&gt;</t></is>"
+        "</c></row></sheetData><x" +
+        many + "/><!--" + noAttributes + "--><?kv" + noAttributes + "?><y><![CDATA[" +
+        noAttributes + "]]></y><z" + Repeated(" b%1='>='", 64) + "></z>"));
+    ASSERT_EQ(wb.sheetCount(), 1);
+    EXPECT_TRUE(wb.sheet(0).value(1, 1) == CellValue(QStringLiteral("a=b=c=\"d\">")));
 }
 
 // A file larger than any archive the reader takes is refused by its size
