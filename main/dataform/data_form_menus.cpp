@@ -1,5 +1,6 @@
 #include "main/dataform/data_form_menus.h"
 
+#include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -532,9 +533,15 @@ void OpenStudy()
     // The question sets the answer afresh: a reply left by an earlier
     // question never cancels this open.
     State().DialogAnswer.clear();
+    Common().AbortFlag = 0;
     AskSaveBeforeOpen();
     if (State().DialogAnswer == QLatin1String("CANCEL")) {
         State().DialogAnswer.clear();
+        return;
+    }
+    // A save started by Yes that did not complete (told): the study stays.
+    if (Common().AbortFlag != 0) {
+        Common().AbortFlag = 0;
         return;
     }
     if (AppHooks().ShowStudyBrowser)

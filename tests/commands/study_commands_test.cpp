@@ -1,4 +1,6 @@
 #include "main/dialogs/similar_chambers.h"
+#include "main/project/project_services.h"
+#include "main/study/recent_files.h"
 #include "tests/commands/commands_fixture.h"
 
 #include <QFile>
@@ -242,6 +244,37 @@ TEST_F(StudyCommands, ExitAndNewAskAboutANewChamberWithAnyValueTyped)
                     EXPECT_EQ(box->text().remove(QLatin1Char(',')), QLatin1String(c.text));
                 }
             }
+}
+
+// Opening a study, from the toolbar, the menu or the recent files, asks
+// about the first chamber of a fresh study with one value typed, as Exit
+// and New do; cancelled, the chamber stays on the form.
+TEST_F(StudyCommands, OpenAndTheRecentFilesAskAboutANewChamberTyped)
+{
+    InstallProjectHooks();
+    AddToRecentList(folder.file(QStringLiteral("KVFiles/OLD STUDY.KVA")));
+    const struct
+    {
+        const char *what;
+        std::function<void()> open;
+    } ways[] = {
+        {"Open button", [this] { main->Cmd_Open->click(); }},
+        {"Ctrl+O",
+         [this] { QTest::keyClick(main->focusWidget(), Qt::Key_O, Qt::ControlModifier); }},
+        {"a recent study", [] { EXPECT_FALSE(RecallRecentStudy(1)); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        newStudy();
+        type(form->Txt21, QStringLiteral("38"));
+        ASSERT_EQ(State().DataChanged, kFalse);
+        script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbCancel);
+        w.open();
+        m_boxes->verifyDone();
+        EXPECT_EQ(form->Txt21->text(), QStringLiteral("38"));
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_EQ(CountChambers(), 0);
+    }
 }
 
 TEST_F(StudyCommands, TheMachineryMessageChangesNothing)
