@@ -556,10 +556,15 @@ void DefaultsEditor(FrmData &form)
     }
     if (!AppHooks().ShowDefaultsEditor)
         return;
+    // Hiding the form takes the focus out of it: the control that had it
+    // gets it back, so that the form's keys work again without a click.
+    const QPointer<QWidget> had = form.focusWidget();
     form.hide();
     AppHooks().ShowDefaultsEditor();
     form.show();
     ReloadListsAndDefaults();
+    QWidget *to = had && had->isVisible() && had->isEnabled() ? had.data() : form.Txt11;
+    to->setFocus(Qt::OtherFocusReason);
 }
 
 void WallsEditor(FrmData &)

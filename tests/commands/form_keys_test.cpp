@@ -2,6 +2,7 @@
 // results form after Calculate and after its print dialog, the data form
 // after Back to Data. Each key is sent where a user's key goes, to the
 // control that has the focus.
+#include "main/dataform/data_form_menus.h"
 #include "main/print/frm_pr_sel.h"
 #include "tests/commands/commands_fixture.h"
 
@@ -110,6 +111,23 @@ TEST_F(FormKeys, TheResultsFormTakesItsKeysAfterItsPrintDialog)
     press(Qt::Key_PageDown);
     EXPECT_EQ(State().CurrentChamber, 2);
     EXPECT_EQ(results->Txt11->text().trimmed(), QStringLiteral("TWO"));
+}
+
+// The defaults editor is shown with the data form hidden; the form shown
+// again takes its keys (F1, the hot-key help).
+TEST_F(FormKeys, TheDataFormTakesItsKeysAfterTheDefaultsEditor)
+{
+    AppHooks().ShowDefaultsEditor = [] {
+        QDialog editor(MainWindow());
+        ShowModal(editor);
+    };
+    RefreshDataFormEntries(*form);
+    QTest::mouseClick(form->CmdDefault, Qt::LeftButton);
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_TRUE(focusIn(form));
+    script().answerAll(vbOK);
+    press(Qt::Key_F1);
+    EXPECT_EQ(m_boxes->shown().size(), 1u);
 }
 
 } // namespace
