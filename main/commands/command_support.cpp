@@ -48,6 +48,19 @@ void BringDataFormToFront(FrmData &form)
     form.show();
 }
 
+bool NoteTypedNewChamber()
+{
+    FrmData *form = DataForm();
+    if (!form || form->isHidden())
+        return false;
+    ProgramState &s = State();
+    s.ChamberCount = CountChambers();
+    if (s.CurrentChamber <= s.ChamberCount || !NewChamberTouched(*form))
+        return false;
+    s.DataChanged = kTrue;
+    return true;
+}
+
 bool AskSaveBeforeDiscarding(bool chamberOnForm)
 {
     ProgramState &s = State();

@@ -27,6 +27,11 @@ void BringDataFormToFront(FrmData &form);
 // packaging entered for it.
 bool NewChamberTouched(FrmData &form);
 
+// A new chamber on the shown data form that anything was typed into is data
+// not saved, whichever box it was typed into, also the first chamber of a
+// study that has none stored yet: marks the study changed and returns true.
+bool NoteTypedNewChamber();
+
 // The unsaved-changes question before a command throws the study away: false
 // when the user cancelled it or the save it started did not complete.
 bool AskSaveBeforeDiscarding(bool chamberOnForm = false);

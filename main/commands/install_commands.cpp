@@ -1,5 +1,6 @@
 #include "main/commands/install_commands.h"
 
+#include "main/commands/command_support.h"
 #include "main/commands/commands.h"
 #include "main/results/frm_reslt.h"
 #include "main/state/hooks.h"
@@ -27,6 +28,7 @@ void InstallCommands()
     h.NewProject = NewProject;
     h.SelectMachinery = SelectMachinery;
     h.ExitApplication = ExitApplication;
+    h.NoteTypedNewChamber = NoteTypedNewChamber;
     h.SaveStudyAs = SaveStudyAsFromData;
     // The copy dialog hides the data toolbar while it is open.
     if (!h.SetDataToolbarVisible)

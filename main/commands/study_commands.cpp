@@ -39,7 +39,7 @@ void NewProject()
     ProgramState &s = State();
     if (s.SoundsOn)
         PlayAlertSound();
-    if (!AskSaveBeforeDiscarding())
+    if (!AskSaveBeforeDiscarding(NoteTypedNewChamber()))
         return;
 
     QFile::remove(ProgramFile(kChamberFileName));
@@ -79,18 +79,7 @@ void NewProject()
 
 void ExitApplication()
 {
-    // A new chamber on the data form that anything was typed into is data
-    // not saved, whichever box it was typed into, also the first chamber of
-    // a study that has none stored yet.
-    bool typedChamber = false;
-    if (FrmData *form = DataForm(); form && !form->isHidden()) {
-        ProgramState &s = State();
-        s.ChamberCount = CountChambers();
-        typedChamber = s.CurrentChamber > s.ChamberCount && NewChamberTouched(*form);
-        if (typedChamber)
-            s.DataChanged = kTrue;
-    }
-    if (!AskSaveBeforeDiscarding(typedChamber))
+    if (!AskSaveBeforeDiscarding(NoteTypedNewChamber()))
         return;
     KillWorkFiles();
     State().DataChanged = kFalse;

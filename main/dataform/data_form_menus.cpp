@@ -1,5 +1,6 @@
 #include "main/dataform/data_form_menus.h"
 
+#include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -532,9 +533,15 @@ void OpenStudy()
     // The question sets the answer afresh: a reply left by an earlier
     // question never cancels this open.
     State().DialogAnswer.clear();
+    Common().AbortFlag = 0;
     AskSaveBeforeOpen();
     if (State().DialogAnswer == QLatin1String("CANCEL")) {
         State().DialogAnswer.clear();
+        return;
+    }
+    // A save started by Yes that did not complete (told): the study stays.
+    if (Common().AbortFlag != 0) {
+        Common().AbortFlag = 0;
         return;
     }
     if (AppHooks().ShowStudyBrowser)
@@ -549,10 +556,15 @@ void DefaultsEditor(FrmData &form)
     }
     if (!AppHooks().ShowDefaultsEditor)
         return;
+    // Hiding the form takes the focus out of it: the control that had it
+    // gets it back, so that the form's keys work again without a click.
+    const QPointer<QWidget> had = form.focusWidget();
     form.hide();
     AppHooks().ShowDefaultsEditor();
     form.show();
     ReloadListsAndDefaults();
+    QWidget *to = had && had->isVisible() && had->isEnabled() ? had.data() : form.Txt11;
+    to->setFocus(Qt::OtherFocusReason);
 }
 
 void WallsEditor(FrmData &)

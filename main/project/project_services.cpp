@@ -50,15 +50,23 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// A new chamber typed on the data form counts as unsaved data.
+bool typedChamberNoted()
+{
+    const auto &note = AppHooks().NoteTypedNewChamber;
+    return note && note();
+}
+
 // The question before a study is given up. True when the caller may go on:
 // not cancelled, and a save started by Yes completed.
 bool saveQuestionLetsGo()
 {
     ProgramState &s = State();
+    const bool typed = typedChamberNoted();
     if (s.DataChanged == kFalse)
         return true;
     Common().AbortFlag = 0;
-    AskSaveData();
+    AskSaveData(typed);
     if (s.DialogAnswer == QLatin1String("CANCEL")) {
         s.DialogAnswer.clear();
         return false;
@@ -109,8 +117,9 @@ void AskSaveData(bool chamberOnForm)
 
 void AskSaveBeforeOpen()
 {
+    const bool typed = typedChamberNoted();
     if (State().DataChanged != kFalse)
-        AskSaveData();
+        AskSaveData(typed);
 }
 
 void ConfirmReplaceFile()

@@ -115,6 +115,9 @@ QString hotKeysText()
 FrmReslt::FrmReslt(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FrmReslt"));
+    // Its boxes take the focus only by a click: the form itself takes it
+    // as it is shown (and by a click beside them), and sees its keys.
+    setFocusPolicy(Qt::ClickFocus);
     buildMenus();
     buildControls();
     wireHandlers();

@@ -61,6 +61,10 @@ struct Hooks
     std::function<void()> OpenProjectClassic;
     std::function<void()> SelectMachinery;
     std::function<void()> ExitApplication;
+    // A new chamber typed on the data form is unsaved data: marks the study
+    // changed and returns true, so that the question before a study is
+    // given up asks about it.
+    std::function<bool()> NoteTypedNewChamber;
     // Save As from the data side: the chamber on the data form is checked
     // and stored first, as the commands that leave it do; also the save of
     // the unsaved-data question's Yes.

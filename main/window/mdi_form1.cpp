@@ -283,6 +283,23 @@ void MDIForm1::showChild(QWidget *form)
     QWidget *holder = holderFor(form);
     form->show();
     m_stack->setCurrentWidget(holder);
+    focusChild(form);
+}
+
+void MDIForm1::focusChild(QWidget *form)
+{
+    // The form sees every key before its controls, so its keys work from
+    // the moment it is in front only when the focus is inside it: the stack
+    // hands the focus to the holder, a scroll area that keeps the keys.
+    const QWidget *now = focusWidget();
+    if (now && (now == form || form->isAncestorOf(now)) && now->isVisible() && now->isEnabled())
+        return;
+    // The control it had last, else the form itself.
+    QWidget *last = form->focusWidget();
+    if (last && last != form && form->isAncestorOf(last) && last->isVisible() && last->isEnabled())
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        form->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *MDIForm1::prepareChild(QWidget *form)

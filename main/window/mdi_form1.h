@@ -65,8 +65,13 @@ public:
     QToolButton *Cmd_Sounds_Off = nullptr;
 
     // Puts a child form (the data form, the results form) into the window
-    // and brings it to the front; adding one that is there only shows it.
+    // and brings it to the front, the focus inside it (focusChild); adding
+    // one that is there only shows it.
     void showChild(QWidget *form);
+    // Unless the focus is on a control of the form in front already, gives
+    // it to the control of the form that had it last, else to the form
+    // itself, so that the form's keys work without a click.
+    void focusChild(QWidget *form);
     // Puts a child form into the window behind the one in front, laid out
     // at the size it is to be shown at, so that showChild only brings it to
     // the front; returns its holder.

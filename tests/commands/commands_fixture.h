@@ -189,6 +189,16 @@ protected:
                 QStringLiteral("24")};
     }
 
+    // A new study between the cases of a test: New asks about a chamber the
+    // case before left typed on the form, answered No.
+    void newStudy()
+    {
+        State().DataChanged = kFalse;
+        script().answerAll(vbNo);
+        NewProject();
+        script();
+    }
+
     // A fresh script for the message boxes from now on.
     test::ScriptedMsgBox &script()
     {

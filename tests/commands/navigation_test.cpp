@@ -205,9 +205,7 @@ TEST_F(DataNavigation, AnIncompleteNewChamberIsAskedAboutInTheWordsOfItsCommand)
                 go->Cmd_OK->click();
             }
         };
-        State().DataChanged = kFalse;
-        script();
-        NewProject();
+        newStudy();
         twoStored();
         // Name and size, no daily loading; packaging made for it.
         TypedChamber half = fruitStore(QStringLiteral("HALF"));

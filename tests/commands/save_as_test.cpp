@@ -150,9 +150,7 @@ TEST_F(SaveAs, TheSaveQuestionSavesTheChamberOnTheDataForm)
             SCOPED_TRACE(refused ? "refused" : "complete");
             const QString name = QStringLiteral("ASKED%1").arg(++n);
             ResetProgramEnding();
-            State().DataChanged = kFalse;
-            script();
-            NewProject();
+            newStudy();
             enterChambers({fruitStore(QStringLiteral("ONE")), freezer(QStringLiteral("TWO")),
                            fruitStore(QStringLiteral("THREE"))});
             typeChamber(refused ? fruitStore(QString()) : freezer(QStringLiteral("FOUR")));

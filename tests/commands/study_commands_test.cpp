@@ -1,4 +1,6 @@
 #include "main/dialogs/similar_chambers.h"
+#include "main/project/project_services.h"
+#include "main/study/recent_files.h"
 #include "tests/commands/commands_fixture.h"
 
 #include <QFile>
@@ -174,9 +176,9 @@ TEST_F(StudyCommands, ExitWithoutChangesDeletesTheWorkingFilesAndEnds)
 }
 
 // A new chamber that anything was typed into (after the stored ones, or the
-// first of a study) is not thrown away by Exit without the question,
+// first of a study) is not thrown away by Exit or New without the question,
 // whichever box it was; one that nothing was typed into is.
-TEST_F(StudyCommands, ExitAsksAboutANewChamberWithAnyValueTyped)
+TEST_F(StudyCommands, ExitAndNewAskAboutANewChamberWithAnyValueTyped)
 {
     const struct
     {
@@ -190,40 +192,89 @@ TEST_F(StudyCommands, ExitAsksAboutANewChamberWithAnyValueTyped)
         {"Txt61", "800"},      // the daily loading
         {nullptr, nullptr},
     };
+    const struct
+    {
+        const char *what;
+        Qt::Key key; // with Ctrl
+        // The command went on: the program ending, a new study on the form
+        // (what was typed into `box` gone).
+        std::function<bool(const QLineEdit *box, const QString &typed)> wentOn;
+    } commands[] = {
+        {"Exit", Qt::Key_X, [](const QLineEdit *, const QString &) { return ProgramEnding(); }},
+        {"New", Qt::Key_N,
+         [](const QLineEdit *box, const QString &typed) {
+             return CountChambers() == 0 && State().CurrentChamber == 1 &&
+                    (!box || box->text().remove(QLatin1Char(',')) != typed);
+         }},
+    };
     // The new chamber after one stored, and the first of a study with none.
-    for (const int stored : {1, 0})
-        for (const auto &c : cases) {
-            SCOPED_TRACE(QStringLiteral("%1 stored, %2")
-                             .arg(stored)
-                             .arg(QLatin1String(c.box ? c.box : "nothing typed"))
-                             .toStdString());
-            ResetProgramEnding();
-            State().DataChanged = kFalse;
-            script();
-            NewProject();
-            if (stored == 1)
-                enterChambers({fruitStore(QStringLiteral("ONE"))});
-            ASSERT_EQ(State().CurrentChamber, stored + 1);
-            State().DataChanged = kFalse; // as just after a save
-            QLineEdit *box = c.box ? form->findChild<QLineEdit *>(QLatin1String(c.box)) : nullptr;
-            if (c.box) {
-                ASSERT_TRUE(box);
-                type(box, QLatin1String(c.text));
-                script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbCancel);
-            } else {
-                script();
+    for (const auto &command : commands)
+        for (const int stored : {1, 0})
+            for (const auto &c : cases) {
+                SCOPED_TRACE(QStringLiteral("%1, %2 stored, %3")
+                                 .arg(QLatin1String(command.what))
+                                 .arg(stored)
+                                 .arg(QLatin1String(c.box ? c.box : "nothing typed"))
+                                 .toStdString());
+                ResetProgramEnding();
+                newStudy();
+                if (stored == 1)
+                    enterChambers({fruitStore(QStringLiteral("ONE"))});
+                ASSERT_EQ(State().CurrentChamber, stored + 1);
+                State().DataChanged = kFalse; // as just after a save
+                QLineEdit *box =
+                    c.box ? form->findChild<QLineEdit *>(QLatin1String(c.box)) : nullptr;
+                if (c.box) {
+                    ASSERT_TRUE(box);
+                    type(box, QLatin1String(c.text));
+                    script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbCancel);
+                } else {
+                    script();
+                }
+                // The key in the box that has the focus, as the user presses it.
+                QWidget *focused = main->focusWidget();
+                ASSERT_TRUE(focused);
+                QTest::keyClick(focused, command.key, Qt::ControlModifier);
+                m_boxes->verifyDone();
+                EXPECT_EQ(command.wentOn(box, QLatin1String(c.text)), !c.box);
+                if (c.box) {
+                    EXPECT_FALSE(ProgramEnding());
+                    EXPECT_EQ(CountChambers(), stored);
+                    EXPECT_EQ(State().CurrentChamber, stored + 1);
+                    EXPECT_EQ(box->text().remove(QLatin1Char(',')), QLatin1String(c.text));
+                }
             }
-            // Ctrl+X in the box that has the focus, as the user presses it.
-            QWidget *focused = main->focusWidget();
-            ASSERT_TRUE(focused);
-            QTest::keyClick(focused, Qt::Key_X, Qt::ControlModifier);
-            m_boxes->verifyDone();
-            EXPECT_EQ(ProgramEnding(), !c.box);
-            if (c.box) {
-                EXPECT_EQ(CountChambers(), stored);
-                EXPECT_EQ(box->text().remove(QLatin1Char(',')), QLatin1String(c.text));
-            }
-        }
+}
+
+// Opening a study, from the toolbar, the menu or the recent files, asks
+// about the first chamber of a fresh study with one value typed, as Exit
+// and New do; cancelled, the chamber stays on the form.
+TEST_F(StudyCommands, OpenAndTheRecentFilesAskAboutANewChamberTyped)
+{
+    InstallProjectHooks();
+    AddToRecentList(folder.file(QStringLiteral("KVFiles/OLD STUDY.KVA")));
+    const struct
+    {
+        const char *what;
+        std::function<void()> open;
+    } ways[] = {
+        {"Open button", [this] { main->Cmd_Open->click(); }},
+        {"Ctrl+O",
+         [this] { QTest::keyClick(main->focusWidget(), Qt::Key_O, Qt::ControlModifier); }},
+        {"a recent study", [] { EXPECT_FALSE(RecallRecentStudy(1)); }},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.what);
+        newStudy();
+        type(form->Txt21, QStringLiteral("38"));
+        ASSERT_EQ(State().DataChanged, kFalse);
+        script().expect(QStringLiteral("Data has NOT BEEN SAVED"), vbCancel);
+        w.open();
+        m_boxes->verifyDone();
+        EXPECT_EQ(form->Txt21->text(), QStringLiteral("38"));
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_EQ(CountChambers(), 0);
+    }
 }
 
 TEST_F(StudyCommands, TheMachineryMessageChangesNothing)
