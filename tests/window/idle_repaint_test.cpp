@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,16 @@ TEST_F(IdleRepaint, ABlinkDrawsTheCursorAndATickTheClock)
     const QRect drawn = count.painted.value(box).boundingRect();
     EXPECT_LE(drawn.width(), 12) << drawn.width();
     EXPECT_LT(drawn.height(), box->height());
+
+    // What the blinks left on the screen is the form drawn whole: the
+    // cursor stays on once the blinking stops.
+    QApplication::setCursorFlashTime(0);
+    Settle();
+    const QImage blinked = window->screen()->grabWindow(window->winId()).toImage();
+    ASSERT_EQ(blinked.size(), window->size() * window->devicePixelRatio());
+    window->repaint();
+    Settle();
+    EXPECT_EQ(blinked, window->screen()->grabWindow(window->winId()).toImage());
 
     // The clock ticks at each second's turn: wait for a tick.
     box->clearFocus();
