@@ -155,7 +155,8 @@ private:
             l.setLineWidth(0x01000000);
             l.setPosition(QPointF(0, 0));
             kept->endLayout();
-            m_lines.insert(key, found);
+            if (!m_lines.insert(key, found))
+                return nullptr; // not kept: the cache deleted it
         }
         const QTextLayout *kept = found->line.get();
         if (kept->lineCount() != 1)
