@@ -19,6 +19,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,8 @@ TEST_F(IdleRepaint, ABlinkDrawsTheCursorAndATickTheClock)
     QTest::qWait(200);
     Settle();
 
-    // Blinks come by the box's timer: wait for a few.
+    // Blinks come by the box's timer: wait for a few, the clock stopped.
+    window->Timer1->stop();
     count.clear();
     EXPECT_TRUE(QTest::qWaitFor([&] { return count.times.value(box) >= 4; }, 20000));
     EXPECT_EQ(count.painted.size(), 1) << count.others(box).toStdString();
@@ -148,6 +150,7 @@ TEST_F(IdleRepaint, ABlinkDrawsTheCursorAndATickTheClock)
 
     // The clock ticks at each second's turn: wait for a tick.
     box->clearFocus();
+    window->Timer1_Timer();
     Settle();
     count.clear();
     EXPECT_TRUE(QTest::qWaitFor([&] { return count.times.value(window->LblWatch_D) >= 2; }, 20000));
