@@ -10,6 +10,8 @@
 #include <QStyleOption>
 #include <QTextLayout>
 
+#include <memory>
+
 namespace kv {
 
 namespace {
@@ -28,22 +30,38 @@ public:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;
         }
+        // A picture is the style's to the pixel only where its pixels are the
+        // device's: at any other scale, or at a place between two pixels,
+        // the style's lines fall on other pixels than the picture's (a
+        // doubled edge, a shadow gone), so the style draws there.
+        const QTransform device = painter->deviceTransform();
+        const QPointF origin = device.map(QPointF(option->rect.topLeft()));
+        if (device.type() > QTransform::TxTranslate || origin != QPointF(origin.toPoint()) ||
+            painter->opacity() != 1.0 ||
+            painter->compositionMode() != QPainter::CompositionMode_SourceOver) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
         // A group box's frame leaves room above it for a title or a check
         // box, when it has one.
         const auto *box = qobject_cast<const QGroupBox *>(widget);
         const bool titled = box && (box->isCheckable() || !box->title().isEmpty());
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        const QString key = QString::asprintf(
-            "kv-frame-%d-%dx%d-%d-%llx-%d-%d-%d-%d-%d-%g", int(element), option->rect.width(),
-            option->rect.height(),
-            int(option->state & (State_HasFocus | State_Enabled | State_ReadOnly)),
-            static_cast<unsigned long long>(option->palette.cacheKey()),
-            int(option->palette.currentColorGroup()), frame->lineWidth, int(frame->features),
-            option->fontMetrics.height(), int(titled), ratio);
+        const QString key = QStringLiteral("kv-frame-%1-%2x%3-%4-%5-%6-%7-%8-%9-%10-%11-")
+                                .arg(int(element))
+                                .arg(option->rect.width())
+                                .arg(option->rect.height())
+                                .arg(uint(option->state))
+                                .arg(option->palette.cacheKey())
+                                .arg(int(option->palette.currentColorGroup()))
+                                .arg(frame->lineWidth)
+                                .arg(frame->midLineWidth)
+                                .arg(int(frame->features))
+                                .arg(option->fontMetrics.height())
+                                .arg(int(titled)) +
+                            baseStyle()->name();
         QPixmap drawn;
         if (!QPixmapCache::find(key, &drawn)) {
-            drawn = QPixmap((QSizeF(option->rect.size()) * ratio).toSize());
-            drawn.setDevicePixelRatio(ratio);
+            drawn = QPixmap(option->rect.size());
             drawn.fill(Qt::transparent);
             QStyleOptionFrame at(*frame);
             at.rect.moveTo(0, 0);
@@ -63,7 +81,10 @@ public:
     void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
                       bool enabled, const QString &text, QPalette::ColorRole role) const override
     {
-        const QTextLayout *line = keptLine(painter, rect, flags, text);
+        // A disabled caption the style etches or dithers is the style's.
+        const bool marked = !enabled && (proxy()->styleHint(SH_DitherDisabledText) ||
+                                         proxy()->styleHint(SH_EtchDisabledText));
+        const QTextLayout *line = marked ? nullptr : keptLine(painter, rect, flags, text);
         if (!line) {
             QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
             return;
@@ -108,12 +129,22 @@ private:
         const QFont font = painter->font();
         if (font.underline() || font.overline() || font.strikeOut())
             return nullptr;
+        // The font's key holds neither its kerning nor its hinting, and two
+        // fonts of one key may ask for other families: the line is kept for
+        // the font itself, which the key only finds.
         const QString key =
-            font.key() + u'|' +
+            font.key() + u'|' + QString::number(int(font.kerning())) + u'|' +
+            QString::number(int(font.hintingPreference())) + u'|' +
+            QString::number(int(font.styleStrategy())) + u'|' +
             QString::number(painter->device() ? painter->device()->logicalDpiY() : 0) + u'|' + text;
-        QTextLayout *kept = m_lines.object(key);
-        if (!kept) {
-            kept = new QTextLayout(text, font);
+        Kept *found = m_lines.object(key);
+        if (found && found->font != font) {
+            m_lines.remove(key);
+            found = nullptr;
+        }
+        if (!found) {
+            found = new Kept{font, std::make_unique<QTextLayout>(text, font)};
+            QTextLayout *kept = found->line.get();
             QTextOption option;
             option.setTextDirection(Qt::LeftToRight);
             option.setAlignment(Qt::AlignLeft);
@@ -124,8 +155,10 @@ private:
             l.setLineWidth(0x01000000);
             l.setPosition(QPointF(0, 0));
             kept->endLayout();
-            m_lines.insert(key, kept);
+            if (!m_lines.insert(key, found))
+                return nullptr; // not kept: the cache deleted it
         }
+        const QTextLayout *kept = found->line.get();
         if (kept->lineCount() != 1)
             return nullptr;
         const QTextLine l = kept->lineAt(0);
@@ -134,7 +167,12 @@ private:
         return kept;
     }
 
-    mutable QCache<QString, QTextLayout> m_lines{2000};
+    struct Kept
+    {
+        QFont font;
+        std::unique_ptr<QTextLayout> line;
+    };
+    mutable QCache<QString, Kept> m_lines{2000};
 };
 
 } // namespace

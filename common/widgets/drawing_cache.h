@@ -7,7 +7,9 @@ namespace kv {
 // entry box's frame is an antialiased rounded outline, a group box's a
 // picture stretched in nine pieces) and the shaped line of each caption. A
 // form such as the results form shows a score of each at once. The picture
-// is the style's own, to the pixel for the captions. Installed once on the
+// is the style's own, to the pixel for the captions; a frame is kept only
+// where the device's pixels are the form's (a ratio of 1, a whole-pixel
+// place), and the style draws it anywhere else. Installed once on the
 // application by the main program's start-up, over the style it has; later
 // calls change nothing.
 void InstallDrawingCache();

@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/record_file.h"
+#include "common/widgets/entry_box_paint.h"
 #include "common/widgets/form_helpers.h"
 #include "main/dataform/entry_validation.h"
 #include "main/dataform/frm_data.h"
@@ -616,6 +617,9 @@ void InstallEntryBoxes(FrmData &form)
 {
     auto *boxes = new EntryBoxes(form);
     boxes->install();
+    // A blink of the text cursor draws the cursor, not the group box and
+    // captions behind the box.
+    SkipDrawingBehindEntryBoxes(&form);
 }
 
 } // namespace kv

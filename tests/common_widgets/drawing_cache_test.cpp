@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
@@ -27,16 +29,18 @@ std::unique_ptr<QStyle> PlainStyle()
 }
 
 // An entry box's frame, or a group box's for `box`, as `style` draws it on
-// the window's background.
+// the window's background, into a picture of `ratio` device pixels a pixel.
 QImage DrawnFrame(const QStyle &style, QSize size, QStyle::State state,
-                  const QGroupBox *box = nullptr)
+                  const QGroupBox *box = nullptr, const QPalette &palette = QApplication::palette(),
+                  const QFont &font = QApplication::font(), qreal ratio = 1)
 {
-    QImage image(size + QSize(8, 8), QImage::Format_RGB32);
-    image.fill(QApplication::palette().color(QPalette::Window));
+    QImage image((QSizeF(size + QSize(8, 8)) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(palette.color(QPalette::Window));
     QStyleOptionFrame option;
     option.rect = QRect(QPoint(4, 4), size);
-    option.palette = QApplication::palette();
-    option.fontMetrics = QFontMetrics(QApplication::font());
+    option.palette = palette;
+    option.fontMetrics = QFontMetrics(font);
     option.state = state;
     option.lineWidth = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option);
     QPainter p(&image);
@@ -110,11 +114,12 @@ TEST(DrawingCache, EachBoxGetsTheFrameTheStyleDrawsForItsSizeAndState)
 }
 
 // A caption as `style` draws it into a box of `size` on the window's
-// background.
+// background, into a picture of `ratio` device pixels a pixel.
 QImage DrawnText(const QStyle &style, QSize size, int flags, const QString &text, const QFont &font,
-                 bool enabled = true)
+                 bool enabled = true, qreal ratio = 1)
 {
-    QImage image(size + QSize(8, 8), QImage::Format_RGB32);
+    QImage image((QSizeF(size + QSize(8, 8)) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(QApplication::palette().color(QPalette::Window));
     QPainter p(&image);
     p.setFont(font);
@@ -202,6 +207,134 @@ TEST(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
                         QApplication::font(), false),
               DrawnText(*plain, {200, 21}, Qt::AlignLeft | vcenter, QStringLiteral("Calculate"),
                         QApplication::font(), false));
+}
+
+// A data form's group box with its captions and entry boxes, placed at odd
+// pixels; each control draws with `style`, or the application's when null.
+std::unique_ptr<QWidget> SmallForm(QStyle *style)
+{
+    auto form = std::make_unique<QWidget>();
+    form->resize(420, 200);
+    auto *box = new QGroupBox(QStringLiteral("AMBIENT CHARACTERISTICS"), form.get());
+    box->setGeometry(7, 5, 401, 187);
+    QList<QWidget *> controls{form.get(), box};
+    for (int i = 0; i < 5; ++i) {
+        auto *caption = new QLabel(QStringLiteral("Volume, [m³] :"), box);
+        caption->setGeometry(11 + i, 25 + i * 31, 120, 21);
+        caption->setEnabled(i != 1);
+        auto *entry = new QLineEdit(QStringLiteral("12.5"), box);
+        entry->setGeometry(140 + i * 3, 26 + i * 31 + i % 2, 97 + i, 21 + i % 3);
+        entry->setReadOnly(i == 2);
+        entry->setEnabled(i != 3);
+        controls << caption << entry;
+    }
+    if (style)
+        for (QWidget *w : controls)
+            w->setStyle(style);
+    form->show();
+    return form;
+}
+
+QImage Rendered(QWidget &form, qreal ratio)
+{
+    QImage image((QSizeF(form.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::red);
+    form.render(&image);
+    return image;
+}
+
+// A form drawn through the cache is the form the style draws, at every
+// ratio of device pixels (a desktop at 100, 125, 150 and 200 %) and under
+// each of the built-in styles: at a ratio the frames' lines fall on other
+// pixels than a kept picture's, and a disabled caption the style etches
+// keeps its etching.
+TEST(DrawingCache, AFormIsDrawnAsTheStyleDrawsItAtEveryRatioAndUnderEachStyle)
+{
+    const QString shipped = QApplication::style()->name();
+    for (const char *name : {"Fusion", "Windows"}) {
+        QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(name)));
+        const std::unique_ptr<QStyle> plain = PlainStyle();
+        ASSERT_TRUE(plain);
+        InstallDrawingCache();
+        const std::unique_ptr<QWidget> cached = SmallForm(nullptr);
+        const std::unique_ptr<QWidget> reference = SmallForm(plain.get());
+        for (int pass = 0; pass < 2; ++pass)
+            for (const qreal ratio : {1.0, 1.25, 1.5, 2.0, 1.0})
+                EXPECT_LE(LargestDifference(Rendered(*cached, ratio), Rendered(*reference, ratio)),
+                          1)
+                    << name << " " << pass << " " << ratio;
+    }
+    QApplication::setStyle(QStyleFactory::create(shipped));
+    InstallDrawingCache();
+}
+
+// A picture or a shaped line is kept for all that changes its drawing: a
+// frame drawn after another palette, font or ratio was kept, and a caption
+// in a font that differs from a kept one only in its kerning or hinting,
+// look as the style draws them there.
+TEST(DrawingCache, APaletteFontOrRatioChangedIsDrawnAsTheStyleDrawsIt)
+{
+    const std::unique_ptr<QStyle> plain = PlainStyle();
+    ASSERT_TRUE(plain);
+    InstallDrawingCache();
+    const QStyle &cached = *QApplication::style();
+
+    QPalette other = QApplication::palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::Window, QPalette::Base, QPalette::Highlight, QPalette::Shadow, QPalette::Dark,
+          QPalette::Mid, QPalette::Light, QPalette::Button})
+        other.setColor(role, QColor(40, 90, 160));
+    QFont large = QApplication::font();
+    large.setPointSize(large.pointSize() * 3);
+    QGroupBox titled(QStringLiteral("AMBIENT CHARACTERISTICS"));
+    const QStyle::State enabled = QStyle::State_Enabled;
+    const QStyle::State focused = QStyle::State_Enabled | QStyle::State_HasFocus;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const qreal ratio : {1.0, 2.0, 1.5})
+            for (const QPalette &palette : {QApplication::palette(), other})
+                for (const QFont &font : {QApplication::font(), large}) {
+                    for (const QStyle::State state : {enabled, focused})
+                        EXPECT_LE(LargestDifference(DrawnFrame(cached, {120, 22}, state, nullptr,
+                                                               palette, font, ratio),
+                                                    DrawnFrame(*plain, {120, 22}, state, nullptr,
+                                                               palette, font, ratio)),
+                                  1)
+                            << pass << " " << ratio << " " << int(state);
+                    EXPECT_LE(
+                        LargestDifference(
+                            DrawnFrame(cached, {400, 150}, enabled, &titled, palette, font, ratio),
+                            DrawnFrame(*plain, {400, 150}, enabled, &titled, palette, font, ratio)),
+                        1)
+                        << pass << " " << ratio << " group box";
+                }
+
+    // Fonts of one key that shape the same text apart.
+    const QString text = QStringLiteral("AVAWAY To Wa, [m³] :");
+    QFont kerned = QApplication::font();
+    kerned.setPointSize(14);
+    QFont unkerned = kerned;
+    unkerned.setKerning(false);
+    QFont unhinted = kerned;
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    QFont hinted = kerned;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    const QFont fonts[] = {kerned, unkerned, unhinted, hinted};
+    for (const QFont &a : fonts)
+        for (const QFont &b : fonts) {
+            if (&a == &b)
+                continue;
+            ASSERT_NE(DrawnText(*plain, {300, 30}, Qt::AlignLeft, text, a),
+                      DrawnText(*plain, {300, 30}, Qt::AlignLeft, text, b))
+                << "the fixture's fonts shape apart";
+        }
+    for (int pass = 0; pass < 2; ++pass)
+        for (const qreal ratio : {1.0, 1.25, 2.0})
+            for (const QFont &font : fonts)
+                EXPECT_EQ(DrawnText(cached, {300, 30}, Qt::AlignLeft, text, font, true, ratio),
+                          DrawnText(*plain, {300, 30}, Qt::AlignLeft, text, font, true, ratio))
+                    << pass << " " << ratio << " " << font.kerning() << " "
+                    << int(font.hintingPreference());
 }
 
 } // namespace
