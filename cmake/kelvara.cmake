@@ -76,10 +76,20 @@ function(kv_app name)
     install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
-# kv_test(NAME DIR [LIBS ...]): one GoogleTest executable from the sources of
-# tests/DIR, with the shared test main, registered with CTest.
+# Each entry's timeout, KV_TEST_TIMEOUT seconds: a bound for a test that
+# hangs, far beyond what any entry takes on a quiet machine; the sanitizer
+# build, whose code runs several times slower, gives it a larger one.
+set(KV_TEST_TIMEOUT 300 CACHE STRING "Seconds a CTest entry may run")
+
+# kv_test(NAME DIR [SHARDS N] [LIBS ...]): one GoogleTest executable from the
+# sources of tests/DIR, with the shared test main, registered with CTest. With
+# SHARDS it is registered as N entries NAME/1 ... NAME/N, each running every
+# Nth of its tests (GoogleTest's sharding): a program whose tests are long
+# work (child processes, LibreOffice, a kill at every step) is no single
+# entry that a busy machine or the sanitizer build takes past its timeout,
+# and its entries run side by side.
 function(kv_test name dir)
-    cmake_parse_arguments(KV "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(KV "" "SHARDS" "LIBS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
     if(NOT srcs)
@@ -89,7 +99,16 @@ function(kv_test name dir)
     target_link_libraries(${name} PRIVATE kv_flags kv_test_support ${KV_LIBS})
     kv_autogen_follows_sources(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300
-        ENVIRONMENT "KELVARA_SHARE=${KV_BIN_DIR};KELVARA_SOURCE=${PROJECT_SOURCE_DIR}")
+    set(env "KELVARA_SHARE=${KV_BIN_DIR}" "KELVARA_SOURCE=${PROJECT_SOURCE_DIR}")
+    if(NOT KV_SHARDS)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${KV_TEST_TIMEOUT} ENVIRONMENT "${env}")
+        return()
+    endif()
+    foreach(n RANGE 1 ${KV_SHARDS})
+        math(EXPR index "${n} - 1")
+        add_test(NAME ${name}/${n} COMMAND ${name})
+        set_tests_properties(${name}/${n} PROPERTIES TIMEOUT ${KV_TEST_TIMEOUT} ENVIRONMENT
+            "${env};GTEST_TOTAL_SHARDS=${KV_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()

@@ -14,7 +14,8 @@ set(chapters
     "Walls and insulation: Plinthor"
     "Products: Vintora"
     "Files of the program folder"
-    "Settings")
+    "Settings"
+    "Command-line tools")
 if(NOT EXISTS ${PDF})
     message(FATAL_ERROR "no manual at ${PDF}")
 endif()

@@ -59,6 +59,9 @@ END
 launcher=
 if command -v ccache >/dev/null 2>&1; then
     launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+    # The folder is new each run: paths under it are hashed as relative ones,
+    # so that a run after the first compiles nothing the cache has.
+    export CCACHE_BASEDIR="$work"
 fi
 cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug $launcher >"$work/configure.log" ||
     { cat "$work/configure.log"; exit 1; }

@@ -237,7 +237,7 @@ inline int PdfPages(const QString &pdf)
 {
     QProcess p;
     p.start(Tool("pdfinfo"), {pdf});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return -1;
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     for (const QString &line : out.split(QLatin1Char('\n')))

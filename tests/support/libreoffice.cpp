@@ -28,8 +28,10 @@ QString ConvertWithLibreOffice(const QString &soffice, const QStringList &files,
                         outDir};
     args += files;
     p.start(soffice, args);
-    // A first start makes the profile; each file takes a few seconds more.
-    if (!p.waitForFinished(240000)) {
+    // A first start makes the profile; each file takes a few seconds more,
+    // and many times that on a busy machine: the run's timeout is the only
+    // bound, so that a slow conversion is never taken for a failed one.
+    if (!p.waitForFinished(-1)) {
         p.kill();
         p.waitForFinished();
         return QStringLiteral("soffice did not finish");
