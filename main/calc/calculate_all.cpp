@@ -12,7 +12,9 @@
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -65,10 +67,16 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     CalculationResult r;
 
     // Outputs left half in place by a kill are made whole before reading.
-    if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered)
-        return stopped(r, Stop{0, Cause::WorkingFile,
-                               banner(QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1")
-                                          .arg(recovered.message))});
+    // A folder that cannot be held says nothing of an earlier calculation:
+    // its refusal names the lock file first.
+    if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered) {
+        const QString lockFile = QDir(QFileInfo(CalculationSetPath()).absolutePath())
+                                     .filePath(QStringLiteral(".kvfolder.lock"));
+        const QString heading = recovered.message.startsWith(lockFile)
+                                    ? QStringLiteral("THE CALCULATION CANNOT BEGIN: %1")
+                                    : QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1");
+        return stopped(r, Stop{0, Cause::WorkingFile, banner(heading.arg(recovered.message))});
+    }
 
     // Each file is read once: the chamber and packaging records a piece at a
     // time as their outputs are written, the others whole.

@@ -962,6 +962,30 @@ TEST_F(MixedStudy, DriverTellsALockThatCannotBeTakenByItsOwnStatus)
     EXPECT_FALSE(QFileInfo::exists(dir.file(kResultsFileName)));
 }
 
+// The folder's own lock file a link: kv-calc says what stands in its way,
+// as a calculation that cannot begin, not as one left unfinished.
+TEST_F(MixedStudy, DriverTellsAFolderLockThatIsALinkAsSuch)
+{
+    const QString exe = test::ShippedFolder() + QStringLiteral("/../tools-bin/kv-calc");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "kv-calc not built";
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")),
+                            dir.file(QStringLiteral(".kvfolder.lock"))));
+    const QByteArray chambersBefore = file(QStringLiteral("DATARES.TMP"));
+    QProcess p;
+    p.start(exe, {dir.path()});
+    ASSERT_TRUE(p.waitForFinished(-1));
+    EXPECT_NE(p.exitCode(), 0);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("THE CALCULATION CANNOT BEGIN"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("EARLIER CALCULATION"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("remove the link"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("Too many levels"))) << err.toStdString();
+    EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambersBefore);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("lock"))));
+}
+
 // Every program's start finishes or undoes a calculation a kill interrupted.
 TEST(CalculateAll, EveryStartKnowsTheCalculationsJournal)
 {
