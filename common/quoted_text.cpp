@@ -79,7 +79,7 @@ IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding, qint64 
     m_lineStart = true;
     m_utf8 = false;
     Result<QByteArray> r =
-        maximumSize < 0 ? ReadFileBytes(path) : ReadFileBytesAtMost(path, maximumSize);
+        ReadFileBytesAtMost(path, maximumSize < 0 ? kQuotedTextMaximum : maximumSize);
     m_ok = r.ok();
     if (r)
         m_bytes = std::move(*r.value);

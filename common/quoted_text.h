@@ -44,6 +44,10 @@ private:
     bool m_inRecord = false;
 };
 
+// No text file of ours (a catalogue, a list, the defaults, a setting) comes
+// near this size: a larger one is damaged, refused before it is read.
+inline constexpr qint64 kQuotedTextMaximum = 16 * 1024 * 1024;
+
 // Reads the values back one by one; line ends separate values as commas do.
 class QuotedTextReader
 {
@@ -51,8 +55,8 @@ public:
     QuotedTextReader() = default;
     explicit QuotedTextReader(const QByteArray &bytes) : m_bytes(bytes) {}
     // Reads the whole file; on failure (missing, a folder, unreadable, more
-    // than `maximumSize` bytes when that is not negative) the reader is at
-    // its end and the status tells why.
+    // than `maximumSize` bytes, or than kQuotedTextMaximum when that is
+    // negative) the reader is at its end and the status tells why.
     IoStatus load(const QString &path, TextBytes encoding = TextBytes::CodePage,
                   qint64 maximumSize = -1);
     bool open(const QString &path, TextBytes encoding = TextBytes::CodePage)

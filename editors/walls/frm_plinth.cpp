@@ -16,6 +16,7 @@
 #include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
+#include "common/quoted_text.h"
 #include "common/start_sweep.h"
 #include "common/widgets/form_helpers.h"
 #include "common/widgets/sunken_edge.h"
@@ -164,7 +165,8 @@ void FrmPlinth::Form_Load()
 
 bool FrmPlinth::ReadData()
 {
-    const Result<QByteArray> walls = ReadFileBytes(CataloguePath(Catalogue::Walls));
+    const Result<QByteArray> walls =
+        ReadFileBytesAtMost(CataloguePath(Catalogue::Walls), kQuotedTextMaximum);
     const Result<QByteArray> insul = ReadFileBytes(CataloguePath(Catalogue::Insulation));
     if (!walls || !insul) {
         DoubleBeep();

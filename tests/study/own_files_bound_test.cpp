@@ -1,5 +1,6 @@
 #include "common/file_io.h"
 #include "common/paths.h"
+#include "common/quoted_text.h"
 #include "common/start_sweep.h"
 #include "main/study/recent_files.h"
 #include "main/study/studies_folder.h"
@@ -60,6 +61,18 @@ TEST(OwnFilesBound, AFileLargerThanAnyOfOursIsDamagedAndNotRead)
                  EXPECT_EQ(entries, QStringList{QStringLiteral("/srv/studies/KVFiles/A.KVT")});
              }
              return damaged && entries.isEmpty();
+         }},
+        // The catalogues, lists and defaults the forms read as quoted text.
+        {"WALLS.CMB", "\"Brick\",25,0.6\r\n", kQuotedTextMaximum,
+         [](const QString &path) {
+             QuotedTextReader r;
+             const IoStatus s = r.load(path);
+             if (s) {
+                 EXPECT_EQ(r.readRecord(), (QStringList{QStringLiteral("Brick"),
+                                                        QStringLiteral("25"),
+                                                        QStringLiteral("0.6")}));
+             }
+             return s.error == IoError::Damaged && s.message.startsWith(path) && r.atEnd();
          }},
         {"Studies.std", QByteArray(kStudyListRecordLength, ' '), indexMost,
          [](const QString &path) {

@@ -1,6 +1,7 @@
 #include "editors/defaults/editor/frm_def.h"
 
 #include "common/file_set.h"
+#include "common/quoted_text.h"
 #include "editors/defaults/editor/lock_image.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "editors/walls/catalogue/wall_catalogue.h"
@@ -147,9 +148,10 @@ void FrmDef::Form_Load()
     // editor's own lists would be shown and written over it.
     const Result<QStringList> hours = ReadFileValues(CompHFilePath());
     const Result<QStringList> fluctRead = ReadFileValues(FluctFilePath());
-    const Result<QByteArray> insulationBytes = ReadFileBytes(InsulationFilePath());
+    const Result<QByteArray> insulationBytes =
+        ReadFileBytesAtMost(InsulationFilePath(), kQuotedTextMaximum);
     const Result<QStringList> thicknesses = ReadFileValues(InsMMFilePath());
-    const Result<QByteArray> wallBytes = ReadFileBytes(WallsFilePath());
+    const Result<QByteArray> wallBytes = ReadFileBytesAtMost(WallsFilePath(), kQuotedTextMaximum);
     const Result<QStringList> stored = ReadDefaultsFile(DefaultsFilePath());
     const Result<QStringList> unit = ReadFileValues(UnitsFilePath(), 1);
     for (const IoStatus *s :

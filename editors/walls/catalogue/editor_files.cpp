@@ -1,6 +1,7 @@
 #include "editors/walls/catalogue/editor_files.h"
 
 #include "common/file_set.h"
+#include "common/quoted_text.h"
 #include "editors/walls/catalogue/cell_texts.h"
 
 #include "common/file_lock.h"
@@ -79,8 +80,10 @@ Result<QByteArray> CatalogueBytes(const QString &path)
 std::optional<DefaultsAtOpen> ReadDefaultsAtOpen()
 {
     const Result<QStringList> items = ReadDefaultsFile(DefaultsReferenceCopyPath());
-    const Result<QByteArray> walls = ReadFileBytes(ReferenceCopyPath(Catalogue::Walls));
-    const Result<QByteArray> insulation = ReadFileBytes(ReferenceCopyPath(Catalogue::Insulation));
+    const Result<QByteArray> walls =
+        ReadFileBytesAtMost(ReferenceCopyPath(Catalogue::Walls), kQuotedTextMaximum);
+    const Result<QByteArray> insulation =
+        ReadFileBytesAtMost(ReferenceCopyPath(Catalogue::Insulation), kQuotedTextMaximum);
     if (!items || !walls || !insulation)
         return std::nullopt;
     return DefaultsAtOpen{*items,
@@ -216,7 +219,7 @@ IoStatus TakeReferenceCopies()
     RemoveStaleStagingFile(DefaultsReferenceCopyPath());
     RemoveReferenceCopies();
     for (Catalogue c : kBoth) {
-        Result<QByteArray> bytes = ReadFileBytes(CataloguePath(c));
+        Result<QByteArray> bytes = ReadFileBytesAtMost(CataloguePath(c), kQuotedTextMaximum);
         if (bytes.error() == IoError::Missing) {
             // A missing catalogue starts empty.
             if (IoStatus s = ReplaceFile(CataloguePath(c), QByteArray()); !s) {
@@ -260,7 +263,7 @@ void RemoveReferenceCopies()
 
 IoStatus RestoreFromReferenceCopy(Catalogue c)
 {
-    const Result<QByteArray> bytes = ReadFileBytes(ReferenceCopyPath(c));
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(ReferenceCopyPath(c), kQuotedTextMaximum);
     if (!bytes)
         return bytes.status;
     // The other catalogue stays as it is on disk.
@@ -287,8 +290,8 @@ IoStatus RestoreFromReferenceCopy(Catalogue c)
 
 bool DiffersFromReferenceCopy(Catalogue c)
 {
-    const Result<QByteArray> now = ReadFileBytes(CataloguePath(c));
-    const Result<QByteArray> then = ReadFileBytes(ReferenceCopyPath(c));
+    const Result<QByteArray> now = ReadFileBytesAtMost(CataloguePath(c), kQuotedTextMaximum);
+    const Result<QByteArray> then = ReadFileBytesAtMost(ReferenceCopyPath(c), kQuotedTextMaximum);
     if (!now || !then)
         return true;
     if (c == Catalogue::Walls) {
