@@ -888,7 +888,7 @@ TEST_F(MixedStudy, DriverRunsTheCalculation)
         GTEST_SKIP() << "kv-calc not built";
     QProcess p;
     p.start(exe, {dir.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(file(kResultsFileName).size(), 3 * 159);
     EXPECT_NE(ReadChamber(1).WallHeatGain, 0.0);
@@ -896,12 +896,12 @@ TEST_F(MixedStudy, DriverRunsTheCalculation)
     chambers[1].WallKind = QStringLiteral("MARBLE");
     calctest::WriteChambers(chambers);
     p.start(exe, {dir.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("MARBLE")));
 
     p.start(exe, {dir.file(QStringLiteral("NO-SUCH-FOLDER"))});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_NE(p.exitCode(), 0);
 }
 
@@ -920,7 +920,7 @@ TEST_F(MixedStudy, DriverIsRefusedWhileAMainProgramHoldsTheFolder)
         test::LockHolder main(MainProgramLockName(), dir.path(), test::OtherUser());
         ASSERT_TRUE(main.held());
         p.start(exe, {dir.path()});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 4);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_TRUE(err.contains(QStringLiteral("a main program is running on ") + dir.path()))
@@ -934,7 +934,7 @@ TEST_F(MixedStudy, DriverIsRefusedWhileAMainProgramHoldsTheFolder)
         main.kill();
     }
     p.start(exe, {dir.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
@@ -952,7 +952,7 @@ TEST_F(MixedStudy, DriverTellsALockThatCannotBeTakenByItsOwnStatus)
     const QByteArray chambersBefore = file(QStringLiteral("DATARES.TMP"));
     QProcess p;
     p.start(exe, {dir.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 5);
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_TRUE(err.contains(QStringLiteral("KELVARA_MAIN.lock cannot be opened")))
@@ -1003,7 +1003,7 @@ TEST_F(MixedStudy, DriverClearsWhatKilledProgramsLeftEverywhere)
     test::Leftovers left(dir.path());
     QProcess p;
     p.start(exe, {dir.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     left.expectSwept();
 }

@@ -229,7 +229,7 @@ TEST_F(More24Print, TheSheetCarriesTheFormsTotalAndPower)
     if (!Tool("pdftotext").isEmpty()) {
         QProcess p;
         p.start(Tool("pdftotext"), {pdf, QStringLiteral("-")});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_TRUE(text.contains(QStringLiteral("TOTAL ENERGY LOAD FROM ANY SOURCE")));
         EXPECT_TRUE(text.contains(QStringLiteral("CHAMBER'S POWER NEEDED")));

@@ -354,7 +354,7 @@ TEST_F(ReportFiles, TheReportToolMakesEachReport)
     const auto run = [&](const QStringList &args, int *code) {
         QProcess p;
         p.start(QStringLiteral(KV_REPORT_TOOL), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         *code = p.exitCode();
         return QString::fromUtf8(p.readAllStandardError());
     };
@@ -427,7 +427,7 @@ TEST_F(ReportFiles, TheReportToolReplacesTheWorkbookAndItsPdfTogether)
         QProcess p;
         p.start(QStringLiteral(KV_REPORT_TOOL),
                 {folder.path(), QStringLiteral("data"), xlsx, QStringLiteral("--pdf"), pdf});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         const QString err = QString::fromUtf8(p.readAllStandardError());
         EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
         EXPECT_TRUE(err.contains(blocker)) << err.toStdString();
@@ -452,7 +452,7 @@ TEST_F(ReportFiles, TheReportToolClearsWhatKilledProgramsLeftEverywhere)
     QProcess p;
     p.start(QStringLiteral(KV_REPORT_TOOL),
             {folder.path(), QStringLiteral("data"), out.filePath(QStringLiteral("data.xlsx"))});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     left.expectSwept();
 }

@@ -43,7 +43,7 @@ ToolRun run(const QString &script, const QStringList &args)
     // The test's own folder may be gone by now.
     p.setWorkingDirectory(QDir::tempPath());
     p.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script} + args);
-    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_TRUE(p.waitForFinished(-1));
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 

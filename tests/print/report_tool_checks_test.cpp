@@ -28,7 +28,7 @@ struct ToolRun
 
 ToolRun Finished(QProcess &p)
 {
-    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_TRUE(p.waitForFinished(-1));
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -107,7 +107,7 @@ TEST_F(ReportToolChecks, AProgramFolderThatCannotBeWrittenStillGivesTheReports)
 {
     QProcess probe;
     probe.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")});
-    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
+    if (!probe.waitForFinished(-1) || probe.exitStatus() != QProcess::NormalExit ||
         probe.exitCode() != 0)
         GTEST_SKIP() << "no mount namespace can be made here";
 

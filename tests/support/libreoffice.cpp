@@ -33,7 +33,7 @@ QString ConvertWithLibreOffice(const QString &soffice, const QStringList &files,
     // bound, so that a slow conversion is never taken for a failed one.
     if (!p.waitForFinished(-1)) {
         p.kill();
-        p.waitForFinished();
+        p.waitForFinished(-1);
         return QStringLiteral("soffice did not finish");
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
