@@ -66,11 +66,16 @@ protected:
         cwd = QDir::currentPath();
         WriteFixtureFiles(folder);
         SetSplashSeconds(0);
+        answerOldStudyQuestions();
+    }
+    // Each question about the earlier study gets the next of `answers`.
+    void answerOldStudyQuestions()
+    {
         SetModalHandler([this](QDialog &d) {
             ++questions;
             auto *q = qobject_cast<FrmOldStudy *>(&d);
             ASSERT_NE(q, nullptr) << "unexpected dialog " << d.objectName().toStdString();
-            ASSERT_LT(answers.size(), static_cast<size_t>(questions)) << "no answer left";
+            ASSERT_LE(static_cast<size_t>(questions), answers.size()) << "no answer left";
             answers[static_cast<size_t>(questions - 1)](*q);
         });
     }
@@ -299,12 +304,7 @@ TEST_F(Startup, AnEarlierStudyCutShortIsToldBeforeItIsRevived)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ResetAll();
-        SetModalHandler([this](QDialog &d) {
-            ++questions;
-            auto *q = qobject_cast<FrmOldStudy *>(&d);
-            ASSERT_NE(q, nullptr);
-            answers[static_cast<size_t>(questions - 1)](*q);
-        });
+        answerOldStudyQuestions();
         writeEarlierStudy();
         if (c.cutShort) {
             ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("AIRTEMPS.TMP"))));
@@ -395,12 +395,7 @@ TEST_F(Startup, LinksBesideAPlainChamberFileGoAndTheStudyIsOffered)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ResetAll();
-        SetModalHandler([this](QDialog &d) {
-            ++questions;
-            auto *q = qobject_cast<FrmOldStudy *>(&d);
-            ASSERT_NE(q, nullptr);
-            answers[static_cast<size_t>(questions - 1)](*q);
-        });
+        answerOldStudyQuestions();
         writeEarlierStudy();
         WriteChamber(3, EarlierChamber(3));
         const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
