@@ -68,9 +68,9 @@ TEST(OwnFilesBound, AFileLargerThanAnyOfOursIsDamagedAndNotRead)
              QuotedTextReader r;
              const IoStatus s = r.load(path);
              if (s) {
-                 EXPECT_EQ(r.readRecord(), (QStringList{QStringLiteral("Brick"),
-                                                        QStringLiteral("25"),
-                                                        QStringLiteral("0.6")}));
+                 EXPECT_EQ(r.readRecord(),
+                           (QStringList{QStringLiteral("Brick"), QStringLiteral("25"),
+                                        QStringLiteral("0.6")}));
              }
              return s.error == IoError::Damaged && s.message.startsWith(path) && r.atEnd();
          }},
