@@ -3,6 +3,7 @@
 #include "platform/spread_grid.h"
 
 #include "common/file_io.h"
+#include "platform/painted_pdf.h"
 
 #include <QApplication>
 #include <QFile>
@@ -262,34 +263,25 @@ PrintOutcome PrintSpread(const SpreadGrid &grid, QPrinter &printer,
     const QString target = printer.outputFileName();
     if (target.isEmpty())
         return fail(QStringLiteral("no PDF file is named to print into"));
-    ScratchFolder scratch;
-    if (!scratch.isValid())
-        return fail(
-            QStringLiteral("no temporary folder for %1: %2").arg(target, scratch.errorString()));
-    const QString staging = scratch.filePath(QStringLiteral("sheet.pdf"));
-    PrintOutcome outcome;
-    {
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(staging);
+    PrintOutcome outcome = PrintOutcome::Failed;
+    const Result<QByteArray> bytes = PaintedPdf(target, [&](QPrinter &pdf) {
         pdf.setResolution(printer.resolution());
         pdf.setPageLayout(printer.pageLayout());
         pdf.setFullPage(false);
-        pdf.setDocName(printer.docName().isEmpty() ? QFileInfo(target).completeBaseName()
-                                                   : printer.docName());
+        if (!printer.docName().isEmpty())
+            pdf.setDocName(printer.docName());
         pdf.setCreator(printer.creator());
         outcome = PaintSpread(grid, pdf, settings, parent);
-    }
-    if (outcome != PrintOutcome::Printed) {
-        QFile::remove(staging);
-        return outcome == PrintOutcome::Cancelled
-                   ? outcome
-                   : fail(QStringLiteral("the pages for %1 could not be made").arg(target));
-    }
-    const Result<QByteArray> bytes = ReadFileBytes(staging, 1);
-    QFile::remove(staging);
+        return outcome == PrintOutcome::Printed
+                   ? IoStatus{}
+                   : IoStatus::Fail(
+                         IoError::Failed,
+                         QStringLiteral("the pages for %1 could not be made").arg(target));
+    });
+    if (outcome == PrintOutcome::Cancelled)
+        return outcome;
     if (!bytes)
-        return fail(QString(bytes.message()).replace(staging, target));
+        return fail(bytes.message());
     if (const IoStatus put = ReplaceFile(target, *bytes); !put)
         return fail(put.message);
     return PrintOutcome::Printed;

@@ -2,6 +2,7 @@
 
 #include "common/file_io.h"
 #include "platform/modal.h"
+#include "platform/painted_pdf.h"
 #include "platform/workbook/sheet_layout.h"
 
 #include <QFile>
@@ -145,30 +146,9 @@ IoStatus PaintOnPrinter(const Workbook &book, int sheetIndex, QPrinter &printer,
 Result<QByteArray> PaintPdfBytes(const Workbook &book, int sheetIndex, const QString &pdfPath,
                                  int copies, bool collate, const PaintOptions &options)
 {
-    ScratchFolder scratch;
-    if (!scratch.isValid())
-        return Result<QByteArray>::Fail(
-            IoError::WriteFailed,
-            QStringLiteral("no temporary folder for %1: %2").arg(pdfPath, scratch.errorString()));
-    const QString staging = scratch.filePath(QStringLiteral("sheet.pdf"));
-    IoStatus o;
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(staging);
-        printer.setDocName(QFileInfo(pdfPath).completeBaseName());
-        o = PaintOnPrinter(book, sheetIndex, printer, copies, collate, options);
-    }
-    if (!o) {
-        QFile::remove(staging);
-        o.message.replace(staging, pdfPath);
-        return Result<QByteArray>::Fail(o);
-    }
-    auto bytes = ReadFileBytes(staging, 1);
-    QFile::remove(staging);
-    if (!bytes)
-        return Result<QByteArray>::Fail(IoError::WriteFailed, bytes.message());
-    return bytes;
+    return PaintedPdf(pdfPath, [&](QPrinter &printer) {
+        return PaintOnPrinter(book, sheetIndex, printer, copies, collate, options);
+    });
 }
 
 // The pages into a PDF file, replacing `pdfPath` whole.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/file_io.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+
+namespace kv {
+
+// The bytes of a PDF file that `paint` draws on a printer of ours, which
+// writes into a scratch folder of ours (so never through a link where the
+// user's file stands); the caller puts them in place with ReplaceFile.
+// `paint` may set the printer's page layout and resolution before it draws.
+// Messages name `pdfPath`, the file the pages are for.
+Result<QByteArray> PaintedPdf(const QString &pdfPath,
+                              const std::function<IoStatus(QPrinter &)> &paint);
+
+} // namespace kv
