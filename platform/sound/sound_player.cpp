@@ -1,5 +1,6 @@
 #include "platform/sound_module.h"
 
+#include <QDeadlineTimer>
 #include <QSoundEffect>
 #include <QThread>
 #include <QUrl>
@@ -18,15 +19,15 @@ class EffectPlayer final : public kv::SoundModulePlayer
 public:
     explicit EffectPlayer(const QString &path)
     {
-        m_thread.setObjectName(QStringLiteral("kv-sound"));
-        m_home.moveToThread(&m_thread);
-        m_thread.start();
+        m_thread->setObjectName(QStringLiteral("kv-sound"));
+        m_home->moveToThread(m_thread);
+        m_thread->start();
         QMetaObject::invokeMethod(
-            &m_home,
+            m_home,
             [this, path] {
                 m_effect = new QSoundEffect;
-                QObject::connect(&m_thread, &QThread::finished, m_effect, &QObject::deleteLater);
-                QObject::connect(m_effect, &QSoundEffect::statusChanged, &m_home,
+                QObject::connect(m_thread, &QThread::finished, m_effect, &QObject::deleteLater);
+                QObject::connect(m_effect, &QSoundEffect::statusChanged, m_home,
                                  [this] { m_failed = m_effect->status() == QSoundEffect::Error; });
                 m_effect->setSource(QUrl::fromLocalFile(path));
             },
@@ -34,11 +35,15 @@ public:
     }
 
     // The sound is deleted in its thread as the thread ends, also once the
-    // application is gone.
+    // application is gone. A thread still held by an audio server that does
+    // not answer is left to the end of the process rather than waited for.
     ~EffectPlayer() override
     {
-        m_thread.quit();
-        m_thread.wait();
+        m_thread->quit();
+        if (!m_thread->wait(QDeadlineTimer(kEndWaitMs)))
+            return;
+        delete m_home;
+        delete m_thread;
     }
 
     bool failed() const override { return m_failed; }
@@ -46,7 +51,7 @@ public:
     void play() override
     {
         QMetaObject::invokeMethod(
-            &m_home,
+            m_home,
             [this] {
                 if (m_effect)
                     m_effect->play();
@@ -55,8 +60,9 @@ public:
     }
 
 private:
-    QThread m_thread;
-    QObject m_home;                   // in m_thread: what is posted to it runs there
+    static constexpr int kEndWaitMs = 2000;
+    QThread *m_thread = new QThread;
+    QObject *m_home = new QObject;    // in m_thread: what is posted to it runs there
     QSoundEffect *m_effect = nullptr; // made, played and deleted in m_thread
     std::atomic<bool> m_failed{false};
 };

@@ -408,6 +408,8 @@ TEST(Sound, NeitherMakingReadyNorPlayingWaitsForTheAudioServer)
         });
         look.start(10);
         loop.exec();
+        // Nor does releasing it, as a quit does, wait for the server.
+        CloseAlertSound();
         std::_Exit(server.oneEnded() ? 3 : 0);
     };
     EXPECT_EXIT(steps(), ::testing::ExitedWithCode(0), "");
