@@ -466,7 +466,7 @@ NewFile::~NewFile()
         discard();
 }
 
-IoStatus NewFile::create(const QString &path, const QString &target, const QString &bitsOf)
+IoStatus NewFile::create(const QString &path, const QString &target, std::optional<mode_t> bits)
 {
     m_path = target.isEmpty() ? path : target;
     m_name = Native(path);
@@ -476,8 +476,9 @@ IoStatus NewFile::create(const QString &path, const QString &target, const QStri
     if (Exists(path) && !IsFolder(path) && ::unlink(m_name.constData()) != 0)
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot remove %1: %2").arg(path, SystemError()));
-    const QString like = bitsOf.isEmpty() ? target : bitsOf;
-    const std::optional<mode_t> keep = like.isEmpty() ? std::nullopt : PermissionsOf(like);
+    const std::optional<mode_t> keep = bits               ? bits
+                                       : target.isEmpty() ? std::nullopt
+                                                          : PermissionsOf(target);
     // The file is locked while it is written, so that a start of another
     // program removes only the leftover of a killed write (see
     // RemoveStaleStagingFile). One removed that way between our create
@@ -620,25 +621,45 @@ IoStatus RenameInPlace(const QString &from, const QString &to)
     return {};
 }
 
-// ReplaceFile, the new file with the permission bits of `bitsOf` when given.
-IoStatus Replace(const QString &path, const QByteArray &bytes, const QString &companionName,
-                 const QString &bitsOf)
+// The permission bits of the file `original` is, through a link there: a
+// copy holds the bytes of the file the link leads to, and is as private.
+std::optional<mode_t> PermissionsOfCopied(const QString &original)
 {
+    struct stat st;
+    if (::stat(Native(original).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return st.st_mode & 07777;
+}
+
+// Whom a replace is for: a file a user names or a working file, refused
+// under a name the programs ship or keep where they keep it; or such a file
+// itself, by the code that keeps it.
+enum class Writer { Output, Keeper };
+
+// Renames `from` over `to`, which keeps its permission bits.
+IoStatus RenameKeepingBits(const QString &from, const QString &to);
+
+// ReplaceFile, the new file with the permission bits `bits` when given.
+IoStatus Replace(const QString &path, const QByteArray &bytes, const QString &companionName,
+                 std::optional<mode_t> bits, Writer writer)
+{
+    if (writer == Writer::Output)
+        if (IoStatus s = KeptNameRefusal(path); !s)
+            return s;
     if (QFileInfo(path).isDir())
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot replace %1: it is a folder").arg(path));
     const QString staging =
         companionName.isEmpty() ? ReplaceStagingPath(path) : StagingPath(path, companionName);
     NewFile f;
-    if (IoStatus s = f.create(staging, path, bitsOf); !s)
+    if (IoStatus s = f.create(staging, path, bits); !s)
         return s;
     if (IoStatus s = f.write(OnePiece(bytes)); !s)
         return s;
     // Synced, and still locked until it has its new name.
     if (IoStatus s = f.sync(); !s)
         return s;
-    const IoStatus renamed =
-        bitsOf.isEmpty() ? RenameOver(staging, path) : RenameInPlace(staging, path);
+    const IoStatus renamed = bits ? RenameInPlace(staging, path) : RenameKeepingBits(staging, path);
     if (!renamed) {
         f.discard();
         return renamed;
@@ -649,7 +670,9 @@ IoStatus Replace(const QString &path, const QByteArray &bytes, const QString &co
 
 } // namespace
 
-IoStatus RenameOver(const QString &from, const QString &to)
+namespace {
+
+IoStatus RenameKeepingBits(const QString &from, const QString &to)
 {
     // The file keeps its permission bits (a private file stays private).
     if (const std::optional<mode_t> keep = PermissionsOf(to)) {
@@ -661,15 +684,40 @@ IoStatus RenameOver(const QString &from, const QString &to)
     return RenameInPlace(from, to);
 }
 
-IoStatus ReplaceFile(const QString &path, const QByteArray &bytes, const QString &companionName)
+} // namespace
+
+IoStatus RenameOver(const QString &from, const QString &to)
 {
-    return Replace(path, bytes, companionName, QString());
+    if (IoStatus s = KeptNameRefusal(to); !s)
+        return s;
+    return RenameKeepingBits(from, to);
 }
 
+IoStatus RenameOverKeptFile(const QString &from, const QString &to)
+{
+    return RenameKeepingBits(from, to);
+}
+
+IoStatus ReplaceFile(const QString &path, const QByteArray &bytes, const QString &companionName)
+{
+    return Replace(path, bytes, companionName, std::nullopt, Writer::Output);
+}
+
+IoStatus ReplaceKeptFile(const QString &path, const QByteArray &bytes, const QString &companionName)
+{
+    return Replace(path, bytes, companionName, std::nullopt, Writer::Keeper);
+}
+
+// Without the original the copy is made as any new file is.
 IoStatus ReplaceFileAsCopyOf(const QString &path, const QByteArray &bytes, const QString &original)
 {
-    // Without the original the copy is made as any new file is.
-    return Replace(path, bytes, QString(), PermissionsOf(original) ? original : QString());
+    return Replace(path, bytes, QString(), PermissionsOfCopied(original), Writer::Output);
+}
+
+IoStatus ReplaceKeptFileAsCopyOf(const QString &path, const QByteArray &bytes,
+                                 const QString &original)
+{
+    return Replace(path, bytes, QString(), PermissionsOfCopied(original), Writer::Keeper);
 }
 
 void RemoveStaleStagingFile(const QString &target)

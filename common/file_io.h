@@ -116,8 +116,19 @@ using ByteSource = std::function<IoStatus(QByteArrayView *piece)>;
 // The same, from a source.
 IoStatus WriteNewFile(const QString &path, const ByteSource &source);
 
+// Refuses (WriteFailed, naming it) to put a file at `path` when it has the
+// name of a file the programs ship or keep (IsKeptFileName) and lies where
+// they keep it: in the program folder, however that folder is reached (told
+// by what the folder is, not by its path). Elsewhere such a name is a name
+// like any other. Every replace and every set asks this
+// (RenameOver, ReplaceFile, ReplaceFileAsCopyOf, FileSet), so that no writer
+// can miss it; a writer that may still be refused after work it would waste
+// asks it first.
+IoStatus KeptNameRefusal(const QString &path);
+
 // Renames `from` over `to` in one step and syncs the folder; `from` takes
-// the permission bits of the file it replaces.
+// the permission bits of the file it replaces. Refused for a name the
+// programs ship or keep where they keep it (KeptNameRefusal).
 IoStatus RenameOver(const QString &from, const QString &to);
 
 // Replaces `path` whole or not at all: the bytes are written to a staging
@@ -125,15 +136,27 @@ IoStatus RenameOver(const QString &from, const QString &to);
 // short name of ours where that would be too long for the folder), locked
 // while it is written, synced, and renamed over it. The new file keeps the
 // old one's permission bits. On failure the old file is as it was, no
-// staging file is left, and the message names `path`.
+// staging file is left, and the message names `path`. Refused, before
+// anything is written, for a name the programs ship or keep where they keep
+// it (KeptNameRefusal).
 IoStatus ReplaceFile(const QString &path, const QByteArray &bytes,
                      const QString &companionName = {});
 
 // The same for a copy of `original` (a working copy, a reference copy, a
-// backup): the new file takes the permission bits of `original` when it
-// exists, whatever `path` had, so that the copy of a private file is as
-// private; else those ReplaceFile gives.
+// backup): the new file takes the permission bits of the file `original`
+// is (the one a link there leads to, whose bytes the copy holds), whatever
+// `path` had, so that the copy of a private file is as private; else those
+// ReplaceFile gives.
 IoStatus ReplaceFileAsCopyOf(const QString &path, const QByteArray &bytes, const QString &original);
+
+// The same three for a file the programs keep (a catalogue, a setting, a
+// list, a working copy, a journal), by the code that keeps it: not refused
+// for its name. Nothing a user names goes through these.
+IoStatus RenameOverKeptFile(const QString &from, const QString &to);
+IoStatus ReplaceKeptFile(const QString &path, const QByteArray &bytes,
+                         const QString &companionName = {});
+IoStatus ReplaceKeptFileAsCopyOf(const QString &path, const QByteArray &bytes,
+                                 const QString &original);
 
 // Removes the staging file that a ReplaceFile of `target` (without
 // companion name) left beside it when it was killed; one that a running

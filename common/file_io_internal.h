@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <sys/types.h>
 
 namespace kv::fileio {
@@ -66,9 +67,10 @@ public:
 
     // `target`, when given, is the file this one will replace: the new file
     // takes its permission bits (from the start, so that the bytes of a
-    // private file are never readable by others), or those of `bitsOf` when
-    // given, and failures name it, not the staging file the user never sees.
-    IoStatus create(const QString &path, const QString &target = {}, const QString &bitsOf = {});
+    // private file are never readable by others), or `bits` when given, and
+    // failures name it, not the staging file the user never sees.
+    IoStatus create(const QString &path, const QString &target = {},
+                    std::optional<mode_t> bits = std::nullopt);
     // Writes the next piece of `source`; `ended` is set when it has none.
     IoStatus writePiece(const ByteSource &source, bool *ended);
     IoStatus write(const ByteSource &source);

@@ -1,5 +1,7 @@
 #include "common/file_journal.h"
 
+#include "common/program_folder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -161,16 +163,31 @@ QString SetJournalName(SetKind kind)
 
 bool IsKeptFileName(const QString &name)
 {
+    // No name is no file's name.
+    if (name.isEmpty())
+        return false;
     if (name.endsWith(QLatin1String(".lock"), Qt::CaseInsensitive) ||
         !fileio::KindsNamed(name).isEmpty())
         return true;
     for (const KindInfo &k : Kinds())
-        if (k.journalName.compare(name, Qt::CaseInsensitive) == 0)
+        if (!k.journalName.isEmpty() && k.journalName.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     for (const QString &n : KeptNames())
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+IoStatus KeptNameRefusal(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!IsKeptFileName(name) || !IsProgramFolder(QFileInfo(path).absolutePath()))
+        return {};
+    return IoStatus::Fail(IoError::WriteFailed,
+                          QStringLiteral("cannot save %1: %2 is the name of a file the programs "
+                                         "ship or keep in this folder, where they keep it; "
+                                         "choose another name or another folder")
+                              .arg(fileio::Shown(path), fileio::Shown(name)));
 }
 
 namespace fileio {
@@ -225,10 +242,10 @@ std::pair<QString, QString> SplitName(const QString &name)
 }
 
 // Why the bare name `target` is no member of a set of `kind` with the journal
-// `journalName`, or "". `base` carries the base a short journal name was
-// made from, once found.
-QString MemberRefusal(SetKind kind, const QString &journalName, const QString &target,
-                      QString *base)
+// `journalName` in `folder`, or "". `base` carries the base a short journal
+// name was made from, once found.
+QString MemberRefusal(SetKind kind, const QString &journalName, const QString &folder,
+                      const QString &target, QString *base)
 {
     const KindInfo &info = InfoOf(kind);
     const QString notMember = QStringLiteral("names %1, which is not a file its %2 set may change")
@@ -238,9 +255,10 @@ QString MemberRefusal(SetKind kind, const QString &journalName, const QString &t
     const auto [targetBase, ext] = SplitName(target);
     if (targetBase.isEmpty() || !info.members.contains(ext, Qt::CaseInsensitive))
         return notMember;
-    // What the programs ship or keep is no study's or report's, wherever
-    // the journal is found.
-    if (IsKeptFileName(target))
+    // What the programs ship or keep is no study's or report's where they
+    // keep it, however the journal names it; elsewhere it is a name like
+    // any other.
+    if (IsKeptFileName(target) && IsProgramFolder(folder))
         return QStringLiteral("names %1, which is a file the programs ship or keep, not one its "
                               "%2 set may change")
             .arg(Shown(target), QLatin1String(info.word));
@@ -324,8 +342,12 @@ QString NotThisUsersFile(const QString &path)
     if (::stat(Native(folder).constData(), &dir) != 0 || !(dir.st_mode & S_ISVTX) ||
         ::lstat(Native(path).constData(), &file) != 0)
         return {};
+    // This user's own files; and the folder owner's where the system lets
+    // this user remove them too, which it does for root (the folder's owner
+    // finds his files his own). Every other user's stay, root's recovery
+    // included.
     const uid_t me = ::geteuid();
-    if (file.st_uid == me || file.st_uid == dir.st_uid)
+    if (file.st_uid == me || (file.st_uid == dir.st_uid && me == 0))
         return {};
     return QStringLiteral("is another user's (user id %1), in a folder where each user may "
                           "remove only his own files")
@@ -350,7 +372,7 @@ QString BackupName(const QString &target)
     return target + kBackupSuffix;
 }
 
-QString StrayEntry(const QString &journalName, const Journal &j)
+QString StrayEntry(const QString &journalName, const QString &folder, const Journal &j)
 {
     QString base;
     // A file named twice would be renamed, removed or put back twice over:
@@ -366,7 +388,8 @@ QString StrayEntry(const QString &journalName, const Journal &j)
                 return QStringLiteral("names %1 twice").arg(Shown(*name));
             seen.insert(*name);
         }
-        if (const QString why = MemberRefusal(j.kind, journalName, l.target, &base); !why.isEmpty())
+        if (const QString why = MemberRefusal(j.kind, journalName, folder, l.target, &base);
+            !why.isEmpty())
             return why;
         if (!l.staging.isEmpty())
             if (const QString why = CompanionRefusal(l.target, l.staging, false); !why.isEmpty())
@@ -387,7 +410,8 @@ QString StrayEntry(const QString &journalName, const Journal &j)
     return {};
 }
 
-std::optional<SetKind> KindFor(const QString &journalName, Journal j, QString *why)
+std::optional<SetKind> KindFor(const QString &journalName, const QString &folder, Journal j,
+                               QString *why)
 {
     const QList<SetKind> kinds = KindsNamed(journalName, JournalForm::Set);
     if (kinds.isEmpty()) {
@@ -396,7 +420,7 @@ std::optional<SetKind> KindFor(const QString &journalName, Journal j, QString *w
     }
     for (SetKind kind : kinds) {
         j.kind = kind;
-        const QString refusal = StrayEntry(journalName, j);
+        const QString refusal = StrayEntry(journalName, folder, j);
         if (refusal.isEmpty())
             return kind;
         if (why->isEmpty())
@@ -446,6 +470,29 @@ QString RefusedJournalText(const QString &journal, const QString &why)
     return QStringLiteral("%1 %2; nothing of it was carried out, and it was kept where it is. "
                           "Ask whoever else uses this folder about it; removing it gives up "
                           "the change it was keeping")
+        .arg(Shown(journal), why);
+}
+
+QString NotCarriedOutText(const QString &journal, const QString &why)
+{
+    return QStringLiteral("%1 could not be carried out: %2; nothing of it was carried out, and it "
+                          "was kept where it is, for a later start to carry out once that is put "
+                          "right; removing it gives up the change it was keeping")
+        .arg(Shown(journal), why);
+}
+
+QString UnfinishedText(const QString &journal, const QString &why)
+{
+    return QStringLiteral("%1 could not be carried out: %2; its files are not yet all as they "
+                          "were, and it was kept where it is, for a later start to finish once "
+                          "that is put right; removing it gives up the files it keeps")
+        .arg(Shown(journal), why);
+}
+
+QString UndoneText(const QString &journal, const QString &why)
+{
+    return QStringLiteral("%1 could not be carried out: %2; the change it was keeping was undone, "
+                          "and its files are as they were before it")
         .arg(Shown(journal), why);
 }
 
@@ -525,8 +572,8 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
     QString why;
     if (headed) {
         j.kind = *headed;
-        why = StrayEntry(journalName, j);
-    } else if (const std::optional<SetKind> kind = KindFor(journalName, j, &why)) {
+        why = StrayEntry(journalName, folder, j);
+    } else if (const std::optional<SetKind> kind = KindFor(journalName, folder, j, &why)) {
         j.kind = *kind;
         why.clear();
     }
@@ -557,7 +604,7 @@ Result<Journal> ReadJournal(const QString &journal)
 
 IoStatus WriteJournal(const QString &path, const Journal &j)
 {
-    return ReplaceFile(path, EncodeJournal(j));
+    return ReplaceKeptFile(path, EncodeJournal(j));
 }
 
 QString JournalFile(const QString &journal)

@@ -48,9 +48,11 @@ bool InProgramFolder(SetKind kind);
 QString NotABareName(const QString &name);
 
 // Why this user's recovery may not act on the file `path` (its journal, a
-// staging file or a backup), or "": in a folder with the sticky bit, where
-// each user may remove only his own files, a file that is neither this
-// user's nor the folder owner's. A missing file is no obstacle.
+// member, a staging file or a backup), or "": in a folder with the sticky
+// bit, where each user may remove only his own files, a file that is
+// neither this user's nor the folder owner's where the system lets this user
+// remove those (root: another user's file is not his to act on even so). A
+// missing file is no obstacle.
 QString NotThisUsersFile(const QString &path);
 // `text` as a message may show it: a control character (a NUL among them)
 // as its percent sign form, so that nothing of the message is cut.
@@ -80,12 +82,15 @@ struct Journal
 // "<target>.kvold~".
 QString BackupName(const QString &target);
 
-// Why the set `j` may not have the journal `journalName`, or "" when it may:
-// each of its names is a member of its kind (as MemberRefusal tells).
-QString StrayEntry(const QString &journalName, const Journal &j);
+// Why the set `j` may not have the journal `journalName` in `folder`, or ""
+// when it may: each of its names is a member of its kind (as MemberRefusal
+// tells), and none of a study or a report is a file the programs ship or
+// keep where they keep it (KeptNameRefusal).
+QString StrayEntry(const QString &journalName, const QString &folder, const Journal &j);
 // The kind among KindsNamed(journalName) whose members every line of `j` is
 // (the first that fits); nullopt when none fits, and `why` says why.
-std::optional<SetKind> KindFor(const QString &journalName, Journal j, QString *why);
+std::optional<SetKind> KindFor(const QString &journalName, const QString &folder, Journal j,
+                               QString *why);
 
 QByteArray EncodeJournal(const Journal &j);
 
@@ -101,6 +106,16 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes);
 // "<journal> <why>; nothing of it was carried out, and it was kept where it
 // is ..." with what the user can do about it.
 QString RefusedJournalText(const QString &journal, const QString &why);
+// A journal of ours that its recovery began but could not carry out (`why`:
+// the step that failed): "<journal> could not be carried out: <why>; nothing
+// of it was carried out, and it was kept ..." for a later start.
+QString NotCarriedOutText(const QString &journal, const QString &why);
+// The same for a set that was undone after the step that failed: its files
+// are as they were before it.
+QString UndoneText(const QString &journal, const QString &why);
+// The same for a set whose undo stopped half-way (its files not yet all as
+// they were), kept for a later start to finish.
+QString UnfinishedText(const QString &journal, const QString &why);
 
 // The bytes of the journal `journal` (ReadOwnFile, at most `maximumSize`);
 // a failure but Missing refused in the words of RefusedJournalText.

@@ -38,6 +38,13 @@ QByteArray PatchJournal(const QString &path, qint64 size, qint64 offset, const Q
     return j;
 }
 
+// A file of `size` bytes holds `length` bytes from `offset` (each not
+// negative), told without a sum that could overflow.
+bool HoldsBytes(qint64 size, qint64 offset, qint64 length)
+{
+    return size >= 0 && offset >= 0 && length >= 0 && length <= size && offset <= size - length;
+}
+
 struct PatchRecord
 {
     QString name; // in the journal's folder
@@ -67,8 +74,11 @@ std::optional<PatchRecord> ParsePatchJournal(const QByteArray &journal, const QS
     r.size = lines[2].toLongLong(&sizeOk);
     r.offset = lines[3].toLongLong(&offsetOk);
     r.bytes = QByteArray::fromHex(lines[4]);
-    if (r.name.isEmpty() || !sizeOk || !offsetOk || r.offset < 0 || r.bytes.isEmpty() ||
-        r.bytes.toHex() != lines[4] || r.offset + r.bytes.size() > r.size)
+    // Every number is checked without a sum that could overflow: the file
+    // holds every byte written, from an offset within it.
+    if (r.name.isEmpty() || !sizeOk || !offsetOk || r.size < 0 || r.offset < 0 ||
+        r.bytes.isEmpty() || r.bytes.toHex() != lines[4] ||
+        !HoldsBytes(r.size, r.offset, r.bytes.size()))
         return std::nullopt;
     return r;
 }
@@ -110,7 +120,7 @@ IoStatus WriteAt(const QString &path, qint64 offset, const QByteArray &bytes,
     }
     if (size)
         *size = st.st_size;
-    if (st.st_size < offset + bytes.size() || (wantedSize && *wantedSize != st.st_size))
+    if (!HoldsBytes(st.st_size, offset, bytes.size()) || (wantedSize && *wantedSize != st.st_size))
         return fail(IoError::Short, QStringLiteral("it is not the file to be changed"));
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -172,11 +182,19 @@ IoStatus RecoverPatchJournal(const QString &journalPath, const QString &path)
             RefusedJournalText(journal, QStringLiteral("names %1, which is not the file it is "
                                                        "kept for (%2)")
                                             .arg(Shown(r->name), target)));
+    // Another user's file, where each user may change only his own, is not
+    // this user's to write into, root's recovery included.
+    if (const QString why = NotThisUsersFile(target); !why.isEmpty())
+        return IoStatus::Fail(
+            IoError::Damaged,
+            RefusedJournalText(journal,
+                               QStringLiteral("names %1, which %2").arg(Shown(r->name), why)));
     const IoStatus written = WriteAt(target, r->offset, r->bytes, r->size);
     // A file that is gone or has been replaced since is not the one the
-    // journal was for.
+    // journal was for. One that cannot be written stays to be written by a
+    // later start, which the journal is kept for.
     if (!written && written.error != IoError::Short && written.error != IoError::Missing)
-        return written;
+        return IoStatus::Fail(written.error, NotCarriedOutText(journal, written.message));
     RemovePatchJournal(journal);
     return {};
 }
@@ -214,18 +232,21 @@ IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
                               QStringLiteral("cannot write %1: not a plain file").arg(path));
     if (st.st_nlink > 1)
         return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(path));
-    if (offset < 0 || st.st_size < offset + bytes.size())
+    if (!HoldsBytes(st.st_size, offset, bytes.size()))
         return IoStatus::Fail(IoError::Short,
                               QStringLiteral("%1 is too short to be changed").arg(path));
-    if (IoStatus s = ReplaceFile(journal, PatchJournal(path, st.st_size, offset, bytes)); !s)
+    if (IoStatus s = ReplaceKeptFile(journal, PatchJournal(path, st.st_size, offset, bytes)); !s)
         return s;
     const IoStatus written = WriteAt(path, offset, bytes, st.st_size);
     if (!written) {
         // The file is as it was, or holds the new bytes unsynced: written
-        // again by the next recovery, which the journal stays for.
-        if (written.error == IoError::Short || written.error == IoError::Missing)
+        // again by the next recovery, which the journal stays for, and is
+        // told to be for.
+        if (written.error == IoError::Short || written.error == IoError::Missing) {
             RemovePatchJournal(journal);
-        return written;
+            return written;
+        }
+        return IoStatus::Fail(written.error, NotCarriedOutText(journal, written.message));
     }
     RemovePatchJournal(journal);
     return {};

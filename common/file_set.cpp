@@ -3,6 +3,7 @@
 #include "common/file_journal.h"
 #include "common/file_lock.h"
 #include "common/file_set_internal.h"
+#include "common/program_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +23,9 @@ namespace kv {
 namespace fileio {
 
 FolderLock::FolderLock(const QString &folder, Mode mode, bool keepFile)
-    : m_name(Native(folder + QLatin1Char('/') + kFolderLockName)), m_mode(mode), m_keep(keepFile)
+    : m_name(Native(folder + QLatin1Char('/') + kFolderLockName)), m_mode(mode),
+      // The program folder keeps its lock file whatever set or sweep holds it.
+      m_keep(keepFile || IsProgramFolder(folder))
 {
     const QString path = folder + QLatin1Char('/') + kFolderLockName;
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -185,12 +188,16 @@ enum class FolderSync { Now, Later };
 // before then finds every staging file renamed and nothing left to do. After
 // an undo the removal is synced at once, or a second roll-back could remove
 // a target created since.
-void DropJournal(const QString &path, FolderSync sync = FolderSync::Now)
+// Why the journal could not be removed, or "".
+QString DropJournal(const QString &path, FolderSync sync = FolderSync::Now)
 {
-    RemoveEntry(path);
+    QString why;
+    if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
+        why = SystemError();
     if (sync == FolderSync::Now)
         SyncFolderOf(path);
     Step("done");
+    return why;
 }
 
 // Removes the staging files and backups of the set.
@@ -311,30 +318,51 @@ IoStatus RecoverSet(const QString &journal)
     if (!j)
         return j.status;
     const QString folder = FolderOf(journal);
-    // Where each user may remove only his own files, another user's staging
-    // file or backup would become this user's target.
+    // Where each user may remove only his own files, another user's member,
+    // staging file or backup is not this user's to replace, remove or put
+    // back, root's recovery included.
     for (const Journal::Line &l : j->lines)
-        for (const QString &name : {l.staging, l.backup})
+        for (const QString &name : {l.target, l.staging, l.backup})
             if (!name.isEmpty())
                 if (const QString why = NotThisUsersFile(At(folder, name)); !why.isEmpty())
                     return IoStatus::Fail(
                         IoError::Damaged,
                         RefusedJournalText(
                             journal, QStringLiteral("names %1, which %2").arg(Shown(name), why)));
+    // What a committed set or its undo renames into a member's place is a
+    // file of ours: a pipe, a device, a folder or a link of that name (planted,
+    // or put there since) would take the member's place.
+    if (j->phase != Phase::Prepared)
+        for (const Journal::Line &l : j->lines)
+            for (const QString &name : {l.staging, l.backup})
+                if (!name.isEmpty() && Exists(At(folder, name)) && !IsPlainFile(At(folder, name)))
+                    return IoStatus::Fail(
+                        IoError::Damaged,
+                        RefusedJournalText(journal,
+                                           QStringLiteral("names %1, which is not a plain file")
+                                               .arg(Shown(name))));
     switch (j->phase) {
     case Phase::Prepared:
         DropLeftovers(folder, *j); // no target was touched
-        DropJournal(journal);
+        if (const QString why = DropJournal(journal); !why.isEmpty())
+            return IoStatus::Fail(
+                IoError::WriteFailed,
+                NotCarriedOutText(journal, QStringLiteral("it cannot be removed (%1)").arg(why)));
         return {};
     case Phase::Committed:
-        // A rename that fails now undoes the set; either way it is whole.
-        if (IoStatus s = RollForward(journal, *j); !s && Exists(journal))
-            return s;
+        // A rename that fails now undoes the set, which is whole again, and
+        // is told: the change it kept is not there.
+        if (IoStatus s = RollForward(journal, *j); !s)
+            return IoStatus::Fail(s.error, Exists(journal) ? UnfinishedText(journal, s.message)
+                                                           : UndoneText(journal, s.message));
         return {};
     case Phase::Undoing:
         if (IoStatus s = RollBack(folder, *j); !s)
-            return s;
-        DropJournal(journal);
+            return IoStatus::Fail(s.error, UnfinishedText(journal, s.message));
+        if (const QString why = DropJournal(journal); !why.isEmpty())
+            return IoStatus::Fail(
+                IoError::WriteFailed,
+                NotCarriedOutText(journal, QStringLiteral("it cannot be removed (%1)").arg(why)));
         return {};
     }
     return {};
@@ -387,8 +415,17 @@ IoStatus FileSet::commit()
         j.lines.append(
             {name, staging, false, NameOf(FittingPath(e.target + kBackupSuffix, kBackupSuffix))});
     }
+    // A study or a report under a name the programs ship or keep, where
+    // they keep it, is refused as every replace refuses it; only the
+    // program folder's own kinds change such files there, as their table
+    // says.
+    const QList<SetKind> named = KindsNamed(journalName);
+    if (!named.isEmpty() && !InProgramFolder(named.first()))
+        for (const Entry &e : m_entries)
+            if (IoStatus s = KeptNameRefusal(e.target); !s)
+                return s;
     QString why;
-    const std::optional<SetKind> kind = KindFor(journalName, j, &why);
+    const std::optional<SetKind> kind = KindFor(journalName, folder, j, &why);
     if (!kind)
         return refused(why);
     j.kind = *kind;
@@ -473,17 +510,6 @@ IoStatus FileSet::commit()
     for (const std::unique_ptr<NewFile> &f : staged)
         f->closeRenamed();
     return done;
-}
-
-IoStatus KeptNameRefusal(const QString &path)
-{
-    const QString name = NameOf(path);
-    if (!IsKeptFileName(name))
-        return {};
-    return IoStatus::Fail(IoError::WriteFailed,
-                          QStringLiteral("cannot save %1: %2 is the name of a file the programs "
-                                         "ship or keep")
-                              .arg(path, Shown(name)));
 }
 
 IoStatus RecoverFileSet(const QString &journalPath)

@@ -30,7 +30,8 @@ namespace kv {
 // kind (see SetKind): the kind is told by the journal's name (and, for
 // "<base>.kvset~", by the targets); a set that is none is refused by
 // commit() before it begins, and so is a study or a report under the name of
-// a file the programs ship or keep (IsKeptFileName), in whatever folder.
+// a file the programs ship or keep, where they keep it (KeptNameRefusal):
+// only the program folder's own kinds of sets may change such a file there.
 //
 // A name as long as its folder takes is no obstacle: a staging file or
 // backup that its suffix would make too long gets a short name of ours, which
@@ -79,13 +80,6 @@ private:
     QString m_journal;
     QList<Entry> m_entries;
 };
-
-// Refuses (WriteFailed, naming it) a study's or a report's file `path` that
-// has the name of a file the programs ship or keep (IsKeptFileName), in
-// whatever folder; ok otherwise. commit() refuses a set of such a file the
-// same way before it begins; a report or study written without a set asks
-// this first.
-IoStatus KeptNameRefusal(const QString &path);
 
 // Finishes or undoes a set that a kill interrupted (see FileSet); nothing to
 // do when the journal does not exist. Leftover staging files and backups of

@@ -19,7 +19,8 @@ inline const QString kFolderLockName = QStringLiteral(".kvfolder.lock");
 // object's life: shared by a set (waiting while a sweep clears the folder),
 // or alone by a sweep (not waiting: Busy while a set runs). A link in the
 // lock file's place is never followed. The lock file stays in the program
-// folder (`keepFile`), readable and writable by every user of a shared
+// folder (however it is reached, and for `keepFile`, the folder of a kind
+// of the program folder's), readable and writable by every user of a shared
 // folder; in any other folder it is made as the user's umask makes files,
 // and removed by the last holder as it lets go, so that nothing of ours is
 // left where the user asked for none.

@@ -4,8 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace kv {
 
@@ -41,8 +44,9 @@ void seedFrom(const QString &share, const QString &target)
         const QString dest = target + QLatin1Char('/') + f.fileName();
         if (QFileInfo::exists(dest))
             continue;
+        // One that cannot be seeded is missing, and told so where it is read.
         if (const Result<QByteArray> bytes = ReadFileBytes(f.absoluteFilePath()))
-            ReplaceFile(dest, *bytes);
+            (void)ReplaceKeptFile(dest, *bytes);
     }
 }
 
@@ -114,6 +118,15 @@ void ResetProgramFolder()
 QString ProgramFile(const QString &name)
 {
     return ProgramFolder() + QLatin1Char('/') + name;
+}
+
+bool IsProgramFolder(const QString &folder)
+{
+    struct stat given, program;
+    return ::stat(QFile::encodeName(folder).constData(), &given) == 0 &&
+           ::stat(QFile::encodeName(ProgramFolder()).constData(), &program) == 0 &&
+           S_ISDIR(given.st_mode) && given.st_dev == program.st_dev &&
+           given.st_ino == program.st_ino;
 }
 
 } // namespace kv

@@ -39,4 +39,9 @@ void ResetProgramFolder();
 // Path of a file in the program folder.
 QString ProgramFile(const QString &name);
 
+// Whether `folder` is the program folder itself, however it is reached (a
+// link, "./", another spelling): told by what the folder is on disk, not by
+// its path. False when either cannot be found.
+bool IsProgramFolder(const QString &folder);
+
 } // namespace kv

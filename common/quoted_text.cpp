@@ -64,6 +64,11 @@ bool QuotedTextWriter::save(const QString &path) const
     return ReplaceFile(path, m_bytes).ok();
 }
 
+bool QuotedTextWriter::saveKept(const QString &path) const
+{
+    return ReplaceKeptFile(path, m_bytes).ok();
+}
+
 bool QuotedTextWriter::append(const QString &path) const
 {
     const Result<QByteArray> old = ReadFileBytes(path);

@@ -33,6 +33,9 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
     // Writes the whole file (companion file, then rename); false on failure.
     bool save(const QString &path) const;
+    // The same for a file the programs keep (a setting, a list), by the code
+    // that keeps it (see ReplaceKeptFile).
+    bool saveKept(const QString &path) const;
     // The file's old contents followed by these, replaced whole (created when
     // missing); false on failure, and a file that cannot be read stays as it is.
     bool append(const QString &path) const;

@@ -166,4 +166,9 @@ bool ReplaceFileContents(const QString &path, const QByteArray &contents)
     return ReplaceFile(path, contents).ok();
 }
 
+bool ReplaceKeptFileContents(const QString &path, const QByteArray &contents)
+{
+    return ReplaceKeptFile(path, contents).ok();
+}
+
 } // namespace kv

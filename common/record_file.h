@@ -50,5 +50,7 @@ QString LinkNotWrittenText(const QString &path);
 
 // ReplaceFile (common/file_io.h) as a yes or no.
 bool ReplaceFileContents(const QString &path, const QByteArray &contents);
+// ReplaceKeptFile, for a file the programs keep, as a yes or no.
+bool ReplaceKeptFileContents(const QString &path, const QByteArray &contents);
 
 } // namespace kv

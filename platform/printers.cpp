@@ -130,7 +130,7 @@ bool BuildPrinterListFrom(const QList<QPair<QString, QString>> &printers)
     int index = 0;
     for (const auto &p : printers)
         all += EncodePrinterListRecord(MakePrinterListRecord(++index, p.first, p.second));
-    return ReplaceFileContents(ListPath(), all);
+    return ReplaceKeptFileContents(ListPath(), all);
 }
 
 bool BuildPrinterList()

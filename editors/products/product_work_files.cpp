@@ -149,8 +149,8 @@ WorkingCopyStart MakeWorkingCopy()
     }
     out.count = static_cast<int>(blocks.size());
     // A private catalogue has a private working copy.
-    out.work = ReplaceFileAsCopyOf(ProductsWorkFilePath(), JoinProductBlocks(blocks),
-                                   ProductsCataloguePath());
+    out.work = ReplaceKeptFileAsCopyOf(ProductsWorkFilePath(), JoinProductBlocks(blocks),
+                                       ProductsCataloguePath());
     return out;
 }
 
@@ -168,7 +168,7 @@ IoStatus StoreWorkingProduct(int k, const ProductRecord &rec)
         blocks.append(EncodeProduct(rec));
     else
         blocks[k - 1] = EncodeProduct(rec);
-    return ReplaceFile(ProductsWorkFilePath(), JoinProductBlocks(blocks));
+    return ReplaceKeptFile(ProductsWorkFilePath(), JoinProductBlocks(blocks));
 }
 
 DeleteOutcome DeleteWorkingProduct(int d)
@@ -188,7 +188,7 @@ DeleteOutcome DeleteWorkingProduct(int d)
         kept.append(b);
     }
     out.status =
-        ReplaceFile(ProductsWorkFilePath(), JoinProductBlocks(kept), ProductsRenumberedName());
+        ReplaceKeptFile(ProductsWorkFilePath(), JoinProductBlocks(kept), ProductsRenumberedName());
     out.count = out.status ? static_cast<int>(kept.size()) : static_cast<int>(read->size());
     return out;
 }
@@ -197,7 +197,7 @@ IoStatus BeginInsertFiles()
 {
     if (!QFileInfo::exists(ProductsWorkFilePath()))
         return WorkFileMissing();
-    return RenameOver(ProductsWorkFilePath(), ProductsInsertBackupPath());
+    return RenameOverKeptFile(ProductsWorkFilePath(), ProductsInsertBackupPath());
 }
 
 IoStatus CancelInsertFiles()
@@ -205,7 +205,7 @@ IoStatus CancelInsertFiles()
     if (!QFileInfo::exists(ProductsInsertBackupPath()))
         return IoStatus::Fail(IoError::Missing,
                               QStringLiteral("%1 does not exist").arg(ProductsInsertBackupPath()));
-    return RenameOver(ProductsInsertBackupPath(), ProductsWorkFilePath());
+    return RenameOverKeptFile(ProductsInsertBackupPath(), ProductsWorkFilePath());
 }
 
 SaveOutcome SaveNewProductFiles(ProductRecord rec)
@@ -234,11 +234,11 @@ SaveOutcome SaveNewProductFiles(ProductRecord rec)
     // The working copy first: once it holds the product nothing is lost,
     // whatever becomes of the commit. It is made anew, as private as the copy
     // it was waiting in.
-    out.work = ReplaceFileAsCopyOf(ProductsWorkFilePath(), all, ProductsInsertBackupPath());
+    out.work = ReplaceKeptFileAsCopyOf(ProductsWorkFilePath(), all, ProductsInsertBackupPath());
     if (!out.work)
         return out;
     QFile::remove(ProductsInsertBackupPath());
-    out.commit = ReplaceFile(ProductsCataloguePath(), all);
+    out.commit = ReplaceKeptFile(ProductsCataloguePath(), all);
     return out;
 }
 
@@ -254,7 +254,7 @@ CommitOutcome CommitWorkingCopy()
     // A catalogue that cannot be read is replaced as one that differs.
     if (catalogue && !CatalogueDiffers(*work, *catalogue))
         return out;
-    out.status = ReplaceFile(ProductsCataloguePath(), JoinProductBlocks(*work));
+    out.status = ReplaceKeptFile(ProductsCataloguePath(), JoinProductBlocks(*work));
     out.committed = out.status.ok();
     return out;
 }
@@ -301,7 +301,7 @@ bool WriteFolderNote()
     QuotedTextWriter w;
     w.text(SlashPath(ProgramFolder()) + QStringLiteral("KVFILES/"));
     w.endRecord();
-    return w.save(FolderNotePath());
+    return w.saveKept(FolderNotePath());
 }
 
 } // namespace kv

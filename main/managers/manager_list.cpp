@@ -52,7 +52,7 @@ IoStatus WriteManagerList(const QString &path, const QStringList &names,
         r.Password = passwordField;
         bytes.append(EncodeManagerRecord(r, listKey));
     }
-    return ReplaceFile(path, bytes);
+    return ReplaceKeptFile(path, bytes);
 }
 
 IoStatus UpgradeListPassword(const QString &path, const QString &typed, const QByteArray &listKey)

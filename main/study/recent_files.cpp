@@ -47,7 +47,7 @@ bool WriteRecentFiles(const QStringList &entries)
         w.text(e);
         w.endRecord();
     }
-    return w.save(RecentFilesPath());
+    return w.saveKept(RecentFilesPath());
 }
 
 void AddToRecentList(const QString &studyPath)

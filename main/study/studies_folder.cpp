@@ -69,7 +69,7 @@ bool WriteStudiesFolderSetting(const QString &folder)
     QuotedTextWriter w(TextBytes::Utf8);
     w.text(SpeltAsFound(folder));
     w.endRecord();
-    return w.save(StudiesSettingPath());
+    return w.saveKept(StudiesSettingPath());
 }
 
 static bool usable(const QString &folder)

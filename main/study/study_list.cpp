@@ -128,7 +128,7 @@ bool MakeCurrentStudiesFile(const QString &folder)
         FileDateTimeText(dir + names[i], rec.FileDate, rec.FileTime);
         all += EncodeStudyListRecord(rec);
     }
-    return ReplaceFile(StudiesIndexPath(), all).ok();
+    return ReplaceKeptFile(StudiesIndexPath(), all).ok();
 }
 
 Result<QList<StudyListRecord>> ReadStudiesFile()

@@ -312,7 +312,7 @@ void PrepareStudiesFolderSetting(const QString &startupFolder)
     QuotedTextWriter w(TextBytes::Utf8);
     w.text(startupFolder + QStringLiteral("KVFiles/"));
     w.endRecord();
-    w.save(path);
+    w.saveKept(path);
 }
 
 MDIForm1 *StartKelvara(const QString &commandLineFolder)

@@ -391,6 +391,24 @@ TEST_F(FileIoTest, CopyTakesThePermissionBitsOfItsOriginal)
     ASSERT_TRUE(
         ReplaceFileAsCopyOf(at(QStringLiteral("NEW.PRD")), "x", at(QStringLiteral("NONE"))));
     EXPECT_EQ(mode(QStringLiteral("NEW.PRD")), 0666 & ~mask);
+    // An original that is a link is copied from the file it leads to, and
+    // the copy is as private as that file, not made as a new file is.
+    put(QStringLiteral("PRIVATE.PRD"), "private catalogue");
+    ASSERT_EQ(::chmod(QFile::encodeName(at(QStringLiteral("PRIVATE.PRD"))).constData(), 0600), 0);
+    ASSERT_EQ(
+        ::symlink("PRIVATE.PRD", QFile::encodeName(at(QStringLiteral("LINKED.PRD"))).constData()),
+        0);
+    ASSERT_TRUE(ReplaceFileAsCopyOf(at(QStringLiteral("TEMPOR.PRD")), "private catalogue",
+                                    at(QStringLiteral("LINKED.PRD"))));
+    EXPECT_EQ(mode(QStringLiteral("TEMPOR.PRD")), 0600u);
+    // So is the working copy an editor keeps (Plinthor's of a catalogue that
+    // is a link to a private file).
+    ASSERT_TRUE(ReplaceKeptFileAsCopyOf(at(QStringLiteral("WALLS_OR.CMB")), "walls",
+                                        at(QStringLiteral("LINKED.PRD"))));
+    EXPECT_EQ(mode(QStringLiteral("WALLS_OR.CMB")), 0600u);
+    QFile::remove(at(QStringLiteral("WALLS_OR.CMB")));
+    QFile::remove(at(QStringLiteral("LINKED.PRD")));
+    QFile::remove(at(QStringLiteral("PRIVATE.PRD")));
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("NEW.PRD"), QStringLiteral("PRODUCTS.PRD"),
                                       QStringLiteral("TEMPOR.PRD")}));
 }
@@ -461,7 +479,10 @@ TEST_F(FileIoTest, SetTakesTheLongestNames)
         step = test::KillAtStep(n, [&] { return save().ok(); }).step;
     }
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(links));
-    EXPECT_TRUE(RecoverFileSet(journal));
+    const IoStatus undone = RecoverFileSet(journal);
+    EXPECT_FALSE(undone);
+    EXPECT_TRUE(undone.message.contains(QStringLiteral("was undone")))
+        << undone.message.toStdString();
     EXPECT_EQ(get(study), QByteArray(300, 'a'));
     EXPECT_EQ(get(air), QByteArray(200, 'a'));
     EXPECT_EQ(get(packs), "a");
@@ -573,7 +594,17 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
             put(journal, j);
 
             const IoStatus s = RecoverFileSet(at(journal));
-            ASSERT_TRUE(s) << s.message.toStdString();
+            if (c.cIsFolder) {
+                // Undone, and told: the change the journal kept is not there.
+                EXPECT_FALSE(s);
+                EXPECT_TRUE(s.message.startsWith(at(journal) + QLatin1Char(' ')))
+                    << s.message.toStdString();
+                EXPECT_TRUE(s.message.contains(at(names[2]))) << s.message.toStdString();
+                EXPECT_TRUE(s.message.contains(QStringLiteral("was undone")))
+                    << s.message.toStdString();
+            } else {
+                ASSERT_TRUE(s) << s.message.toStdString();
+            }
             EXPECT_EQ(get(names[0]), c.expected);
             EXPECT_EQ(get(names[1]), c.expected);
             QStringList left = entries();

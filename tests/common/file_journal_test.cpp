@@ -3,7 +3,10 @@
 #include "common/file_set.h"
 #include "common/file_set_kinds.h"
 #include "common/folder_sweep.h"
+#include "common/program_folder.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/write_failures.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +17,42 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
 namespace {
+
+// While it lives, `folder` is the program folder (KELVARA_HOME), as it is
+// for every program started there.
+class ProgramFolderAt
+{
+public:
+    explicit ProgramFolderAt(const QString &folder)
+        : m_had(qEnvironmentVariableIsSet("KELVARA_HOME")), m_old(qgetenv("KELVARA_HOME"))
+    {
+        qputenv("KELVARA_HOME", QFile::encodeName(folder));
+        ResetProgramFolder();
+    }
+    ~ProgramFolderAt()
+    {
+        if (m_had)
+            qputenv("KELVARA_HOME", m_old);
+        else
+            qunsetenv("KELVARA_HOME");
+        ResetProgramFolder();
+    }
+    ProgramFolderAt(const ProgramFolderAt &) = delete;
+    ProgramFolderAt &operator=(const ProgramFolderAt &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 class JournalTest : public ::testing::Test
 {
@@ -53,11 +86,13 @@ protected:
 };
 
 // A journal acts only on the members of its own kind of set, by name: one
-// planted to name a lock, a catalogue, another journal, a file of another
-// folder or a name the system would read otherwise (a folder sign, a NUL)
-// is carried out in no part, kept, and told with what the user can do.
+// planted in the program folder to name a lock, a catalogue, another
+// journal, a file the programs ship, a file of another folder or a name the
+// system would read otherwise (a folder sign, a NUL) is carried out in no
+// part, kept, and told with what the user can do.
 TEST_F(JournalTest, APlantedJournalActsOnNothingButItsOwnSet)
 {
+    const ProgramFolderAt program(m_folder);
     struct Case
     {
         const char *what;
@@ -94,8 +129,8 @@ TEST_F(JournalTest, APlantedJournalActsOnNothingButItsOwnSet)
         {"a lock named as a study", "S.kvset~", "KVSET 2 study", "D - S.lock", "S.lock"},
         {"a report naming a catalogue", "R.kvset~", "KVSET 2 report",
          "R - R.xlsx R.xlsx.kvnew~\nD - WALLS.CMB", "WALLS.CMB"},
-        // What the programs ship is no study's or report's, by whatever
-        // journal it is named.
+        // What the programs ship is no study's or report's where they keep
+        // it, by whatever journal it is named.
         {"a template removed", "Kelvara_RS.kvset~", "KVSET 2 report", "D - Kelvara_RS.xlsx",
          "Kelvara_RS.xlsx"},
         {"the manual removed", "Kelvara.kvset~", "KVSET 2 report", "D - Kelvara.pdf",
@@ -160,10 +195,11 @@ TEST_F(JournalTest, APlantedJournalActsOnNothingButItsOwnSet)
     }
 }
 
-// A set of another kind's files, or of files outside its folder, is never
-// begun.
+// A set of another kind's files, or of files outside its folder, or of a
+// file the programs ship where they keep it, is never begun.
 TEST_F(JournalTest, ASetOfFilesNotItsKindsIsRefusedBeforeItBegins)
 {
+    const ProgramFolderAt program(m_folder);
     const struct
     {
         const char *journal;
@@ -186,7 +222,7 @@ TEST_F(JournalTest, ASetOfFilesNotItsKindsIsRefusedBeforeItBegins)
         set.replace(QDir::isAbsolutePath(c.target) ? c.target : at(c.target), "new");
         const IoStatus s = set.commit();
         EXPECT_FALSE(s);
-        EXPECT_TRUE(s.message.contains(QStringLiteral("cannot save the set of")))
+        EXPECT_TRUE(s.message.startsWith(QStringLiteral("cannot save ")))
             << s.message.toStdString();
         EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char(' ')).toStdString();
     }
@@ -358,8 +394,141 @@ TEST_F(JournalTest, TheFolderLockStaysOnlyWhereTheProgramFolderNeedsIt)
                                       QStringLiteral("DATARES.TMP"), QStringLiteral("S.KVT")}));
 }
 
+// A report saved into the program folder, and the sweep of that folder
+// before it, leave the folder's lock file there, as the program folder's own
+// sets do: it is the program folder by what it is, however it is reached.
+TEST_F(JournalTest, AReportSavedIntoTheProgramFolderKeepsItsLockFile)
+{
+    const ProgramFolderAt program(m_folder);
+    const QString linked = m_root.filePath(QStringLiteral("linked"));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(m_folder).constData(), QFile::encodeName(linked).constData()),
+        0);
+    for (const QString &folder : {m_folder, linked, m_folder + QStringLiteral("/.")}) {
+        SCOPED_TRACE(folder.toStdString());
+        put(QStringLiteral(".kvfolder.lock"), QByteArray());
+        ASSERT_EQ(
+            ::chmod(QFile::encodeName(at(QStringLiteral(".kvfolder.lock"))).constData(), 0666), 0);
+        EXPECT_TRUE(SweepFolder(folder));
+        FileSet report(folder + QStringLiteral("/Cold_R.kvset~"));
+        report.replace(folder + QStringLiteral("/Cold_R.xlsx"), "book");
+        report.replace(folder + QStringLiteral("/Cold_R.pdf"), "pages");
+        const IoStatus saved = report.commit();
+        EXPECT_TRUE(saved) << saved.message.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral(".kvfolder.lock"))));
+        EXPECT_EQ(get(QStringLiteral("Cold_R.pdf")), "pages");
+    }
+    // One made by a report there is made as the program folder's, for every user.
+    QFile::remove(at(QStringLiteral(".kvfolder.lock")));
+    const mode_t mask = ::umask(022);
+    FileSet report(at(QStringLiteral("Cold_R.kvset~")));
+    report.replace(at(QStringLiteral("Cold_R.xlsx")), "book");
+    const IoStatus saved = report.commit();
+    ::umask(mask);
+    EXPECT_TRUE(saved) << saved.message.toStdString();
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(at(QStringLiteral(".kvfolder.lock"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+}
+
+// Every replace and every set refuses to put a file over a name the
+// programs ship or keep where they keep it (the program folder, however it
+// is reached), whatever writes it; the code that keeps such a file writes
+// it. In a folder where the programs keep nothing such a name is a name like
+// any other: saved, and a save of it killed is finished by the sweep.
+TEST_F(JournalTest, AKeptNameIsRefusedOnlyWhereTheProgramsKeepIt)
+{
+    const ProgramFolderAt program(m_folder);
+    const QString other = m_root.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QString linked = m_root.filePath(QStringLiteral("linked"));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(m_folder).constData(), QFile::encodeName(linked).constData()),
+        0);
+    using Writer = std::function<IoStatus(const QString &folder, const QString &name)>;
+    const struct
+    {
+        const char *what;
+        Writer write;
+    } writers[] = {
+        {"a replace",
+         [](const QString &f, const QString &n) {
+             return ReplaceFile(f + QLatin1Char('/') + n, "new");
+         }},
+        {"a copy",
+         [&](const QString &f, const QString &n) {
+             return ReplaceFileAsCopyOf(f + QLatin1Char('/') + n, "new",
+                                        at(QStringLiteral("none")));
+         }},
+        {"a rename",
+         [](const QString &f, const QString &n) {
+             QFile made(f + QStringLiteral("/made"));
+             if (!made.open(QIODevice::WriteOnly) || made.write("new") != 3)
+                 return IoStatus::Fail(IoError::Failed, QStringLiteral("cannot make it"));
+             made.close();
+             const IoStatus s = RenameOver(f + QStringLiteral("/made"), f + QLatin1Char('/') + n);
+             QFile::remove(f + QStringLiteral("/made"));
+             return s;
+         }},
+        {"a report's set",
+         [](const QString &f, const QString &n) {
+             const QString base = n.left(n.lastIndexOf(QLatin1Char('.')));
+             FileSet set(f + QLatin1Char('/') + base + QStringLiteral(".kvset~"));
+             set.replace(f + QLatin1Char('/') + n, "new");
+             return set.commit();
+         }},
+    };
+    const QStringList names = {QStringLiteral("Kelvara.pdf"), QStringLiteral("Kelvara_RS.xlsx"),
+                               QStringLiteral("kvmino_d.XLSX")};
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.what);
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            for (const QString &folder : {m_folder, linked, m_folder + QStringLiteral("/.")}) {
+                SCOPED_TRACE(folder.toStdString());
+                put(name, "shipped");
+                const IoStatus s = w.write(folder, name);
+                EXPECT_EQ(s.error, IoError::WriteFailed) << s.message.toStdString();
+                EXPECT_TRUE(s.message.contains(QStringLiteral("ship or keep")))
+                    << s.message.toStdString();
+                EXPECT_TRUE(s.message.contains(name)) << s.message.toStdString();
+                EXPECT_EQ(get(name), "shipped");
+                EXPECT_EQ(entries(), QStringList{name});
+            }
+            QFile::remove(at(name));
+            const IoStatus elsewhere = w.write(other, name);
+            EXPECT_TRUE(elsewhere) << elsewhere.message.toStdString();
+            QFile saved(other + QLatin1Char('/') + name);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll(), "new");
+            saved.close();
+            QFile::remove(other + QLatin1Char('/') + name);
+        }
+    }
+    // The code that keeps a file of the program folder writes it there.
+    put(QStringLiteral("RecentFiles.txt"), "old list");
+    EXPECT_EQ(ReplaceFile(at(QStringLiteral("RecentFiles.txt")), "new list").error,
+              IoError::WriteFailed);
+    EXPECT_TRUE(ReplaceKeptFile(at(QStringLiteral("RecentFiles.txt")), "new list"));
+    EXPECT_EQ(get(QStringLiteral("RecentFiles.txt")), "new list");
+
+    // A study's summary under a template's name, in a folder of studies,
+    // killed once committed, is finished by the next sweep there.
+    const auto save = [&] {
+        FileSet set(other + QStringLiteral("/Kelvara_RS.kvset~"));
+        set.replace(other + QStringLiteral("/Kelvara_RS.xlsx"), "summary");
+        set.replace(other + QStringLiteral("/Kelvara_RS.pdf"), "pages");
+        return set.commit().ok();
+    };
+    ASSERT_TRUE(test::KillAtStepNamed("committed", save).killed);
+    const IoStatus swept = SweepFolder(other);
+    EXPECT_TRUE(swept) << swept.message.toStdString();
+    EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Kelvara_RS.pdf"), QStringLiteral("Kelvara_RS.xlsx")}));
+}
+
 // The files the programs ship or keep are known by name in any letter case;
-// a study's or a report's own name is not one of them.
+// a study's or a report's own name is not one of them, nor is no name.
 TEST(KeptFiles, AreKnownByNameInAnyLetterCase)
 {
     for (const char *n :
@@ -368,7 +537,7 @@ TEST(KeptFiles, AreKnownByNameInAnyLetterCase)
           ".kvfolder.lock", "CALCSET.TMP", "POWERSET.TMP", "Cold.kvset~", "kv-calc"})
         EXPECT_TRUE(IsKeptFileName(QString::fromUtf8(n))) << n;
     for (const char *n : {"Cold.KVT", "Cold_R.xlsx", "Kelvara.xlsx", "Kelvara_RS.pdf",
-                          "Kelvara.KVT", "DATARES.TMP", "a\\b.xlsx"})
+                          "Kelvara.KVT", "DATARES.TMP", "a\\b.xlsx", ""})
         EXPECT_FALSE(IsKeptFileName(QString::fromUtf8(n))) << n;
 }
 
@@ -408,62 +577,293 @@ TEST_F(JournalTest, ABackslashIsALetterOfAName)
 }
 
 // In a folder with the sticky bit each user may remove only his own files:
-// there a recovery acts only on a journal, staging files and backups of the
-// user who recovers or of the folder's owner. Another user's are refused,
-// kept and told; in a folder without the sticky bit they are carried out as
-// ever.
+// there a recovery acts only on a journal, members, staging files and
+// backups of the user who recovers, and on the folder owner's only where the
+// system lets that user remove them (root). Another user's are refused, kept
+// and told, root's recovery included (a member of another user's too); in a
+// folder without the sticky bit they are carried out as ever. An ordinary
+// user's recovery is run in a child as that user.
 TEST_F(JournalTest, InAStickyFolderARecoveryActsOnlyOnItsOwnUsersFiles)
 {
-    constexpr uid_t kFolderOwner = 4242, kStranger = 4343;
+    constexpr uid_t kFolderOwner = 4242, kStranger = 4343, kNobody = 65534;
     const uid_t me = ::geteuid();
     const auto owned = [&](const QString &name, uid_t uid) {
         return ::lchown(QFile::encodeName(at(name)).constData(), uid, gid_t(-1)) == 0;
     };
-    if (!owned(QString(), kFolderOwner))
+    if (me != 0 || !owned(QString(), kFolderOwner))
         GTEST_SKIP() << "files of other users cannot be made here";
+    // The child that recovers as another user reaches the folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_root.path()).constData(), 0755), 0);
     const struct
     {
         const char *what;
         bool sticky;
-        uid_t journal, staging;
+        uid_t journal, staging, member;
+        std::optional<uid_t> as; // the user who recovers, when not root
         bool carriedOut;
     } cases[] = {
-        {"another user's journal", true, kStranger, kStranger, false},
-        {"another user's staging file", true, me, kStranger, false},
-        {"the folder owner's", true, kFolderOwner, kFolderOwner, true},
-        {"this user's", true, me, me, true},
-        {"another user's, no sticky bit", false, kStranger, kStranger, true},
+        {"another user's journal", true, kStranger, kStranger, me, {}, false},
+        {"another user's staging file", true, me, kStranger, me, {}, false},
+        {"another user's member", true, me, me, kStranger, {}, false},
+        {"the folder owner's, as root", true, kFolderOwner, kFolderOwner, kFolderOwner, {}, true},
+        {"this user's", true, me, me, me, {}, true},
+        {"another user's, no sticky bit", false, kStranger, kStranger, kStranger, {}, true},
+        {"the folder owner's, as an ordinary user", true, kFolderOwner, kFolderOwner, kNobody,
+         kNobody, false},
+        {"an ordinary user's own", true, kNobody, kNobody, kNobody, kNobody, true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const QString &e : entries())
-            QFile::remove(at(e));
-        ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), c.sticky ? 01777 : 0777), 0);
-        put(QStringLiteral("DATARES.TMP"), "mine");
-        put(QStringLiteral("DATARES.TMP.kvnew~"), "planted");
-        const QByteArray journal =
-            "KVSET 2 calculation\ncommit\nR B DATARES.TMP DATARES.TMP.kvnew~\n";
-        put(QStringLiteral("CALCSET.TMP"), journal);
-        ASSERT_TRUE(owned(QStringLiteral("CALCSET.TMP"), c.journal));
-        ASSERT_TRUE(owned(QStringLiteral("DATARES.TMP.kvnew~"), c.staging));
+    for (const bool prepared : {false, true}) {
+        SCOPED_TRACE(prepared ? "prepared" : "committed");
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            for (const QString &e : entries())
+                QFile::remove(at(e));
+            ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), c.sticky ? 01777 : 0777), 0);
+            put(QStringLiteral("DATARES.TMP"), "mine");
+            put(QStringLiteral("DATARES.TMP.kvnew~"), "planted");
+            const QByteArray journal = QByteArray("KVSET 2 calculation\n") +
+                                       (prepared ? "prepare" : "commit") +
+                                       "\nR B DATARES.TMP DATARES.TMP.kvnew~\n";
+            put(QStringLiteral("CALCSET.TMP"), journal);
+            ASSERT_TRUE(owned(QStringLiteral("CALCSET.TMP"), c.journal));
+            ASSERT_TRUE(owned(QStringLiteral("DATARES.TMP.kvnew~"), c.staging));
+            ASSERT_TRUE(owned(QStringLiteral("DATARES.TMP"), c.member));
 
-        const IoStatus s = SweepFolder(m_folder, SweptFolder::Program);
-        if (c.carriedOut) {
-            EXPECT_TRUE(s) << s.message.toStdString();
-            EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "planted");
-            EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("CALCSET.TMP"))));
-        } else {
-            EXPECT_EQ(s.error, IoError::Damaged);
-            EXPECT_TRUE(s.message.startsWith(at(QStringLiteral("CALCSET.TMP"))))
-                << s.message.toStdString();
-            EXPECT_TRUE(s.message.contains(QStringLiteral("another user's")))
-                << s.message.toStdString();
-            EXPECT_TRUE(s.message.contains(QStringLiteral("kept where it is")));
-            EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "mine");
-            EXPECT_EQ(get(QStringLiteral("DATARES.TMP.kvnew~")), "planted");
-            EXPECT_EQ(get(QStringLiteral("CALCSET.TMP")), journal);
+            const auto refusedAsTold = [&](const IoStatus &s) {
+                return s.error == IoError::Damaged &&
+                       s.message.startsWith(at(QStringLiteral("CALCSET.TMP"))) &&
+                       s.message.contains(QStringLiteral("another user's")) &&
+                       s.message.contains(QStringLiteral("kept where it is"));
+            };
+            if (c.as) {
+                EXPECT_EQ(test::ExitCodeInChild(c.as,
+                                                [&] {
+                                                    const IoStatus s =
+                                                        SweepFolder(m_folder, SweptFolder::Program);
+                                                    return s ? 0 : refusedAsTold(s) ? 1 : 2;
+                                                }),
+                          c.carriedOut ? 0 : 1);
+            } else {
+                const IoStatus s = SweepFolder(m_folder, SweptFolder::Program);
+                if (c.carriedOut) {
+                    EXPECT_TRUE(s) << s.message.toStdString();
+                } else {
+                    EXPECT_TRUE(refusedAsTold(s)) << s.message.toStdString();
+                }
+            }
+            if (c.carriedOut) {
+                EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), prepared ? "mine" : "planted");
+                EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("CALCSET.TMP"))));
+                EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("DATARES.TMP.kvnew~"))));
+            } else {
+                EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "mine");
+                EXPECT_EQ(get(QStringLiteral("DATARES.TMP.kvnew~")), "planted");
+                EXPECT_EQ(get(QStringLiteral("CALCSET.TMP")), journal);
+            }
         }
     }
+    // The patch of another user's file is refused the same way.
+    for (const QString &e : entries())
+        QFile::remove(at(e));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 01777), 0);
+    put(QStringLiteral("RESULTS.@@@"), "old results");
+    ASSERT_TRUE(owned(QStringLiteral("RESULTS.@@@"), kStranger));
+    const QByteArray patch = "kv-patch 2\nRESULTS.%40%40%40\n11\n0\n4e4557\nend\n";
+    put(QStringLiteral("POWERSET.TMP"), patch);
+    const IoStatus p =
+        RecoverPatch(at(QStringLiteral("POWERSET.TMP")), at(QStringLiteral("RESULTS.@@@")));
+    EXPECT_EQ(p.error, IoError::Damaged);
+    EXPECT_TRUE(p.message.contains(QStringLiteral("another user's"))) << p.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("RESULTS.@@@")), "old results");
+    EXPECT_EQ(get(QStringLiteral("POWERSET.TMP")), patch);
+}
+
+// In a folder with the sticky bit the sweep and the cleanup of a study's
+// leftovers beside its journal leave another user's staging files and
+// backups where they are, and remove this user's.
+TEST_F(JournalTest, InAStickyFolderAnotherUsersLeftoversStay)
+{
+    constexpr uid_t kStranger = 4343;
+    if (::lchown(QFile::encodeName(m_folder).constData(), ::geteuid(), gid_t(-1)) != 0 ||
+        ::geteuid() != 0)
+        GTEST_SKIP() << "files of other users cannot be made here";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 01777), 0);
+    const QStringList leftovers = {QStringLiteral("S.KVT.kvnew~"), QStringLiteral("S.KVT.kvold~"),
+                                   QStringLiteral("S.mdt.kvnew~"), QStringLiteral("S.mdt.kvold~")};
+    const auto plant = [&](uid_t theirs) {
+        for (const QString &e : entries())
+            QFile::remove(at(e));
+        for (const QString &name : leftovers) {
+            put(name, "left");
+            ASSERT_EQ(::lchown(QFile::encodeName(at(name)).constData(), theirs, gid_t(-1)), 0);
+        }
+    };
+    const struct
+    {
+        const char *what;
+        std::function<IoStatus()> clean;
+    } cleanups[] = {
+        {"the sweep", [&] { return SweepFolder(m_folder); }},
+        {"the cleanup beside a study's journal",
+         [&] {
+             return RecoverFileSet(at(QStringLiteral("S.kvset~")),
+                                   {at(QStringLiteral("S.KVT")), at(QStringLiteral("S.mdt"))});
+         }},
+    };
+    for (const auto &c : cleanups) {
+        SCOPED_TRACE(c.what);
+        plant(kStranger);
+        EXPECT_TRUE(c.clean());
+        EXPECT_EQ(entries(), leftovers);
+        plant(::geteuid());
+        EXPECT_TRUE(c.clean());
+        EXPECT_EQ(entries(), QStringList());
+    }
+}
+
+// What a committed set or its undo renames into a member's place is a
+// plain file of ours: a pipe, a link or a folder under the name of a staging
+// file or a backup refuses the journal (as a start finds it planted), kept
+// and told, and the member stays as it was.
+TEST_F(JournalTest, NothingButAPlainFileIsRenamedIntoAMembersPlace)
+{
+    const QString elsewhere = m_root.filePath(QStringLiteral("elsewhere"));
+    {
+        QFile f(elsewhere);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not ours");
+    }
+    enum class Odd { Pipe, Link, Folder };
+    const struct
+    {
+        const char *phase;
+        const char *odd; // the staging file of a commit, the backup of an undo
+    } phases[] = {{"commit", "DATARES.TMP.kvnew~"}, {"undo", "DATARES.TMP.kvold~"}};
+    const auto isPlain = [&](const QString &name) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(at(name)).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    for (const auto &p : phases) {
+        SCOPED_TRACE(p.phase);
+        for (const Odd odd : {Odd::Pipe, Odd::Link, Odd::Folder}) {
+            SCOPED_TRACE(int(odd));
+            for (const QString &e : entries()) {
+                QFile::remove(at(e));
+                QDir(at(e)).removeRecursively();
+            }
+            put(QStringLiteral("DATARES.TMP"), "mine");
+            const QString name = QString::fromLatin1(p.odd);
+            const QByteArray path = QFile::encodeName(at(name));
+            switch (odd) {
+            case Odd::Pipe:
+                ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
+                break;
+            case Odd::Link:
+                ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), path.constData()), 0);
+                break;
+            case Odd::Folder:
+                ASSERT_TRUE(QDir().mkdir(at(name)));
+                break;
+            }
+            const QByteArray journal =
+                QByteArray("KVSET 2 open\n") + p.phase + "\nR B DATARES.TMP DATARES.TMP.kvnew~\n";
+            put(QStringLiteral("OPENSET.TMP"), journal);
+            const QStringList before = entries();
+
+            const IoStatus s = SweepFolder(m_folder, SweptFolder::Program);
+            EXPECT_EQ(s.error, IoError::Damaged) << s.message.toStdString();
+            EXPECT_TRUE(s.message.startsWith(at(QStringLiteral("OPENSET.TMP")) + QLatin1Char(' ')))
+                << s.message.toStdString();
+            EXPECT_TRUE(s.message.contains(name + QStringLiteral(", which is not a plain file")))
+                << s.message.toStdString();
+            EXPECT_TRUE(s.message.contains(QStringLiteral("kept where it is")));
+            // Looked at before it is read: a pipe in its place would block.
+            ASSERT_TRUE(isPlain(QStringLiteral("DATARES.TMP")));
+            EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "mine");
+            QStringList now = entries();
+            now.removeAll(QStringLiteral(".kvfolder.lock"));
+            EXPECT_EQ(now, before);
+            EXPECT_EQ(get(QStringLiteral("OPENSET.TMP")), journal);
+        }
+    }
+    QFile f(elsewhere);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "not ours");
+}
+
+// The offset and the size a patch journal gives are checked without a sum
+// that could overflow: one near the largest number there is (or below 0) is
+// damaged, refused, kept and told naming the journal, and the file stays as
+// it was; a change asked at such an offset is refused before anything is
+// written.
+TEST_F(JournalTest, APatchJournalsNumbersAreCheckedWithoutOverflow)
+{
+    put(QStringLiteral("RESULTS.@@@"), "old results");
+    const QString journal = at(QStringLiteral("POWERSET.TMP"));
+    const struct
+    {
+        const char *size;
+        const char *offset;
+    } cases[] = {
+        {"11", "9223372036854775807"},  {"11", "9223372036854775806"},
+        {"11", "9223372036854775800"},  {"-1", "0"},
+        {"11", "-9223372036854775808"}, {"9223372036854775807", "9223372036854775806"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.offset);
+        const QByteArray planted = QByteArray("kv-patch 2\nRESULTS.%40%40%40\n") + c.size + "\n" +
+                                   c.offset + "\n4e4557\nend\n";
+        put(QStringLiteral("POWERSET.TMP"), planted);
+        for (const bool byPatch : {false, true}) {
+            SCOPED_TRACE(byPatch ? "before a patch" : "its recovery");
+            const IoStatus s = byPatch
+                                   ? PatchFile(at(QStringLiteral("RESULTS.@@@")), 0, "NEW", journal)
+                                   : RecoverPatch(journal, at(QStringLiteral("RESULTS.@@@")));
+            EXPECT_EQ(s.error, IoError::Damaged) << s.message.toStdString();
+            EXPECT_TRUE(s.message.startsWith(journal + QLatin1Char(' ')))
+                << s.message.toStdString();
+            EXPECT_TRUE(s.message.contains(QStringLiteral("kept where it is")));
+            EXPECT_EQ(get(QStringLiteral("RESULTS.@@@")), "old results");
+            EXPECT_EQ(get(QStringLiteral("POWERSET.TMP")), planted);
+        }
+    }
+    QFile::remove(journal);
+    for (const qint64 offset :
+         {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() - 1, qint64(-1)}) {
+        SCOPED_TRACE(offset);
+        const IoStatus s = PatchFile(at(QStringLiteral("RESULTS.@@@")), offset, "NEW", journal);
+        EXPECT_EQ(s.error, IoError::Short) << s.message.toStdString();
+        EXPECT_EQ(get(QStringLiteral("RESULTS.@@@")), "old results");
+        EXPECT_FALSE(QFileInfo::exists(journal));
+    }
+}
+
+// A patch whose write fails (here a disk that takes no byte more) is told
+// as a journal kept, naming it, not by the write's error alone; it stays,
+// and a later recovery carries it out.
+TEST_F(JournalTest, APatchThatCannotBeWrittenIsToldAsAJournalKept)
+{
+    put(QStringLiteral("RESULTS.@@@"), "old results");
+    const QString journal = at(QStringLiteral("POWERSET.TMP"));
+    const QByteArray planted = "kv-patch 2\nRESULTS.%40%40%40\n11\n0\n4e4557\nend\n";
+    put(QStringLiteral("POWERSET.TMP"), planted);
+    IoStatus s;
+    {
+        const test::FullDisk full;
+        s = RecoverPatch(journal, at(QStringLiteral("RESULTS.@@@")));
+    }
+    EXPECT_EQ(s.error, IoError::WriteFailed) << s.message.toStdString();
+    EXPECT_TRUE(s.message.startsWith(journal + QStringLiteral(" could not be carried out: cannot "
+                                                              "write ")))
+        << s.message.toStdString();
+    EXPECT_TRUE(
+        s.message.contains(QStringLiteral("nothing of it was carried out, and it was kept")))
+        << s.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("POWERSET.TMP")), planted);
+    const IoStatus later = RecoverPatch(journal, at(QStringLiteral("RESULTS.@@@")));
+    EXPECT_TRUE(later) << later.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("RESULTS.@@@")), "NEW results");
+    EXPECT_FALSE(QFileInfo::exists(journal));
 }
 
 // A journal whose own name is not text (not of the system's encoding)

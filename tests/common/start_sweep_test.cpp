@@ -44,7 +44,7 @@ TEST(StartSweep, ClearsTheProgramStudiesReportsAndScratchFolders)
             QuotedTextWriter w;
             w.text(studies + QLatin1Char('/'));
             w.endRecord();
-            ASSERT_TRUE(w.save(home.file(QStringLiteral("~veltra.fst"))));
+            ASSERT_TRUE(w.saveKept(home.file(QStringLiteral("~veltra.fst"))));
         }
         test::Leftovers left(home.path(), studies, QString::fromLatin1(c.reports));
         EXPECT_TRUE(SweepProgramFolders());
@@ -58,7 +58,7 @@ void WriteSetting(const test::TestProgramFolder &home, const QString &folder)
     QuotedTextWriter w;
     w.text(folder);
     w.endRecord();
-    ASSERT_TRUE(w.save(home.file(QStringLiteral("~veltra.fst"))));
+    ASSERT_TRUE(w.saveKept(home.file(QStringLiteral("~veltra.fst"))));
 }
 
 // A journal names only files of its own folder, a study's journal only the

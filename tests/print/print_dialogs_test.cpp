@@ -7,9 +7,11 @@
 #include "platform/workbook/xlsx_reader.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace kv::printtest {
@@ -272,6 +274,64 @@ TEST_F(PrintDialog, APrinterThatRefusesIsNeverReportedAsPrinted)
     EXPECT_EQ(boxes->shown()[0].title,
               QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE"));
     boxes->verifyDone();
+}
+
+// The PDF file the printer dialog names, printed from the print dialog: a
+// link there is replaced by the pages, never painted through (the file it
+// led to stays as it was); the manual's name in the program folder, where
+// the manual is, is refused and the manual stays, while the same name in a
+// folder where the programs keep nothing is a name like any other.
+TEST_F(PrintDialog, ThePdfFileIsNeverPaintedThroughALinkNorOverTheManual)
+{
+    if (Tool("pdfinfo").isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed: scripts/test installs poppler-utils";
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString other = elsewhere.filePath(QStringLiteral("other.pdf"));
+    const QString manual = folder.file(QStringLiteral("Kelvara.pdf"));
+    for (const QString &f : {other, manual}) {
+        QFile out(f);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("not ours");
+    }
+    const QString linked = folder.file(QStringLiteral("linked.pdf"));
+    ASSERT_TRUE(QFile::link(other, linked));
+    const struct
+    {
+        const char *what;
+        QString pdf;
+        bool printed;
+    } cases[] = {
+        {"a link", linked, true},
+        {"the manual, where it is", manual, false},
+        {"the manual, reached by another path", folder.path() + QStringLiteral("/./Kelvara.pdf"),
+         false},
+        {"the manual's name elsewhere", elsewhere.filePath(QStringLiteral("Kelvara.pdf")), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteStudy(2);
+        pdf = c.pdf;
+        if (!c.printed)
+            boxes->expect(QStringLiteral("... The Report has NOT been Printed ..."));
+        withPrintDialog(ReportKind::Results, [&](FrmPRNR &d) {
+            choose(d, {1, 2});
+            d.CmdOK->click();
+        });
+        boxes->verifyDone();
+        if (c.printed) {
+            EXPECT_FALSE(QFileInfo(c.pdf).isSymLink());
+            EXPECT_EQ(PdfPages(c.pdf), 2);
+        }
+        for (const QString &f : {other, manual}) {
+            QFile in(f);
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            EXPECT_EQ(in.readAll(), QByteArray("not ours")) << f.toStdString();
+        }
+    }
+    EXPECT_EQ(
+        QDir(folder.path()).entryList({QStringLiteral("*.kvnew~")}, QDir::Files | QDir::Hidden),
+        QStringList());
 }
 
 TEST_F(PrintDialog, TemplateProblemsAreTold)

@@ -501,7 +501,7 @@ TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
     QuotedTextWriter w;
     w.text(QStringLiteral("/srv/studies/"));
     w.endRecord();
-    ASSERT_TRUE(w.save(setting));
+    ASSERT_TRUE(w.saveKept(setting));
     PrepareStudiesFolderSetting(start);
     EXPECT_EQ(ReadFirstQuotedValue(setting), QStringLiteral("/srv/studies/"));
     // An empty setting file is written anew.

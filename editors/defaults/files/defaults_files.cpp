@@ -32,7 +32,7 @@ QByteArray ValuesBytes(const QStringList &values)
 
 bool WriteValues(const QString &path, const QStringList &values)
 {
-    return ReplaceFileContents(path, ValuesBytes(values));
+    return ReplaceKeptFileContents(path, ValuesBytes(values));
 }
 
 QStringList AllDefaultsItems(const QStringList &items)
@@ -268,7 +268,7 @@ bool WriteFocusCode(const QString &path, int code)
     QuotedTextWriter out;
     out.integer(code);
     out.endRecord();
-    return out.save(path);
+    return out.saveKept(path);
 }
 
 bool WriteFocusCode(int code)

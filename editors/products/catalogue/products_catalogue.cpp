@@ -150,7 +150,7 @@ bool ProductsCatalogue::writeAll(const QList<ProductRecord> &records) const
     contents.reserve(records.size() * kProductRecordLength);
     for (const ProductRecord &r : records)
         contents.append(encode(r));
-    return ReplaceFileContents(m_path, contents);
+    return ReplaceKeptFileContents(m_path, contents);
 }
 
 } // namespace kv

@@ -222,14 +222,14 @@ IoStatus TakeReferenceCopies()
         Result<QByteArray> bytes = ReadFileBytesAtMost(CataloguePath(c), kQuotedTextMaximum);
         if (bytes.error() == IoError::Missing) {
             // A missing catalogue starts empty.
-            if (IoStatus s = ReplaceFile(CataloguePath(c), QByteArray()); !s) {
+            if (IoStatus s = ReplaceKeptFile(CataloguePath(c), QByteArray()); !s) {
                 RemoveReferenceCopies();
                 return s;
             }
             bytes = Result<QByteArray>::Of(QByteArray());
         }
         // As private as the catalogue it copies.
-        IoStatus s = bytes ? ReplaceFileAsCopyOf(ReferenceCopyPath(c), *bytes, CataloguePath(c))
+        IoStatus s = bytes ? ReplaceKeptFileAsCopyOf(ReferenceCopyPath(c), *bytes, CataloguePath(c))
                            : bytes.status;
         if (!s) {
             RemoveReferenceCopies();
@@ -241,8 +241,8 @@ IoStatus TakeReferenceCopies()
     const Result<QByteArray> defaults = ReadFileBytes(DefaultsFilePath());
     if (defaults.error() != IoError::Missing) {
         // As private as the defaults it copies, as the catalogues' copies are.
-        IoStatus s = defaults ? ReplaceFileAsCopyOf(DefaultsReferenceCopyPath(), *defaults,
-                                                    DefaultsFilePath())
+        IoStatus s = defaults ? ReplaceKeptFileAsCopyOf(DefaultsReferenceCopyPath(), *defaults,
+                                                        DefaultsFilePath())
                               : defaults.status;
         if (!s) {
             RemoveReferenceCopies();

@@ -161,12 +161,12 @@ QByteArray EncodeInsulationCatalogue(const QList<InsulationEntry> &entries)
 
 bool WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries)
 {
-    return ReplaceFile(path, EncodeWallCatalogue(entries)).ok();
+    return ReplaceKeptFile(path, EncodeWallCatalogue(entries)).ok();
 }
 
 bool WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries)
 {
-    return ReplaceFile(path, EncodeInsulationCatalogue(entries)).ok();
+    return ReplaceKeptFile(path, EncodeInsulationCatalogue(entries)).ok();
 }
 
 double LambdaValue(const QString &lambdaText)
