@@ -149,20 +149,10 @@ int OpenLockFile(const QByteArray &name)
         }
         if (errno != EACCES && errno != EPERM && errno != EROFS)
             return -1;
-        // A file this user made read-only (as this program once did) is
-        // made writable for all; another user's is only read.
-        // The file is changed through what was opened, never by its name,
-        // which another user could point elsewhere in the meantime.
-        const int readOnly = ::open(name.constData(), O_RDONLY | kFlags);
-        if (readOnly < 0)
-            return -1;
-        struct stat st;
-        if (attempt == 0 && ::fstat(readOnly, &st) == 0 && S_ISREG(st.st_mode) &&
-            st.st_nlink == 1 && st.st_uid == ::geteuid() && ::fchmod(readOnly, 0666) == 0) {
-            ::close(readOnly);
-            continue;
-        }
-        return readOnly;
+        // A lock file this user may not write (another user's, or one made
+        // read-only, this user's own included) is only read: its mode is
+        // set only when this program makes it.
+        return ::open(name.constData(), O_RDONLY | kFlags);
     }
     errno = EAGAIN;
     return -1;

@@ -195,9 +195,10 @@ TEST(SingleInstance, ALockThatFailsIsToldNotTakenAsHeld)
 }
 
 // The lock file is open for writing when the lock is asked (NFS locks only
-// such a file): a new one, which every user may write, and one this user's
-// earlier program left read-only (as another user when the test runs as
-// root, who writes any file).
+// such a file): a new one, which every user may write. One this user's
+// earlier program left read-only is only read, and keeps its mode: a lock
+// file's mode is set only when the program makes it (as another user when the
+// test runs as root, who writes any file).
 TEST(SingleInstance, TheLockFileIsOpenForWriting)
 {
     SharedFolder folder;
@@ -224,12 +225,13 @@ TEST(SingleInstance, TheLockFileIsOpenForWriting)
                                       });
                                       SingleInstance lock(QStringLiteral("WALLS_INSUL"),
                                                           folder.path());
-                                      return lock.isFirst() && mode == O_RDWR ? 0 : 1;
+                                      const int opened = earlier ? O_RDONLY : O_RDWR;
+                                      return lock.isFirst() && mode == opened ? 0 : 1;
                                   }),
                   0);
         struct stat st;
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0666u);
+        EXPECT_EQ(st.st_mode & 0777, earlier ? 0444u : 0666u);
     }
 }
 
