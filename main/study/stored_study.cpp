@@ -144,6 +144,11 @@ QString FindFileNoCase(const QString &path)
     return v.isEmpty() ? QString() : v.first();
 }
 
+QString FindCompanion(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+}
+
 const QStringList &WorkFileNames()
 {
     // The working files are those an open may replace or remove as a set.
@@ -306,7 +311,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     // be read is.
     const QString base = StudyBase(studyPath);
     auto readCompanion = [&](const QString &ext) -> std::optional<Result<QByteArray>> {
-        const QString found = FindFileNoCase(base + ext);
+        const QString found = FindCompanion(base + ext);
         if (found.isEmpty())
             return std::nullopt;
         res.lastPath = found;
@@ -453,13 +458,12 @@ IoStatus SaveWorkFilesToStudy(const QString &studyPath)
             continue;
         // A companion without its working file in a whole set is stale (the
         // study has none, and the next open would apply it to the wrong
-        // chambers); one spelt in other letters would be found by the next
-        // open.
-        for (const QString &v : caseVariants(target))
-            if (!work || QFileInfo(v).fileName() != QFileInfo(target).fileName())
-                set.remove(v);
+        // chambers). One spelt in other letters is another study's (on this
+        // system "walk" and "WALK" are two), which the save leaves alone.
         if (work)
             set.replace(target, *work);
+        else
+            set.remove(target);
     }
     return set.commit();
 }

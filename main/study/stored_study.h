@@ -26,6 +26,11 @@ bool HasExtension(const QString &path, const QString &ext);
 // The file itself when it exists, else a file of the same folder whose name
 // differs only in letter case (studies written on Windows); "" when none.
 QString FindFileNoCase(const QString &path);
+// The companion `path` of a study (its similarity links, packaging or air
+// temperatures) by its own name exactly, "" when there is none: on this
+// system a name spelt in other letters is another study's ("walk" and
+// "WALK" are two studies).
+QString FindCompanion(const QString &path);
 
 // Every working file of the program folder, in the order they are deleted.
 const QStringList &WorkFileNames();

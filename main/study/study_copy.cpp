@@ -35,7 +35,7 @@ QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &st
             continue;
         const QString base = StudyBase(name);
         for (const QString &ext : {kSimilarityExtension, kPackagingExtension, kAirTempsExtension}) {
-            const QString found = FindFileNoCase(dir + base + ext);
+            const QString found = FindCompanion(dir + base + ext);
             if (!found.isEmpty())
                 out.append({found, base + ext, QFileInfo(found).size()});
         }
@@ -79,19 +79,13 @@ IoStatus CopyStudy(const QList<CopyItem> &items, const QString &destFolder)
         written << item.targetName;
     }
     // What the destination holds of the study besides: a companion the study
-    // has not (it would go with the wrong chambers), or one spelt in other
-    // letters (the open might take it).
+    // has not (it would go with the wrong chambers). One spelt in other
+    // letters is another study's, and stays.
     const QString base = QFileInfo(StudyBase(study)).fileName();
-    const QStringList names =
-        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        if (written.contains(name))
-            continue;
-        for (const QString &ext :
-             {kStudyExtension, kSimilarityExtension, kPackagingExtension, kAirTempsExtension})
-            if (name.compare(base + ext, Qt::CaseInsensitive) == 0)
-                set.remove(dir + name);
-    }
+    for (const QString &ext :
+         {kStudyExtension, kSimilarityExtension, kPackagingExtension, kAirTempsExtension})
+        if (!written.contains(base + ext))
+            set.remove(dir + base + ext);
     return set.commit();
 }
 

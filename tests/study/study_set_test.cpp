@@ -5,12 +5,14 @@
 #include "main/records/companion_records.h"
 #include "main/records/working_files.h"
 #include "main/study/stored_study.h"
+#include "main/study/study_copy.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -132,17 +134,69 @@ TEST_F(StudySetTest, SaveWritesTheSetAndRemovesStaleCompanions)
     ASSERT_TRUE(saved) << saved.message.toStdString();
     EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait"),
                                           QStringLiteral("S.mdt"), QStringLiteral("S.psk")}));
-    // A companion spelt in other letters goes with the next save.
+    // A companion spelt in other letters is no companion of this study: the
+    // save leaves it, and the open does not take it.
     ASSERT_TRUE(QFile::rename(stored("S.psk"), stored("S.PSK")));
     putWorkSet(generation(1));
     saved = SaveWorkFilesToStudy(m_study);
     ASSERT_TRUE(saved) << saved.message.toStdString();
-    EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
+    EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.PSK"),
+                                          QStringLiteral("S.ait")}));
 
     DeleteWorkFiles();
     const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(workSet(), generation(1));
+}
+
+// On this system "walk" and "WALK" are two studies: a save of one, and a
+// copy of it into a folder that holds the other, touch its own files only,
+// and each opens with its own companions, never the other's.
+TEST_F(StudySetTest, AStudySpeltInOtherLettersIsAnotherStudy)
+{
+    const QString upper = m_folder.filePath(QStringLiteral("WALK.KVT"));
+    const QString lower = m_folder.filePath(QStringLiteral("walk.KVT"));
+    putWorkSet(generation(0));
+    ASSERT_TRUE(SaveWorkFilesToStudy(upper));
+    const auto filesOf = [&](const QString &folder, const QString &base) {
+        QMap<QString, QByteArray> files;
+        for (const QString &ext : {QStringLiteral(".KVT"), QStringLiteral(".mdt"),
+                                   QStringLiteral(".psk"), QStringLiteral(".ait")}) {
+            const Result<QByteArray> b = ReadFileBytes(folder + QLatin1Char('/') + base + ext);
+            files[base + ext] = b ? *b : QByteArray();
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> upperFiles = filesOf(m_folder.path(), QStringLiteral("WALK"));
+    putWorkSet(generation(1));
+    const IoStatus saved = SaveWorkFilesToStudy(lower);
+    ASSERT_TRUE(saved) << saved.message.toStdString();
+    EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("WALK.KVT"), QStringLiteral("WALK.ait"),
+                                          QStringLiteral("WALK.mdt"), QStringLiteral("WALK.psk"),
+                                          QStringLiteral("walk.KVT"), QStringLiteral("walk.ait")}));
+    EXPECT_EQ(filesOf(m_folder.path(), QStringLiteral("WALK")), upperFiles);
+
+    for (int g : {0, 1}) {
+        SCOPED_TRACE(g);
+        DeleteWorkFiles();
+        const OpenedStudy r = LoadStudyIntoWorkFiles(g == 0 ? upper : lower);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.hasPackaging, g == 0);
+        EXPECT_EQ(workSet(), generation(g));
+    }
+
+    // Copied into a folder that holds the other, the study goes alone.
+    QTemporaryDir dest;
+    const QList<CopyItem> others = BuildCopyList(m_folder.path(), {QStringLiteral("WALK.KVT")});
+    ASSERT_EQ(others.size(), 4);
+    ASSERT_TRUE(CopyStudy(others, dest.path()));
+    const QList<CopyItem> items = BuildCopyList(m_folder.path(), {QStringLiteral("walk.KVT")});
+    ASSERT_EQ(items.size(), 2);
+    const IoStatus copied = CopyStudy(items, dest.path());
+    ASSERT_TRUE(copied) << copied.message.toStdString();
+    EXPECT_EQ(filesOf(dest.path(), QStringLiteral("WALK")), upperFiles);
+    EXPECT_EQ(filesOf(dest.path(), QStringLiteral("walk")),
+              filesOf(m_folder.path(), QStringLiteral("walk")));
 }
 
 // A folder in the place of any file of the set fails the save before
