@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -224,14 +225,22 @@ TEST_F(ReportTools, EveryToolTellsEveryRefusedJournal)
     }
 }
 
-// No report is saved under the name of a file the programs ship or keep (a
-// template, the manual), in whatever folder: it is refused before anything
-// is written.
+// No report is saved over a file the programs ship or keep where they keep
+// it (a template, the manual, in the program folder, however the folder is
+// reached): it is refused before anything is written, and the shipped file
+// stays. In a folder where the programs keep nothing the same name is saved
+// as any other (a study named Kelvara has its summary as Kelvara_RS.xlsx).
 TEST_F(ReportTools, NoReportTakesTheNameOfAFileTheProgramsShipOrKeep)
 {
     const ToolRun calc = run(QStringLiteral("exec \"$0\" \"$1\""), {tool("kv-calc"), dir.path()});
     ASSERT_EQ(calc.code, 0) << calc.err.toStdString();
     QTemporaryDir out;
+    const auto programFiles = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
+            files.insert(name, rawRead(QFile::encodeName(dir.file(name))));
+        return files;
+    };
     const struct
     {
         const char *kind;
@@ -247,17 +256,65 @@ TEST_F(ReportTools, NoReportTakesTheNameOfAFileTheProgramsShipOrKeep)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.xlsx);
-        QStringList args = {tool("kv-report"), dir.path(), QString::fromLatin1(c.kind),
-                            out.filePath(QString::fromLatin1(c.xlsx))};
+        for (const QString &folder : {dir.path(), dir.path() + QStringLiteral("/."), out.path()}) {
+            SCOPED_TRACE(folder.toStdString());
+            const bool kept = folder != out.path();
+            const QString xlsx = folder + QLatin1Char('/') + QString::fromLatin1(c.xlsx);
+            const QString pdf =
+                c.pdf ? folder + QLatin1Char('/') + QString::fromLatin1(c.pdf) : QString();
+            QStringList args = {tool("kv-report"), dir.path(), QString::fromLatin1(c.kind), xlsx};
+            QString script = QStringLiteral("exec \"$0\" \"$1\" \"$2\" \"$3\"");
+            if (c.pdf) {
+                args << pdf;
+                script += QStringLiteral(" --pdf \"$4\"");
+            }
+            const QMap<QString, QByteArray> before = programFiles();
+            const ToolRun r = run(script, args);
+            if (kept) {
+                EXPECT_EQ(r.code, 1) << r.err.toStdString();
+                EXPECT_TRUE(r.err.contains(QFile::encodeName(c.refused))) << r.err.toStdString();
+                EXPECT_TRUE(r.err.contains("ship or keep")) << r.err.toStdString();
+                EXPECT_EQ(programFiles(), before);
+            } else {
+                EXPECT_EQ(r.code, 0) << r.err.toStdString();
+                EXPECT_TRUE(QFileInfo(xlsx).isFile());
+                EXPECT_TRUE(pdf.isEmpty() || QFileInfo(pdf).isFile());
+                QFile::remove(xlsx);
+                QFile::remove(pdf);
+            }
+        }
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// An output named by its folder alone is a command line that cannot be
+// followed: told (never as a name the programs keep), and nothing written.
+TEST_F(ReportTools, AnOutputThatNamesNoFileIsACommandLineError)
+{
+    QTemporaryDir out;
+    const QByteArray folder = QFile::encodeName(out.path());
+    const struct
+    {
+        QByteArray xlsx, pdf; // no --pdf when empty
+    } cases[] = {
+        {folder + "/", {}},
+        {folder + "/.", {}},
+        {folder, {}},
+        {folder + "/S.xlsx", folder + "/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.xlsx.toStdString() + " " + c.pdf.toStdString());
+        QStringList args = {tool("kv-report"), dir.path(), QStringLiteral("summary"),
+                            QFile::decodeName(c.xlsx)};
         QString script = QStringLiteral("exec \"$0\" \"$1\" \"$2\" \"$3\"");
-        if (c.pdf) {
-            args << out.filePath(QString::fromLatin1(c.pdf));
+        if (!c.pdf.isEmpty()) {
+            args << QFile::decodeName(c.pdf);
             script += QStringLiteral(" --pdf \"$4\"");
         }
         const ToolRun r = run(script, args);
-        EXPECT_EQ(r.code, 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QFile::encodeName(c.refused))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("ship or keep")) << r.err.toStdString();
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("names a folder, not a file")) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("ship or keep")) << r.err.toStdString();
         EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 }

@@ -171,32 +171,37 @@ TEST_F(ReportToolChecks, AJournalThatNamesAFileElsewhereIsToldAndNotCarriedOut)
 
 // A journal in the report's folder that the save cannot carry out is left
 // as it is and told on stderr, once; the report is written beside it.
+// Every kind, with its pages or without, first finishes or undoes what a
+// killed save left in its output folder, and tells a journal that stays.
 TEST_F(ReportToolChecks, AJournalThatStaysInTheOutputFolderIsTold)
 {
     const QString journal = out.filePath(QStringLiteral("X.kvset~"));
-    for (const bool pdf : {false, true}) {
-        SCOPED_TRACE(pdf ? "with its PDF" : "the workbook alone");
-        {
+    for (const QString kind :
+         {QStringLiteral("results"), QStringLiteral("stats"), QStringLiteral("sums")})
+        for (const bool pdf : {false, true}) {
+            SCOPED_TRACE(kind.toStdString());
+            SCOPED_TRACE(pdf ? "with its PDF" : "the workbook alone");
+            {
+                QFile f(journal);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write("damaged\n");
+            }
+            QStringList args = {folder.path(), kind, workbook(kind)};
+            if (pdf)
+                args << QStringLiteral("--pdf") << out.filePath(kind + QStringLiteral(".pdf"));
+            QProcess p;
+            p.start(QStringLiteral(KV_REPORT_TOOL), args);
+            const ToolRun r = Finished(p);
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+            EXPECT_TRUE(QFile::exists(workbook(kind)));
+            EXPECT_EQ(r.err.count(journal), 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("kv-report: ") + journal))
+                << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("kept where it is")));
             QFile f(journal);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write("damaged\n");
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("damaged\n"));
         }
-        QStringList args = {folder.path(), QStringLiteral("results"), workbook("results")};
-        if (pdf)
-            args << QStringLiteral("--pdf") << out.filePath(QStringLiteral("results.pdf"));
-        QProcess p;
-        p.start(QStringLiteral(KV_REPORT_TOOL), args);
-        const ToolRun r = Finished(p);
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(QFile::exists(workbook("results")));
-        EXPECT_EQ(r.err.count(journal), 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.startsWith(QStringLiteral("kv-report: ") + journal))
-            << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("kept where it is")));
-        QFile f(journal);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("damaged\n"));
-    }
 }
 
 TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)

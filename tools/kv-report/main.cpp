@@ -17,7 +17,8 @@
 // not a number (the chamber and the load named). A results, summary or
 // data workbook of more chambers than it holds (MostChambersSaved: 1,024
 // for the results and the data) is refused before any work. The command
-// line is checked first; the application that paints is made for --pdf
+// line is checked first (an output that names a folder and no file is one
+// that cannot be followed); the application that paints is made for --pdf
 // only. Exit status 0 on success; 2 for a command line that cannot be
 // followed; 3 when the study gives nothing to report (no chamber, or loads
 // not calculated yet: calculated.h); otherwise 1; the reason on stderr.
@@ -119,6 +120,16 @@ kv::UnitFlags FlagsOf(kv::LoadUnit unit)
     return f;
 }
 
+// An output named by its folder alone ("OUT/", "OUT/.", "OUT/..", or a
+// folder that is there) names no file to write.
+bool NamesNoFile(const char *arg)
+{
+    const QByteArray name(arg);
+    const QByteArray leaf = name.mid(name.lastIndexOf('/') + 1);
+    return leaf.isEmpty() || leaf == "." || leaf == ".." ||
+           QFileInfo(QFile::decodeName(name)).isDir();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,6 +167,12 @@ int main(int argc, char **argv)
     const QFileInfo folder(folderPath);
     if (folderPath.isEmpty() || !folder.isDir())
         return Fail(2, QString(), folderGiven, QStringLiteral(" is not a folder"));
+    // A command line that names no file to write is told before anything is
+    // done.
+    for (const char *given : {outGiven, pdfGiven})
+        if (given && NamesNoFile(given))
+            return Fail(2, QString(), given,
+                        QStringLiteral(" names a folder, not a file: give the report a name"));
     const QString outPath = kv::tool::OutputFileArgument(outGiven);
     if (outPath.isEmpty())
         return Fail(2, QStringLiteral("the folder of "), outGiven,

@@ -100,20 +100,16 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
     else
         book.protect(QString());
     QDir().mkpath(QFileInfo(out).absolutePath());
-    if (pdf.isEmpty()) {
-        if (const IoStatus kept = KeptNameRefusal(out); !kept)
-            return kept.message;
-        if (!book.saveAs(out))
-            return book.error();
-    } else {
-        IoStatus beside;
-        const IoStatus saved = SaveReportWithPdf(book, out, pdf, pages, false, &beside);
-        for (const QString &line : beside.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (!saved.message.contains(line))
-                std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
-        if (!saved)
-            return saved.message;
-    }
+    // What a killed save left in the output folder is finished or undone
+    // first, with or without the pages, as for every other report.
+    IoStatus beside;
+    const IoStatus saved = pdf.isEmpty() ? SaveReport(book, out, false, &beside)
+                                         : SaveReportWithPdf(book, out, pdf, pages, false, &beside);
+    for (const QString &line : beside.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!saved.message.contains(line))
+            std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
+    if (!saved)
+        return saved.message;
     std::printf("%s: %d chambers, %s\n", stats ? "stats" : "sums", chambers,
                 qPrintable(UnitWord(unit)));
     return {};
