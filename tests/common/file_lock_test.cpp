@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,8 +17,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -60,6 +66,79 @@ TEST(FileLock, AStagingFileGoesOnlyWhenItsLockIsTaken)
 // holder, as a program folder held by a main program is told; the wait is
 // told as it begins and ends, so that a form shows it. Free again, the set
 // is carried out.
+// The outcome of the waits of the test below, as its child gives it.
+struct WaitOutcome
+{
+    std::vector<bool> told; // the wait hook's calls, in turn
+    IoError committed = IoError::None;
+    QString committedText, recoveredText, sharedHolder;
+    int sharedState = -1;
+};
+
+// Runs `work` in a child that tells each wait as it begins ('W') and ends
+// ('E'), then its outcome. A wait that does not end keeps the child at that
+// step; it is killed there once the test has waited far longer than any wait
+// takes, and the outcome is nullopt: the test fails rather than hangs.
+std::optional<WaitOutcome> WaitsInAChild(const std::function<WaitOutcome()> &work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        SetLockWaitHook([&](bool waiting) { (void)!::write(fds[1], waiting ? "W" : "E", 1); });
+        const WaitOutcome o = work();
+        QByteArray out = "R";
+        for (const QString &field :
+             {QString::number(int(o.committed)), o.committedText, o.recoveredText, o.sharedHolder,
+              QString::number(o.sharedState)})
+            out += field.toUtf8() + '\x1f';
+        (void)!::write(fds[1], out.constData(), size_t(out.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    constexpr int kFarLongerThanAnyWaitMs = 120 * 1000;
+    WaitOutcome o;
+    QByteArray rest;
+    bool result = false;
+    for (;;) {
+        pollfd p = {fds[0], POLLIN, 0};
+        if (::poll(&p, 1, kFarLongerThanAnyWaitMs) <= 0) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        char c;
+        const ssize_t n = ::read(fds[0], &c, 1);
+        if (n <= 0)
+            break;
+        if (result)
+            rest += c;
+        else if (c == 'R')
+            result = true;
+        else
+            o.told.push_back(c == 'W');
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const QList<QByteArray> f = rest.split('\x1f');
+    if (!result || !WIFEXITED(status) || f.size() < 5)
+        return std::nullopt;
+    o.committed = IoError(f[0].toInt());
+    o.committedText = QString::fromUtf8(f[1]);
+    o.recoveredText = QString::fromUtf8(f[2]);
+    o.sharedHolder = QString::fromUtf8(f[3]);
+    o.sharedState = f[4].toInt();
+    return o;
+}
+
+// A set waits for a folder that another program holds to itself (a start's
+// short sweep) only a while, then fails whole, naming the lock file and its
+// holder, as a program folder held by a main program is told; the wait is
+// told as it begins and ends, so that a form shows it. Free again, the set
+// is carried out. The waits run in a child, so that one that never ended
+// fails the test instead of hanging it.
 TEST(FileLock, AWaitForAFolderHeldToItselfEndsAndNamesTheHolder)
 {
     QTemporaryDir dir;
@@ -77,30 +156,35 @@ TEST(FileLock, AWaitForAFolderHeldToItselfEndsAndNamesTheHolder)
     };
     test::LockHolder holder(QStringLiteral(".kvfolder"), dir.path());
     ASSERT_TRUE(holder.held());
-    std::vector<bool> told;
-    SetLockWaitHook([&](bool waiting) { told.push_back(waiting); });
-    SetSharedLockWait(20);
-    const IoStatus committed = commit();
-    const IoStatus recovered = RecoverFileSet(dir.filePath(QStringLiteral("CALCSET.TMP")));
-    const FileLock shared(lock, FileLock::Kind::Shared);
-    const QString sharedHolder = shared.holder();
-    SetSharedLockWait(-1);
-    SetLockWaitHook({});
-    EXPECT_EQ(committed.error, IoError::WriteFailed);
-    EXPECT_TRUE(committed.message.startsWith(lock + QStringLiteral(" is held by ")))
-        << committed.message.toStdString();
-    EXPECT_TRUE(committed.message.endsWith(
-        QStringLiteral(": nothing was changed; try again once it is free")))
-        << committed.message.toStdString();
+    const std::optional<WaitOutcome> waited = WaitsInAChild([&] {
+        SetSharedLockWait(20);
+        WaitOutcome o;
+        const IoStatus committed = commit();
+        o.committed = committed.error;
+        o.committedText = committed.message;
+        o.recoveredText = RecoverFileSet(dir.filePath(QStringLiteral("CALCSET.TMP"))).message;
+        const FileLock shared(lock, FileLock::Kind::Shared);
+        o.sharedHolder = shared.holder();
+        o.sharedState = int(shared.state());
+        return o;
+    });
+    ASSERT_TRUE(waited) << "a wait for the folder did not end";
+    EXPECT_EQ(waited->committed, IoError::WriteFailed);
+    const QString &committed = waited->committedText;
+    EXPECT_TRUE(committed.startsWith(lock + QStringLiteral(" is held by ")))
+        << committed.toStdString();
+    EXPECT_TRUE(
+        committed.endsWith(QStringLiteral(": nothing was changed; try again once it is free")))
+        << committed.toStdString();
     if (QFileInfo::exists(QStringLiteral("/proc/locks"))) {
-        EXPECT_TRUE(committed.message.contains(QStringLiteral("process %1").arg(holder.pid())))
-            << committed.message.toStdString();
-        EXPECT_TRUE(sharedHolder.contains(QStringLiteral("process %1").arg(holder.pid())))
-            << sharedHolder.toStdString();
+        EXPECT_TRUE(committed.contains(QStringLiteral("process %1").arg(holder.pid())))
+            << committed.toStdString();
+        EXPECT_TRUE(waited->sharedHolder.contains(QStringLiteral("process %1").arg(holder.pid())))
+            << waited->sharedHolder.toStdString();
     }
-    EXPECT_EQ(recovered.message, committed.message);
-    EXPECT_EQ(shared.state(), FileLock::State::Busy);
-    EXPECT_EQ(told, (std::vector<bool>{true, false, true, false, true, false}));
+    EXPECT_EQ(waited->recoveredText, committed);
+    EXPECT_EQ(waited->sharedState, int(FileLock::State::Busy));
+    EXPECT_EQ(waited->told, (std::vector<bool>{true, false, true, false, true, false}));
     {
         QFile f(chambers);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -318,6 +318,35 @@ TEST_F(FolderTest, TheCopyFormFirstRecoversWhatAKilledCopyLeftThere)
     EXPECT_TRUE(now == earlier || now == otherCopied) << "the other study is whole";
 }
 
+// A journal that stays at the destination, which the copy form sweeps
+// before it copies, is told once and named by the path it has there (the
+// destination's clean path, not as the destination is spelt with its
+// trailing separator).
+TEST_F(FolderTest, AJournalThatStaysAtTheDestinationIsNamedByItsCleanPath)
+{
+    writeStudy(QStringLiteral("FULL"), chambers(2, 0, QStringLiteral("FULL SET")),
+               EncodeSimilarityRecord({1, 2, 1}));
+    QTemporaryDir disk;
+    const QString dest = CopyDestinationFolder(disk.path());
+    ASSERT_TRUE(dest.endsWith(QLatin1Char('/')));
+    putBack(dest, {{QStringLiteral("OLD.kvset~"), QByteArray("damaged\n")}});
+
+    FrmCopy dlg;
+    ASSERT_TRUE(dlg.DirList2->setPath(disk.path()));
+    selectStudy(dlg, QStringLiteral("FULL.KVT"));
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Proceed ??"), vbYes);
+    boxes.expect(QStringLiteral("... Copied : 2 of 2 Files"));
+    dlg.CmdGo_Click();
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    const QString told = boxes.shown().back().prompt;
+    const QString journal = QDir::cleanPath(dest) + QStringLiteral("/OLD.kvset~");
+    EXPECT_EQ(told.count(journal), 1) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("//"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("kept where it is"))) << told.toStdString();
+}
+
 // One file copied, or why not: the source missing or unreadable, or the
 // target not to be replaced (it is then as it was).
 TEST_F(FolderTest, CopyOfOneFileTellsWhyItFailed)
