@@ -95,9 +95,8 @@ void CalculateAllChambers()
         return;
     }
 
-    s.UnloadingResults = kTrue;
-    UnloadResultsForm();
-    s.UnloadingResults = kFalse;
+    // The form of the last results, kept hidden since, shows these: a
+    // Calculate builds no form at the click.
     LoadResultsForm();
 }
 

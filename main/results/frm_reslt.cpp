@@ -513,10 +513,26 @@ FrmReslt *ResultsForm()
     return instanceSlot().data();
 }
 
+void FrmReslt::ResetAsNew()
+{
+    // The focus goes where a new form's goes: to the form itself (its
+    // boxes take it only by a click), not to the box the user left.
+    // Hidden, it still names the box it had last, which showing it would
+    // give the focus to again.
+    if (QWidget *last = focusWidget(); last && last != this)
+        last->clearFocus();
+    // The commands installed since it was last shown count as for a new form.
+    EnableInstalledCommands();
+}
+
 FrmReslt &LoadResultsForm()
 {
     QPointer<FrmReslt> &slot = instanceSlot();
-    if (!slot) {
+    if (slot) {
+        // The form kept since the last results: everything its load does not
+        // set again is put as a new form has it.
+        slot->ResetAsNew();
+    } else {
         if (QPointer<FrmReslt> &prepared = preparedSlot()) {
             slot = prepared;
             prepared = nullptr;
@@ -572,10 +588,14 @@ void UnloadResultsForm()
 
 void HideResultsForm()
 {
+    // The form stays in its holder behind the data form, laid out, for the
+    // next Calculate to show again.
     if (FrmReslt *f = ResultsForm()) {
+        // Hidden with the focus in it, it would hand the focus to its next
+        // box (the percentage, which selects its text as it takes it).
+        if (QWidget *focused = QApplication::focusWidget(); focused && f->isAncestorOf(focused))
+            focused->clearFocus();
         f->hide();
-        if (MDIForm1 *main = MainWindow())
-            main->removeChild(f);
     }
 }
 

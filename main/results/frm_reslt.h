@@ -30,6 +30,9 @@ public:
 
     // Enables the commands whose hooks are installed now.
     void EnableInstalledCommands();
+    // Puts what a load does not set (the focus, the commands enabled) as a
+    // new form has it, before a kept form's load.
+    void ResetAsNew();
     // Measures, once, how wide the form is with every caption on one line,
     // which the first area that shows it would otherwise measure.
     void MeasureCaptions();
@@ -163,8 +166,8 @@ private:
 
 // The one instance of the results form; nullptr while it is not loaded.
 FrmReslt *ResultsForm();
-// Loads the form anew (creating it, or taking the one prepared, and running
-// its load).
+// Loads the form anew: the form kept since the last results (put as a new
+// one is), else the one prepared, else a new one; then runs its load.
 FrmReslt &LoadResultsForm();
 // Makes the form's controls ahead, hidden and not loaded, and draws them once
 // off the screen, so that the next LoadResultsForm only loads and shows it.
@@ -176,7 +179,8 @@ bool ResultsFormPrepared();
 // Unloads and releases the form without the close question (the caller sets
 // UnloadingResults around it).
 void UnloadResultsForm();
-// Hides the form, leaving it loaded.
+// Hides the form, leaving it loaded and in its holder behind the other
+// forms, for the next LoadResultsForm to show again.
 void HideResultsForm();
 
 } // namespace kv

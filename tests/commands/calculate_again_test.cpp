@@ -1,0 +1,202 @@
+// A later Calculate of a session shows the results form kept since the last
+// results, which must show what a new form would.
+#include "main/calc/results_file.h"
+#include "main/results/results_totals.h"
+#include "tests/commands/commands_fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+
+using namespace kv;
+using namespace kv::commandstest;
+
+namespace {
+
+// Each line of what the kept form showed against the new form's.
+void ExpectSameLines(const QStringList &kept, const QStringList &fresh)
+{
+    EXPECT_EQ(kept.size(), fresh.size());
+    for (qsizetype i = 0; i < std::min(kept.size(), fresh.size()); ++i)
+        EXPECT_EQ(kept[i].toStdString(), fresh[i].toStdString()) << "kept form, line " << i;
+}
+
+class CalculateAgain : public MainProgram
+{
+protected:
+    void SetUp() override
+    {
+        MainProgram::SetUp();
+        enterChambers({fruitStore(QStringLiteral("ONE")), freezer(QStringLiteral("TWO")),
+                       fruitStore(QStringLiteral("THREE"))});
+        script().answerAll(vbNo); // the new chamber 4 is not kept
+        FirstChamberData();
+        script();
+    }
+
+    // What the user meets on the results form and around it, a line each:
+    // every box's and caption's text, cursor and selection, every list's
+    // entries and choice, every button's and menu entry's state, where the
+    // focus is, how the holder is scrolled, the toolbars and the program's
+    // unit and chamber.
+    QStringList shown() const
+    {
+        // As the user sees it: once the layouts asked for are done.
+        QApplication::processEvents();
+        FrmReslt *f = ResultsForm();
+        if (!f)
+            return {QStringLiteral("(no results form)")};
+        QStringList lines;
+        const auto add = [&lines](const QObject *o, const QString &what) {
+            lines.append(o->objectName() + QStringLiteral(": ") + what);
+        };
+        for (const QLineEdit *e : f->findChildren<QLineEdit *>())
+            add(e, QStringLiteral("\"%1\" cursor %2 selected \"%3\" modified %4 undo %5 %6")
+                       .arg(e->text())
+                       .arg(e->cursorPosition())
+                       .arg(e->selectedText())
+                       .arg(e->isModified())
+                       .arg(e->isUndoAvailable())
+                       .arg(e->isVisibleTo(f)));
+        for (const QLabel *l : f->findChildren<QLabel *>())
+            add(l, QStringLiteral("\"%1\" wrap %2 %3")
+                       .arg(l->text())
+                       .arg(l->wordWrap())
+                       .arg(l->isVisibleTo(f)));
+        for (const QComboBox *c : f->findChildren<QComboBox *>()) {
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i)
+                items.append(c->itemText(i));
+            add(c, QStringLiteral("[%1] at %2")
+                       .arg(items.join(QLatin1Char(',')))
+                       .arg(c->currentIndex()));
+        }
+        for (const QAbstractButton *b : f->findChildren<QAbstractButton *>())
+            add(b, QStringLiteral("\"%1\" checked %2 down %3 enabled %4")
+                       .arg(b->text())
+                       .arg(b->isChecked())
+                       .arg(b->isDown())
+                       .arg(b->isEnabled()));
+        for (const QMenu *m : f->findChildren<QMenu *>())
+            for (const QAction *a : m->actions())
+                if (!a->isSeparator())
+                    add(a, QStringLiteral("\"%1\" enabled %2 checked %3")
+                               .arg(a->text())
+                               .arg(a->isEnabled())
+                               .arg(a->isChecked()));
+        lines.append(QStringLiteral("focus: ") + focusedName());
+        lines.append(QStringLiteral("shown: %1, in front: %2, size %3 x %4")
+                         .arg(f->isVisible())
+                         .arg(main->currentChild() == f)
+                         .arg(f->width())
+                         .arg(f->height()));
+        if (QScrollArea *holder = main->holderOf(f))
+            lines.append(QStringLiteral("scrolled: %1, %2")
+                             .arg(holder->horizontalScrollBar()->value())
+                             .arg(holder->verticalScrollBar()->value()));
+        for (const char *bar : {"Toolbar1", "Toolbar2"}) {
+            const auto *t = main->findChild<QToolBar *>(QLatin1String(bar));
+            lines.append(QStringLiteral("%1: shown %2 area %3")
+                             .arg(QLatin1String(bar))
+                             .arg(t->isVisible())
+                             .arg(int(main->toolBarArea(const_cast<QToolBar *>(t)))));
+        }
+        const ProgramState &s = State();
+        lines.append(QStringLiteral("chamber %1 of %2, unit %3")
+                         .arg(s.CurrentChamber)
+                         .arg(s.ChamberCount)
+                         .arg(int(DisplayUnit(CurrentUnitFlags()))));
+        return lines;
+    }
+
+    // What a user does on the results form before going back to the data:
+    // another unit, another chamber, a percentage and hours of its own, the
+    // toolbar down, text selected, the form scrolled.
+    void useTheForm()
+    {
+        FrmReslt *f = ResultsForm();
+        ASSERT_NE(f, nullptr);
+        // A window smaller than the results form, so that its holder scrolls
+        // (held so: the start fits the window to the screen once more).
+        main->setMaximumSize(640, 420);
+        QApplication::processEvents(); // the holder's scroll range follows the layout
+        f->Command13->click();         // RT
+        NextChamberResults();
+        NextChamberResults();
+        ASSERT_EQ(State().CurrentChamber, 3);
+        type(f->Txt101, QStringLiteral("15"));
+        f->Cmb102->setFocus();
+        f->Cmb102->setCurrentIndex(3);
+        emit f->Cmb102->activated(3);
+        f->Opt_ErgDn->click();
+        f->Txt11->setFocus();
+        f->Txt11->setSelection(0, 3);
+        QScrollArea *holder = main->holderOf(f);
+        ASSERT_NE(holder, nullptr);
+        ASSERT_GT(holder->verticalScrollBar()->maximum(), 0)
+            << "the window is to scroll: holder " << holder->height() << " form " << f->height();
+        holder->verticalScrollBar()->setValue(holder->verticalScrollBar()->maximum());
+        holder->horizontalScrollBar()->setValue(holder->horizontalScrollBar()->maximum());
+        ASSERT_EQ(focusedName(), QStringLiteral("Txt11"));
+    }
+};
+
+// Calculate, the form used, back to the data, Calculate again: the form kept
+// from the first results is shown again (none is built at the click), and
+// shows what a new form shows after the same steps.
+TEST_F(CalculateAgain, TheKeptFormShowsWhatANewFormShows)
+{
+    CalculateAllChambers();
+    QPointer<FrmReslt> first = ResultsForm();
+    ASSERT_TRUE(first);
+    useTheForm();
+    BackToData();
+    QApplication::processEvents(); // the user's next click comes through the event loop
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_EQ(State().CurrentChamber, 3);
+
+    CalculateAllChambers();
+    ASSERT_TRUE(first) << "the kept form was destroyed";
+    EXPECT_EQ(ResultsForm(), first.data()) << "a new form was built at the click";
+    const QStringList kept = shown();
+    const QByteArray keptChambers = folder.readFile(QStringLiteral("DATARES.TMP"));
+    const QByteArray keptResults = folder.readFile(QStringLiteral("RESULTS.@@@"));
+
+    // The same again with a new form: back on chamber 3 with the same
+    // steps, the kept form released first.
+    useTheForm();
+    BackToData();
+    QApplication::processEvents();
+    State().UnloadingResults = kTrue;
+    UnloadResultsForm();
+    State().UnloadingResults = kFalse;
+    ASSERT_FALSE(first);
+    ASSERT_FALSE(ResultsFormPrepared());
+    ASSERT_EQ(State().CurrentChamber, 3);
+    CalculateAllChambers();
+    ASSERT_NE(ResultsForm(), nullptr);
+    ExpectSameLines(kept, shown());
+    EXPECT_EQ(keptChambers, folder.readFile(QStringLiteral("DATARES.TMP")));
+    EXPECT_EQ(keptResults, folder.readFile(QStringLiteral("RESULTS.@@@")));
+}
+
+// A hot key works on the kept form from the moment it is shown, as on a new
+// one: the form has the keys, not the box the user left.
+TEST_F(CalculateAgain, TheKeptFormHasTheKeysAsItIsShown)
+{
+    CalculateAllChambers();
+    useTheForm();
+    BackToData();
+    CalculateAllChambers();
+    ASSERT_EQ(focusedName().toStdString(), "FrmReslt");
+    QTest::keyClick(main->focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(ResultsForm()->Txt11->text().trimmed(), QStringLiteral("TWO"));
+}
+
+} // namespace
