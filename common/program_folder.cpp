@@ -41,8 +41,10 @@ void seedFrom(const QString &share, const QString &target)
         const QString dest = target + QLatin1Char('/') + f.fileName();
         if (QFileInfo::exists(dest))
             continue;
+        // A copy that fails leaves no file of that name, and the next start
+        // seeds it again; whoever reads it meanwhile tells it missing.
         if (const Result<QByteArray> bytes = ReadFileBytes(f.absoluteFilePath()))
-            ReplaceFile(dest, *bytes);
+            static_cast<void>(ReplaceFile(dest, *bytes));
     }
 }
 
