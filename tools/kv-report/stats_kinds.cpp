@@ -108,9 +108,8 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
     } else {
         IoStatus beside;
         const IoStatus saved = SaveReportWithPdf(book, out, pdf, pages, false, &beside);
-        for (const QString &line : beside.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (!saved.message.contains(line))
-                std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
+        for (const QString &line : NotesLines(UntoldNotes(beside.notes, saved.notes)))
+            std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
         if (!saved)
             return saved.message;
     }
