@@ -231,10 +231,12 @@ Result<int> OpenPlainFile(const QString &path, struct stat *st)
                        QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
     }
     if (S_ISDIR(st->st_mode))
-        return R::Fail(IoError::Unreadable, QStringLiteral("%1 is a folder, not a file").arg(path));
+        return R::Fail(IoError::Unreadable, QStringLiteral("%1 is a folder, not a file").arg(path),
+                       IoCause::NotPlainFile, path);
     // A pipe or a device of that name would block the read or never end.
     if (!S_ISREG(st->st_mode))
-        return R::Fail(IoError::Unreadable, QStringLiteral("%1 is not a plain file").arg(path));
+        return R::Fail(IoError::Unreadable, QStringLiteral("%1 is not a plain file").arg(path),
+                       IoCause::NotPlainFile, path);
     // Non-blocking, so that a pipe put in the file's place since cannot hang
     // the open; what was opened is checked again.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -283,7 +285,8 @@ Result<QByteArray> ReadWhole(const QString &path, qint64 minimumSize, qint64 max
     const bool bounded = maximumSize >= 0;
     if (bounded && st.st_size > maximumSize) {
         ::close(fd);
-        return R::Fail(IoError::Damaged, LargerThanOursText(path, st.st_size, maximumSize));
+        return R::Fail(IoError::Damaged, LargerThanOursText(path, st.st_size, maximumSize),
+                       IoCause::TooLarge, path);
     }
     // One byte over, so that the read that finds the end needs no more room.
     QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
@@ -291,7 +294,8 @@ Result<QByteArray> ReadWhole(const QString &path, qint64 minimumSize, qint64 max
     for (;;) {
         if (bounded && got > maximumSize) { // the file has grown since, too far
             ::close(fd);
-            return R::Fail(IoError::Damaged, GrownLargerThanOursText(path, maximumSize));
+            return R::Fail(IoError::Damaged, GrownLargerThanOursText(path, maximumSize),
+                           IoCause::TooLarge, path);
         }
         if (got == bytes.size()) // the file has grown since
             bytes.resize(bytes.size() + 64 * 1024);
@@ -343,22 +347,25 @@ Result<QByteArray> ReadOwnFile(const QString &path, qint64 maximumSize)
         if (errno == ELOOP)
             return R::Fail(
                 IoError::Unreadable,
-                QStringLiteral("%1 is a link to another file, which is not followed").arg(path));
+                QStringLiteral("%1 is a link to another file, which is not followed").arg(path),
+                IoCause::Link, path);
         return R::Fail(IoError::Unreadable,
                        QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
     }
-    const auto fail = [&](IoError e, const QString &why) {
+    const auto fail = [&](IoError e, const QString &why, IoCause cause = IoCause::InputOutput) {
         ::close(fd);
-        return R::Fail(e, why);
+        return R::Fail(e, why, cause, path);
     };
     struct stat st;
     if (::fstat(fd, &st) != 0)
         return fail(IoError::Unreadable,
                     QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
     if (!S_ISREG(st.st_mode))
-        return fail(IoError::Unreadable, QStringLiteral("%1 is not a plain file").arg(path));
+        return fail(IoError::Unreadable, QStringLiteral("%1 is not a plain file").arg(path),
+                    IoCause::NotPlainFile);
     if (st.st_size > maximumSize)
-        return fail(IoError::Damaged, LargerThanOursText(path, st.st_size, maximumSize));
+        return fail(IoError::Damaged, LargerThanOursText(path, st.st_size, maximumSize),
+                    IoCause::TooLarge);
     // One byte over the bound, so that a file grown since is told.
     QByteArray bytes(static_cast<qsizetype>(maximumSize) + 1, Qt::Uninitialized);
     qsizetype got = 0;
@@ -376,7 +383,8 @@ Result<QByteArray> ReadOwnFile(const QString &path, qint64 maximumSize)
     ::close(fd);
     CountFileWork(0, got, 0);
     if (got > maximumSize)
-        return R::Fail(IoError::Damaged, GrownLargerThanOursText(path, maximumSize));
+        return R::Fail(IoError::Damaged, GrownLargerThanOursText(path, maximumSize),
+                       IoCause::TooLarge, path);
     bytes.resize(got);
     return R::Of(std::move(bytes));
 }
@@ -490,7 +498,8 @@ IoStatus NewFile::create(const QString &path, const QString &target, std::option
         if (m_fd < 0)
             return IoStatus::Fail(
                 IoError::WriteFailed,
-                QStringLiteral("cannot create %1: %2").arg(m_path, SystemError()));
+                QStringLiteral("cannot create %1: %2").arg(m_path, SystemError()),
+                IoCause::InputOutput, m_path);
         while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         if (StillNamed(m_fd, m_name) || attempt == 3)
@@ -595,7 +604,8 @@ IoStatus NewFile::fail(const QString &why)
 {
     discard();
     return IoStatus::Fail(IoError::WriteFailed,
-                          QStringLiteral("cannot write %1: %2").arg(m_path, why));
+                          QStringLiteral("cannot write %1: %2").arg(m_path, why),
+                          IoCause::InputOutput, m_path);
 }
 
 IoStatus WriteNewFile(const QString &path, const ByteSource &source)
@@ -615,7 +625,8 @@ IoStatus RenameInPlace(const QString &from, const QString &to)
 {
     if (std::rename(Native(from).constData(), Native(to).constData()) != 0)
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot replace %1: %2").arg(to, SystemError()));
+                              QStringLiteral("cannot replace %1: %2").arg(to, SystemError()),
+                              IoCause::InputOutput, to);
     Step("renamed");
     SyncFolderOf(to);
     return {};
@@ -648,7 +659,8 @@ IoStatus Replace(const QString &path, const QByteArray &bytes, const QString &co
             return s;
     if (QFileInfo(path).isDir())
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot replace %1: it is a folder").arg(path));
+                              QStringLiteral("cannot replace %1: it is a folder").arg(path),
+                              IoCause::NotPlainFile, path);
     const QString staging =
         companionName.isEmpty() ? ReplaceStagingPath(path) : StagingPath(path, companionName);
     NewFile f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_set_kinds.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -19,21 +21,81 @@ namespace kv {
 // refuses, a printer that refuses a job, a preview that cannot be shown.
 enum class IoError { None, Missing, Unreadable, Short, Damaged, WriteFailed, Failed };
 
+// Why an operation failed, for the callers that act on it (the message is
+// for the user, and no caller reads it to learn what happened). None where
+// no cause of these is known, or the operation succeeded.
+enum class IoCause {
+    None,
+    HeldByAnother, // a lock another program holds (a folder of sets, a file)
+    Link,          // a symbolic link stands in the file's place: never followed
+    SecondName,    // the file has another name too (a hard link): not written in place
+    NotPlainFile,  // a folder, a FIFO, a device or a socket stands in the file's place
+    AnotherUsers,  // another user's file, where each user may remove only his own
+    KeptName,      // the name of a file the programs ship or keep
+    TooLarge,      // larger than any file of its kind
+    JournalStays,  // a journal that could not be carried out stays (see JournalNote)
+    InputOutput,   // the system refused a read or a write (space, permission, ...)
+};
+
+// A journal that a recovery or a sweep came upon (or a folder it could not
+// hold), as it is told: the texts shown are made from a list of these.
+struct JournalNote
+{
+    enum class Outcome {
+        CarriedOut,    // finished or undone (or, found empty, removed)
+        Kept,          // carried out in no part, kept where it is
+        FolderNotHeld, // `path` is a folder whose sets could not be recovered for now
+    };
+    QString path;                // the journal, or the folder
+    std::optional<SetKind> kind; // none for a folder, or a journal of no kind of ours
+    Outcome outcome = Outcome::CarriedOut;
+    QString why; // the line told, naming `path`; "" when there is nothing to tell
+};
+
+// `more` added to `notes`, a journal (or folder) already noted by its path
+// and outcome only once.
+void MergeNotes(QList<JournalNote> &notes, const QList<JournalNote> &more);
+// The lines told of `notes` (those with a why): what stays first (a journal
+// kept, a folder not held), then what was done.
+QStringList NotesLines(const QList<JournalNote> &notes);
+// The same, one a line ("\n").
+QString NotesText(const QList<JournalNote> &notes);
+// The notes of `notes` whose journal (or folder) `told` does not note.
+QList<JournalNote> UntoldNotes(const QList<JournalNote> &notes, const QList<JournalNote> &told);
+// Whether a note of `notes` has a line to tell.
+bool HasNotesToTell(const QList<JournalNote> &notes);
+
 // The outcome of a file operation (or of another operation that can fail):
 // ok, or an error with a message that names the file and says what is wrong
-// with it (for the forms to show).
-struct IoStatus
+// with it (for the forms to show), its cause and the path it concerns (for
+// the program to act on). A recovery or a sweep also lists the journals it
+// came upon (`notes`); its message is then made from them. A result is never
+// dropped: a caller checks it, tells it or passes it on.
+struct [[nodiscard]] IoStatus
 {
     IoError error = IoError::None;
     QString message;
+    IoCause cause = IoCause::None;
+    QString path;
+    QList<JournalNote> notes;
+
+    IoStatus() = default;
+    IoStatus(IoError e, QString why, IoCause c = IoCause::None, QString about = {})
+        : error(e), message(std::move(why)), cause(c), path(std::move(about))
+    {
+    }
 
     bool ok() const { return error == IoError::None; }
     explicit operator bool() const { return ok(); }
     static IoStatus Fail(IoError e, QString why) { return {e, std::move(why)}; }
+    static IoStatus Fail(IoError e, QString why, IoCause c, QString about)
+    {
+        return {e, std::move(why), c, std::move(about)};
+    }
 };
 
 // A value read from a file, or the error that stopped the read.
-template <class T> struct Result
+template <class T> struct [[nodiscard]] Result
 {
     std::optional<T> value;
     IoStatus status;
@@ -41,6 +103,7 @@ template <class T> struct Result
     bool ok() const { return value.has_value(); }
     explicit operator bool() const { return ok(); }
     IoError error() const { return status.error; }
+    IoCause cause() const { return status.cause; }
     const QString &message() const { return status.message; }
     const T &operator*() const { return *value; }
     const T *operator->() const { return &*value; }
@@ -48,6 +111,10 @@ template <class T> struct Result
     static Result Of(T v) { return {std::move(v), {}}; }
     static Result Fail(IoStatus s) { return {std::nullopt, std::move(s)}; }
     static Result Fail(IoError e, QString why) { return {std::nullopt, {e, std::move(why)}}; }
+    static Result Fail(IoError e, QString why, IoCause c, QString about)
+    {
+        return {std::nullopt, {e, std::move(why), c, std::move(about)}};
+    }
 };
 
 // The whole file. Missing when there is no file of that name (or a link to

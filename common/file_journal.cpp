@@ -29,69 +29,113 @@ struct KindInfo
     JournalForm form = JournalForm::Set;
 };
 
-// Every kind of journal: what it is named, what it may change and how it
-// is written. The sweep of a start, the sets and their recovery, the patch
-// and the check of what a study or a report may be saved as all read this
-// table.
+// A kind without its row, or one past kSetKindCount, does not build.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+
+// Whether `kind` is one of the kinds (every enumerator is).
+constexpr bool IsKind(SetKind kind)
+{
+    switch (kind) {
+    case SetKind::Calculation:
+    case SetKind::Open:
+    case SetKind::Catalogues:
+    case SetKind::Defaults:
+    case SetKind::PowerStore:
+    case SetKind::Study:
+    case SetKind::Report:
+        return true;
+    }
+    return false;
+}
+static_assert(IsKind(static_cast<SetKind>(kSetKindCount - 1)) &&
+                  !IsKind(static_cast<SetKind>(kSetKindCount)),
+              "kSetKindCount names the last kind");
+
+// The row of a kind of journal: what it is named, what it may change and
+// how it is written.
+KindInfo RowOf(SetKind kind)
+{
+    switch (kind) {
+    case SetKind::Calculation:
+        return {SetKind::Calculation,
+                "calculation",
+                QStringLiteral("CALCSET.TMP"),
+                {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
+                 QStringLiteral("RESULTS.@@@")}};
+    case SetKind::Open:
+        // Every working file of a study, which an open removes or replaces.
+        return {SetKind::Open,
+                "open",
+                QStringLiteral("OPENSET.TMP"),
+                {QStringLiteral("DATARES.TMP"),    QStringLiteral("DATAONE.ARX"),
+                 QStringLiteral("RESULTS.@@@"),    QStringLiteral("PRNFILE.@@@"),
+                 QStringLiteral("PRNFILE.TMP"),    QStringLiteral("SAMES.TMP"),
+                 QStringLiteral("NEWSAMES.TMP"),   QStringLiteral("TEMP.TMP"),
+                 QStringLiteral("TW.TMP"),         QStringLiteral("RESPINAX.TMP"),
+                 QStringLiteral("DAT1FILE.TMP"),   QStringLiteral("RES1FILE.TMP"),
+                 QStringLiteral("RS.DKV"),         QStringLiteral("LD.KVX"),
+                 QStringLiteral("TRDATA.KVH"),     QStringLiteral("AIRDATA.KVA"),
+                 QStringLiteral("PRODATA.KVP"),    QStringLiteral("PROSYSK.TMP"),
+                 QStringLiteral("AIRTEMPS.TMP"),   QStringLiteral("ST_SSUM.TMP"),
+                 QStringLiteral("Studies.std"),    QStringLiteral("ST_FORT.LOD"),
+                 QStringLiteral("~UNDO.UDO"),      QStringLiteral("ST_DATARES.TMP"),
+                 QStringLiteral("ST_WALLS.TMP"),   QStringLiteral("ST_RESULTS.TMP"),
+                 QStringLiteral("ST_PROSYSK.TMP"), QStringLiteral("PROSYSK_ST.TMP"),
+                 QStringLiteral("KELSUM.TMP"),     QStringLiteral("YKELSUM.TMP")}};
+    case SetKind::Catalogues:
+        return {SetKind::Catalogues,
+                "catalogues",
+                QStringLiteral("WALLS_INSUL.JNL"),
+                {QStringLiteral("WALLS.CMB"), QStringLiteral("INSUL.CMB"),
+                 QStringLiteral("DEFAULT_NIMBO.DEF")}};
+    case SetKind::Defaults:
+        return {SetKind::Defaults,
+                "defaults",
+                QStringLiteral("DEFAULTS.KVSET"),
+                {QStringLiteral("DEFAULT_NIMBO.DEF"), QStringLiteral("EXTRAS.DEF"),
+                 QStringLiteral("INSMM.CMB")}};
+    case SetKind::PowerStore:
+        // A power written in place into the results (PatchFile).
+        return {SetKind::PowerStore,
+                "power",
+                QStringLiteral("POWERSET.TMP"),
+                {QStringLiteral("RESULTS.@@@")},
+                JournalForm::Patch};
+    case SetKind::Study:
+        return {SetKind::Study,
+                "study",
+                QString(),
+                {QStringLiteral(".KVT"), QStringLiteral(".mdt"), QStringLiteral(".psk"),
+                 QStringLiteral(".ait")}};
+    case SetKind::Report:
+        return {SetKind::Report,
+                "report",
+                QString(),
+                {QStringLiteral(".xlsx"), QStringLiteral(".pdf")}};
+    }
+    return {kind, "", QString(), {}};
+}
+
+#pragma GCC diagnostic pop
+
+// Every kind of journal, in the order of SetKind. The sweep of a start, the
+// sets and their recovery, the patch and the check of what a study or a
+// report may be saved as all read this table.
 const QList<KindInfo> &Kinds()
 {
-    static const QList<KindInfo> kinds = {
-        {SetKind::Calculation,
-         "calculation",
-         QStringLiteral("CALCSET.TMP"),
-         {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
-          QStringLiteral("RESULTS.@@@")}},
-        // Every working file of a study, which an open removes or replaces.
-        {SetKind::Open,
-         "open",
-         QStringLiteral("OPENSET.TMP"),
-         {QStringLiteral("DATARES.TMP"),    QStringLiteral("DATAONE.ARX"),
-          QStringLiteral("RESULTS.@@@"),    QStringLiteral("PRNFILE.@@@"),
-          QStringLiteral("PRNFILE.TMP"),    QStringLiteral("SAMES.TMP"),
-          QStringLiteral("NEWSAMES.TMP"),   QStringLiteral("TEMP.TMP"),
-          QStringLiteral("TW.TMP"),         QStringLiteral("RESPINAX.TMP"),
-          QStringLiteral("DAT1FILE.TMP"),   QStringLiteral("RES1FILE.TMP"),
-          QStringLiteral("RS.DKV"),         QStringLiteral("LD.KVX"),
-          QStringLiteral("TRDATA.KVH"),     QStringLiteral("AIRDATA.KVA"),
-          QStringLiteral("PRODATA.KVP"),    QStringLiteral("PROSYSK.TMP"),
-          QStringLiteral("AIRTEMPS.TMP"),   QStringLiteral("ST_SSUM.TMP"),
-          QStringLiteral("Studies.std"),    QStringLiteral("ST_FORT.LOD"),
-          QStringLiteral("~UNDO.UDO"),      QStringLiteral("ST_DATARES.TMP"),
-          QStringLiteral("ST_WALLS.TMP"),   QStringLiteral("ST_RESULTS.TMP"),
-          QStringLiteral("ST_PROSYSK.TMP"), QStringLiteral("PROSYSK_ST.TMP"),
-          QStringLiteral("KELSUM.TMP"),     QStringLiteral("YKELSUM.TMP")}},
-        {SetKind::Catalogues,
-         "catalogues",
-         QStringLiteral("WALLS_INSUL.JNL"),
-         {QStringLiteral("WALLS.CMB"), QStringLiteral("INSUL.CMB"),
-          QStringLiteral("DEFAULT_NIMBO.DEF")}},
-        {SetKind::Defaults,
-         "defaults",
-         QStringLiteral("DEFAULTS.KVSET"),
-         {QStringLiteral("DEFAULT_NIMBO.DEF"), QStringLiteral("EXTRAS.DEF"),
-          QStringLiteral("INSMM.CMB")}},
-        // A power written in place into the results (PatchFile).
-        {SetKind::PowerStore,
-         "power",
-         QStringLiteral("POWERSET.TMP"),
-         {QStringLiteral("RESULTS.@@@")},
-         JournalForm::Patch},
-        {SetKind::Study,
-         "study",
-         QString(),
-         {QStringLiteral(".KVT"), QStringLiteral(".mdt"), QStringLiteral(".psk"),
-          QStringLiteral(".ait")}},
-        {SetKind::Report, "report", QString(), {QStringLiteral(".xlsx"), QStringLiteral(".pdf")}},
-    };
+    static const QList<KindInfo> kinds = [] {
+        QList<KindInfo> rows;
+        for (int k = 0; k < kSetKindCount; ++k)
+            rows.append(RowOf(static_cast<SetKind>(k)));
+        return rows;
+    }();
     return kinds;
 }
 
 const KindInfo &InfoOf(SetKind kind)
 {
-    for (const KindInfo &k : Kinds())
-        if (k.kind == kind)
-            return k;
-    return Kinds().first();
+    return Kinds()[static_cast<int>(kind)];
 }
 
 // The files the programs ship into the program folder or keep there, by
@@ -161,6 +205,20 @@ QString SetJournalName(SetKind kind)
     return InfoOf(kind).journalName;
 }
 
+QString FilesJournalName(const QString &base)
+{
+    return base + fileio::kJournalSuffix;
+}
+
+QStringList ProgramFolderJournalNames()
+{
+    QStringList names;
+    for (const KindInfo &k : Kinds())
+        if (!k.journalName.isEmpty())
+            names << k.journalName;
+    return names;
+}
+
 bool IsKeptFileName(const QString &name)
 {
     // No name is no file's name.
@@ -187,7 +245,8 @@ IoStatus KeptNameRefusal(const QString &path)
                           QStringLiteral("cannot save %1: %2 is the name of a file the programs "
                                          "ship or keep in this folder, where they keep it; "
                                          "choose another name or another folder")
-                              .arg(fileio::Shown(path), fileio::Shown(name)));
+                              .arg(fileio::Shown(path), fileio::Shown(name)),
+                          IoCause::KeptName, path);
 }
 
 namespace fileio {

@@ -226,12 +226,15 @@ IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot write %1: it is a link to another file, "
                                              "which is not written through")
-                                  .arg(path));
+                                  .arg(path),
+                              IoCause::Link, path);
     if (!S_ISREG(st.st_mode))
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot write %1: not a plain file").arg(path));
+                              QStringLiteral("cannot write %1: not a plain file").arg(path),
+                              IoCause::NotPlainFile, path);
     if (st.st_nlink > 1)
-        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(path));
+        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(path), IoCause::SecondName,
+                              path);
     if (!HoldsBytes(st.st_size, offset, bytes.size()))
         return IoStatus::Fail(IoError::Short,
                               QStringLiteral("%1 is too short to be changed").arg(path));
@@ -259,9 +262,9 @@ IoStatus RecoverPatch(const QString &journalPath, const QString &path)
     const QString journal = Absolute(journalPath);
     const FolderLock lock(QFileInfo(journal).absolutePath(), FolderLock::Mode::Shared,
                           KeepsFolderLock(QFileInfo(journal).fileName()));
-    if (IoStatus s = HeldFolder(lock); !s)
+    if (IoStatus s = NotHeld(lock, QFileInfo(journal).absolutePath()); !s)
         return s;
-    return RecoverPatchJournal(journal, path);
+    return Noted(RecoverPatchJournal(journal, path), journal, true);
 }
 
 } // namespace kv

@@ -6,6 +6,7 @@
 #include "common/program_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -56,29 +57,38 @@ FolderLock::FolderLock(const QString &folder, Mode mode, bool keepFile)
                 return;
             }
             m_failure = LockOpenFailedText(path, error);
+            if (error == ELOOP)
+                m_cause = IoCause::Link;
             return;
         }
         struct stat st;
         if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(std::exchange(m_fd, -1));
             m_failure = QStringLiteral("%1 cannot be opened: it is not a plain file").arg(path);
+            m_cause = IoCause::NotPlainFile;
             return;
         }
         if (st.st_nlink > 1) {
             ::close(std::exchange(m_fd, -1));
             m_failure = LockHasAnotherNameText(path);
+            m_cause = IoCause::SecondName;
             return;
         }
         const int error = m_mode == Mode::Shared ? LockSharedWaiting(m_fd) : TryLockExclusive(m_fd);
         if (error != 0) {
             const bool held = error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
             if (m_mode == Mode::Alone && held) {
+                m_holder = LockHolderOf(m_fd);
                 ::close(std::exchange(m_fd, -1));
                 m_state = State::Busy;
                 return;
             }
             // A sweep that holds the folder longer than any sweep takes.
-            m_failure = held ? LockHeldText(path, LockHolderOf(m_fd))
+            if (held) {
+                m_holder = LockHolderOf(m_fd);
+                m_cause = IoCause::HeldByAnother;
+            }
+            m_failure = held ? LockHeldText(path, m_holder)
                              : QStringLiteral("%1 cannot be locked: %2")
                                    .arg(path, QString::fromLocal8Bit(std::strerror(error)));
             ::close(std::exchange(m_fd, -1));
@@ -140,9 +150,19 @@ bool KeepsFolderLock(const QString &journalName)
 
 IoStatus HeldFolder(const FolderLock &lock)
 {
-    if (lock.state() == FolderLock::State::Failed)
-        return IoStatus::Fail(IoError::WriteFailed, lock.failure());
-    return {};
+    if (lock.state() != FolderLock::State::Failed)
+        return {};
+    return IoStatus::Fail(IoError::WriteFailed, lock.failure(), lock.cause(),
+                          QFile::decodeName(lock.file()));
+}
+
+IoStatus NotHeld(const FolderLock &lock, const QString &folder)
+{
+    IoStatus s = HeldFolder(lock);
+    if (!s)
+        s.notes = {
+            JournalNote{folder, std::nullopt, JournalNote::Outcome::FolderNotHeld, s.message}};
+    return s;
 }
 
 } // namespace fileio
@@ -434,7 +454,7 @@ IoStatus FileSet::commit()
     const FolderLock lock(folder, FolderLock::Mode::Shared, InProgramFolder(*kind));
     if (IoStatus s = HeldFolder(lock); !s)
         return s;
-    if (IoStatus s = RecoverSet(journal); !s)
+    if (IoStatus s = Noted(RecoverSet(journal), journal, Exists(journal)); !s)
         return s;
 
     // A folder in the place of a target would stop its rename half-way
@@ -444,7 +464,8 @@ IoStatus FileSet::commit()
             if (!name.isEmpty() && IsFolder(At(folder, name)))
                 return IoStatus::Fail(
                     IoError::WriteFailed,
-                    QStringLiteral("cannot replace %1: it is a folder").arg(At(folder, name)));
+                    QStringLiteral("cannot replace %1: it is a folder").arg(At(folder, name)),
+                    IoCause::NotPlainFile, At(folder, name));
 
     // Before the commit point no target has been touched.
     auto abandon = [&](IoStatus s) {
@@ -517,9 +538,10 @@ IoStatus RecoverFileSet(const QString &journalPath)
     const QString journal = JournalFile(Absolute(journalPath));
     const FolderLock lock(FolderOf(journal), FolderLock::Mode::Shared,
                           KeepsFolderLock(NameOf(journal)));
-    if (IoStatus s = HeldFolder(lock); !s)
+    if (IoStatus s = NotHeld(lock, FolderOf(journal)); !s)
         return s;
-    return RecoverSet(journal);
+    const bool existed = Exists(journal);
+    return Noted(RecoverSet(journal), journal, existed);
 }
 
 IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets)

@@ -101,4 +101,15 @@ IoStatus RecoverFileSet(const QString &journalPath);
 // killed) is removed too.
 IoStatus RecoverFileSet(const QString &journalPath, const QStringList &targets);
 
+// Finishes or undoes what the journal `journalPath` was kept for, whatever
+// its kind, told by its name (see SetKind): a set's as RecoverFileSet does,
+// a change in place's as RecoverPatch does for the file its kind names. A
+// name of no kind of ours is refused (Failed), nothing done.
+//
+// Every recovery (this one, RecoverFileSet, RecoverPatch) lists what it came
+// upon in the notes of its status: the journal, carried out or kept, with
+// the line told of it (the message is made of those lines); a folder that
+// could not be held is noted as such.
+IoStatus RecoverJournal(const QString &journalPath);
+
 } // namespace kv

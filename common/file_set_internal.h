@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+
 namespace kv::fileio {
 
 // The file of ours in a folder that its sets hold (shared) while they run and
@@ -42,6 +43,12 @@ public:
 
     State state() const { return m_state; }
     QString failure() const { return m_failure; }
+    // Failed: why, as a cause (HeldByAnother for a lock held too long).
+    IoCause cause() const { return m_cause; }
+    // Busy or Failed as held: the holder, as LockHolderOf tells it.
+    QString holder() const { return m_holder; }
+    // The lock file, as the system names it.
+    const QByteArray &file() const { return m_name; }
 
 private:
     QByteArray m_name;
@@ -50,6 +57,8 @@ private:
     bool m_keep;
     State m_state = State::Failed;
     QString m_failure;
+    IoCause m_cause = IoCause::InputOutput;
+    QString m_holder;
 };
 
 // The lock file of the folder of a journal named `journalName` stays there
@@ -57,6 +66,19 @@ private:
 bool KeepsFolderLock(const QString &journalName);
 // A failed FolderLock as the failure of what wanted the folder.
 IoStatus HeldFolder(const FolderLock &lock);
+// The same for a recovery in `folder`: its note says that the folder could
+// not be held.
+IoStatus NotHeld(const FolderLock &lock, const QString &folder);
+
+// `s`, the outcome of the recovery of `journal`, with its note: carried out
+// when ok, else kept (the cause JournalStays, the path the journal's).
+// Nothing is noted of a journal that was not there (`existed`).
+IoStatus Noted(IoStatus s, const QString &journal, bool existed);
+
+// Finishes or undoes what the journal `journal` (absolute) was kept for, by
+// its kind (see RecoverJournal); the caller holds the folder. The status
+// lists the journal.
+IoStatus RecoverHeldJournal(const QString &journal);
 
 // Finishes or undoes the set of `journal` (absolute, as its folder names it
 // now); the caller holds the folder. A journal found empty or zeroed is

@@ -15,6 +15,10 @@ namespace kv {
 // kinds, journal "<base>.kvset~") and a report's workbook with its PDF
 // ("<base>.xlsx" and "<base>.pdf", the same journal name).
 enum class SetKind { Calculation, Open, Catalogues, Defaults, PowerStore, Study, Report };
+// How many kinds there are: a new kind goes after the last one, and this
+// names it (file_journal.cpp does not build until it does, nor without the
+// kind's entry in its table).
+inline constexpr int kSetKindCount = static_cast<int>(SetKind::Report) + 1;
 
 // The files a set of the kind may change, by name: those of the program
 // folder's kinds; for a study the extensions of its files (".KVT", ".mdt",
@@ -25,6 +29,12 @@ const QStringList &SetMemberNames(SetKind kind);
 // The journal of a kind of the program folder ("CALCSET.TMP" and the rest);
 // "" for a study's or a report's, named after its files.
 QString SetJournalName(SetKind kind);
+// The journal of the files of a study or a report named `base` (the name of
+// its files less their extension), in their folder.
+QString FilesJournalName(const QString &base);
+// The journals of the program folder's kinds, by name, in the order of the
+// kinds.
+QStringList ProgramFolderJournalNames();
 
 // Whether `name` (a bare file name, in any letter case) is a file the
 // programs ship or keep: the programs and their sound module, the manual,

@@ -95,8 +95,11 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
     switch (lock.state()) {
     case FolderLock::State::Nothing:
         return {};
-    case FolderLock::State::Failed:
-        return IoStatus::Fail(IoError::Failed, lock.failure());
+    case FolderLock::State::Failed: {
+        IoStatus s = NotHeld(lock, dir);
+        s.error = IoError::Failed;
+        return s;
+    }
     case FolderLock::State::Held:
     case FolderLock::State::Busy:
         break;
@@ -104,37 +107,31 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
     const bool alone = lock.state() == FolderLock::State::Held;
     const QStringList names = QDir(dir).entryList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    IoError firstError = IoError::None;
-    QStringList failures, notes;
+    IoStatus out;
     const auto fail = [&](const IoStatus &s) {
-        if (firstError == IoError::None)
-            firstError = s.error;
-        failures << s.message;
+        if (out.ok()) {
+            out.error = s.error;
+            out.cause = s.cause;
+            out.path = s.path;
+        }
     };
     QSet<QString> named;  // the staging files and backups of journals that stay
     bool unknown = false; // a journal that stays cannot be read, or is not ours
+    bool journals = false; // a journal is there
     for (const QString &name : names) {
         const QList<SetKind> kinds = KindsNamed(name);
         if (kinds.isEmpty() || (where == SweptFolder::Other && InProgramFolder(kinds.first())))
             continue;
+        journals = true;
         const QString journal = dir + QLatin1Char('/') + name;
-        if (FormOf(kinds.first()) == JournalForm::Patch) {
-            // A change in place names its one file and nothing beside it.
-            if (alone)
-                if (const IoStatus s = RecoverPatchJournal(
-                        journal, dir + QLatin1Char('/') + SetMemberNames(kinds.first()).first());
-                    !s)
-                    fail(s);
-            continue;
-        }
         if (alone) {
-            const IoStatus s = RecoverSet(journal);
+            const IoStatus s = RecoverHeldJournal(journal);
             if (!s)
                 fail(s);
-            else if (!s.message.isEmpty())
-                notes << s.message;
+            MergeNotes(out.notes, s.notes);
         }
-        if (!Exists(journal))
+        // A change in place names its one file and nothing beside it.
+        if (FormOf(kinds.first()) == JournalForm::Patch || !Exists(journal))
             continue;
         const Result<Journal> j = ReadJournal(journal);
         if (!j) {
@@ -146,18 +143,35 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
         for (const Journal::Line &l : j->lines)
             named << l.staging << l.backup;
     }
+    // Held by a set, the folder's journals could not be looked at: said, so
+    // that none that stays goes untold, nor one left undone unnoticed.
+    if (!alone && journals)
+        out.notes.append(JournalNote{
+            dir, std::nullopt, JournalNote::Outcome::FolderNotHeld,
+            QStringLiteral("%1 is held by %2, so the journals in %3 were not looked at now: "
+                           "nothing of them was carried out or removed; the next start once "
+                           "the folder is free does it")
+                .arg(dir + QLatin1Char('/') + kFolderLockName,
+                     lock.holder().isEmpty() ? QStringLiteral("another program") : lock.holder(),
+                     dir)});
     // A journal whose name is not text cannot be read by its name: what it
     // names stays, and it is told.
     for (const QString &shown : NamesNotText(dir)) {
         if (!shown.endsWith(kJournalSuffix))
             continue;
         unknown = true;
-        if (alone)
-            fail(IoStatus::Fail(
+        if (alone) {
+            const QString journal = dir + QLatin1Char('/') + shown;
+            const IoStatus s = IoStatus::Fail(
                 IoError::Damaged,
-                RefusedJournalText(dir + QLatin1Char('/') + shown,
+                RefusedJournalText(journal,
                                    QStringLiteral("has a name that is not text of this system "
-                                                  "(the bytes shown as %XX are not)"))));
+                                                  "(the bytes shown as %XX are not)")),
+                IoCause::JournalStays, journal);
+            fail(s);
+            out.notes.append(
+                JournalNote{journal, std::nullopt, JournalNote::Outcome::Kept, s.message});
+        }
     }
     // What a journal that cannot be read names is not known, and one that is
     // not ours may have been planted to look like ours: all stays.
@@ -181,10 +195,8 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
             }
         }
     }
-    const QString message = (failures + notes).join(QLatin1Char('\n'));
-    if (firstError != IoError::None)
-        return IoStatus::Fail(firstError, message);
-    return {IoError::None, message};
+    out.message = NotesText(out.notes);
+    return out;
 }
 
 std::unique_ptr<HeldStandIn> HeldStandIn::Make(const QString &folder, const QString &extension)

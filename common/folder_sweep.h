@@ -32,7 +32,13 @@ enum class SweptFolder { Program, Other };
 // each of them, a line each (the first one's error); a journal removed as a
 // power cut left it is told the same way in the message of an ok status.
 // The folder's lock file that cannot be locked for a reason other than a set
-// under way is an error too (nothing of the folder is then touched).
+// under way is an error too (nothing of the folder is then touched). A
+// folder held by a set under way, where journals are, has them looked at by
+// a later start: that is told too (in an ok status).
+//
+// The status lists every journal the sweep came upon (its notes: carried
+// out or kept, with the line told), and a folder it could not hold (the
+// folder noted as such); the message is made of their lines.
 IoStatus SweepFolder(const QString &folder, SweptFolder where = SweptFolder::Other);
 
 // A file a tool writes under a stand-in name, where the locale cannot spell

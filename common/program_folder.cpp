@@ -44,9 +44,10 @@ void seedFrom(const QString &share, const QString &target)
         const QString dest = target + QLatin1Char('/') + f.fileName();
         if (QFileInfo::exists(dest))
             continue;
-        // One that cannot be seeded is missing, and told so where it is read.
+        // A copy that fails leaves no file of that name, and the next start
+        // seeds it again; whoever reads it meanwhile tells it missing.
         if (const Result<QByteArray> bytes = ReadFileBytes(f.absoluteFilePath()))
-            (void)ReplaceKeptFile(dest, *bytes);
+            static_cast<void>(ReplaceKeptFile(dest, *bytes));
     }
 }
 

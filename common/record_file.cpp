@@ -105,14 +105,29 @@ QString LinkNotWrittenText(const QString &path)
         .arg(path);
 }
 
+IoCause WriteObstacle(const QString &path)
+{
+    struct stat st;
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return IoCause::None;
+    if (S_ISLNK(st.st_mode))
+        return IoCause::Link;
+    if (!S_ISREG(st.st_mode))
+        return IoCause::NotPlainFile;
+    if (st.st_nlink > 1)
+        return IoCause::SecondName;
+    return IoCause::None;
+}
+
 IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
 {
-    const auto fail = [this](const QString &why) {
+    const auto fail = [this](const QString &why, IoCause cause = IoCause::InputOutput) {
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("%1 cannot be written: %2").arg(m_path, why));
+                              QStringLiteral("%1 cannot be written: %2").arg(m_path, why), cause,
+                              m_path);
     };
     if (n < 1 || m_len <= 0)
-        return fail(QStringLiteral("it has no record %1").arg(n));
+        return fail(QStringLiteral("it has no record %1").arg(n), IoCause::None);
     // Opened without following a link: a link in the file's place fails the
     // open itself, so that nothing outside is written, whatever it leads to.
     // Non-blocking, so that a pipe of that name cannot hang the open.
@@ -122,9 +137,10 @@ IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
     CountFileWork(1, 0, 0);
     if (fd < 0) {
         if (errno == ELOOP)
-            return IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(m_path));
+            return IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(m_path), IoCause::Link,
+                                  m_path);
         if (errno == EISDIR)
-            return fail(QStringLiteral("it is a folder, not a file"));
+            return fail(QStringLiteral("it is a folder, not a file"), IoCause::NotPlainFile);
         return fail(ErrnoText());
     }
     struct Close
@@ -136,11 +152,12 @@ IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
     if (::fstat(fd, &st) != 0)
         return fail(ErrnoText());
     if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("it is not a plain file"));
+        return fail(QStringLiteral("it is not a plain file"), IoCause::NotPlainFile);
     // Written in place, a file of two names would change under the other
     // one too (a working file that is a catalogue's second name).
     if (st.st_nlink > 1)
-        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(m_path));
+        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(m_path),
+                              IoCause::SecondName, m_path);
     const qint64 pos = static_cast<qint64>(n - 1) * m_len;
     if (st.st_size < pos) {
         const QByteArray gap(static_cast<qsizetype>(pos - st.st_size), '\0');

@@ -48,6 +48,12 @@ private:
 // Why a write to `path` is refused when a link stands in its place.
 QString LinkNotWrittenText(const QString &path);
 
+// What stands at `path` that writeRecord refuses to write in place: a link
+// (Link), a folder or anything else that is no plain file (NotPlainFile), a
+// file with another name (SecondName); None for a plain file of one name or
+// none at all. For a caller that has no status of the write to ask.
+IoCause WriteObstacle(const QString &path);
+
 // ReplaceFile (common/file_io.h) as a yes or no.
 bool ReplaceFileContents(const QString &path, const QByteArray &contents);
 // ReplaceKeptFile, for a file the programs keep, as a yes or no.

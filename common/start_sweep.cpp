@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,21 +77,20 @@ void RemoveUnheldWorkingCopies(const QString &program)
 IoStatus SweepProgramFolders()
 {
     const QString program = ProgramFolder();
-    IoError firstError = IoError::None;
-    QStringList told;
-    const auto add = [&](const IoStatus &s) {
-        if (!s && firstError == IoError::None)
-            firstError = s.error;
-        if (!s.message.isEmpty())
-            told << s.message;
-    };
+    IoStatus out;
+    const auto add = [&](const IoStatus &s) { TakeSweep(out, s); };
     add(SweepFolder(program, SweptFolder::Program));
     RemoveUnheldWorkingCopies(program);
     // A setting larger than any of ours is damaged: said, and the default
     // folder swept in its place.
     const Result<QString> setting = ReadFilesFolder();
-    if (setting.error() == IoError::Damaged)
-        add(setting.status);
+    if (setting.error() == IoError::Damaged) {
+        IoStatus damaged = setting.status;
+        damaged.notes = {JournalNote{QDir(program).filePath(QStringLiteral("~veltra.fst")),
+                                     std::nullopt, JournalNote::Outcome::Kept,
+                                     damaged.message}};
+        add(damaged);
+    }
     QString studies = setting ? *setting : QString();
     if (studies.isEmpty())
         studies = SubFolder(program, QStringLiteral("KVFiles"));
@@ -105,10 +106,18 @@ IoStatus SweepProgramFolders()
         }
     }
     RemoveStaleScratchFolders();
-    const QString message = told.join(QLatin1Char('\n'));
-    if (firstError != IoError::None)
-        return IoStatus::Fail(firstError, message);
-    return {IoError::None, message};
+    return out;
+}
+
+void TakeSweep(IoStatus &swept, const IoStatus &more)
+{
+    if (swept.ok() && !more.ok()) {
+        swept.error = more.error;
+        swept.cause = more.cause;
+        swept.path = more.path;
+    }
+    MergeNotes(swept.notes, more.notes);
+    swept.message = NotesText(swept.notes);
 }
 
 QString SweepFailureText(const QString &why)
@@ -122,13 +131,23 @@ QString SweepFailureText(const QString &why)
 
 namespace kv {
 
+bool SweepLeftSomething(const IoStatus &swept)
+{
+    return !swept || std::any_of(swept.notes.begin(), swept.notes.end(), [](const JournalNote &n) {
+               return n.outcome != JournalNote::Outcome::CarriedOut && !n.why.isEmpty();
+           });
+}
+
 QString SweepText(const IoStatus &swept)
 {
-    if (!swept)
-        return SweepFailureText(swept.message);
-    if (swept.message.isEmpty())
+    // What stays, or a folder that could not be looked at, was not cleared.
+    const bool notCleared = SweepLeftSomething(swept);
+    const QString told = swept.notes.isEmpty() ? swept.message : NotesText(swept.notes);
+    if (notCleared)
+        return SweepFailureText(told);
+    if (told.isEmpty())
         return {};
-    QString text = swept.message;
+    QString text = told;
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\r"));
     return QStringLiteral("!!  Files left by a stopped Program were cleared  !!\r") + text;
 }

@@ -23,10 +23,20 @@ namespace kv {
 // a power cut left it (then in the message of an ok status).
 IoStatus SweepProgramFolders();
 
+// `more` (the outcome of another sweep or recovery) taken into `swept`: its
+// notes added (a journal or folder noted once), its error when `swept` had
+// none, and the message made again from the notes.
+void TakeSweep(IoStatus &swept, const IoStatus &more);
+
 // The message a program shows when its start's sweep failed with `why`.
 QString SweepFailureText(const QString &why);
-// What a program shows of its start's sweep: "" when there is nothing to
-// tell, else SweepFailureText of a failure, or the note of an ok status.
+// What a program shows of its start's sweep, made from its notes: "" when
+// there is nothing to tell, else SweepFailureText of a failure or of what
+// stays (a journal kept, a folder that could not be held), or the lines of
+// an ok status.
 QString SweepText(const IoStatus &swept);
+// Whether `swept` leaves something for the user: it failed, or notes a
+// journal kept or a folder not held (SweepText then heads it as not cleared).
+bool SweepLeftSomething(const IoStatus &swept);
 
 } // namespace kv

@@ -119,11 +119,11 @@ void FrmPlinth::Form_Load()
     // so a defaults editor may stay open beside this one.
     // The program Plinthor clears first what killed programs left, as every
     // program's start does (in the main program its own start has).
-    QString swept;
+    IoStatus swept;
     if (m_build == PlinthBuild::Plinthor) {
-        swept = SweepText(SweepProgramFolders());
-        if (!swept.isEmpty())
-            MsgBox(swept, vbOKOnly | vbExclamation, kMessageTitle);
+        swept = SweepProgramFolders();
+        if (const QString told = SweepText(swept); !told.isEmpty())
+            MsgBox(told, vbOKOnly | vbExclamation, kMessageTitle);
     }
     const IoStatus copied = TakeReferenceCopies();
     if (!copied) {
@@ -137,8 +137,10 @@ void FrmPlinth::Form_Load()
     // A journal of a save that stays is no reason to refuse the editor, as
     // no program refuses to open over one: it is said, once, and a save
     // refuses over it in the same words.
-    if (!copied.message.isEmpty() && !swept.contains(copied.message))
-        MsgBox(SweepFailureText(copied.message), vbOKOnly | vbExclamation, kMessageTitle);
+    IoStatus untold;
+    untold.notes = UntoldNotes(copied.notes, swept.notes);
+    if (HasNotesToTell(untold.notes))
+        MsgBox(SweepText(untold), vbOKOnly | vbExclamation, kMessageTitle);
 
     MakeWallSpreadHeaders();
     MakeInsulationSpreadHeaders();

@@ -67,14 +67,12 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     CalculationResult r;
 
     // Outputs left half in place by a kill are made whole before reading.
-    // A folder that cannot be held says nothing of an earlier calculation:
-    // its refusal names the lock file first.
+    // A folder that cannot be held says nothing of an earlier calculation;
+    // a journal that stays does.
     if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered) {
-        const QString lockFile = QDir(QFileInfo(CalculationSetPath()).absolutePath())
-                                     .filePath(QStringLiteral(".kvfolder.lock"));
-        const QString heading = recovered.message.startsWith(lockFile)
-                                    ? QStringLiteral("THE CALCULATION CANNOT BEGIN: %1")
-                                    : QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1");
+        const QString heading = recovered.cause == IoCause::JournalStays
+                                    ? QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1")
+                                    : QStringLiteral("THE CALCULATION CANNOT BEGIN: %1");
         return stopped(r, Stop{0, Cause::WorkingFile, banner(heading.arg(recovered.message))});
     }
 
@@ -263,7 +261,7 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     if (!written) {
         QString failed = targets.first();
         for (const QString &t : targets)
-            if (written.message.contains(t))
+            if (!written.path.isEmpty() && QFileInfo(written.path).fileName() == fileName(t))
                 failed = t;
         r.status = CalculationResult::Status::WriteFailed;
         r.cause = Cause::Write;

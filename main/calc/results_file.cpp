@@ -97,9 +97,14 @@ QString PowerStoreJournalPath()
 
 IoStatus RecoverCalculationOutputs()
 {
-    if (IoStatus s = RecoverFileSet(CalculationSetPath()); !s)
-        return s;
-    return RecoverPatch(PowerStoreJournalPath(), ResultsFilePath());
+    const IoStatus set = RecoverJournal(CalculationSetPath());
+    if (!set)
+        return set;
+    // Both journals are told, the set's first.
+    IoStatus out = RecoverJournal(PowerStoreJournalPath());
+    out.notes = set.notes + out.notes;
+    out.message = NotesText(out.notes);
+    return out;
 }
 
 IoStatus StorePowerWatts(int chamber, double watts, int *count)
@@ -111,7 +116,7 @@ IoStatus StorePowerWatts(int chamber, double watts, int *count)
     // file it leads to: a link in the results file's place is refused, in
     // words rather than in the system's.
     if (QFileInfo(path).isSymLink())
-        return IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(path));
+        return IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(path), IoCause::Link, path);
     if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
         return recovered;
     const Result<FileReader> file = FileReader::Open(path);

@@ -57,7 +57,8 @@ QString PowerStoreJournalPath();
 // Call it before the working files are read or replaced: at the start of a
 // calculation, before the results are read, at start-up before the working
 // files are offered for continuing or deleted. Nothing to do (and ok) when
-// no calculation was interrupted.
+// no calculation was interrupted. The notes of the status list both
+// journals (see RecoverJournal), its message is made of their lines.
 IoStatus RecoverCalculationOutputs();
 
 // The record of chamber `n` before its power is known.

@@ -20,18 +20,30 @@ namespace kv {
 
 namespace {
 
-// The box of the data form where a stopped calculation can be mended, from
-// the cause its message names.
-QWidget *boxForStop(FrmData &form, const QString &message)
+// The box of the data form where a stopped calculation can be mended, by
+// what stopped it.
+QWidget *boxForStop(FrmData &form, CalculationResult::Cause cause)
 {
-    if (message.contains(QLatin1String("INSULATION")))
-        return form.Cmb42;
-    if (message.contains(QLatin1String(": THE WALL")) || message.contains(QLatin1String("WALL \"")))
+    using Cause = CalculationResult::Cause;
+    switch (cause) {
+    case Cause::Wall:
         return form.Cmb41;
-    if (message.contains(QLatin1String("COOLING DOWN TIME")))
+    case Cause::Insulation:
+        return form.Cmb42;
+    case Cause::CoolingTime:
         return form.Txt81;
-    if (message.contains(QLatin1String("PRODUCT")))
+    case Cause::Product:
+    case Cause::ProductsCatalogue:
         return form.visibleProductList();
+    case Cause::None:
+    case Cause::AirChangeTable:
+    case Cause::AirHeatTable:
+    case Cause::Defaults:
+    case Cause::WorkingFile:
+    case Cause::BadValue:
+    case Cause::Write:
+        break;
+    }
     return form.Txt11;
 }
 
@@ -89,7 +101,7 @@ void CalculateAllChambers()
             result.chamber != s.CurrentChamber)
             PutStoredChamberOnForm(*form, result.chamber);
         if (result.chamber >= 1) {
-            if (QWidget *box = boxForStop(*form, result.message))
+            if (QWidget *box = boxForStop(*form, result.cause))
                 box->setFocus();
         }
         return;

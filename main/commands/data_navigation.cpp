@@ -12,6 +12,7 @@
 #include "main/dataform/show_chamber.h"
 #include "main/dataform/store_chamber.h"
 #include "main/dialogs/packaging.h"
+#include "main/dialogs/record_writes.h"
 #include "main/dialogs/similar_chambers.h"
 #include "main/project/project_services.h"
 #include "main/records/working_files.h"
@@ -34,6 +35,19 @@ namespace {
 
 enum class Stored { Yes, Discarded, Cancelled };
 
+// The packaging of a chamber not stored, which goes with it, cut from the
+// packaging file; a cut that fails is told, the records past the stored
+// chambers staying in the file.
+void trimPackagingOfUnstored()
+{
+    if (const IoStatus w = TrimPackagingFile(); !w)
+        TellWriteFailed(QStringLiteral("The Packaging of the Chamber NOT STORED has NOT BEEN "
+                                       "CLEARED"),
+                        w.message, w,
+                        QStringLiteral("The Packaging File keeps its Record after the stored "
+                                       "Chambers"));
+}
+
 // Taking the record of a chamber that has none yet from the form also writes
 // its packaging and surrounding-temperature records; an unstored chamber keeps
 // neither, so its temperatures are asked for before it is stored.
@@ -42,14 +56,23 @@ void recordOfUnstoredChamber(FrmData &form)
     ProgramState &s = State();
     // Only the record is wanted: the companion records written on the way
     // are cut again at once, so a failure to write them changes nothing.
-    FormToChamberRecord(form);
+    // The companions' own failures are passed over for the same reason.
+    static_cast<void>(FormToChamberRecord(form));
     s.ChamberCount = CountChambers();
-    TrimPackagingFile();
+    trimPackagingOfUnstored();
     const AirTempsFile air = AirTempsWorkFile();
     if (air.count() > s.ChamberCount) {
         // A file that cannot be read is left as it is, never cut to nothing.
-        if (const Result<QByteArray> all = ReadFileBytes(air.path()))
-            ReplaceFileContents(air.path(), all->left(s.ChamberCount * kAirTempsRecordLength));
+        const Result<QByteArray> all = ReadFileBytes(air.path());
+        const IoStatus cut =
+            all ? ReplaceFile(air.path(), all->left(s.ChamberCount * kAirTempsRecordLength))
+                : all.status;
+        if (!cut)
+            TellWriteFailed(QStringLiteral("The Surrounding Temperatures of the Chamber NOT "
+                                           "STORED have NOT BEEN CLEARED"),
+                            cut.message, cut,
+                            QStringLiteral("The Surrounding Temperatures File keeps its Record "
+                                           "after the stored Chambers"));
     }
 }
 
@@ -177,7 +200,7 @@ Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
     if (store)
         return appendNewChamber(form) ? Stored::Yes : Stored::Cancelled;
     // Not stored: any packaging made for it goes with it.
-    TrimPackagingFile();
+    trimPackagingOfUnstored();
     refillWithDefaults(form);
     return Stored::Discarded;
 }

@@ -169,7 +169,8 @@ void DeleteChamberCommand()
             return;
         }
         s.ChamberRec = ReadChamber(n);
-        DeletePackagingRecord(d, n);
+        if (const IoStatus w = DeletePackagingRecord(d, n); !w)
+            TellPackagingNotDeleted(d, w);
         ShowChamber(*form);
         RefreshSimilarityIndicator();
     }

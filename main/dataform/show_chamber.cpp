@@ -217,7 +217,7 @@ int CheckChamberPackaging(FrmData &form, int chamber, IoStatus *notCleared)
         else
             TellWriteFailed(
                 QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN CLEARED").arg(chamber),
-                why, file.path(), QStringLiteral("The Record keeps what it held"));
+                why, w, QStringLiteral("The Record keeps what it held"));
         break; // what refused this write refuses the others
     }
     return count;
@@ -354,8 +354,7 @@ void ShowChamber(FrmData &form)
             TellWriteFailed(QStringLiteral("The Places in the Lists of Chamber No %1 have NOT "
                                            "BEEN STORED")
                                 .arg(s.CurrentChamber),
-                            RecordNotWrittenText(chambers.path(), s.CurrentChamber, w),
-                            chambers.path(),
+                            RecordNotWrittenText(chambers.path(), s.CurrentChamber, w), w,
                             QStringLiteral("The Chamber keeps the Places it had; they are found "
                                            "again by Name"));
     }
@@ -397,7 +396,7 @@ void ShowChamber(FrmData &form)
     if (const IoStatus w = ReplaceFile(snapshot, EncodeChamberRecord(rec)); !w)
         TellWriteFailed(QStringLiteral("The Copy of Chamber No %1 as shown has NOT BEEN WRITTEN")
                             .arg(s.CurrentChamber),
-                        w.message, snapshot, QStringLiteral("The Copy last written stays"));
+                        w.message, w, QStringLiteral("The Copy last written stays"));
     form.Lbl_TOTD->setText(TrimStr(s.ChamberCount));
 
     const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber);

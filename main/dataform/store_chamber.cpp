@@ -186,9 +186,16 @@ bool SaveCurrentChamber(FrmData &form)
     const int before = file.count();
     if (const IoStatus w = WriteRecordOf(file, chamber, s.ChamberRec); !w) {
         // The chamber keeps the surroundings it had with its stored values.
-        if (airBefore)
-            air.write(chamber, *airBefore);
-        return fail(notWritten(file.path(), chamber, w, &failedPath).message);
+        const IoStatus restored = airBefore ? WriteRecordOf(air, chamber, *airBefore) : IoStatus();
+        fail(notWritten(file.path(), chamber, w, &failedPath).message);
+        if (!restored)
+            TellWriteFailed(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have "
+                                           "NOT BEEN PUT BACK")
+                                .arg(chamber),
+                            RecordNotWrittenText(air.path(), chamber, restored), restored,
+                            QStringLiteral("They stay as stored now, with the Values the Chamber "
+                                           "had before: Check them"));
+        return false;
     }
     s.ChamberCount = file.count();
     if (s.ChamberCount != before)

@@ -41,6 +41,14 @@ void tellNotDeleted(const QString &what, const QString &path, const IoStatus &wh
 
 } // namespace
 
+void TellPackagingNotDeleted(int chamber, const IoStatus &why)
+{
+    tellNotDeleted(QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN DELETED").arg(chamber),
+                   PackagingWorkFile().path(), why,
+                   QStringLiteral("The Chambers after it have the Packaging of the one before "
+                                  "them: Check them"));
+}
+
 void ConfirmDeleteChamber()
 {
     const QString l1 = QStringLiteral("!! Chamber Νο : < ") + TrimStr(State().CurrentChamber) +
@@ -88,13 +96,8 @@ bool DeleteChamberFiles(int d)
     st.ChamberRec = chambers.read(show);
     st.CurrentChamber = show;
 
-    if (!DeletePackagingRecord(d, n))
-        tellNotDeleted(QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN DELETED").arg(d),
-                       PackagingWorkFile().path(),
-                       IoStatus::Fail(IoError::WriteFailed, QStringLiteral("%1 cannot be rewritten")
-                                                                .arg(PackagingWorkFile().path())),
-                       QStringLiteral("The Chambers after it have the Packaging of the one before "
-                                      "them: Check them"));
+    if (const IoStatus w = DeletePackagingRecord(d, n); !w)
+        TellPackagingNotDeleted(d, w);
     return true;
 }
 

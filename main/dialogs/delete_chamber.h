@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 namespace kv {
 
 // Asks whether chamber CurrentChamber is to be deleted: AbortFlag 0 on Yes,
@@ -13,6 +15,9 @@ void ConfirmDeleteChamber();
 // to the delete command, which renumbers the links afterwards. False when
 // nothing was deleted.
 bool DeleteChamberFiles(int d);
+// Tells that the packaging of chamber `chamber` could not be deleted (`why`),
+// as DeleteChamberFiles tells it.
+void TellPackagingNotDeleted(int chamber, const IoStatus &why);
 
 // The stored chamber CurrentChamber, after the question; then shows the
 // chamber now current with its similarity state. Nothing without a chamber

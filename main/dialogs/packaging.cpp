@@ -1,6 +1,7 @@
 #include "main/dialogs/packaging.h"
 
 #include "common/common_state.h"
+#include "common/record_file.h"
 #include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
@@ -36,30 +37,45 @@ IoStatus WritePackagingRecord(int chamber, const PackagingRecord &rec)
     return WriteRecordOf(PackagingWorkFile(), chamber, rec);
 }
 
-bool TrimPackagingFile()
+namespace {
+
+IoStatus NotRewritten(const PackagingFile &file)
+{
+    return IoStatus::Fail(IoError::WriteFailed,
+                          QStringLiteral("%1 cannot be rewritten").arg(file.path()),
+                          WriteObstacle(file.path()), file.path());
+}
+
+} // namespace
+
+IoStatus TrimPackagingFile()
 {
     const PackagingFile file = PackagingWorkFile();
     const int n = file.count();
     const int keep = std::max(0, State().ChamberCount);
     if (n <= keep)
-        return true;
+        return {};
     // A file that cannot be read is left as it is, never cut to nothing.
     const Result<QList<PackagingRecord>> all = file.readRecords();
-    return all && ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName,
-                                                            all->mid(0, keep), {});
+    if (!all)
+        return all.status;
+    if (!ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, all->mid(0, keep),
+                                                   {}))
+        return NotRewritten(file);
+    return {};
 }
 
-bool DeletePackagingRecord(int chamber, int count)
+IoStatus DeletePackagingRecord(int chamber, int count)
 {
     const PackagingFile file = PackagingWorkFile();
     if (!file.exists())
-        return true;
+        return {};
     // By position: record k is chamber k, whatever number a damaged record
     // carries, so no other chamber's packaging changes owner.
     // A file that cannot be read is left as it is, never rewritten blank.
     const Result<QList<PackagingRecord>> all = file.readRecords();
     if (!all)
-        return false;
+        return all.status;
     const int n = std::min(count, static_cast<int>(all->size()));
     QList<PackagingRecord> kept;
     for (int i = 1; i <= n; ++i) {
@@ -70,7 +86,9 @@ bool DeletePackagingRecord(int chamber, int count)
             r.ChamberNo = static_cast<int16_t>(kept.size() + 1);
         kept.append(r);
     }
-    return ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, kept, {});
+    if (!ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, kept, {}))
+        return NotRewritten(file);
+    return {};
 }
 
 } // namespace kv

@@ -19,12 +19,12 @@ PackagingRecord ReadPackagingRecord(int chamber);
 // Writes record `chamber` of "PROSYSK.TMP", or says why it cannot.
 IoStatus WritePackagingRecord(int chamber, const PackagingRecord &rec);
 
-// Cuts "PROSYSK.TMP" to the first ChamberCount records; false when it could
-// not be read or replaced (it is then as it was).
-bool TrimPackagingFile();
+// Cuts "PROSYSK.TMP" to the first ChamberCount records; the error says why
+// it could not be read or replaced (it is then as it was).
+IoStatus TrimPackagingFile();
 // Rewrites the first `count` records without the record of `chamber`; the
-// records above it move down one and take their new numbers. False when the
-// file could not be replaced (it is then as it was).
-bool DeletePackagingRecord(int chamber, int count);
+// records above it move down one and take their new numbers. The error says
+// why the file could not be read or replaced (it is then as it was).
+IoStatus DeletePackagingRecord(int chamber, int count);
 
 } // namespace kv

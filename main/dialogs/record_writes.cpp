@@ -1,13 +1,10 @@
 #include "main/dialogs/record_writes.h"
 
+#include "common/record_file.h"
 #include "platform/msgbox.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace kv {
 
@@ -21,24 +18,54 @@ struct Remedy
     QString action;    // what to do
 };
 
-std::optional<Remedy> RemedyFor(const QString &path)
+std::optional<Remedy> RemedyFor(IoCause cause, const QString &path)
 {
-    struct stat st;
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return std::nullopt;
     const QString name = QStringLiteral("\"%1\"").arg(path);
-    if (S_ISLNK(st.st_mode))
+    switch (cause) {
+    case IoCause::Link:
         return Remedy{name + QStringLiteral(" is a Link"), name + QStringLiteral(" is no Link"),
                       QStringLiteral("Remove the Link, or Replace it by a plain File")};
-    if (!S_ISREG(st.st_mode))
+    case IoCause::NotPlainFile:
         return Remedy{name + QStringLiteral(" is no plain File"),
                       name + QStringLiteral(" is a plain File"),
                       QStringLiteral("Remove or Rename what stands there")};
-    if (st.st_nlink > 1)
+    case IoCause::SecondName:
         return Remedy{name + QStringLiteral(" has another Name too"),
                       name + QStringLiteral(" has no other Name"),
                       QStringLiteral("Replace it by a Copy of its own")};
+    case IoCause::None:
+    case IoCause::HeldByAnother:
+    case IoCause::AnotherUsers:
+    case IoCause::KeptName:
+    case IoCause::TooLarge:
+    case IoCause::JournalStays:
+    case IoCause::InputOutput:
+        break;
+    }
     return std::nullopt;
+}
+
+void Tell(const QString &what, const QString &why, const std::optional<Remedy> &remedy,
+          const QString &kept, const QString &again)
+{
+    const QChar cr(13);
+    QString last;
+    if (const std::optional<Remedy> &r = remedy) {
+        if (again.isEmpty())
+            last = QStringLiteral("... ") + kept + QStringLiteral(" ...") + cr +
+                   QStringLiteral("... ") + r->state + QStringLiteral(": ") + r->action +
+                   QStringLiteral(" ...");
+        else
+            last = QStringLiteral("... ") + kept + QStringLiteral(", ") + again +
+                   QStringLiteral(" once ") + r->condition + QStringLiteral(": ") + r->action +
+                   QStringLiteral(" ...");
+    } else {
+        last = QStringLiteral("... ") + kept +
+               (again.isEmpty() ? QString() : QStringLiteral(", ") + again) +
+               QStringLiteral(" ...");
+    }
+    MsgBox(QStringLiteral("!! ") + what + QStringLiteral(" !!") + cr + why + cr + last,
+           vbOKOnly | vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
 }
 
 } // namespace
@@ -58,38 +85,27 @@ QString RecordNotWrittenText(const QString &path, int record, const IoStatus &st
 QString RecordNotWrittenText(const QString &path, int record)
 {
     return RecordNotWrittenText(path, record,
-                                QFileInfo(path).isSymLink()
+                                WriteObstacle(path) == IoCause::Link
                                     ? IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(path))
                                     : IoStatus{});
+}
+
+void TellWriteFailed(const QString &what, const QString &why, const IoStatus &status,
+                     const QString &kept, const QString &again)
+{
+    Tell(what, why, RemedyFor(status.cause, status.path), kept, again);
 }
 
 void TellWriteFailed(const QString &what, const QString &why, const QString &path,
                      const QString &kept, const QString &again)
 {
-    const QChar cr(13);
-    QString last;
-    if (const std::optional<Remedy> r = RemedyFor(path)) {
-        if (again.isEmpty())
-            last = QStringLiteral("... ") + kept + QStringLiteral(" ...") + cr +
-                   QStringLiteral("... ") + r->state + QStringLiteral(": ") + r->action +
-                   QStringLiteral(" ...");
-        else
-            last = QStringLiteral("... ") + kept + QStringLiteral(", ") + again +
-                   QStringLiteral(" once ") + r->condition + QStringLiteral(": ") + r->action +
-                   QStringLiteral(" ...");
-    } else {
-        last = QStringLiteral("... ") + kept +
-               (again.isEmpty() ? QString() : QStringLiteral(", ") + again) +
-               QStringLiteral(" ...");
-    }
-    MsgBox(QStringLiteral("!! ") + what + QStringLiteral(" !!") + cr + why + cr + last,
-           vbOKOnly | vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    Tell(what, why, RemedyFor(WriteObstacle(path), path), kept, again);
 }
 
 void TellDialogWriteFailed(const QString &what, const QString &path, int record,
                            const IoStatus &status)
 {
-    TellWriteFailed(what, RecordNotWrittenText(path, record, status), path,
+    TellWriteFailed(what, RecordNotWrittenText(path, record, status), status,
                     QStringLiteral("The Values stay in the Dialog"),
                     QStringLiteral("to be Stored with OK again"));
 }

@@ -23,9 +23,14 @@ QString RecordNotWrittenText(const QString &path, int record);
 
 // Tells that something (`what`, a banner's words) was not written: `why`
 // names the file and the reason; then what stays (`kept`) and, with `again`,
-// how it is stored again. When what stands at `path` makes every write fail
-// (a link, which is never written through, a file with a second name, a
-// folder), the last line says what to do with it first.
+// how it is stored again. When the write failed (`status`) for what stands
+// in the file's place, which makes every write fail (a link, which is never
+// written through, a file with a second name, a folder), the last line says
+// what to do with it first.
+void TellWriteFailed(const QString &what, const QString &why, const IoStatus &status,
+                     const QString &kept, const QString &again = QString());
+// The same for a caller that has no status of the write: what stands at
+// `path` is asked of the file layer (WriteObstacle).
 void TellWriteFailed(const QString &what, const QString &why, const QString &path,
                      const QString &kept, const QString &again = QString());
 

@@ -36,7 +36,7 @@ void tellNotCarried(int templateNo, int member, const QString &path, int record,
                                    "Similar Chamber No %2")
                         .arg(templateNo)
                         .arg(member),
-                    RecordNotWrittenText(path, record, why), path,
+                    RecordNotWrittenText(path, record, why), why,
                     QStringLiteral("The Similar Chambers not reached keep their earlier Values"));
 }
 

@@ -195,13 +195,10 @@ private:
         const IoStatus o = SaveReport(book, m_job.outputPath, m_job.protectOnSave, &beside);
         // A journal beside the report that stays is said, as at the start
         // (the failure of the save says its own).
-        QStringList untold;
-        for (const QString &line : beside.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (!o.message.contains(line))
-                untold << line;
-        if (!untold.isEmpty())
-            MsgBox(SweepText({beside.error, untold.join(QLatin1Char('\n'))}), vbExclamation,
-                   QStringLiteral("A T T E N T I O N"));
+        IoStatus untold;
+        untold.notes = UntoldNotes(beside.notes, o.notes);
+        if (HasNotesToTell(untold.notes))
+            MsgBox(SweepText(untold), vbExclamation, QStringLiteral("A T T E N T I O N"));
         if (!o) {
             QString what = m_texts.notSaved;
             if (what.contains(QLatin1String("%1")))

@@ -291,7 +291,7 @@ void FrmCopy::CmdGo_Click()
     }
     LblWait->setText(QStringLiteral("... Please Wait ..."));
     LblWait->show();
-    QStringList kept;
+    QList<JournalNote> kept;
     QList<CopyItem> items = BuildCopyList(FileList->folder(), names, &kept);
     // Each study file, then its packaging and its other companions.
     for (qsizetype first = 0; first < items.size();) {
@@ -345,6 +345,7 @@ void FrmCopy::CmdGo_Click()
     LblBarValue->clear();
     double done = 0;
     QStringList failures;
+    QList<JournalNote> failureNotes; // the journals the failures tell
     int copied = 0;
     // What a copy into the destination that was killed left there is
     // finished or undone first.
@@ -382,6 +383,7 @@ void FrmCopy::CmdGo_Click()
             for (const CopyItem &item : study)
                 names << item.targetName;
             failures << names.join(QStringLiteral(", ")) + QStringLiteral(" : ") + s.message;
+            failureNotes += s.notes;
         }
         QApplication::processEvents();
     }
@@ -401,19 +403,17 @@ void FrmCopy::CmdGo_Click()
         summary += QStringLiteral("\r\r!! NOT Copied !!\r") + failures.join(QLatin1Char('\r'));
     // Journals of the studies copied, or at the destination, that stay as
     // they are (the copies went on beside them), and what a power cut left.
-    const IoError keptError = !swept           ? swept.error
-                              : kept.isEmpty() ? IoError::None
-                                               : IoError::Damaged;
-    const QString notCopied = failures.join(QLatin1Char('\r'));
-    for (const QString &line : swept.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!kept.contains(line) && !notCopied.contains(line))
-            kept << line;
-    if (!kept.isEmpty())
-        summary += QStringLiteral("\r\r") + SweepText({keptError, kept.join(QLatin1Char('\n'))});
+    IoStatus stays;
+    stays.notes = kept;
+    MergeNotes(stays.notes, UntoldNotes(swept.notes, failureNotes));
+    if (!swept)
+        stays.error = swept.error;
+    if (HasNotesToTell(stays.notes))
+        summary += QStringLiteral("\r\r") + SweepText(stays);
     MsgBox(summary,
-           !failures.isEmpty()          ? vbCritical
-           : keptError != IoError::None ? vbExclamation
-                                        : vbInformation,
+           !failures.isEmpty()           ? vbCritical
+           : SweepLeftSomething(stays) ? vbExclamation
+                                         : vbInformation,
            QStringLiteral("  ! !   ATTENTION : COPY of FILES ! ! "));
 }
 

@@ -4,6 +4,7 @@
 #include "companion_records.h"
 
 #include "common/file_io.h"
+#include "common/file_set_kinds.h"
 #include "common/record_file.h"
 
 #include <QList>
@@ -21,11 +22,11 @@ inline const QString kPackagingFileName = QStringLiteral("PROSYSK.TMP");
 inline const QString kAirTempsFileName = QStringLiteral("AIRTEMPS.TMP");
 inline const QString kSimilarityFileName = QStringLiteral("SAMES.TMP");
 // The journal of the calculation's outputs, written as one set.
-inline const QString kCalculationSetFileName = QStringLiteral("CALCSET.TMP");
+inline const QString kCalculationSetFileName = SetJournalName(SetKind::Calculation);
 // The journal of the working files an open writes, as one set.
-inline const QString kOpenSetFileName = QStringLiteral("OPENSET.TMP");
+inline const QString kOpenSetFileName = SetJournalName(SetKind::Open);
 // The journal of a power stored into the results file "RESULTS.@@@".
-inline const QString kPowerStoreJournalName = QStringLiteral("POWERSET.TMP");
+inline const QString kPowerStoreJournalName = SetJournalName(SetKind::PowerStore);
 // Rewritten copies that replace them.
 inline const QString kChamberCopyName = QStringLiteral("NEW.TMP");
 inline const QString kPackagingCopyName = QStringLiteral("PROSYSK.NEW");

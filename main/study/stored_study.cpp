@@ -155,12 +155,24 @@ const QStringList &WorkFileNames()
     return SetMemberNames(SetKind::Open);
 }
 
+QStringList WorkSetJournalNames()
+{
+    // The program folder's journals whose sets change working files only.
+    QStringList names;
+    for (int k = 0; k < kSetKindCount; ++k) {
+        const auto kind = static_cast<SetKind>(k);
+        const QStringList &members = SetMemberNames(kind);
+        if (!SetJournalName(kind).isEmpty() &&
+            std::all_of(members.begin(), members.end(),
+                        [](const QString &m) { return WorkFileNames().contains(m); }))
+            names << SetJournalName(kind);
+    }
+    return names;
+}
+
 QStringList RemoveWorkSetJournals(const QStringList &journals)
 {
-    const QStringList names =
-        journals.isEmpty()
-            ? QStringList{kCalculationSetFileName, kOpenSetFileName, kPowerStoreJournalName}
-            : journals;
+    const QStringList names = journals.isEmpty() ? WorkSetJournalNames() : journals;
     QStringList kept;
     for (const QString &name : names) {
         const QString journal = ProgramFile(name);
@@ -173,9 +185,7 @@ QStringList RemoveWorkSetJournals(const QStringList &journals)
         // A journal that its recovery carries out (or drops) is gone after
         // it; one refused, or not carried out, stays where its message says
         // it stays.
-        const IoStatus s = name == kPowerStoreJournalName
-                               ? RecoverPatch(journal, ProgramFile(QStringLiteral("RESULTS.@@@")))
-                               : RecoverFileSet(journal);
+        const IoStatus s = RecoverJournal(journal);
         if (!s && present())
             kept << s.message;
         else
@@ -207,7 +217,7 @@ void DeleteWorkFileLeftovers()
 
 QString StudyJournalPath(const QString &studyPath)
 {
-    return StudyBase(StudyFileForSave(studyPath)) + QStringLiteral(".kvset~");
+    return FilesJournalName(StudyBase(StudyFileForSave(studyPath)));
 }
 
 StudyLayout DetectStudyLayout(const QByteArray &contents)

@@ -46,6 +46,9 @@ QStringList DeleteWorkFiles();
 // that cannot be (refused, or not carried out) stays where it is, as its
 // message says, for the user: the messages of those that stay, a line each.
 QStringList RemoveWorkSetJournals(const QStringList &journals = {});
+// The journals of the sets over the working files, from the table of kinds:
+// those of the program folder whose every file is a working file.
+QStringList WorkSetJournalNames();
 // Only those staging files and rewritten copies.
 void DeleteWorkFileLeftovers();
 

@@ -18,7 +18,7 @@ QString CopyDestinationFolder(const QString &chosen)
 }
 
 QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &studyNames,
-                              QStringList *kept)
+                              QList<JournalNote> *kept)
 {
     QList<CopyItem> out;
     const QString dir = SlashPath(sourceFolder);
@@ -29,7 +29,7 @@ QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &st
         // A save of the study that was interrupted is finished or undone
         // first, so that a whole study is copied.
         if (const IoStatus s = RecoverFileSet(StudyJournalPath(study)); !s && kept)
-            *kept << s.message;
+            MergeNotes(*kept, s.notes);
         out.append({study, name, QFileInfo(study).size()});
         if (!HasExtension(study, kStudyExtension))
             continue;

@@ -24,9 +24,9 @@ QString CopyDestinationFolder(const QString &chosen);
 // when they exist (found without regard to case, named as the open expects).
 // An interrupted save of a chosen study is finished or undone first; a
 // journal that cannot be stays as it is (the study is copied as it stands),
-// its message added to `kept` when given, a line each.
+// its note added to `kept` when given.
 QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &studyNames,
-                              QStringList *kept = nullptr);
+                              QList<JournalNote> *kept = nullptr);
 
 // Copies one file into `destFolder` (made when missing), replacing a file of
 // that name whole (ReplaceFile); on failure the file there is as it was.

@@ -59,22 +59,13 @@ const char *const kNewStudyDeletes[] = {
     "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP", "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",
     "LD.KVX",      "TRDATA.KVH",  "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP",  "AIRTEMPS.TMP"};
 
-// What the start tells of the files killed programs left: the sweep's lines,
-// and before them those of the calculation's recovery that it has not.
+// What the start tells of the files killed programs left: the journals of
+// the calculation's recovery, then those of the sweep, each told once.
 QString StartSweepText(const IoStatus &recovered, const IoStatus &swept)
 {
-    QStringList lines;
-    for (const QString &line : recovered.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!swept.message.split(QLatin1Char('\n')).contains(line))
-            lines << line;
-    if (lines.isEmpty())
-        return SweepText(swept);
-    if (!swept.message.isEmpty())
-        lines << swept.message;
-    const QString message = lines.join(QLatin1Char('\n'));
-    return SweepText(!recovered ? IoStatus::Fail(recovered.error, message)
-                     : !swept   ? IoStatus::Fail(swept.error, message)
-                                : IoStatus{IoError::None, message});
+    IoStatus told = recovered;
+    TakeSweep(told, swept);
+    return SweepText(told);
 }
 
 // Waits on a timer in an event loop of its own: the splash keeps painting,

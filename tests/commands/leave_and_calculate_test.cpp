@@ -326,3 +326,53 @@ TEST_F(Calculate, MissingDataOfANewChamberCalculatesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// What stopped a calculation, and the box the focus goes to for it: the box
+// of the cause, whatever words the names in its message hold.
+struct StopCase
+{
+    const char *wall;       // the chamber's wall, nullptr: as typed
+    const char *insulation; // the chamber's insulation, nullptr: as typed
+    const char *focused;
+};
+
+class CalculateStop : public MainProgram, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+TEST_P(CalculateStop, PutsTheFocusInTheBoxOfTheCause)
+{
+    const StopCase &c = GetParam();
+    enterChambers({fruitStore(QStringLiteral("ONE")), fruitStore(QStringLiteral("TWO"))});
+    ChamberRecord two = ReadChamber(2);
+    if (c.wall)
+        two.WallKind = QString::fromLatin1(c.wall);
+    if (c.insulation)
+        two.Insulation = QString::fromLatin1(c.insulation);
+    ASSERT_GT(two.InsulMM, 0.0f);
+    ASSERT_TRUE(WriteChamber(2, two));
+    {
+        test::ScriptedMsgBox &boxes = script();
+        boxes.answerAll(vbNo);
+        FirstChamberData();
+    }
+    test::ScriptedMsgBox &boxes = script();
+    boxes.answerAll(vbOK);
+    CalculateAllChambers();
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String("CHAMBER 2")))
+        << boxes.shown()[0].prompt.toStdString();
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(focusedName(), QLatin1String(c.focused));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CalculateStop,
+    ::testing::Values(StopCase{"INSULATION BRICK X", nullptr, "Cmb41"},
+                      StopCase{"NO SUCH WALL", nullptr, "Cmb41"},
+                      StopCase{nullptr, "THE WALL \"PANEL\" FOAM", "Cmb42"},
+                      StopCase{nullptr, "PRODUCT FOAM", "Cmb42"}));
+
+} // namespace

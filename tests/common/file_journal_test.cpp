@@ -933,3 +933,95 @@ TEST_F(JournalTest, AToolsStandInGoesOnceItsToolIsGone)
 
 } // namespace
 } // namespace kv
+
+namespace kv {
+namespace {
+
+// Every kind has its row in the table of kinds: its files and, for the
+// program folder's, its journal's name, which the programs take from the
+// table (none spells one again), and which is kept.
+TEST(JournalKinds, EveryKindHasItsRow)
+{
+    QStringList journals;
+    for (int k = 0; k < kSetKindCount; ++k) {
+        const auto kind = static_cast<SetKind>(k);
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(SetMemberNames(kind).isEmpty());
+        const QString journal = SetJournalName(kind);
+        if (journal.isEmpty())
+            continue;
+        EXPECT_TRUE(IsKeptFileName(journal));
+        journals << journal;
+    }
+    EXPECT_EQ(journals, ProgramFolderJournalNames());
+    EXPECT_EQ(journals,
+              (QStringList{QStringLiteral("CALCSET.TMP"), QStringLiteral("OPENSET.TMP"),
+                           QStringLiteral("WALLS_INSUL.JNL"), QStringLiteral("DEFAULTS.KVSET"),
+                           QStringLiteral("POWERSET.TMP")}));
+    EXPECT_EQ(SetMemberNames(SetKind::Report), (QStringList{QStringLiteral(".xlsx"),
+                                                            QStringLiteral(".pdf")}));
+    EXPECT_EQ(FilesJournalName(QStringLiteral("walk")), QStringLiteral("walk.kvset~"));
+}
+
+// One recovery for a journal of any kind, by its name: a set's or a change
+// in place's. Its status lists the journal with what became of it, and the
+// cause and path of a journal that stays; a name of no kind is refused.
+TEST_F(JournalTest, RecoverJournalTakesAnyKindByItsNameAndNotesIt)
+{
+    using Outcome = JournalNote::Outcome;
+    const struct
+    {
+        const char *journal;
+        QByteArray bytes;
+        bool ok;
+        std::optional<SetKind> kind;
+        std::optional<Outcome> outcome; // none: no note
+        QByteArray results;             // RESULTS.@@@ after
+    } cases[] = {
+        {"POWERSET.TMP", "kv-patch 2\nRESULTS.%40%40%40\n7\n0\nabcd\nend\n", true,
+         SetKind::PowerStore, Outcome::CarriedOut, QByteArray::fromHex("abcd") + "sults"},
+        {"POWERSET.TMP", "damaged", false, SetKind::PowerStore, Outcome::Kept, "results"},
+        {"CALCSET.TMP", "KVSET 2 calculation\ncommit\nD - WALLS.CMB\n", false,
+         SetKind::Calculation, Outcome::Kept, "results"},
+        {"CALCSET.TMP", "KVSET 2 calculation\ncommit\nD - RESULTS.%40%40%40\n", true,
+         SetKind::Calculation, Outcome::CarriedOut, {}},
+        {"S.kvset~", "KVSET 2 study\nprepare\n", true, std::nullopt, Outcome::CarriedOut,
+         "results"},
+        {"DEFAULTS.KVSET", "", true, SetKind::Defaults, std::nullopt, "results"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.journal) + " " + c.bytes.left(20).toStdString());
+        put(QStringLiteral("RESULTS.@@@"), "results");
+        const QString journal = at(QString::fromLatin1(c.journal));
+        if (c.outcome)
+            put(QString::fromLatin1(c.journal), c.bytes);
+        const IoStatus s = RecoverJournal(journal);
+        EXPECT_EQ(s.ok(), c.ok) << s.message.toStdString();
+        EXPECT_EQ(QFileInfo::exists(at(QStringLiteral("RESULTS.@@@"))), !c.results.isNull());
+        if (!c.results.isNull()) {
+            EXPECT_EQ(get(QStringLiteral("RESULTS.@@@")), c.results);
+        }
+        if (!c.outcome) {
+            EXPECT_TRUE(s.notes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(s.notes.size(), 1);
+        EXPECT_EQ(s.notes[0].path, journal);
+        EXPECT_EQ(s.notes[0].kind, c.kind);
+        EXPECT_EQ(s.notes[0].outcome, *c.outcome);
+        EXPECT_EQ(s.message, s.notes[0].why);
+        EXPECT_EQ(QFileInfo::exists(journal), *c.outcome == Outcome::Kept);
+        if (!c.ok) {
+            EXPECT_EQ(s.cause, IoCause::JournalStays);
+            EXPECT_EQ(s.path, journal);
+            EXPECT_TRUE(s.message.contains(QStringLiteral("kept where it is")));
+        }
+        QFile::remove(journal);
+    }
+    const IoStatus none = RecoverJournal(at(QStringLiteral("PLAIN.TXT")));
+    EXPECT_EQ(none.error, IoError::Failed);
+    EXPECT_TRUE(none.notes.isEmpty());
+}
+
+} // namespace
+} // namespace kv

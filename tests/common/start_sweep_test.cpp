@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kv {
@@ -364,6 +365,99 @@ TEST(StartSweep, TellsTheRefusedJournalsOfEveryFolder)
             << lines[i].toStdString();
         EXPECT_TRUE(QFile::exists(journals[i]));
     }
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// A folder that another program holds cannot be swept: its journals are
+// neither carried out nor refused now. Where there are any, that is told, by
+// a note of the folder (every start shows it, headed as not cleared), and
+// they stay for a later start; a held folder without journals is nothing to
+// tell.
+TEST(StartSweep, AFolderHeldByAnotherProgramIsToldWhereJournalsWait)
+{
+    const struct
+    {
+        const char *what;
+        const char *journal; // planted in the program folder; none when null
+        QByteArray bytes;
+    } cases[] = {
+        {"a journal that would be refused", "CALCSET.TMP", "damaged"},
+        {"a journal that would be carried out", "POWERSET.TMP",
+         "kv-patch 2\nRESULTS.%40%40%40\n477\n0\nabcdef01\nend\n"},
+        {"no journal", nullptr, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestProgramFolder home;
+        home.writeFile(QStringLiteral("RESULTS.@@@"), QByteArray(477, 'r'));
+        if (c.journal)
+            home.writeFile(QString::fromLatin1(c.journal), c.bytes);
+        test::LockHolder holder(QStringLiteral(".kvfolder"), home.path());
+        ASSERT_TRUE(holder.held());
+        const IoStatus s = SweepProgramFolders();
+        holder.kill();
+        const QString program = QFileInfo(home.path()).absoluteFilePath();
+        const auto notHeld = std::find_if(s.notes.begin(), s.notes.end(), [&](const JournalNote &n) {
+            return n.outcome == JournalNote::Outcome::FolderNotHeld;
+        });
+        if (!c.journal) {
+            EXPECT_EQ(notHeld, s.notes.end());
+            EXPECT_TRUE(SweepText(s).isEmpty()) << SweepText(s).toStdString();
+            continue;
+        }
+        ASSERT_NE(notHeld, s.notes.end()) << s.message.toStdString();
+        EXPECT_EQ(notHeld->path, program);
+        EXPECT_TRUE(notHeld->why.startsWith(program + QStringLiteral("/.kvfolder.lock is held by ")))
+            << notHeld->why.toStdString();
+        EXPECT_TRUE(SweepLeftSomething(s));
+        const QString told = SweepText(s);
+        EXPECT_TRUE(told.startsWith(QStringLiteral("!!  Files left by a stopped Program could NOT "
+                                                   "be cleared  !!")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(notHeld->why)) << told.toStdString();
+        // Nothing of the journal was done: it waits for a later start.
+        EXPECT_EQ(home.readFile(QString::fromLatin1(c.journal)), c.bytes);
+        EXPECT_EQ(home.readFile(QStringLiteral("RESULTS.@@@")), QByteArray(477, 'r'));
+    }
+}
+
+// The lines a start tells are made from the notes of the sweep: what stays
+// first, each journal once, however many recoveries came upon it.
+TEST(StartSweep, TheLinesToldAreMadeFromTheNotes)
+{
+    const JournalNote kept{QStringLiteral("/p/CALCSET.TMP"), SetKind::Calculation,
+                           JournalNote::Outcome::Kept, QStringLiteral("kept line")};
+    const JournalNote done{QStringLiteral("/p/POWERSET.TMP"), SetKind::PowerStore,
+                           JournalNote::Outcome::CarriedOut, QStringLiteral("done line")};
+    const JournalNote silent{QStringLiteral("/p/OPENSET.TMP"), SetKind::Open,
+                             JournalNote::Outcome::CarriedOut, QString()};
+    IoStatus swept;
+    swept.notes = {done, silent};
+    IoStatus recovered = IoStatus::Fail(IoError::Damaged, kept.why, IoCause::JournalStays, kept.path);
+    recovered.notes = {kept};
+    TakeSweep(swept, recovered);
+    TakeSweep(swept, recovered);
+    EXPECT_EQ(swept.error, IoError::Damaged);
+    EXPECT_EQ(swept.cause, IoCause::JournalStays);
+    EXPECT_EQ(swept.path, kept.path);
+    EXPECT_EQ(swept.notes.size(), 3);
+    EXPECT_EQ(NotesLines(swept.notes), (QStringList{kept.why, done.why}));
+    EXPECT_EQ(swept.message, QStringLiteral("kept line\ndone line"));
+    EXPECT_EQ(UntoldNotes(swept.notes, {kept, silent}).size(), 1);
+    EXPECT_TRUE(SweepText(swept).startsWith(QStringLiteral("!!  Files left by a stopped Program "
+                                                           "could NOT be cleared  !!")));
+    IoStatus cleared;
+    cleared.notes = {done, silent};
+    EXPECT_FALSE(SweepLeftSomething(cleared));
+    EXPECT_TRUE(SweepText(cleared).startsWith(
+        QStringLiteral("!!  Files left by a stopped Program were cleared  !!\rdone line")));
+    cleared.notes = {silent};
+    EXPECT_TRUE(SweepText(cleared).isEmpty());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -269,6 +270,30 @@ TEST_F(ChamberShowStore, ShowingTellsAWriteRefused)
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QFile::rename(elsewhere.filePath(c.file), path));
     }
+}
+
+// The copy of the chamber as shown (the snapshot its changes are carried to
+// its similar chambers against) that cannot be written is told, with what
+// stands in its place and what to do about it, and the chamber is shown.
+TEST_F(ChamberShowStore, ShowingTellsTheSnapshotNotWritten)
+{
+    ASSERT_TRUE(WriteChamber(1, StoredChamber(1)));
+    ASSERT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
+    const QString snapshot = folder.file(kChamberSnapshotFileName);
+    QFile::remove(snapshot);
+    ASSERT_TRUE(QDir().mkpath(snapshot));
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("!! The Copy of Chamber No 1 as shown has NOT BEEN WRITTEN !!\r"
+                              "cannot replace ") +
+               snapshot +
+               QStringLiteral(": it is a folder\r... The Copy last written stays ...\r... \"") +
+               snapshot +
+               QStringLiteral("\" is no plain File: Remove or Rename what stands there ..."));
+    show(1);
+    box.verifyDone();
+    EXPECT_EQ(form->Txt11->text().trimmed(), StoredChamber(1).SpaceName.trimmed());
+    EXPECT_TRUE(QFileInfo(snapshot).isDir());
+    ASSERT_TRUE(QDir(snapshot).removeRecursively());
 }
 
 TEST_F(ChamberShowStore, StoringCountsAndMarksOnlyRealChanges)

@@ -484,6 +484,38 @@ TEST_F(Startup, JournalsOfTheCalculationThatStayAreToldAndKept)
     }
 }
 
+// What the calculation's recovery at the start did is told by the start,
+// also when the sweep after it finds nothing left to tell: a journal that a
+// power cut left empty is removed by the recovery and said, once.
+TEST_F(Startup, TellsWhatTheCalculationsRecoveryDid)
+{
+    const struct
+    {
+        const char *journal;
+        QByteArray bytes;
+    } cases[] = {
+        {"CALCSET.TMP", QByteArray(64, '\0')},
+        {"CALCSET.TMP", QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        const QString journal = QString::fromLatin1(c.journal);
+        folder.writeFile(journal, c.bytes);
+        test::ScriptedMsgBox box;
+        box.expect(QStringLiteral("were cleared"));
+        window.reset(StartKelvara(QString()));
+        ASSERT_NE(window, nullptr);
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        EXPECT_EQ(box.shown().front().prompt.count(folder.file(journal) +
+                                                   QStringLiteral(" was found empty")),
+                  1)
+            << box.shown().front().prompt.toStdString();
+        EXPECT_FALSE(exists(journal));
+        window.reset();
+    }
+}
+
 TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
 {
     QTemporaryDir other;

@@ -61,10 +61,9 @@ int run(int argc, char **argv)
     // What killed programs left in the folder's sets goes first, as at every
     // program's start.
     // Each journal that was not carried out (or was removed as a power cut
-    // left it) is a line of its own.
-    if (const kv::IoStatus swept = kv::SweepProgramFolders(); !swept.message.isEmpty())
-        for (const QString &line : swept.message.split(QLatin1Char('\n')))
-            std::fprintf(stderr, "kv-calc: %s\n", line.toUtf8().constData());
+    // left it), and each folder that could not be held, is a line of its own.
+    for (const QString &line : kv::NotesLines(kv::SweepProgramFolders().notes))
+        std::fprintf(stderr, "kv-calc: %s\n", line.toUtf8().constData());
     kv::SetSignsFromLocale();
 
     const kv::CalculationResult r =

@@ -191,10 +191,9 @@ int main(int argc, char **argv)
     // What killed programs left in the folder's sets goes first, as at every
     // program's start.
     // Each journal that was not carried out (or was removed as a power cut
-    // left it) is a line of its own.
-    if (const kv::IoStatus swept = kv::SweepProgramFolders(); !swept.message.isEmpty())
-        for (const QString &line : swept.message.split(QLatin1Char('\n')))
-            std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
+    // left it), and each folder that could not be held, is a line of its own.
+    for (const QString &line : kv::NotesLines(kv::SweepProgramFolders().notes))
+        std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
     kv::SetSignsFromLocale();
 
     const int chamberCount = kv::CountChambers();
@@ -304,9 +303,8 @@ int main(int argc, char **argv)
     const kv::IoStatus o = pdf.isEmpty()
                                ? kv::SaveReport(book, out, true, &beside)
                                : kv::SaveReportWithPdf(book, out, pdf, pages, true, &beside);
-    for (const QString &line : beside.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!o.message.contains(line))
-            std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
+    for (const QString &line : kv::NotesLines(kv::UntoldNotes(beside.notes, o.notes)))
+        std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
     if (!o)
         return Fail(1, o.message);
     if (!kv::tool::FinishFileArguments())

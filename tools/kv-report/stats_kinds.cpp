@@ -105,9 +105,8 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
     IoStatus beside;
     const IoStatus saved = pdf.isEmpty() ? SaveReport(book, out, false, &beside)
                                          : SaveReportWithPdf(book, out, pdf, pages, false, &beside);
-    for (const QString &line : beside.message.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        if (!saved.message.contains(line))
-            std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
+    for (const QString &line : NotesLines(UntoldNotes(beside.notes, saved.notes)))
+        std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
     if (!saved)
         return saved.message;
     std::printf("%s: %d chambers, %s\n", stats ? "stats" : "sums", chambers,

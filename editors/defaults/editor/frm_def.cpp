@@ -136,12 +136,16 @@ void FrmDef::Form_Load()
     }
     // The program Defaults_NIMBO clears first what killed programs left, as
     // every program's start does (in the main program its own start has).
+    IoStatus swept;
     if (m_build == DefaultsBuild::Standalone)
-        if (const IoStatus swept = SweepProgramFolders(); !SweepText(swept).isEmpty())
-            MsgBox(SweepText(swept), vbOKOnly | vbExclamation, WriteFailedTitle());
+        swept = SweepProgramFolders();
     // A set of files that a kill interrupted is finished first; only the
     // holder of the folder may, as another editor's set may be under way.
-    RecoverFileSet(JournalPath());
+    // One that stays (or a folder that could not be held) is told: the
+    // lists shown are then those from before it.
+    TakeSweep(swept, RecoverFileSet(JournalPath()));
+    if (const QString told = SweepText(swept); !told.isEmpty())
+        MsgBox(told, vbOKOnly | vbExclamation, WriteFailedTitle());
     RemoveFocusFile();
 
     // A file that is there but cannot be read is no missing file: the

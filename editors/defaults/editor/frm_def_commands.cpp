@@ -49,7 +49,7 @@ QString WithoutLeadingZeros(const QString &digits)
 
 QString FrmDef::JournalPath()
 {
-    return ProgramFile(QStringLiteral("DEFAULTS.KVSET"));
+    return ProgramFile(SetJournalName(SetKind::Defaults));
 }
 
 void FrmDef::SetFlashSeconds(float seconds)

@@ -191,7 +191,7 @@ QString SaveBackupPath(Catalogue c)
 
 QString CatalogueSaveJournalPath()
 {
-    return ProgramFile(QStringLiteral("WALLS_INSUL.JNL"));
+    return ProgramFile(SetJournalName(SetKind::Catalogues));
 }
 
 QString DefaultsReferenceCopyPath()
@@ -249,9 +249,12 @@ IoStatus TakeReferenceCopies()
             return s;
         }
     }
-    if (kept)
-        return {IoError::None, recovered.message};
-    return {};
+    IoStatus out;
+    if (kept) {
+        out.message = recovered.message;
+        out.notes = recovered.notes;
+    }
+    return out;
 }
 
 void RemoveReferenceCopies()

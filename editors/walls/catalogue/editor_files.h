@@ -58,8 +58,8 @@ QStringList DefaultsFollowingCatalogues(const QStringList &items, const Catalogu
 // are any, to their reference copies. On failure no reference copy is left
 // and the message says what went wrong. A journal of a save that cannot be
 // recovered stays (with the staging files of the catalogues): the copies
-// are taken of the catalogues as they are, and the ok status's message is
-// the journal's.
+// are taken of the catalogues as they are, and the ok status's message and
+// notes are the journal's.
 IoStatus TakeReferenceCopies();
 // The reference copies go (errors ignored).
 void RemoveReferenceCopies();

@@ -3,6 +3,7 @@
 #include "common/file_set.h"
 #include "common/folder_sweep.h"
 #include "common/program_folder.h"
+#include "common/start_sweep.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/workbook/xlsx_writer.h"
@@ -127,8 +128,8 @@ bool ProtectEverySheet(xl::ReportWorkbook &book)
 IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool protectSheet,
                      IoStatus *swept)
 {
-    QStringList told, done;
-    IoError firstError = IoError::None;
+    IoStatus told;
+    QStringList done;
     for (const QString &folder : folders) {
         if (!MakeReportsFolder(folder))
             return IoStatus::Fail(IoError::WriteFailed,
@@ -137,17 +138,11 @@ IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool 
         // A folder named twice (the workbook's and its PDF's) tells once.
         if (!done.contains(folder)) {
             done << folder;
-            const IoStatus s = SweepFolder(folder);
-            if (!s && firstError == IoError::None)
-                firstError = s.error;
-            if (!s.message.isEmpty())
-                told << s.message;
+            TakeSweep(told, SweepFolder(folder));
         }
     }
     if (swept)
-        *swept = firstError != IoError::None
-                     ? IoStatus::Fail(firstError, told.join(QLatin1Char('\n')))
-                     : IoStatus{IoError::None, told.join(QLatin1Char('\n'))};
+        *swept = told;
     // A sheet that cannot be protected is no file's fault; a save that fails is.
     if (protectSheet && !ProtectEverySheet(book))
         return IoStatus::Fail(IoError::Failed, book.error());
@@ -198,7 +193,7 @@ IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const 
     };
     if (!base.isEmpty() && workbookFile.absolutePath() == pdfFile.absolutePath() &&
         baseOf(pdfFile) == base && hasSuffix(workbookFile, "xlsx") && hasSuffix(pdfFile, "pdf")) {
-        FileSet set(workbookFile.absoluteDir().filePath(base + QStringLiteral(".kvset~")));
+        FileSet set(workbookFile.absoluteDir().filePath(FilesJournalName(base)));
         set.replace(workbookFile.absoluteFilePath(), *xlsx);
         set.replace(pdfFile.absoluteFilePath(), pdf);
         return set.commit();

@@ -12,6 +12,7 @@
 #include "common/widgets/form_helpers.h"
 #include "main/calc/load_units.h"
 #include "main/dialogs/frm_vers.h"
+#include "main/dialogs/record_writes.h"
 #include "main/managers/forms/manager_guard.h"
 #include "main/print/report_runner.h"
 #include "main/print/reports/report_build.h"
@@ -257,9 +258,11 @@ void FrmSum::CmdALL_Click()
     const QString copy = SumFilePath(kGroupSumCopyName);
     QFile::remove(copy);
     const Result<QByteArray> lines = ReadFileBytes(SumFilePath(kGroupSumFileName));
-    if (lines)
-        ReplaceFile(copy, *lines);
+    const IoStatus written = lines ? ReplaceFile(copy, *lines) : IoStatus();
     showWait(false);
+    if (!written)
+        TellWriteFailed(QStringLiteral("The Copy of the Group Sums has NOT BEEN WRITTEN"),
+                        written.message, written, QStringLiteral("The Sums shown stay"));
 }
 
 void FrmSum::CmdNONE_Click()
