@@ -475,6 +475,11 @@ IoStatus FileSet::commit()
     return done;
 }
 
+QString SetJournalOf(const QString &base)
+{
+    return base + kJournalSuffix;
+}
+
 IoStatus KeptNameRefusal(const QString &path)
 {
     const QString name = NameOf(path);

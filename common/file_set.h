@@ -80,6 +80,10 @@ private:
     QList<Entry> m_entries;
 };
 
+// The journal of the set of a study's or a report's files, which share the
+// base `base` (their path less the extension): "<base>.kvset~" beside them.
+QString SetJournalOf(const QString &base);
+
 // Refuses (WriteFailed, naming it) a study's or a report's file `path` that
 // has the name of a file the programs ship or keep (IsKeptFileName), in
 // whatever folder; ok otherwise. commit() refuses a set of such a file the

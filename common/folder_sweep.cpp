@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,7 +80,70 @@ QStringList NamesNotText(const QString &dir)
     return out;
 }
 
+// What the journal `journal` names stays while it stays: its staging files
+// and backups go into `named`; one that cannot be read sets `unknown`.
+void NoteWhatStays(const QString &journal, QSet<QString> &named, bool &unknown)
+{
+    if (!Exists(journal))
+        return;
+    const Result<Journal> j = ReadJournal(journal);
+    if (!j) {
+        unknown = true;
+        return;
+    }
+    for (const Journal::Line &l : j->lines)
+        named << l.staging << l.backup;
+}
+
+// Whether `name` is that of a journal the sweep of a folder that stands
+// `where` reads.
+bool SweptJournal(const QString &name, SweptFolder where)
+{
+    const QList<SetKind> kinds = KindsNamed(name);
+    return !kinds.isEmpty() && !(where == SweptFolder::Other && InProgramFolder(kinds.first()));
+}
+
+// A journal of `dir` whose name is not text: what it names is not known.
+bool JournalNamedNotText(const QString &dir)
+{
+    const QStringList shown = NamesNotText(dir);
+    return std::any_of(shown.begin(), shown.end(),
+                       [](const QString &n) { return n.endsWith(kJournalSuffix); });
+}
+
 } // namespace
+
+void RemoveLeftoversOf(const QString &folder, const QStringList &names, SweptFolder where)
+{
+    const QString dir = QFileInfo(folder).absoluteFilePath();
+    // As the sweep holds it: alone, no set runs and a backup is nobody's;
+    // held by a set, only a staging file that no writer holds may go.
+    const FolderLock lock(dir, FolderLock::Mode::Alone, where == SweptFolder::Program);
+    if (lock.state() != FolderLock::State::Held && lock.state() != FolderLock::State::Busy)
+        return;
+    const bool alone = lock.state() == FolderLock::State::Held;
+    QSet<QString> named;
+    bool unknown = JournalNamedNotText(dir);
+    const QStringList entries = QDir(dir).entryList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : entries)
+        if (SweptJournal(name, where) && FormOf(KindsNamed(name).first()) == JournalForm::Set)
+            NoteWhatStays(dir + QLatin1Char('/') + name, named, unknown);
+    if (unknown)
+        return;
+    for (const QString &name : names) {
+        const QString target = dir + QLatin1Char('/') + name;
+        const QString staging = FittingPath(target + kStagingSuffix, kStagingSuffix);
+        const QString backup = FittingPath(target + kBackupSuffix, kBackupSuffix);
+        const auto stays = [&](const QString &path) {
+            return named.contains(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        };
+        if (!stays(staging) && NotThisUsersFile(staging).isEmpty())
+            RemoveUnheldStagingFile(staging);
+        if (alone && !stays(backup) && IsPlainFile(backup) && NotThisUsersFile(backup).isEmpty())
+            RemoveEntry(backup);
+    }
+}
 
 IoStatus SweepFolder(const QString &folder, SweptFolder where)
 {
@@ -114,9 +178,9 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
     QSet<QString> named;  // the staging files and backups of journals that stay
     bool unknown = false; // a journal that stays cannot be read, or is not ours
     for (const QString &name : names) {
-        const QList<SetKind> kinds = KindsNamed(name);
-        if (kinds.isEmpty() || (where == SweptFolder::Other && InProgramFolder(kinds.first())))
+        if (!SweptJournal(name, where))
             continue;
+        const QList<SetKind> kinds = KindsNamed(name);
         const QString journal = dir + QLatin1Char('/') + name;
         if (FormOf(kinds.first()) == JournalForm::Patch) {
             // A change in place names its one file and nothing beside it.
@@ -134,17 +198,9 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
             else if (!s.message.isEmpty())
                 notes << s.message;
         }
-        if (!Exists(journal))
-            continue;
-        const Result<Journal> j = ReadJournal(journal);
-        if (!j) {
-            // Told by its recovery; while a set runs beside, by the next
-            // sweep that has the folder to itself.
-            unknown = true;
-            continue;
-        }
-        for (const Journal::Line &l : j->lines)
-            named << l.staging << l.backup;
+        // One that cannot be read is told by its recovery; while a set runs
+        // beside, by the next sweep that has the folder to itself.
+        NoteWhatStays(journal, named, unknown);
     }
     // A journal whose name is not text cannot be read by its name: what it
     // names stays, and it is told.

@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "common/file_patch.h"
 #include "common/file_set.h"
+#include "common/folder_sweep.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
@@ -192,17 +193,16 @@ QStringList DeleteWorkFiles()
 
 void DeleteWorkFileLeftovers()
 {
-    for (const QString &n : WorkFileNames()) {
-        QFile::remove(StagingPath(ProgramFile(n)));
-        QFile::remove(ProgramFile(n) + QStringLiteral(".kvold~"));
-    }
+    // The file layer removes them, and none that a journal which stays
+    // needs: it stays whole for the recovery that carries it out later.
+    RemoveLeftoversOf(ProgramFolder(), WorkFileNames(), SweptFolder::Program);
     for (const QString &copy : {kChamberCopyName, kPackagingCopyName, kAirTempsCopyName})
         QFile::remove(ProgramFile(copy));
 }
 
 QString StudyJournalPath(const QString &studyPath)
 {
-    return StudyBase(StudyFileForSave(studyPath)) + QStringLiteral(".kvset~");
+    return SetJournalOf(StudyBase(StudyFileForSave(studyPath)));
 }
 
 StudyLayout DetectStudyLayout(const QByteArray &contents)

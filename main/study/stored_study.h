@@ -32,7 +32,8 @@ const QStringList &WorkFileNames();
 // Deletes them, and the staging files and rewritten copies an interrupted
 // write of them left behind; missing or undeletable files are passed over.
 // The journals of their sets go first (RemoveWorkSetJournals), but for one
-// that no recovery carries out: what it says of each that stays.
+// that no recovery carries out: what it says of each that stays. The
+// staging files and backups of a journal that stays stay with it.
 QStringList DeleteWorkFiles();
 // Removes the journals of the sets over the working files (the calculation's
 // "CALCSET.TMP", the open's "OPENSET.TMP", the power store's "POWERSET.TMP"),
@@ -41,7 +42,8 @@ QStringList DeleteWorkFiles();
 // that cannot be (refused, or not carried out) stays where it is, as its
 // message says, for the user: the messages of those that stay, a line each.
 QStringList RemoveWorkSetJournals(const QStringList &journals = {});
-// Only those staging files and rewritten copies.
+// Only those staging files and rewritten copies (through the file layer,
+// RemoveLeftoversOf: none that a journal which stays needs).
 void DeleteWorkFileLeftovers();
 
 // The working files that a working set holding chambers lacks: the air

@@ -1,4 +1,5 @@
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
 #include "main/records/chamber_record.h"
@@ -6,6 +7,7 @@
 #include "main/records/working_files.h"
 #include "main/study/stored_study.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -584,6 +587,66 @@ TEST_F(KeptJournalTest, DeletingTheWorkingFilesKeepsAJournalThatStays)
           "KVSET 2 calculation\nprepare\nR - DATARES.TMP DATARES.TMP.kvnew~\n");
     EXPECT_TRUE(DeleteWorkFiles().isEmpty());
     EXPECT_FALSE(present(kCalculationSetFileName));
+}
+
+// The journal of an open killed once committed, kept only a while (the
+// folder held by another program, or its lock file a link that the user then
+// removes as told): its staging files and backups stay with it through the
+// deletion of the working files, so that the recovery that carries it out
+// later makes the working files that study's, whole, and deletes nothing it
+// was not to delete.
+TEST_F(KeptJournalTest, AnOpensJournalKeptAWhileKeepsItsFilesAndIsCarriedOutWhole)
+{
+    const struct
+    {
+        const char *what;
+        bool link; // the lock file a link, else the folder held
+    } cases[] = {{"the folder held", false}, {"its lock file a link", true}};
+    const auto leftovers = [&] {
+        return QDir(m_home.path())
+            .entryList({QStringLiteral("*.kvnew~"), QStringLiteral("*.kvold~")},
+                       QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    const QString lockFile = ProgramFile(QStringLiteral(".kvfolder.lock"));
+    putWorkSet(generation(0));
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putWorkSet(generation(1));
+        ASSERT_TRUE(test::KillAtStepNamed("committed", [&] {
+                        return LoadStudyIntoWorkFiles(m_study).ok;
+                    }).killed);
+        ASSERT_TRUE(present(kOpenSetFileName));
+        const QStringList staged = leftovers();
+        ASSERT_FALSE(staged.isEmpty());
+        {
+            QTemporaryDir elsewhere;
+            std::optional<test::LockHolder> holder;
+            if (c.link) {
+                QFile::remove(lockFile);
+                ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")), lockFile));
+            } else {
+                holder.emplace(QStringLiteral(".kvfolder"), m_home.path());
+                ASSERT_TRUE(holder->held());
+                SetSharedLockWait(20);
+            }
+            const QStringList kept = DeleteWorkFiles();
+            SetSharedLockWait(-1);
+            EXPECT_EQ(kept.size(), 1) << kept.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(present(kOpenSetFileName));
+            EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "the working files go as ever";
+            EXPECT_EQ(leftovers(), staged) << "what the journal that stays needs stays with it";
+            if (c.link)
+                QFile::remove(lockFile);
+        }
+        // The next start carries it out: the study of the open, whole.
+        const IoStatus swept = SweepProgramFolders();
+        EXPECT_TRUE(swept) << swept.message.toStdString();
+        EXPECT_FALSE(present(kOpenSetFileName));
+        EXPECT_EQ(workSet(), generation(0));
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(DeleteWorkFiles().isEmpty());
+    }
 }
 
 TEST_F(KeptJournalTest, AnOpenFailingOverAJournalThatStaysKeepsIt)

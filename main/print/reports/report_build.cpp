@@ -198,7 +198,7 @@ IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const 
     };
     if (!base.isEmpty() && workbookFile.absolutePath() == pdfFile.absolutePath() &&
         baseOf(pdfFile) == base && hasSuffix(workbookFile, "xlsx") && hasSuffix(pdfFile, "pdf")) {
-        FileSet set(workbookFile.absoluteDir().filePath(base + QStringLiteral(".kvset~")));
+        FileSet set(SetJournalOf(workbookFile.absoluteDir().filePath(base)));
         set.replace(workbookFile.absoluteFilePath(), *xlsx);
         set.replace(pdfFile.absoluteFilePath(), pdf);
         return set.commit();
