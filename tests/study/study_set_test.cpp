@@ -538,8 +538,9 @@ TEST_F(StudySetTest, SaveOfACutShortWorkingSetKeepsTheStoredCompanions)
 
 // Journals of the working files' sets that no recovery carries out: each
 // told "kept where it is", and so each stays through every deletion of the
-// working files (with them, after a No or at Exit; an open that fails over
-// one; an open that succeeds beside a calculation's), named where it stays.
+// working files (with them, after a No or at Exit; an open refused over
+// one, which changes nothing; an open that succeeds beside a
+// calculation's), named where it stays.
 class KeptJournalTest : public StudySetTest
 {
 protected:
@@ -666,10 +667,15 @@ TEST_F(KeptJournalTest, AnOpenFailingOverAJournalThatStaysKeepsIt)
             write(StudyJournalPath(m_study), "damaged\n");
         const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
         EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "the working files go as ever";
+        // Refused before it began: the working files are as they were.
+        EXPECT_TRUE(r.refused);
+        EXPECT_EQ(r.openJournalStays, !c.studyJournal);
+        EXPECT_EQ(workSet(), generation(1));
         EXPECT_TRUE(present(kOpenSetFileName));
         EXPECT_EQ(*ReadFileBytes(ProgramFile(kOpenSetFileName)), refused("open"));
-        EXPECT_EQ(r.error.count(kOpenSetFileName), 1) << r.error.toStdString();
+        // The first refusal is told, once; the open's own journal is not
+        // asked for before the study's can be carried out.
+        EXPECT_EQ(r.error.count(kOpenSetFileName), c.studyJournal ? 0 : 1) << r.error.toStdString();
         if (c.studyJournal) {
             EXPECT_TRUE(r.error.contains(QStringLiteral("S.kvset~"))) << r.error.toStdString();
         }
