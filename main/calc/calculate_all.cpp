@@ -61,22 +61,26 @@ namespace kv {
 
 using namespace calculation;
 
+QString UnrecoveredOutputsText(const IoStatus &recovered)
+{
+    // A folder that cannot be held says nothing of an earlier calculation:
+    // its refusal names the lock file first.
+    const QString lockFile = QDir(QFileInfo(CalculationSetPath()).absolutePath())
+                                 .filePath(QStringLiteral(".kvfolder.lock"));
+    const QString heading = recovered.message.startsWith(lockFile)
+                                ? QStringLiteral("THE CALCULATION CANNOT BEGIN: %1")
+                                : QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1");
+    return heading.arg(recovered.message);
+}
+
 CalculationResult CalculateAllChambersCore(AfterCalculation after)
 {
     ProgramState &s = State();
     CalculationResult r;
 
     // Outputs left half in place by a kill are made whole before reading.
-    // A folder that cannot be held says nothing of an earlier calculation:
-    // its refusal names the lock file first.
-    if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered) {
-        const QString lockFile = QDir(QFileInfo(CalculationSetPath()).absolutePath())
-                                     .filePath(QStringLiteral(".kvfolder.lock"));
-        const QString heading = recovered.message.startsWith(lockFile)
-                                    ? QStringLiteral("THE CALCULATION CANNOT BEGIN: %1")
-                                    : QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1");
-        return stopped(r, Stop{0, Cause::WorkingFile, banner(heading.arg(recovered.message))});
-    }
+    if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered)
+        return stopped(r, Stop{0, Cause::WorkingFile, banner(UnrecoveredOutputsText(recovered))});
 
     // Each file is read once: the chamber and packaging records a piece at a
     // time as their outputs are written, the others whole.
