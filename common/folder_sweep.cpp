@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,7 +80,70 @@ QStringList NamesNotText(const QString &dir)
     return out;
 }
 
+// What the journal `journal` names stays while it stays: its staging files
+// and backups go into `named`; one that cannot be read sets `unknown`.
+void NoteWhatStays(const QString &journal, QSet<QString> &named, bool &unknown)
+{
+    if (!Exists(journal))
+        return;
+    const Result<Journal> j = ReadJournal(journal);
+    if (!j) {
+        unknown = true;
+        return;
+    }
+    for (const Journal::Line &l : j->lines)
+        named << l.staging << l.backup;
+}
+
+// Whether `name` is that of a journal the sweep of a folder that stands
+// `where` reads.
+bool SweptJournal(const QString &name, SweptFolder where)
+{
+    const QList<SetKind> kinds = KindsNamed(name);
+    return !kinds.isEmpty() && !(where == SweptFolder::Other && InProgramFolder(kinds.first()));
+}
+
+// A journal of `dir` whose name is not text: what it names is not known.
+bool JournalNamedNotText(const QString &dir)
+{
+    const QStringList shown = NamesNotText(dir);
+    return std::any_of(shown.begin(), shown.end(),
+                       [](const QString &n) { return n.endsWith(kJournalSuffix); });
+}
+
 } // namespace
+
+void RemoveLeftoversOf(const QString &folder, const QStringList &names, SweptFolder where)
+{
+    const QString dir = QFileInfo(folder).absoluteFilePath();
+    // As the sweep holds it: alone, no set runs and a backup is nobody's;
+    // held by a set, only a staging file that no writer holds may go.
+    const FolderLock lock(dir, FolderLock::Mode::Alone, where == SweptFolder::Program);
+    if (lock.state() != FolderLock::State::Held && lock.state() != FolderLock::State::Busy)
+        return;
+    const bool alone = lock.state() == FolderLock::State::Held;
+    QSet<QString> named;
+    bool unknown = JournalNamedNotText(dir);
+    const QStringList entries = QDir(dir).entryList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : entries)
+        if (SweptJournal(name, where) && FormOf(KindsNamed(name).first()) == JournalForm::Set)
+            NoteWhatStays(dir + QLatin1Char('/') + name, named, unknown);
+    if (unknown)
+        return;
+    for (const QString &name : names) {
+        const QString target = dir + QLatin1Char('/') + name;
+        const QString staging = FittingPath(target + kStagingSuffix, kStagingSuffix);
+        const QString backup = FittingPath(target + kBackupSuffix, kBackupSuffix);
+        const auto stays = [&](const QString &path) {
+            return named.contains(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        };
+        if (!stays(staging) && NotThisUsersFile(staging).isEmpty())
+            RemoveUnheldStagingFile(staging);
+        if (alone && !stays(backup) && IsPlainFile(backup) && NotThisUsersFile(backup).isEmpty())
+            RemoveEntry(backup);
+    }
+}
 
 IoStatus SweepFolder(const QString &folder, SweptFolder where)
 {
@@ -119,10 +183,10 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
     bool unknown = false; // a journal that stays cannot be read, or is not ours
     bool journals = false; // a journal is there
     for (const QString &name : names) {
-        const QList<SetKind> kinds = KindsNamed(name);
-        if (kinds.isEmpty() || (where == SweptFolder::Other && InProgramFolder(kinds.first())))
+        if (!SweptJournal(name, where))
             continue;
         journals = true;
+        const QList<SetKind> kinds = KindsNamed(name);
         const QString journal = dir + QLatin1Char('/') + name;
         if (alone) {
             const IoStatus s = RecoverHeldJournal(journal);
@@ -130,18 +194,12 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
                 fail(s);
             MergeNotes(out.notes, s.notes);
         }
-        // A change in place names its one file and nothing beside it.
-        if (FormOf(kinds.first()) == JournalForm::Patch || !Exists(journal))
+        // A change in place names its one file and nothing beside it. One
+        // that cannot be read is told by its recovery; while a set runs
+        // beside, by the next sweep that has the folder to itself.
+        if (FormOf(kinds.first()) == JournalForm::Patch)
             continue;
-        const Result<Journal> j = ReadJournal(journal);
-        if (!j) {
-            // Told by its recovery; while a set runs beside, by the next
-            // sweep that has the folder to itself.
-            unknown = true;
-            continue;
-        }
-        for (const Journal::Line &l : j->lines)
-            named << l.staging << l.backup;
+        NoteWhatStays(journal, named, unknown);
     }
     // Held by a set, the folder's journals could not be looked at: said, so
     // that none that stays goes untold, nor one left undone unnoticed.

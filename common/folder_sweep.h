@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -40,6 +41,16 @@ enum class SweptFolder { Program, Other };
 // out or kept, with the line told), and a folder it could not hold (the
 // folder noted as such); the message is made of their lines.
 IoStatus SweepFolder(const QString &folder, SweptFolder where = SweptFolder::Other);
+
+// Removes what interrupted writes of the files `names` (bare names of
+// files in `folder`) left beside them, as SweepFolder removes it, without
+// recovering a journal: each one's staging file that no writer holds and,
+// while no set runs in the folder, its backup; never one that a journal of
+// the folder names while it stays, nor any while a journal there cannot be
+// read (what it names is not known), nor another user's in a folder with the
+// sticky bit. What stays is the next sweep's, which tells what it cannot do.
+void RemoveLeftoversOf(const QString &folder, const QStringList &names,
+                       SweptFolder where = SweptFolder::Other);
 
 // A file a tool writes under a stand-in name, where the locale cannot spell
 // the name asked for, until the tool gives it that name:

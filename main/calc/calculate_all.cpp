@@ -61,20 +61,24 @@ namespace kv {
 
 using namespace calculation;
 
+QString UnrecoveredOutputsText(const IoStatus &recovered)
+{
+    // A folder that cannot be held says nothing of an earlier calculation;
+    // a journal that stays does.
+    const QString heading = recovered.cause == IoCause::JournalStays
+                                ? QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1")
+                                : QStringLiteral("THE CALCULATION CANNOT BEGIN: %1");
+    return heading.arg(recovered.message);
+}
+
 CalculationResult CalculateAllChambersCore(AfterCalculation after)
 {
     ProgramState &s = State();
     CalculationResult r;
 
     // Outputs left half in place by a kill are made whole before reading.
-    // A folder that cannot be held says nothing of an earlier calculation;
-    // a journal that stays does.
-    if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered) {
-        const QString heading = recovered.cause == IoCause::JournalStays
-                                    ? QStringLiteral("AN EARLIER CALCULATION WAS NOT FINISHED: %1")
-                                    : QStringLiteral("THE CALCULATION CANNOT BEGIN: %1");
-        return stopped(r, Stop{0, Cause::WorkingFile, banner(heading.arg(recovered.message))});
-    }
+    if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered)
+        return stopped(r, Stop{0, Cause::WorkingFile, banner(UnrecoveredOutputsText(recovered))});
 
     // Each file is read once: the chamber and packaging records a piece at a
     // time as their outputs are written, the others whole.

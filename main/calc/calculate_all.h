@@ -90,6 +90,13 @@ struct CalculationResult
 // running hours with its hourly load, and chamber 1's results record the
 // power the form shows; LoadsCalculated is then false.
 enum class AfterCalculation { LeftToResultsForm, AsResultsFormOpens };
+
+// What Calculate and the results form's load tell of outputs of a calculation
+// that could not be recovered (`recovered`, of RecoverCalculationOutputs):
+// headed "THE CALCULATION CANNOT BEGIN" when the folder could not be held
+// (which says nothing of an earlier calculation), else "AN EARLIER
+// CALCULATION WAS NOT FINISHED".
+QString UnrecoveredOutputsText(const IoStatus &recovered);
 CalculationResult
 CalculateAllChambersCore(AfterCalculation after = AfterCalculation::LeftToResultsForm);
 

@@ -61,25 +61,4 @@ bool NoteTypedNewChamber()
     return true;
 }
 
-bool AskSaveBeforeDiscarding(bool chamberOnForm)
-{
-    ProgramState &s = State();
-    if (!s.DataChanged)
-        return true;
-    // Only a save started by this question may stop the command: an earlier
-    // cancelled Save As leaves AbortFlag set.
-    s.DialogAnswer.clear();
-    Common().AbortFlag = 0;
-    AskSaveData(chamberOnForm);
-    if (s.DialogAnswer == QLatin1String("CANCEL")) {
-        s.DialogAnswer.clear();
-        return false;
-    }
-    if (Common().AbortFlag != 0) {
-        Common().AbortFlag = 0;
-        return false;
-    }
-    return true;
-}
-
 } // namespace kv

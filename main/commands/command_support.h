@@ -32,8 +32,4 @@ bool NewChamberTouched(FrmData &form);
 // study that has none stored yet: marks the study changed and returns true.
 bool NoteTypedNewChamber();
 
-// The unsaved-changes question before a command throws the study away: false
-// when the user cancelled it or the save it started did not complete.
-bool AskSaveBeforeDiscarding(bool chamberOnForm = false);
-
 } // namespace kv

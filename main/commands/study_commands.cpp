@@ -39,7 +39,7 @@ void NewProject()
     ProgramState &s = State();
     if (s.SoundsOn)
         PlayAlertSound();
-    if (!AskSaveBeforeDiscarding(NoteTypedNewChamber()))
+    if (!AskSaveBeforeLeaving())
         return;
 
     QFile::remove(ProgramFile(kChamberFileName));
@@ -79,7 +79,7 @@ void NewProject()
 
 void ExitApplication()
 {
-    if (!AskSaveBeforeDiscarding(NoteTypedNewChamber()))
+    if (!AskSaveBeforeLeaving())
         return;
     KillWorkFiles();
     State().DataChanged = kFalse;

@@ -15,6 +15,7 @@
 #include "main/dialogs/frm_sysk.h"
 #include "main/dialogs/frm_vers.h"
 #include "main/dialogs/packaging.h"
+#include "main/dialogs/record_writes.h"
 #include "main/dialogs/similar_chambers.h"
 #include "main/records/working_files.h"
 #include "main/state/hooks.h"
@@ -94,12 +95,16 @@ void Command1_Click(FrmData &f)
     const AirTempsFile air = AirTempsWorkFile();
     if (auto a = air.readExisting(choice)) {
         a->ChamberNo = a->ChamberNo2 = static_cast<int16_t>(current);
+        // The copied values were never on the form: what stays is the
+        // chamber's own record of them.
         if (const IoStatus w = WriteRecordOf(air, current, *a); !w)
-            TellNotWritten(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT "
-                                          "BEEN COPIED to Chamber No %2")
-                               .arg(choice)
-                               .arg(current),
-                           RecordNotWrittenText(air.path(), current, w), air.path());
+            TellWriteFailed(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT "
+                                           "BEEN COPIED to Chamber No %2")
+                                .arg(choice)
+                                .arg(current),
+                            RecordNotWrittenText(air.path(), current, w), air.path(),
+                            QStringLiteral("Chamber No %1 keeps its own Surrounding Temperatures")
+                                .arg(current));
     }
     // The buffer holds the chamber shown, which is now the copy.
     st.ChamberRec = chambers.read(current);
@@ -120,11 +125,14 @@ void Cmd_Sysk_Click(FrmData &f)
         product.contains(QLatin1String("PRE-CHAMBER"))) {
         const IoStatus w = WritePackagingRecord(
             st.CurrentChamber, BlankPackagingRecord(static_cast<int16_t>(st.CurrentChamber)));
+        // Nothing of it is on the form: the stored record stays.
         if (!w)
-            TellNotWritten(QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN CLEARED")
-                               .arg(st.CurrentChamber),
-                           RecordNotWrittenText(PackagingWorkFile().path(), st.CurrentChamber, w),
-                           PackagingWorkFile().path());
+            TellWriteFailed(QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN CLEARED")
+                                .arg(st.CurrentChamber),
+                            RecordNotWrittenText(PackagingWorkFile().path(), st.CurrentChamber, w),
+                            PackagingWorkFile().path(),
+                            QStringLiteral("The Packaging of Chamber No %1 keeps what it held")
+                                .arg(st.CurrentChamber));
         return;
     }
     FrmSysk sysk(!f.Shape_Sysk->isHidden(), &f);

@@ -530,20 +530,8 @@ QString WallsRefusalText()
 
 void OpenStudy()
 {
-    // The question sets the answer afresh: a reply left by an earlier
-    // question never cancels this open.
-    State().DialogAnswer.clear();
-    Common().AbortFlag = 0;
-    AskSaveBeforeOpen();
-    if (State().DialogAnswer == QLatin1String("CANCEL")) {
-        State().DialogAnswer.clear();
+    if (!AskSaveBeforeLeaving())
         return;
-    }
-    // A save started by Yes that did not complete (told): the study stays.
-    if (Common().AbortFlag != 0) {
-        Common().AbortFlag = 0;
-        return;
-    }
     if (AppHooks().ShowStudyBrowser)
         AppHooks().ShowStudyBrowser();
 }

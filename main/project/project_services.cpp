@@ -57,28 +57,6 @@ bool typedChamberNoted()
     return note && note();
 }
 
-// The question before a study is given up. True when the caller may go on:
-// not cancelled, and a save started by Yes completed.
-bool saveQuestionLetsGo()
-{
-    ProgramState &s = State();
-    const bool typed = typedChamberNoted();
-    if (s.DataChanged == kFalse)
-        return true;
-    Common().AbortFlag = 0;
-    AskSaveData(typed);
-    if (s.DialogAnswer == QLatin1String("CANCEL")) {
-        s.DialogAnswer.clear();
-        return false;
-    }
-    if (Common().AbortFlag != 0) {
-        // The save did not complete (the user has been told): the study stays.
-        Common().AbortFlag = 0;
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString CentredQuestion(const QString &firstLine, const QString &question)
@@ -113,6 +91,29 @@ void AskSaveData(bool chamberOnForm)
         State().DataChanged = kFalse;
     else
         State().DialogAnswer = QStringLiteral("CANCEL");
+}
+
+bool AskSaveBeforeLeaving()
+{
+    ProgramState &s = State();
+    const bool typed = typedChamberNoted();
+    if (s.DataChanged == kFalse)
+        return true;
+    // Only this question's answer and the save it starts may stop the
+    // caller: an earlier cancelled question or Save As left theirs.
+    s.DialogAnswer.clear();
+    Common().AbortFlag = 0;
+    AskSaveData(typed);
+    if (s.DialogAnswer == QLatin1String("CANCEL")) {
+        s.DialogAnswer.clear();
+        return false;
+    }
+    if (Common().AbortFlag != 0) {
+        // The save did not complete (the user has been told): the study stays.
+        Common().AbortFlag = 0;
+        return false;
+    }
+    return true;
 }
 
 void AskSaveBeforeOpen()
@@ -198,22 +199,39 @@ void SaveProjectAs()
         s.StudyPath = previous;
 }
 
-void OpenProjectFiles()
+QString OpenRefusedText(const QString &why, bool openJournalStays)
+{
+    QString text = QStringLiteral("... The Study was NOT Opened ...\r") + why;
+    if (openJournalStays)
+        text += QStringLiteral("\r... No Study can be Opened while < ") +
+                ProgramFile(kOpenSetFileName) +
+                QStringLiteral(" > stays : once nobody needs it (ask whoever else uses the "
+                               "Program Folder), delete it by hand and Open again ...");
+    return text + QStringLiteral("\r... The Study open before stays as it was ...");
+}
+
+OpenOutcome OpenProjectFiles()
 {
     ProgramState &s = State();
     if (s.StudyPath == kEscape || s.StudyPath.isEmpty())
-        return;
+        return OpenOutcome::Nothing;
     // The open puts the study in the place of the working files as one set
-    // (and deletes them when it fails).
+    // (and deletes them when it fails), once nothing refuses it.
+    const OpenedStudy r = LoadStudyIntoWorkFiles(s.StudyPath);
+    if (r.refused) {
+        MsgBox(OpenRefusedText(r.error, r.openJournalStays), vbCritical,
+               QStringLiteral(" !!... ATTENTION ...!! "));
+        Common().AbortFlag = -1;
+        return OpenOutcome::Refused;
+    }
     s.DataChanged = kFalse;
     if (s.RecallingRecent == kFalse)
         AddToRecentFiles();
-    const OpenedStudy r = LoadStudyIntoWorkFiles(s.StudyPath);
     if (!r.ok) {
         MsgBox(QStringLiteral("... Missing Project Files ...\r") + r.error, vbCritical,
                QStringLiteral(" !!... ATTENTION ...!! "));
         Common().AbortFlag = -1;
-        return;
+        return OpenOutcome::Failed;
     }
     s.ChamberCount = r.chamberCount;
     // A journal of the calculation that stays is no reason to refuse the
@@ -243,6 +261,7 @@ void OpenProjectFiles()
     s.StudyPath = r.lastPath;
     if (AppHooks().ShowPackagingMarker)
         AppHooks().ShowPackagingMarker(r.hasPackaging);
+    return OpenOutcome::Opened;
 }
 
 void ShowOpenedStudy()
@@ -279,21 +298,36 @@ void ResetFormAsNewStudy()
     callHook(AppHooks().FocusChamberName);
 }
 
-bool OpenStudyAt(const QString &path)
+OpenOutcome OpenStudyAtPath(const QString &path)
 {
     ProgramState &s = State();
+    const QString before = s.StudyPath;
+    const int16_t changed = s.DataChanged;
     s.DataChanged = kFalse;
-    clearChamberRecord();
     s.StudyPath = path;
     Common().AbortFlag = 0;
-    OpenProjectFiles();
+    const OpenOutcome outcome = OpenProjectFiles();
+    if (outcome == OpenOutcome::Refused) {
+        // Nothing was changed (told): the study open before stays, as the
+        // form shows it.
+        s.StudyPath = before;
+        s.DataChanged = changed;
+        Common().AbortFlag = 0;
+        return outcome;
+    }
+    clearChamberRecord();
     if (Common().AbortFlag == -1) {
         s.StudyPath.clear();
         ResetFormAsNewStudy();
-        return false;
+        return OpenOutcome::Failed;
     }
     ShowOpenedStudy();
-    return true;
+    return OpenOutcome::Opened;
+}
+
+bool OpenStudyAt(const QString &path)
+{
+    return OpenStudyAtPath(path) == OpenOutcome::Opened;
 }
 
 void ShowStudyBrowser()
@@ -311,7 +345,7 @@ void ShowStudyBrowser()
 
 void OpenStudyCommand()
 {
-    if (!saveQuestionLetsGo())
+    if (!AskSaveBeforeLeaving())
         return;
     ShowStudyBrowser();
 }
@@ -321,17 +355,18 @@ void OpenProjectClassic()
     ProgramState &s = State();
     if (s.SoundsOn != kFalse)
         PlayAlertSound();
-    if (!saveQuestionLetsGo())
+    if (!AskSaveBeforeLeaving())
         return;
+    const QString before = s.StudyPath;
     const FileChoice c = AskProjectFileName(FileDialogMode::Open);
     if (c == FileChoice::SwitchedToBrowser) {
         ShowStudyBrowser();
         return;
     }
-    if (c == FileChoice::Chosen)
-        OpenStudyAt(s.StudyPath);
-    else
+    if (c != FileChoice::Chosen)
         s.StudyPath.clear();
+    else if (OpenStudyAtPath(s.StudyPath) == OpenOutcome::Refused)
+        s.StudyPath = before; // nothing was changed
     callHook(AppHooks().FocusChamberName);
 }
 
@@ -341,18 +376,20 @@ bool RecallRecentStudy(int row)
     const QStringList entries = ReadRecentFiles();
     if (row < 1 || row > entries.size())
         return false;
-    if (!saveQuestionLetsGo())
+    if (!AskSaveBeforeLeaving())
         return false;
     s.DataChanged = kFalse;
-    // The rest of the working files go with the open.
-    for (const char *n : {"WALLS.TMP", "NEWWALLS.TMP", "FINWALLS.TMP", "TMPWALLS.TMP",
-                          "NEWDATA.TMP", "FINDATA.TMP"})
-        QFile::remove(ProgramFile(QString::fromLatin1(n)));
     s.RecallingRecent = kTrue;
     const QString study = entries[row - 1];
-    const bool opened = OpenStudyAt(study);
+    const OpenOutcome outcome = OpenStudyAtPath(study);
     s.RecallingRecent = kFalse;
-    if (!opened) {
+    // The rest of the working files go with the open, never with one
+    // refused before anything changed.
+    if (outcome != OpenOutcome::Refused)
+        for (const char *n : {"WALLS.TMP", "NEWWALLS.TMP", "FINWALLS.TMP", "TMPWALLS.TMP",
+                              "NEWDATA.TMP", "FINDATA.TMP"})
+            QFile::remove(ProgramFile(QString::fromLatin1(n)));
+    if (outcome != OpenOutcome::Opened) {
         Common().AbortFlag = 0;
         return false;
     }

@@ -13,12 +13,19 @@ namespace kv {
 void KillWorkFiles();      // deletes the working files of the program folder
 void AskSaveBeforeOpen();  // AskSaveData when DataChanged
 void SaveProjectAs();      // the working files become a stored study
-void OpenProjectFiles();   // the study at StudyPath into the working files
 void AskProjectFileName(); // own open/save-as dialog; StudyPath or "Escape"
 void ShowRecentFiles();    // the recent-files dialog
 // The unsaved-data question; Yes saves. Asked when the study has a chamber
 // stored or, with `chamberOnForm`, one typed on the data form waits to be.
 void AskSaveData(bool chamberOnForm = false);
+
+// The one question before the open study is left (Exit, the main window's
+// close box, New, Open, the recent files): a new chamber typed on the data
+// form counts as unsaved data (the NoteTypedNewChamber hook); with unsaved
+// data AskSaveData asks, after clearing any answer an earlier question left.
+// True when the caller may go on: not cancelled, and a save started by Yes
+// completed. DialogAnswer and AbortFlag are clear afterwards.
+bool AskSaveBeforeLeaving();
 
 // The replace question for an existing study file: AbortFlag 10 = replace,
 // -1 = keep. Nothing is deleted: the save renames the new files over the old.
@@ -29,6 +36,17 @@ void ConfirmReplaceFile();
 void SaveProjectFiles();
 // StudyPath to the top of the recent-files list.
 void AddToRecentFiles();
+
+// What an open did: nothing to open (StudyPath "Escape" or ""); opened;
+// failed (told, the working files deleted); refused before anything changed
+// (told: the study open before stays as it was).
+enum class OpenOutcome { Nothing, Opened, Failed, Refused };
+// The study at StudyPath into the working files; AbortFlag -1 when it did
+// not open.
+OpenOutcome OpenProjectFiles();
+// The box of an open refused by `why` before anything changed; with
+// `openJournalStays`, how to go on past the open's journal that stays.
+QString OpenRefusedText(const QString &why, bool openJournalStays);
 
 // The file dialog in a chosen mode (AskProjectFileName picks it by
 // DataChanged). Cancelled = StudyPath "Escape"; SwitchedToBrowser = the user
@@ -43,7 +61,10 @@ void OpenStudyCommand();   // Open menu, toolbar, pop-up: the study browser
 void OpenProjectClassic(); // the browser's switch to the file dialog
 void ShowStudyBrowser();   // FrmOpenSave, without the question
 // The browser's and the classic open's common end: opens `path` and shows
-// its first chamber; after a failed open the form is reset as a new study.
+// its first chamber; after a failed open the form is reset as a new study,
+// after a refused one it stays as it was (StudyPath and DataChanged too).
+OpenOutcome OpenStudyAtPath(const QString &path);
+// The same; true when the study was opened.
 bool OpenStudyAt(const QString &path);
 // The recall of entry `row` (1-based) of the recent list; true when the
 // dialog is to close.

@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "common/record_bytes.h"
 #include "editors/defaults/files/defaults_files.h"
+#include "main/calc/calculate_all.h"
 #include "main/calc/load_units.h"
 #include "main/calc/results_file.h"
 #include "main/dataform/frm_data.h"
@@ -176,10 +177,9 @@ void FrmReslt::EnableInstalledCommands()
 void FrmReslt::Form_Load()
 {
     // A calculation cut short leaves its outputs old or new, never mixed;
-    // one that cannot be finished or undone is said.
+    // one that cannot be finished or undone is said, as Calculate says it.
     if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered)
-        MsgBox(QStringLiteral("!! AN EARLIER CALCULATION WAS NOT FINISHED: %1 !!")
-                   .arg(recovered.message),
+        MsgBox(QStringLiteral("!! ") + UnrecoveredOutputsText(recovered) + QStringLiteral(" !!"),
                vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
     ProgramState &s = State();
     // Always opens on the first chamber.

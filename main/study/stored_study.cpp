@@ -3,6 +3,7 @@
 #include "common/file_io.h"
 #include "common/file_patch.h"
 #include "common/file_set.h"
+#include "common/folder_sweep.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
 #include "common/record_bytes.h"
@@ -207,10 +208,9 @@ QStringList DeleteWorkFiles()
 
 void DeleteWorkFileLeftovers()
 {
-    for (const QString &n : WorkFileNames()) {
-        QFile::remove(StagingPath(ProgramFile(n)));
-        QFile::remove(ProgramFile(n) + QStringLiteral(".kvold~"));
-    }
+    // The file layer removes them, and none that a journal which stays
+    // needs: it stays whole for the recovery that carries it out later.
+    RemoveLeftoversOf(ProgramFolder(), WorkFileNames(), SweptFolder::Program);
     for (const QString &copy : {kChamberCopyName, kPackagingCopyName, kAirTempsCopyName})
         QFile::remove(ProgramFile(copy));
 }
@@ -286,9 +286,24 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
         return res;
     };
 
-    // A save that was interrupted is finished or undone before anything is read.
+    // What can refuse the open is asked before anything changes, so that a
+    // refusal leaves the working files of the study open before as they
+    // were: the studies folder held, or the study's journal that stays (a
+    // save that was interrupted is finished or undone before anything is
+    // read); the program folder held, or the open's own journal that stays.
+    const auto refuse = [&](const IoStatus &why, bool openJournal) {
+        res.ok = false;
+        res.refused = true;
+        res.error = why.message;
+        const QFileInfo journal(ProgramFile(kOpenSetFileName));
+        res.openJournalStays = openJournal && (journal.exists() || journal.isSymLink()) &&
+                               (why.error == IoError::Damaged || why.error == IoError::Unreadable);
+        return res;
+    };
     if (IoStatus s = RecoverStudySet(studyPath); !s)
-        return fail(s.message);
+        return refuse(s, false);
+    if (IoStatus s = RecoverFileSet(ProgramFile(kOpenSetFileName)); !s)
+        return refuse(s, true);
     Result<QByteArray> study = ReadFileBytes(studyPath);
     if (!study)
         return fail(study.message());
@@ -383,9 +398,10 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
 
     // The working files take the study as one set, in the place of every
     // working file of the study that was open: after a kill at any moment
-    // they are that study's or this one's, whole. The calculation's journal
-    // goes first, so that no set of the study before is finished over them.
-    res.keptJournals = RemoveWorkSetJournals({kCalculationSetFileName});
+    // they are that study's or this one's, whole. The journals of the
+    // calculation and of the power store go first, so that no set of the
+    // study before is finished over them.
+    res.keptJournals = RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
     FileSet set(ProgramFile(kOpenSetFileName));
     for (const QString &n : WorkFileNames())
         if (QFileInfo::exists(ProgramFile(n)))

@@ -37,7 +37,8 @@ const QStringList &WorkFileNames();
 // Deletes them, and the staging files and rewritten copies an interrupted
 // write of them left behind; missing or undeletable files are passed over.
 // The journals of their sets go first (RemoveWorkSetJournals), but for one
-// that no recovery carries out: what it says of each that stays.
+// that no recovery carries out: what it says of each that stays. The
+// staging files and backups of a journal that stays stay with it.
 QStringList DeleteWorkFiles();
 // Removes the journals of the sets over the working files (the calculation's
 // "CALCSET.TMP", the open's "OPENSET.TMP", the power store's "POWERSET.TMP"),
@@ -49,7 +50,8 @@ QStringList RemoveWorkSetJournals(const QStringList &journals = {});
 // The journals of the sets over the working files, from the table of kinds:
 // those of the program folder whose every file is a working file.
 QStringList WorkSetJournalNames();
-// Only those staging files and rewritten copies.
+// Only those staging files and rewritten copies (through the file layer,
+// RemoveLeftoversOf: none that a journal which stays needs).
 void DeleteWorkFileLeftovers();
 
 // The working files that a working set holding chambers lacks: the air
@@ -96,6 +98,12 @@ struct OpenedStudy
     QList<BadStoredValue> badValues;  // in chamber, packaging, air-temperature order
     QString lastPath;                 // last file of the set that was copied
     QStringList keptJournals;         // of RemoveWorkSetJournals: journals that stay, told
+    // Refused before anything changed (see LoadStudyIntoWorkFiles): the
+    // working files are those of the study open before, as they were.
+    bool refused = false;
+    // Refused by the open's own journal, which stays (refused, or not
+    // carried out): every open is refused until it is gone.
+    bool openJournalStays = false;
 };
 
 // Copies the study set at `studyPath` into the working files, correcting as
@@ -104,14 +112,18 @@ struct OpenedStudy
 // after a failure, or a kill at any moment followed by the next start, the
 // working files are those of the study open before or this one's, whole.
 // First finishes or undoes a save of the set that was interrupted, and
-// converts an older study file. A study or
+// converts an older study file. What can refuse the open is asked before
+// anything changes: the studies folder or the program folder held, the
+// study's journal or the open's that stays (`refused`: the error says why,
+// and the working files are as they were). A study or
 // companion file that is there but cannot be read fails the open (a missing
 // companion is no failure). A Single or Double that is no finite number is
 // bad input: a SpaceTemp is clamped into -40..15 (NaN taken as 0), any other
 // value taken as 0, and each is listed in `badValues`. On failure the working
 // files are removed (DeleteWorkFiles), the journals that stay named in the
-// error. The calculation's journal goes before the set; one that stays is in
-// `keptJournals`, and the open goes on (the calculation refuses over it).
+// error. The journals of the calculation and of the power store go before
+// the set; one that stays is in `keptJournals`, and the open goes on (the
+// calculation refuses over it).
 OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath);
 
 // The lines that tell the user about `bad`, one a value: the chamber, the

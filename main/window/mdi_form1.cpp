@@ -562,24 +562,12 @@ void MDIForm1::showSoundState()
 
 bool MDIForm1::QueryUnload()
 {
-    ProgramState &s = State();
-    if (s.DataChanged) {
-        Common().AbortFlag = 0;
-        s.DialogAnswer.clear(); // an older reply must not cancel this close
-        AskSaveData();
-        if (s.DialogAnswer == QLatin1String("CANCEL")) {
-            s.DialogAnswer.clear();
-            return false;
-        }
-        if (Common().AbortFlag != 0) {
-            // The save did not complete: the study stays open, nothing is
-            // deleted.
-            Common().AbortFlag = 0;
-            return false;
-        }
-    }
+    // The question Exit asks: cancelled, or a save that did not complete,
+    // and the study stays open with nothing deleted.
+    if (!AskSaveBeforeLeaving())
+        return false;
     KillWorkFiles();
-    s.DataChanged = kFalse;
+    State().DataChanged = kFalse;
     return true;
 }
 

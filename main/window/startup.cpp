@@ -107,10 +107,21 @@ void mainWindowLoad(MDIForm1 &w)
             // The chambers are in the file the link leads to, which stays;
             // every write of the study would go through the link into it:
             // the study is not taken up, and its working files go as after
-            // a No (the links, never what they lead to).
-            MsgBox(OldStudyLinkedText(linked), vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+            // a No (the links, never what they lead to). Its files that are
+            // no links go only when the user says so; else the program ends
+            // and leaves every file as it is.
             s.ChamberCount = 0;
             s.ContinueOldStudy = kFalse;
+            const QStringList plain = PlainStudyFilesBesideLinks(linked);
+            if (plain.isEmpty()) {
+                MsgBox(OldStudyLinkedText(linked), vbExclamation,
+                       QStringLiteral("!!  ATTENTION  !!"));
+            } else if (MsgBox(OldStudyLinkedQuestionText(linked, plain),
+                              vbYesNo | vbExclamation | vbDefaultButton2,
+                              QStringLiteral("!!  ATTENTION  !!")) != vbYes) {
+                EndProgram(0);
+                return;
+            }
             KillWorkFiles();
         } else {
             // The chambers are here: only the links go (never what they lead
@@ -248,6 +259,31 @@ QString OldStudyLinkedText(const QStringList &linked)
                           "the links are removed, the files they lead to stay as they are ...");
 }
 
+QStringList PlainStudyFilesBesideLinks(const QStringList &linked)
+{
+    QStringList plain;
+    for (const QString &name : {kSimilarityFileName, kPackagingFileName, kAirTempsFileName})
+        if (!linked.contains(name) && QFileInfo(ProgramFile(name)).isFile())
+            plain << name;
+    return plain;
+}
+
+QString OldStudyLinkedQuestionText(const QStringList &linked, const QStringList &plain)
+{
+    return QStringLiteral("... ATTENTION : The OLD STUDY found is NOT TAKEN UP ...\r") +
+           QStringLiteral("... Links to other files : < ") + linked.join(QStringLiteral(" > < ")) +
+           QStringLiteral(" > ...\r") +
+           QStringLiteral("... This program does not write through a link ...\r") +
+           QStringLiteral("... Its Files < ") + plain.join(QStringLiteral(" > < ")) +
+           QStringLiteral(" > are no Links : Delete them, remove the Links and start a NEW "
+                          "STUDY ? ...\r") +
+           QStringLiteral("... No : the Program ends and every File stays as it is ; to take the "
+                          "Study up, put a Copy of the File < ") +
+           kChamberFileName +
+           QStringLiteral(" > leads to in the place of the Link, then start the Program "
+                          "again ...");
+}
+
 QString OldStudyLinksRemovedText(const QStringList &linked)
 {
     const QStringList study = {kSimilarityFileName, kPackagingFileName, kAirTempsFileName};
@@ -317,6 +353,10 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     // Forms are placed below the middle of the screen by where the toolbars are.
     SetToolbarAtBottomQuery([] { return State().ToolbarAtBottom != 0; });
     mainWindowLoad(*w);
+    if (ProgramEnding()) {
+        delete w;
+        return nullptr;
+    }
 
     Common().AbortFlag = 0;
     if (ScreenTooSmall(ScreenWidthPixels(w), ScreenHeightPixels(w))) {

@@ -18,6 +18,15 @@ QStringList LinkedWorkFiles();
 // is a link (among the working files `linked`): a new study starts, and the
 // links go.
 QString OldStudyLinkedText(const QStringList &linked);
+// The plain files among the working files of the study (its similarity,
+// packaging and air temperatures) beside a chamber file that is a link: they
+// hold what the user typed, and go only by the user's answer.
+QStringList PlainStudyFilesBesideLinks(const QStringList &linked);
+// The question of an old study not taken up because its chamber file is a
+// link (among `linked`), with its files `plain` that are no links: Yes
+// deletes them with the links and a new study starts; No ends the program
+// with every file as it is.
+QString OldStudyLinkedQuestionText(const QStringList &linked, const QStringList &plain);
 // The message of an old study whose working files `linked` (the chamber file
 // not among them) were links, removed before it is offered.
 QString OldStudyLinksRemovedText(const QStringList &linked);

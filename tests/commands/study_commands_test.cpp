@@ -1,8 +1,11 @@
+#include "main/commands/command_support.h"
 #include "main/dialogs/similar_chambers.h"
 #include "main/project/project_services.h"
 #include "main/study/recent_files.h"
+#include "main/study/stored_study.h"
 #include "tests/commands/commands_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -244,6 +247,75 @@ TEST_F(StudyCommands, ExitAndNewAskAboutANewChamberWithAnyValueTyped)
                     EXPECT_EQ(box->text().remove(QLatin1Char(',')), QLatin1String(c.text));
                 }
             }
+}
+
+// The main window's close box asks what Exit asks, through the same
+// question: a new chamber with a value typed is unsaved data, also the first
+// of a study with none stored. Cancelled, the window stays with the chamber
+// on the form; answered No, it closes and the working files go.
+TEST_F(StudyCommands, TheCloseBoxAsksAboutANewChamberTypedAsExitDoes)
+{
+    for (const int stored : {1, 0})
+        for (const int answer : {vbCancel, vbNo}) {
+            SCOPED_TRACE(QStringLiteral("%1 stored, %2")
+                             .arg(stored)
+                             .arg(QLatin1String(answer == vbNo ? "No" : "Cancel"))
+                             .toStdString());
+            if (!main->isVisible()) {
+                main.reset();
+                startProgram();
+            }
+            newStudy();
+            if (stored == 1)
+                enterChambers({fruitStore(QStringLiteral("ONE"))});
+            State().DataChanged = kFalse; // as just after a save
+            // An answer an earlier question left never settles this one.
+            State().DialogAnswer = QStringLiteral("CANCEL");
+            type(form->Txt31, QStringLiteral("6"));
+            script().expect(QStringLiteral("Data has NOT BEEN SAVED"), answer);
+            main->close();
+            m_boxes->verifyDone();
+            EXPECT_EQ(main->isVisible(), answer == vbCancel);
+            EXPECT_EQ(State().DialogAnswer, QString());
+            if (answer == vbCancel) {
+                EXPECT_EQ(form->Txt31->text(), QStringLiteral("6"));
+                EXPECT_EQ(CountChambers(), stored);
+            } else {
+                EXPECT_FALSE(ChamberWorkFile().exists()) << "the working files go";
+            }
+        }
+}
+
+// An Open that something refuses before it begins (here the open's own
+// journal, refused) leaves the study on the form as it was: its chambers,
+// its title and its name, and nothing unsaved that Exit would ask about.
+TEST_F(StudyCommands, ARefusedOpenLeavesTheStudyOnTheFormAsItWas)
+{
+    newStudy();
+    enterChambers({fruitStore(QStringLiteral("ONE")), freezer(QStringLiteral("TWO"))});
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("KVFiles"))));
+    const QString study = folder.file(QStringLiteral("KVFiles/KEPT.KVT"));
+    ASSERT_TRUE(SaveWorkFilesToStudy(study));
+    State().StudyPath = study;
+    State().DataChanged = kFalse;
+    PutStoredChamberOnForm(*form, 2);
+    const QString title = form->Txt100->text();
+    const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
+    folder.writeFile(QStringLiteral("OPENSET.TMP"), "KVSET 2 open\ncommit\nD - WALLS.CMB\n");
+    script().expect(QStringLiteral("... The Study was NOT Opened ...\r"));
+    EXPECT_FALSE(OpenStudyAt(study));
+    m_boxes->verifyDone();
+    EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), chambers);
+    EXPECT_EQ(State().StudyPath, study);
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
+    EXPECT_EQ(form->Txt100->text(), title);
+    EXPECT_EQ(State().DataChanged, kFalse);
+    script(); // Exit asks nothing: nothing was typed
+    ExitApplication();
+    m_boxes->verifyDone();
+    EXPECT_TRUE(ProgramEnding());
+    QFile::remove(folder.file(QStringLiteral("OPENSET.TMP")));
 }
 
 // Opening a study, from the toolbar, the menu or the recent files, asks

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 
 #include <QFile>
@@ -27,8 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace kv;
 
@@ -208,6 +212,75 @@ TEST_F(DataFormDialogs, PreChamberGetsAnEmptyPackagingWithoutADialog)
     form->Cmd_Sysk->click();
     EXPECT_FALSE(opened);
     EXPECT_EQ(PackagingWorkFile().read(2), BlankPackagingRecord(2));
+}
+
+// A write refused of values that were never on the form (the surrounding
+// temperatures "Similar to" copies, the packaging a pre-chamber clears)
+// says what stays of them, never that the form's values stay to be stored
+// again; the file with a second name is told with what to do first.
+TEST_F(DataFormDialogs, AWriteRefusedOfValuesNotOnTheFormSaysWhatStays)
+{
+    const struct
+    {
+        const char *what;
+        QString file;
+        QString heading;
+        QString stays;
+        std::function<void()> act;
+    } cases[] = {
+        {"Similar to", kAirTempsFileName,
+         QStringLiteral("!! The Surrounding Temperatures of Chamber No 1 have NOT BEEN COPIED to "
+                        "Chamber No 2 !!"),
+         QStringLiteral("... Chamber No 2 keeps its own Surrounding Temperatures ...\r"),
+         [this] {
+             SetModalHandler([](QDialog &d) {
+                 auto *same = qobject_cast<FrmSame *>(&d);
+                 ASSERT_NE(same, nullptr);
+                 same->LstSame->setCurrentRow(0);
+                 same->CmdSelect_Click();
+             });
+             form->Command1->click();
+         }},
+        {"a pre-chamber's packaging", kPackagingFileName,
+         QStringLiteral("!! The Packaging of Chamber No 2 has NOT BEEN CLEARED !!"),
+         QStringLiteral("... The Packaging of Chamber No 2 keeps what it held ...\r"),
+         [this] {
+             AppHooks().FillCatalogueLists();
+             const int pre =
+                 form->Cmb61->findText(QStringLiteral("PRE-CHAMBER"), Qt::MatchContains);
+             ASSERT_GE(pre, 0);
+             form->Cmb61->setCurrentIndex(pre);
+             form->Cmd_Sysk->click();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        seedChambers(2);
+        PackagingWorkFile().write(2, PackagingRecord{2, QStringLiteral("Wood"), 0.45, 10, 0});
+        show(2);
+        const QString second = folder.file(QStringLiteral("SECOND.NAME"));
+        ASSERT_EQ(::link(QFile::encodeName(folder.file(c.file)).constData(),
+                         QFile::encodeName(second).constData()),
+                  0);
+        const QByteArray before = folder.readFile(c.file);
+        test::ScriptedMsgBox boxes; // the product rules may warn first
+        boxes.answerAll(vbOK);
+        c.act();
+        QStringList told;
+        for (const ShownMessage &m : boxes.shown())
+            if (m.prompt.startsWith(c.heading))
+                told << m.prompt;
+        ASSERT_EQ(told.size(), 1);
+        const QString prompt = told.front();
+        EXPECT_TRUE(prompt.contains(c.stays + QStringLiteral("... \"") + folder.file(c.file) +
+                                    QStringLiteral("\" has another Name too: Replace it by a Copy "
+                                                   "of its own ...")))
+            << prompt.toStdString();
+        EXPECT_FALSE(prompt.contains(QStringLiteral("stay on the Form"))) << prompt.toStdString();
+        EXPECT_EQ(folder.readFile(c.file), before);
+        QFile::remove(second);
+        SetModalHandler({});
+    }
 }
 
 TEST_F(DataFormDialogs, SurroundingsNeedTheThreeDimensions)

@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <functional>
+#include <string>
+
 namespace kv::test {
 namespace {
 
@@ -255,6 +258,70 @@ TEST_F(BrowserTest, OpenRoadsStopWhenTheSaveQuestionIsNotSettled)
         EXPECT_EQ(State().DialogAnswer, QString());
         EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")), chambers(2));
     }
+}
+
+// Every road to an open stops when the save that the question's Yes
+// started failed (here a folder stands where the study's companion would
+// be written): neither the browser nor the file dialog comes up, and the
+// working files are as they were. An answer that an earlier question left
+// settles none of them: after a No each goes on.
+TEST_F(BrowserTest, OpenRoadsStopAfterAFailedSave)
+{
+    writeStudy(QStringLiteral("OTHER"), chambers(1), {}, {}, EncodeAirTempsRecord(airTemps(1)));
+    ASSERT_TRUE(QDir().mkpath(studies + QStringLiteral("BLOCKED.ait")));
+    const struct
+    {
+        const char *what;
+        std::function<void()> open;
+    } roads[] = {
+        {"the Open command", [] { OpenStudyCommand(); }},
+        {"the classic open", [] { OpenProjectClassic(); }},
+        {"a recent study", [] { RecallRecentStudy(1); }},
+    };
+    const struct
+    {
+        const char *what;
+        int answer;
+        bool goesOn;
+    } answers[] = {{"Yes, the save failed", vbYes, false}, {"No", vbNo, true}};
+    for (const auto &road : roads)
+        for (const auto &a : answers) {
+            SCOPED_TRACE(std::string(road.what) + ", " + a.what);
+            AddToRecentList(studies + QStringLiteral("OTHER.KVT"));
+            home.writeFile(QStringLiteral("DATARES.TMP"), chambers(2));
+            home.writeFile(QStringLiteral("AIRTEMPS.TMP"), EncodeAirTempsRecord(airTemps(1)));
+            State().DataChanged = kTrue;
+            State().DialogAnswer = QStringLiteral("CANCEL"); // left by an earlier question
+            Common().AbortFlag = 0;
+            int saveAs = 0, openDialogs = 0;
+            SetModalHandler([&](QDialog &d) {
+                auto *f = qobject_cast<FrmFileOS *>(&d);
+                if (f && f->mode() == FileDialogMode::SaveAs) {
+                    ++saveAs;
+                    f->TxtFileName->setText(QStringLiteral("BLOCKED"));
+                    f->CmdOK_Click();
+                    return;
+                }
+                ++openDialogs;
+                d.reject();
+            });
+            ScriptedMsgBox boxes;
+            boxes.expect(QStringLiteral("Data has NOT BEEN SAVED"), a.answer);
+            if (a.answer == vbYes)
+                boxes.expect(QStringLiteral("!! The Study has NOT been Saved !!"));
+            road.open();
+            boxes.verifyDone();
+            EXPECT_EQ(saveAs, a.answer == vbYes ? 1 : 0);
+            const bool wentOn =
+                openDialogs > 0 || home.readFile(QStringLiteral("DATARES.TMP")) != chambers(2);
+            EXPECT_EQ(wentOn, a.goesOn);
+            if (!a.goesOn) {
+                EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")), chambers(2));
+                EXPECT_EQ(State().DataChanged, kTrue);
+            }
+            EXPECT_EQ(State().DialogAnswer, QString());
+            EXPECT_EQ(Common().AbortFlag, 0);
+        }
 }
 
 TEST_F(BrowserTest, SwitchingToTheFileDialogOpensNothingTwice)

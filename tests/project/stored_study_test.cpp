@@ -1,15 +1,22 @@
+#include "common/file_lock.h"
 #include "common/record_bytes.h"
 #include "main/project/project_services.h"
 #include "main/records/working_files.h"
+#include "main/study/recent_files.h"
 #include "main/study/stored_study.h"
 #include "tests/project/study_fixture.h"
+#include "tests/support/lock_holder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
 
 namespace kv::test {
 namespace {
@@ -314,6 +321,131 @@ TEST_F(StudyTest, MissingStudyIsReportedAndLeavesNoWorkingFiles)
     EXPECT_EQ(boxes.shown().at(0).style, vbCritical);
     EXPECT_EQ(Common().AbortFlag, -1);
     EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("DATARES.TMP"))));
+    EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("RESULTS.@@@"))));
+}
+
+// An open that something refuses before it begins (a folder held by
+// another program or its lock file a link, the open's own journal or the
+// study's that stays) changes nothing: the working files of the study open
+// before are as they were, the study is not put into the recent list, and the
+// box says so; past the open's own journal, which refuses every open until
+// it is gone, it says how to go on.
+TEST_F(StudyTest, AnOpenRefusedBeforeItBeginsChangesNothingAndSaysSo)
+{
+    writeStudy(QStringLiteral("NEXT"), chambers(3, 0, QStringLiteral("NEXT STUDY")));
+    const QString next = studies + QStringLiteral("NEXT.KVT");
+    QTemporaryDir elsewhere;
+    std::optional<LockHolder> holder;
+    const auto linkLock = [&](const QString &folder) {
+        const QString lock = folder + QStringLiteral("/.kvfolder.lock");
+        QFile::remove(lock);
+        ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")), lock));
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> make;
+        const char *told;
+        bool howToGoOn; // past the open's own journal
+    } cases[] = {
+        {"the program folder held",
+         [&] { holder.emplace(QStringLiteral(".kvfolder"), home.path()); }, "is held by", false},
+        {"the studies folder held",
+         [&] { holder.emplace(QStringLiteral(".kvfolder"), m_studies.path()); }, "is held by",
+         false},
+        {"the program folder's lock file a link", [&] { linkLock(home.path()); }, "is a link",
+         false},
+        {"the studies folder's lock file a link", [&] { linkLock(m_studies.path()); }, "is a link",
+         false},
+        {"the open's journal refused",
+         [&] {
+             home.writeFile(QStringLiteral("OPENSET.TMP"), "KVSET 2 open\ncommit\nD - WALLS.CMB\n");
+         },
+         "kept where it is", true},
+        {"the study's journal refused",
+         [&] { writeBytes(studies + QStringLiteral("NEXT.kvset~"), "damaged\n"); },
+         "kept where it is", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QMap<QString, QByteArray> before = {
+            {QStringLiteral("DATARES.TMP"), chambers(2, 0, QStringLiteral("OPEN STUDY"))},
+            {QStringLiteral("AIRTEMPS.TMP"),
+             EncodeAirTempsRecord(airTemps(1)) + EncodeAirTempsRecord(airTemps(2))},
+            {QStringLiteral("PROSYSK.TMP"),
+             EncodePackagingRecord({1, QStringLiteral("PVC"), 0.4, 3, 0})},
+            {QStringLiteral("RESULTS.@@@"), QByteArray(477, '\1')}};
+        for (auto it = before.begin(); it != before.end(); ++it)
+            home.writeFile(it.key(), it.value());
+        c.make();
+        if (holder) {
+            ASSERT_TRUE(holder->held());
+        }
+        State().StudyPath = next;
+        State().DataChanged = kTrue;
+        Common().AbortFlag = 0;
+        SetSharedLockWait(20);
+        ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("... The Study was NOT Opened ...\r"));
+        EXPECT_EQ(OpenProjectFiles(), OpenOutcome::Refused);
+        SetSharedLockWait(-1);
+        holder.reset();
+        boxes.verifyDone();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString prompt = boxes.shown().front().prompt;
+        EXPECT_EQ(boxes.shown().front().style, vbCritical);
+        EXPECT_TRUE(prompt.contains(QLatin1String(c.told))) << prompt.toStdString();
+        EXPECT_TRUE(
+            prompt.endsWith(QStringLiteral("... The Study open before stays as it was ...")))
+            << prompt.toStdString();
+        EXPECT_EQ(prompt.contains(QStringLiteral("delete it by hand and Open again")), c.howToGoOn)
+            << prompt.toStdString();
+        EXPECT_EQ(Common().AbortFlag, -1);
+        EXPECT_EQ(State().DataChanged, kTrue) << "the study open before is as unsaved as it was";
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(home.readFile(it.key()), it.value()) << it.key().toStdString();
+        EXPECT_FALSE(ReadRecentFiles().contains(next));
+        for (const QString &f :
+             {home.file(QStringLiteral("OPENSET.TMP")), studies + QStringLiteral("NEXT.kvset~"),
+              home.file(QStringLiteral(".kvfolder.lock")),
+              studies + QStringLiteral(".kvfolder.lock")})
+            QFile::remove(f);
+    }
+    // Once nothing refuses it the study opens.
+    EXPECT_EQ(OpenProjectFiles(), OpenOutcome::Opened);
+    EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")),
+              chambers(3, 0, QStringLiteral("NEXT STUDY")));
+}
+
+// The journals of the calculation and of the power store that no recovery
+// carries out do not stop an open: the study opens beside them, and one box
+// names each of them once.
+TEST_F(StudyTest, AnOpenBesideJournalsOfTheCalculationThatStayNamesEach)
+{
+    writeStudy(QStringLiteral("NEXT"), chambers(2), {}, {},
+               EncodeAirTempsRecord(airTemps(1)) + EncodeAirTempsRecord(airTemps(2)));
+    const QMap<QString, QByteArray> kept = {
+        {QStringLiteral("CALCSET.TMP"), "KVSET 2 calculation\ncommit\nD - WALLS.CMB\n"},
+        {QStringLiteral("POWERSET.TMP"), "damaged\n"}};
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        home.writeFile(it.key(), it.value());
+    home.writeFile(QStringLiteral("RESULTS.@@@"), QByteArray(477, '\1'));
+    State().StudyPath = studies + QStringLiteral("NEXT.KVT");
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("could NOT be cleared"));
+    EXPECT_EQ(OpenProjectFiles(), OpenOutcome::Opened);
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString prompt = boxes.shown().front().prompt;
+    EXPECT_EQ(boxes.shown().front().style, vbExclamation);
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        EXPECT_EQ(prompt.count(work(it.key()) + QLatin1Char(' ')), 1)
+            << it.key().toStdString() << ": " << prompt.toStdString();
+        EXPECT_EQ(home.readFile(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(Common().AbortFlag, 0);
+    EXPECT_EQ(State().ChamberCount, 2);
+    EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")), chambers(2));
     EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("RESULTS.@@@"))));
 }
 

@@ -2,6 +2,8 @@
 #include "main/results/frm_reslt.h"
 #include "tests/results/results_fixture.h"
 
+#include <QFile>
+
 using namespace kv;
 using namespace kv::resultstest;
 
@@ -28,6 +30,29 @@ TEST_F(ResultsLoad, AJournalOfTheCalculationThatStaysIsTold)
     boxes.verifyDone();
     EXPECT_TRUE(boxes.shown().front().prompt.contains(QStringLiteral("kept where it is")));
     EXPECT_EQ(folder.readFile(QStringLiteral("POWERSET.TMP")), QByteArray("damaged\n"));
+}
+
+// A folder lock that cannot be held says nothing of an earlier
+// calculation: the load heads it as Calculate does.
+TEST_F(ResultsLoad, AFolderLockThatCannotBeHeldIsHeadedAsCalculateHeadsIt)
+{
+    WriteDefaultsItems(QStringLiteral("10"), QStringLiteral("4"));
+    WriteChambers({CalculatedChamber(1)});
+    WritePackagingGains({0});
+    WriteResults(1);
+    const QString lock = folder.file(QStringLiteral(".kvfolder.lock"));
+    QFile::remove(lock);
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("elsewhere.lock")), lock));
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("!! THE CALCULATION CANNOT BEGIN: ") + lock);
+    boxes.answerAll(vbOK); // the power the load stores is refused for the same lock
+    {
+        FrmReslt form;
+        form.Form_Load();
+    }
+    boxes.verifyDone();
+    EXPECT_FALSE(boxes.shown().front().prompt.contains(QStringLiteral("EARLIER CALCULATION")));
+    QFile::remove(lock);
 }
 
 } // namespace

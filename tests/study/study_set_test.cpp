@@ -1,4 +1,5 @@
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
 #include "main/records/chamber_record.h"
@@ -7,6 +8,7 @@
 #include "main/study/stored_study.h"
 #include "main/study/study_copy.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -589,8 +592,9 @@ TEST_F(StudySetTest, SaveOfACutShortWorkingSetKeepsTheStoredCompanions)
 
 // Journals of the working files' sets that no recovery carries out: each
 // told "kept where it is", and so each stays through every deletion of the
-// working files (with them, after a No or at Exit; an open that fails over
-// one; an open that succeeds beside a calculation's), named where it stays.
+// working files (with them, after a No or at Exit; an open refused over
+// one, which changes nothing; an open that succeeds beside a
+// calculation's), named where it stays.
 class KeptJournalTest : public StudySetTest
 {
 protected:
@@ -640,6 +644,66 @@ TEST_F(KeptJournalTest, DeletingTheWorkingFilesKeepsAJournalThatStays)
     EXPECT_FALSE(present(kCalculationSetFileName));
 }
 
+// The journal of an open killed once committed, kept only a while (the
+// folder held by another program, or its lock file a link that the user then
+// removes as told): its staging files and backups stay with it through the
+// deletion of the working files, so that the recovery that carries it out
+// later makes the working files that study's, whole, and deletes nothing it
+// was not to delete.
+TEST_F(KeptJournalTest, AnOpensJournalKeptAWhileKeepsItsFilesAndIsCarriedOutWhole)
+{
+    const struct
+    {
+        const char *what;
+        bool link; // the lock file a link, else the folder held
+    } cases[] = {{"the folder held", false}, {"its lock file a link", true}};
+    const auto leftovers = [&] {
+        return QDir(m_home.path())
+            .entryList({QStringLiteral("*.kvnew~"), QStringLiteral("*.kvold~")},
+                       QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    const QString lockFile = ProgramFile(QStringLiteral(".kvfolder.lock"));
+    putWorkSet(generation(0));
+    ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        putWorkSet(generation(1));
+        ASSERT_TRUE(test::KillAtStepNamed("committed", [&] {
+                        return LoadStudyIntoWorkFiles(m_study).ok;
+                    }).killed);
+        ASSERT_TRUE(present(kOpenSetFileName));
+        const QStringList staged = leftovers();
+        ASSERT_FALSE(staged.isEmpty());
+        {
+            QTemporaryDir elsewhere;
+            std::optional<test::LockHolder> holder;
+            if (c.link) {
+                QFile::remove(lockFile);
+                ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")), lockFile));
+            } else {
+                holder.emplace(QStringLiteral(".kvfolder"), m_home.path());
+                ASSERT_TRUE(holder->held());
+                SetSharedLockWait(20);
+            }
+            const QStringList kept = DeleteWorkFiles();
+            SetSharedLockWait(-1);
+            EXPECT_EQ(kept.size(), 1) << kept.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(present(kOpenSetFileName));
+            EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "the working files go as ever";
+            EXPECT_EQ(leftovers(), staged) << "what the journal that stays needs stays with it";
+            if (c.link)
+                QFile::remove(lockFile);
+        }
+        // The next start carries it out: the study of the open, whole.
+        const IoStatus swept = SweepProgramFolders();
+        EXPECT_TRUE(swept) << swept.message.toStdString();
+        EXPECT_FALSE(present(kOpenSetFileName));
+        EXPECT_EQ(workSet(), generation(0));
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(DeleteWorkFiles().isEmpty());
+    }
+}
+
 TEST_F(KeptJournalTest, AnOpenFailingOverAJournalThatStaysKeepsIt)
 {
     putWorkSet(generation(0));
@@ -657,10 +721,15 @@ TEST_F(KeptJournalTest, AnOpenFailingOverAJournalThatStaysKeepsIt)
             write(StudyJournalPath(m_study), "damaged\n");
         const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
         EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "the working files go as ever";
+        // Refused before it began: the working files are as they were.
+        EXPECT_TRUE(r.refused);
+        EXPECT_EQ(r.openJournalStays, !c.studyJournal);
+        EXPECT_EQ(workSet(), generation(1));
         EXPECT_TRUE(present(kOpenSetFileName));
         EXPECT_EQ(*ReadFileBytes(ProgramFile(kOpenSetFileName)), refused("open"));
-        EXPECT_EQ(r.error.count(kOpenSetFileName), 1) << r.error.toStdString();
+        // The first refusal is told, once; the open's own journal is not
+        // asked for before the study's can be carried out.
+        EXPECT_EQ(r.error.count(kOpenSetFileName), c.studyJournal ? 0 : 1) << r.error.toStdString();
         if (c.studyJournal) {
             EXPECT_TRUE(r.error.contains(QStringLiteral("S.kvset~"))) << r.error.toStdString();
         }

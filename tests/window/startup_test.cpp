@@ -369,6 +369,66 @@ TEST_F(Startup, AnEarlierStudyOfLinkedWorkingFilesIsToldAndNotTakenUp)
     }
 }
 
+// A chamber file that is a link beside plain files of the study (what the
+// user typed of its packaging and air temperatures): those go only by the
+// user's answer. No ends the program with every file as it is; Yes deletes
+// them with the links, and a new study starts.
+TEST_F(Startup, PlainFilesBesideALinkedChamberFileGoOnlyByAnAnswer)
+{
+    for (const int answer : {vbNo, vbYes}) {
+        SCOPED_TRACE(answer == vbYes ? "Yes" : "No");
+        ResetAll();
+        answerOldStudyQuestions();
+        writeEarlierStudy();
+        PackagingRecord p;
+        p.ChamberNo = 1;
+        PackagingWorkFile().write(1, p);
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("DATARES.TMP"));
+        ASSERT_TRUE(QFile::rename(folder.file(QStringLiteral("DATARES.TMP")), outside));
+        ASSERT_TRUE(QFile::link(outside, folder.file(QStringLiteral("DATARES.TMP"))));
+        const QStringList plain = {QStringLiteral("PROSYSK.TMP"), QStringLiteral("AIRTEMPS.TMP")};
+        QMap<QString, QByteArray> before;
+        for (const QString &name : plain)
+            before[name] = folder.readFile(name);
+        const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
+        test::ScriptedMsgBox box;
+        box.expect(QStringLiteral("... ATTENTION : The OLD STUDY found is NOT TAKEN UP ...\r"
+                                  "... Links to other files : < DATARES.TMP > ...\r"),
+                   answer);
+        window.reset(StartKelvara(QString()));
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        const ShownMessage &q = box.shown().front();
+        EXPECT_EQ(q.style & 0xF, vbYesNo);
+        EXPECT_EQ(q.style & vbDefaultButton2, vbDefaultButton2) << "No keeps every file";
+        EXPECT_TRUE(q.prompt.contains(QStringLiteral("< PROSYSK.TMP > < AIRTEMPS.TMP >")))
+            << q.prompt.toStdString();
+        EXPECT_EQ(questions, 0) << "the study is not offered";
+        QFile linkedTo(outside);
+        ASSERT_TRUE(linkedTo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(linkedTo.readAll(), chambers) << "the file the link leads to is unchanged";
+        if (answer == vbNo) {
+            EXPECT_EQ(window, nullptr);
+            EXPECT_TRUE(ProgramEnding());
+            EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("DATARES.TMP"))).isSymLink());
+            for (const QString &name : plain)
+                EXPECT_EQ(folder.readFile(name), before[name]) << name.toStdString();
+        } else {
+            ASSERT_NE(window, nullptr);
+            EXPECT_FALSE(ProgramEnding());
+            EXPECT_FALSE(QFileInfo(folder.file(QStringLiteral("DATARES.TMP"))).isSymLink());
+            for (const QString &name : plain)
+                EXPECT_FALSE(exists(name)) << name.toStdString();
+        }
+        window.reset();
+        ResetProgramEnding();
+        QFile::remove(folder.file(QStringLiteral("DATARES.TMP")));
+        for (const QString &name : plain)
+            QFile::remove(folder.file(name));
+    }
+}
+
 // Links among the working files that hold nothing of the chambers (the
 // results and print files a Calculate makes anew) or among their companions
 // are removed, told, and the study is offered as ever: neither its chambers
