@@ -29,6 +29,9 @@ bool isWritableFolder(const QString &path)
     return fi.isDir() && fi.isWritable();
 }
 
+// No file the programs ship (the manual the largest) comes near this size.
+constexpr qint64 kShippedFileMaximum = 256 * 1024 * 1024;
+
 // Copies the shipped files that are not yet in the user's folder, each whole
 // or not at all: a copy cut short would never be seeded again.
 void seedFrom(const QString &share, const QString &target)
@@ -41,7 +44,8 @@ void seedFrom(const QString &share, const QString &target)
         const QString dest = target + QLatin1Char('/') + f.fileName();
         if (QFileInfo::exists(dest))
             continue;
-        if (const Result<QByteArray> bytes = ReadFileBytes(f.absoluteFilePath()))
+        if (const Result<QByteArray> bytes =
+                ReadFileBytesAtMost(f.absoluteFilePath(), kShippedFileMaximum))
             ReplaceFile(dest, *bytes);
     }
 }

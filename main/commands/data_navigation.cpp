@@ -48,7 +48,7 @@ void recordOfUnstoredChamber(FrmData &form)
     const AirTempsFile air = AirTempsWorkFile();
     if (air.count() > s.ChamberCount) {
         // A file that cannot be read is left as it is, never cut to nothing.
-        if (const Result<QByteArray> all = ReadFileBytes(air.path()))
+        if (const Result<QByteArray> all = ReadFileBytesAtMost(air.path(), air.maximumSize()))
             ReplaceFileContents(air.path(), all->left(s.ChamberCount * kAirTempsRecordLength));
     }
 }
