@@ -216,46 +216,8 @@ void RemoveUnheldStagingFile(const QString &path)
 
 namespace {
 
-// Opens a plain file for reading, with the errors of ReadFileBytes; `st`
-// gets what was opened.
-Result<int> OpenPlainFile(const QString &path, struct stat *st)
-{
-    using R = Result<int>;
-    const QByteArray name = Native(path);
-    if (::stat(name.constData(), st) != 0) {
-        // A dangling link is as good as no file; a folder on the way that
-        // cannot be searched is not.
-        if (errno == ENOENT || errno == ENOTDIR)
-            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
-        return R::Fail(IoError::Unreadable,
-                       QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
-    }
-    if (S_ISDIR(st->st_mode))
-        return R::Fail(IoError::Unreadable, QStringLiteral("%1 is a folder, not a file").arg(path),
-                       IoCause::NotPlainFile, path);
-    // A pipe or a device of that name would block the read or never end.
-    if (!S_ISREG(st->st_mode))
-        return R::Fail(IoError::Unreadable, QStringLiteral("%1 is not a plain file").arg(path),
-                       IoCause::NotPlainFile, path);
-    // Non-blocking, so that a pipe put in the file's place since cannot hang
-    // the open; what was opened is checked again.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    CountFileWork(1, 0, 0);
-    if (fd < 0)
-        return R::Fail(IoError::Unreadable,
-                       QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
-        const QString why =
-            S_ISREG(st->st_mode) ? SystemError() : QStringLiteral("not a plain file");
-        ::close(fd);
-        return R::Fail(IoError::Unreadable, QStringLiteral("%1 cannot be read: %2").arg(path, why));
-    }
-    return R::Of(fd);
-}
-
-} // namespace
-
-namespace {
+// Whether a read follows a link in the file's place.
+enum class ReadLinks { Followed, Refused };
 
 QString LargerThanOursText(const QString &path, qint64 size, qint64 maximumSize)
 {
@@ -272,41 +234,108 @@ QString GrownLargerThanOursText(const QString &path, qint64 maximumSize)
         .arg(maximumSize);
 }
 
-// The whole file, of at least `minimumSize` bytes and, when `maximumSize` is
-// not negative, of at most that many.
-Result<QByteArray> ReadWhole(const QString &path, qint64 minimumSize, qint64 maximumSize)
+QString CannotBeReadText(const QString &path, const QString &why)
+{
+    return QStringLiteral("%1 cannot be read: %2").arg(path, why);
+}
+
+// What stands at `path` when it is no plain file: a folder, a link (when
+// links are refused) or anything else (a pipe, a device, a socket).
+QString NotAPlainFileText(const QString &path, mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("%1 is a folder, not a file").arg(path);
+    if (S_ISLNK(mode))
+        return QStringLiteral("%1 is a link to another file, which is not followed").arg(path);
+    if (S_ISFIFO(mode))
+        return QStringLiteral("%1 is not a plain file (a pipe), and is not read").arg(path);
+    return QStringLiteral("%1 is not a plain file, and is not read").arg(path);
+}
+
+// The one step every read of a file goes through: `path` opened for
+// reading when it is a plain file of at most `maximumSize` bytes, with `st`
+// what was opened. A pipe, a device or a folder is refused before it is
+// opened, so that nothing waits on it, and again once opened (non-blocking,
+// so that one put in the file's place meanwhile cannot hang the open); a
+// link in the file's place is followed only when `links` says so. Missing
+// when there is no file of that name (or a link to nothing), Unreadable
+// when it is no plain file or cannot be opened, Damaged when it is larger
+// than the bound, which is checked before a byte is read.
+Result<int> OpenForReading(const QString &path, ReadLinks links, qint64 maximumSize,
+                           struct stat *st)
+{
+    using R = Result<int>;
+    const QByteArray name = Native(path);
+    const bool follow = links == ReadLinks::Followed;
+    if ((follow ? ::stat(name.constData(), st) : ::lstat(name.constData(), st)) != 0) {
+        // A dangling link is as good as no file; a folder on the way that
+        // cannot be searched is not.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+        return R::Fail(IoError::Unreadable, CannotBeReadText(path, SystemError()));
+    }
+    if (!S_ISREG(st->st_mode))
+        return R::Fail(IoError::Unreadable, NotAPlainFileText(path, st->st_mode),
+                       S_ISLNK(st->st_mode) ? IoCause::Link : IoCause::NotPlainFile, path);
+    const int fd =
+        ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
+    CountFileWork(1, 0, 0);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+        if (errno == ELOOP && !follow)
+            return R::Fail(IoError::Unreadable, NotAPlainFileText(path, S_IFLNK), IoCause::Link,
+                           path);
+        return R::Fail(IoError::Unreadable, CannotBeReadText(path, SystemError()),
+                       IoCause::InputOutput, path);
+    }
+    const auto fail = [fd, &path](IoError e, const QString &why, IoCause cause) {
+        ::close(fd);
+        return R::Fail(e, why, cause, path);
+    };
+    if (::fstat(fd, st) != 0)
+        return fail(IoError::Unreadable, CannotBeReadText(path, SystemError()),
+                    IoCause::InputOutput);
+    if (!S_ISREG(st->st_mode))
+        return fail(IoError::Unreadable, NotAPlainFileText(path, st->st_mode),
+                    IoCause::NotPlainFile);
+    if (st->st_size > maximumSize)
+        return fail(IoError::Damaged, LargerThanOursText(path, st->st_size, maximumSize),
+                    IoCause::TooLarge);
+    return R::Of(fd);
+}
+
+// The whole file, of at least `minimumSize` bytes and at most `maximumSize`.
+Result<QByteArray> ReadWhole(const QString &path, ReadLinks links, qint64 minimumSize,
+                             qint64 maximumSize)
 {
     using R = Result<QByteArray>;
+    maximumSize = std::max<qint64>(maximumSize, 0);
     struct stat st;
-    const Result<int> opened = OpenPlainFile(path, &st);
+    const Result<int> opened = OpenForReading(path, links, maximumSize, &st);
     if (!opened)
         return R::Fail(opened.status);
     const int fd = *opened;
-    const bool bounded = maximumSize >= 0;
-    if (bounded && st.st_size > maximumSize) {
-        ::close(fd);
-        return R::Fail(IoError::Damaged, LargerThanOursText(path, st.st_size, maximumSize),
-                       IoCause::TooLarge, path);
-    }
     // One byte over, so that the read that finds the end needs no more room.
     QByteArray bytes(static_cast<qsizetype>(st.st_size) + 1, Qt::Uninitialized);
     qsizetype got = 0;
     for (;;) {
-        if (bounded && got > maximumSize) { // the file has grown since, too far
+        if (got > maximumSize) { // the file has grown since, too far
             ::close(fd);
             return R::Fail(IoError::Damaged, GrownLargerThanOursText(path, maximumSize),
                            IoCause::TooLarge, path);
         }
         if (got == bytes.size()) // the file has grown since
-            bytes.resize(bytes.size() + 64 * 1024);
+            bytes.resize(static_cast<qsizetype>(
+                std::min<qint64>(bytes.size() + 64 * 1024, maximumSize + 1)));
         const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             const QString why = SystemError();
             ::close(fd);
-            return R::Fail(IoError::Unreadable,
-                           QStringLiteral("%1 cannot be read: %2").arg(path, why));
+            return R::Fail(IoError::Unreadable, CannotBeReadText(path, why), IoCause::InputOutput,
+                           path);
         }
         if (n == 0)
             break;
@@ -325,68 +354,14 @@ Result<QByteArray> ReadWhole(const QString &path, qint64 minimumSize, qint64 max
 
 } // namespace
 
-Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize)
+Result<QByteArray> ReadFileBytesAtMost(const QString &path, qint64 maximumSize, qint64 minimumSize)
 {
-    return ReadWhole(path, minimumSize, -1);
-}
-
-Result<QByteArray> ReadFileBytesAtMost(const QString &path, qint64 maximumSize)
-{
-    return ReadWhole(path, 0, std::max<qint64>(maximumSize, 0));
+    return ReadWhole(path, ReadLinks::Followed, minimumSize, maximumSize);
 }
 
 Result<QByteArray> ReadOwnFile(const QString &path, qint64 maximumSize)
 {
-    using R = Result<QByteArray>;
-    const QByteArray name = Native(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    CountFileWork(1, 0, 0);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
-        if (errno == ELOOP)
-            return R::Fail(
-                IoError::Unreadable,
-                QStringLiteral("%1 is a link to another file, which is not followed").arg(path),
-                IoCause::Link, path);
-        return R::Fail(IoError::Unreadable,
-                       QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
-    }
-    const auto fail = [&](IoError e, const QString &why, IoCause cause = IoCause::InputOutput) {
-        ::close(fd);
-        return R::Fail(e, why, cause, path);
-    };
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return fail(IoError::Unreadable,
-                    QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
-    if (!S_ISREG(st.st_mode))
-        return fail(IoError::Unreadable, QStringLiteral("%1 is not a plain file").arg(path),
-                    IoCause::NotPlainFile);
-    if (st.st_size > maximumSize)
-        return fail(IoError::Damaged, LargerThanOursText(path, st.st_size, maximumSize),
-                    IoCause::TooLarge);
-    // One byte over the bound, so that a file grown since is told.
-    QByteArray bytes(static_cast<qsizetype>(maximumSize) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(IoError::Unreadable,
-                        QStringLiteral("%1 cannot be read: %2").arg(path, SystemError()));
-        if (n == 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    CountFileWork(0, got, 0);
-    if (got > maximumSize)
-        return R::Fail(IoError::Damaged, GrownLargerThanOursText(path, maximumSize),
-                       IoCause::TooLarge, path);
-    bytes.resize(got);
-    return R::Of(std::move(bytes));
+    return ReadWhole(path, ReadLinks::Refused, 0, maximumSize);
 }
 
 FileReader::FileReader(FileReader &&other) noexcept
@@ -413,10 +388,11 @@ FileReader::~FileReader()
         ::close(m_fd);
 }
 
-Result<FileReader> FileReader::Open(const QString &path)
+Result<FileReader> FileReader::Open(const QString &path, qint64 maximumSize)
 {
     struct stat st;
-    const Result<int> opened = OpenPlainFile(path, &st);
+    const Result<int> opened =
+        OpenForReading(path, ReadLinks::Followed, std::max<qint64>(maximumSize, 0), &st);
     if (!opened)
         return Result<FileReader>::Fail(opened.status);
     FileReader r;

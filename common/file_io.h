@@ -117,22 +117,22 @@ template <class T> struct [[nodiscard]] Result
     }
 };
 
-// The whole file. Missing when there is no file of that name (or a link to
-// nothing), Unreadable when the name is a folder or no plain file, or the file
-// cannot be opened or read, Short when it holds fewer than `minimumSize` bytes.
-Result<QByteArray> ReadFileBytes(const QString &path, qint64 minimumSize = 0);
+// Every file is read through one step, which takes only a plain file: a
+// pipe, a device or a folder of that name is refused at once (Unreadable),
+// never waited on, and the file is read only within the bound given for its
+// kind (the most any file of that kind can hold), which is checked before
+// anything is read: a larger file is damaged (Damaged) and told, never taken
+// as missing. Missing when there is no file of that name (or a link to
+// nothing); Unreadable also when the file cannot be opened or read.
 
-// A file of ours that a start or a form reads whole (a setting, a list, an
-// index) as ReadFileBytes reads it, but only when it holds at most
-// `maximumSize` bytes, which is checked before anything is read: Damaged
-// when it is larger.
-Result<QByteArray> ReadFileBytesAtMost(const QString &path, qint64 maximumSize);
+// The whole file, followed through a link in its place, of at most
+// `maximumSize` bytes; Short when it holds fewer than `minimumSize`.
+Result<QByteArray> ReadFileBytesAtMost(const QString &path, qint64 maximumSize,
+                                       qint64 minimumSize = 0);
 
 // A small file of ours (a journal) whole: read only when it is a plain file
-// itself (a link in its place is refused, never followed) of at most
-// `maximumSize` bytes, which is checked before anything is read. Missing
-// without a file of that name, Unreadable when it is a link, a folder, no
-// plain file or cannot be read, Damaged when it is larger.
+// itself (a link in its place is refused, never followed: Unreadable) of at
+// most `maximumSize` bytes.
 Result<QByteArray> ReadOwnFile(const QString &path, qint64 maximumSize);
 
 // A plain file opened for reading piece by piece, for files too large to be
@@ -147,8 +147,9 @@ public:
     FileReader &operator=(const FileReader &) = delete;
     ~FileReader();
 
-    // The errors of ReadFileBytes (Missing, Unreadable).
-    static Result<FileReader> Open(const QString &path);
+    // The errors of ReadFileBytesAtMost (Missing, Unreadable, Damaged when
+    // the file holds more than `maximumSize` bytes).
+    static Result<FileReader> Open(const QString &path, qint64 maximumSize);
 
     qint64 size() const { return m_size; }
     // `length` bytes from `offset` into `into` (resized to them).

@@ -185,13 +185,17 @@ IoStatus WritePrepareRecord(const QString &path, const Journal &j)
     return {};
 }
 
+// No member of a set (a study's file, a report, a catalogue) comes near this
+// size: each is written whole from memory.
+constexpr qint64 kMemberCopyMaximum = qint64(2) * 1024 * 1024 * 1024;
+
 // Keeps the old target beside it until the set is done: a hard link where the
 // file system has them, else a copy.
 bool MakeBackup(const QString &target, const QString &backup)
 {
     RemoveEntry(backup);
     if (::link(Native(target).constData(), Native(backup).constData()) != 0) {
-        const Result<QByteArray> old = ReadFileBytes(target);
+        const Result<QByteArray> old = ReadFileBytesAtMost(target, kMemberCopyMaximum);
         if (!old || !WriteNewFile(backup, *old))
             return false;
     }

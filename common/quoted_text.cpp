@@ -71,7 +71,7 @@ bool QuotedTextWriter::saveKept(const QString &path) const
 
 bool QuotedTextWriter::append(const QString &path) const
 {
-    const Result<QByteArray> old = ReadFileBytes(path);
+    const Result<QByteArray> old = ReadFileBytesAtMost(path, kQuotedTextMaximum);
     if (!old && old.error() != IoError::Missing)
         return false;
     return ReplaceFile(path, (old ? *old : QByteArray()) + m_bytes).ok();

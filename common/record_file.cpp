@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,52 +25,35 @@ int RecordFile::count() const
     QFileInfo fi(m_path);
     if (!fi.exists() || m_len <= 0)
         return 0;
-    return static_cast<int>(fi.size() / m_len);
+    return static_cast<int>(std::min<qint64>(fi.size() / m_len, m_max));
 }
 
 QByteArray RecordFile::read(int n) const
 {
-    if (n < 1)
-        return {};
-    QFile f(m_path);
-    CountFileWork(1, 0, 0);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const qint64 pos = static_cast<qint64>(n - 1) * m_len;
-    if (pos + m_len > f.size())
-        return {};
-    f.seek(pos);
-    QByteArray rec = f.read(m_len);
-    CountFileWork(0, rec.size(), 0);
-    return rec;
+    const Result<QByteArray> rec = readRecord(n);
+    return rec ? *rec : QByteArray();
 }
 
 Result<QByteArray> RecordFile::readRecord(int n) const
 {
     using R = Result<QByteArray>;
-    if (n < 1)
+    if (n < 1 || n > m_max || m_len <= 0)
         return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n));
-    const QFileInfo fi(m_path);
-    if (!fi.exists())
-        return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(m_path));
-    if (fi.isDir())
-        return R::Fail(IoError::Unreadable,
-                       QStringLiteral("%1 is a folder, not a file").arg(m_path));
-    QFile f(m_path);
-    CountFileWork(1, 0, 0);
-    if (!f.open(QIODevice::ReadOnly))
-        return R::Fail(IoError::Unreadable,
-                       QStringLiteral("%1 cannot be read: %2").arg(m_path, f.errorString()));
+    const Result<FileReader> f = FileReader::Open(m_path, maximumSize());
+    if (!f)
+        return R::Fail(f.status);
     const qint64 pos = static_cast<qint64>(n - 1) * m_len;
-    if (pos + m_len > f.size())
+    if (pos + m_len > f->size())
         return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n));
-    f.seek(pos);
-    QByteArray rec = f.read(m_len);
-    CountFileWork(0, rec.size(), 0);
-    if (rec.size() != m_len)
-        return R::Fail(IoError::Unreadable,
-                       QStringLiteral("%1 cannot be read: %2").arg(m_path, f.errorString()));
+    QByteArray rec;
+    if (IoStatus s = f->read(pos, m_len, rec); !s)
+        return R::Fail(std::move(s));
     return R::Of(std::move(rec));
+}
+
+Result<QByteArray> RecordFile::readAllBytes() const
+{
+    return ReadFileBytesAtMost(m_path, maximumSize());
 }
 
 namespace {

@@ -7,26 +7,51 @@
 
 namespace kv {
 
+// The most records a file of ours holds: every record file numbers its
+// records with a 2-byte Integer.
+inline constexpr int kMaxRecords = 32767;
+
+// The most bytes a file of `records` records of `recordLength` bytes holds,
+// with the tail of a record begun.
+constexpr qint64 RecordFileMaximum(qint64 records, int recordLength)
+{
+    return records * recordLength + (recordLength > 0 ? recordLength - 1 : 0);
+}
+
 // A file of fixed-length records without header, record n (1-based) at
 // offset (n - 1) * length. A file whose length is not a whole number of
-// records counts whole records only; its tail is left alone.
+// records counts whole records only; its tail is left alone. It is read
+// through the one read step of common/file_io.h: only when a plain file (a
+// pipe or a device of that name is refused, never waited on) of at most
+// `maximumRecords` records, its bound; a larger one is damaged.
 class RecordFile
 {
 public:
-    RecordFile(QString path, int recordLength) : m_path(std::move(path)), m_len(recordLength) {}
+    RecordFile(QString path, int recordLength, int maximumRecords = kMaxRecords)
+        : m_path(std::move(path)), m_len(recordLength), m_max(maximumRecords)
+    {
+    }
 
     const QString &path() const { return m_path; }
     int recordLength() const { return m_len; }
+    int maximumRecords() const { return m_max; }
+    // The most bytes the file may hold.
+    qint64 maximumSize() const { return RecordFileMaximum(m_max, m_len); }
 
     bool exists() const;
-    // Whole records in the file; 0 when the file is missing.
+    // Whole records in the file; 0 when the file is missing. A file past its
+    // bound counts as its most records (none past them can be read).
     int count() const;
-    // Record n; past the end (or a missing file) gives an empty buffer,
-    // which the record decoders read as zeros.
+    // Record n; past the end (or a missing file, or one that cannot be read)
+    // gives an empty buffer, which the record decoders read as zeros.
     QByteArray read(int n) const;
     // Record n, or why it cannot be had: Missing (no file), Unreadable (a
-    // folder of that name, no permission), Short (past the last whole record).
+    // folder, a pipe or a device of that name, no permission), Damaged (past
+    // its bound), Short (past the last whole record).
     Result<QByteArray> readRecord(int n) const;
+    // Every whole record, read at once, as the records' bytes; the errors of
+    // ReadFileBytesAtMost.
+    Result<QByteArray> readAllBytes() const;
     // Writes record n, creating the file and extending it as needed
     // (a gap before n is filled with zero bytes). A link in the file's place
     // is never written through: the write is refused, as is one to a folder
@@ -43,6 +68,7 @@ public:
 private:
     QString m_path;
     int m_len;
+    int m_max;
 };
 
 // Why a write to `path` is refused when a link stands in its place.

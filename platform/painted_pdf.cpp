@@ -6,6 +6,14 @@
 
 namespace kv {
 
+namespace {
+
+// No print of ours (a report of the most chambers a study holds) comes near
+// this size.
+constexpr qint64 kPaintedPdfMaximum = qint64(1024) * 1024 * 1024;
+
+} // namespace
+
 Result<QByteArray> PaintedPdf(const QString &pdfPath,
                               const std::function<IoStatus(QPrinter &)> &paint)
 {
@@ -29,7 +37,7 @@ Result<QByteArray> PaintedPdf(const QString &pdfPath,
         painted.message.replace(staging, pdfPath);
         return Result<QByteArray>::Fail(painted);
     }
-    Result<QByteArray> bytes = ReadFileBytes(staging, 1);
+    Result<QByteArray> bytes = ReadFileBytesAtMost(staging, kPaintedPdfMaximum, 1);
     QFile::remove(staging);
     if (!bytes)
         return Result<QByteArray>::Fail(IoError::WriteFailed,

@@ -25,14 +25,29 @@ constexpr qint64 kStoreMaximum = 1024 * 1024;
 
 // The store, or none where its file is damaged: larger than any of ours, or
 // no plain file (a pipe would hang the read). The built-in defaults serve
-// then, and the file stays as it is.
+// then, and the file stays as it is (SettingsStoreStatus tells why).
 std::unique_ptr<QSettings> Store()
 {
-    const QString file = SettingsFile();
-    const QFileInfo info(file);
-    if (info.exists() && (!info.isFile() || info.size() > kStoreMaximum))
+    if (!SettingsStoreStatus())
         return nullptr;
-    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+    return std::make_unique<QSettings>(SettingsFile(), QSettings::IniFormat);
+}
+
+// Why a setting is not stored: the store cannot be read, or was not written.
+IoStatus NotStored(const QString &key, const IoStatus &why)
+{
+    return IoStatus::Fail(IoError::WriteFailed,
+                          QStringLiteral("the setting %1 is not stored: %2").arg(key, why.message));
+}
+
+IoStatus Synced(QSettings &store, const QString &key)
+{
+    store.sync();
+    if (store.status() == QSettings::NoError)
+        return {};
+    return NotStored(key,
+                     IoStatus::Fail(IoError::WriteFailed,
+                                    QStringLiteral("%1 cannot be written").arg(SettingsFile())));
 }
 
 QString FirstCalculator()
@@ -93,22 +108,44 @@ QString SettingText(const QString &key)
     return SettingValue(key).toString();
 }
 
-void SetSettingValue(const QString &key, const QVariant &value)
+IoStatus SettingsStoreStatus()
 {
-    const auto store = Store();
-    if (!store)
-        return;
-    store->setValue(key, value);
-    store->sync();
+    const QString file = SettingsFile();
+    const QFileInfo info(file);
+    if (!info.exists())
+        return {};
+    if (!info.isFile())
+        return IoStatus::Fail(IoError::Unreadable,
+                              QStringLiteral("%1 is not a plain file, and is not read; the "
+                                             "built-in settings serve, and it stays as it is")
+                                  .arg(file));
+    if (info.size() > kStoreMaximum)
+        return IoStatus::Fail(IoError::Damaged,
+                              QStringLiteral("%1 is damaged: it holds %2 bytes, more than any of "
+                                             "ours (%3); the built-in settings serve, and it "
+                                             "stays as it is")
+                                  .arg(file)
+                                  .arg(info.size())
+                                  .arg(kStoreMaximum));
+    return {};
 }
 
-void RemoveSetting(const QString &key)
+IoStatus SetSettingValue(const QString &key, const QVariant &value)
 {
     const auto store = Store();
     if (!store)
-        return;
+        return NotStored(key, SettingsStoreStatus());
+    store->setValue(key, value);
+    return Synced(*store, key);
+}
+
+IoStatus RemoveSetting(const QString &key)
+{
+    const auto store = Store();
+    if (!store)
+        return NotStored(key, SettingsStoreStatus());
     store->remove(key);
-    store->sync();
+    return Synced(*store, key);
 }
 
 QString TemplatePassword()

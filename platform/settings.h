@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -28,8 +30,14 @@ inline constexpr const char *DefaultTemplatePassword = "(*47380629*)";
 // a stored value gives fallback).
 QVariant SettingValue(const QString &key, const QVariant &fallback = QVariant());
 QString SettingText(const QString &key);
-void SetSettingValue(const QString &key, const QVariant &value);
-void RemoveSetting(const QString &key);
+// A store that cannot be read (SettingsStoreStatus) is never written: the
+// change is refused, and the file stays as it is.
+IoStatus SetSettingValue(const QString &key, const QVariant &value);
+IoStatus RemoveSetting(const QString &key);
+// Whether the store can be read: ok when it can or there is none, else
+// Damaged (larger than any store of ours) or Unreadable (no plain file), with
+// a message that names it and says that the built-in settings serve.
+IoStatus SettingsStoreStatus();
 // The built-in default of a key ("" for an unknown key).
 QString DefaultSetting(const QString &key);
 

@@ -169,7 +169,8 @@ bool FrmPlinth::ReadData()
 {
     const Result<QByteArray> walls =
         ReadFileBytesAtMost(CataloguePath(Catalogue::Walls), kQuotedTextMaximum);
-    const Result<QByteArray> insul = ReadFileBytes(CataloguePath(Catalogue::Insulation));
+    const Result<QByteArray> insul =
+        ReadFileBytesAtMost(CataloguePath(Catalogue::Insulation), kQuotedTextMaximum);
     if (!walls || !insul) {
         DoubleBeep();
         MsgBox(QStringLiteral("!! WALLS & INSULATION Data cannot be OPENED !!") + kCR +

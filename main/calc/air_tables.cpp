@@ -99,7 +99,7 @@ IoStatus TableReadFailure(const IoStatus &read)
 
 Result<QList<AirChangeRow>> ReadAirChangeTable(const QString &path)
 {
-    const Result<QByteArray> bytes = ReadFileBytes(path);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kAirChangeTableMaximum);
     if (!bytes)
         return Result<QList<AirChangeRow>>::Fail(TableReadFailure(bytes.status));
     return ParseAirChangeTable(*bytes);
@@ -184,7 +184,7 @@ float GridColumnOutdoorTemp(int column)
 
 IoStatus AirHeatGrid::load(const QString &path)
 {
-    const Result<QByteArray> all = ReadFileBytes(path);
+    const Result<QByteArray> all = ReadFileBytesAtMost(path, kAirHeatTableMaximum);
     if (!all)
         return TableReadFailure(all.status);
     const qsizetype records = all->size() / kAirHeatTableRecordLength;

@@ -84,7 +84,8 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     // time as their outputs are written, the others whole.
     const QString chamberPath = ChamberWorkFile().path();
     std::optional<Stop> stop;
-    const std::optional<FileReader> chamberFile = openWorkingFile(chamberPath, &stop);
+    const std::optional<FileReader> chamberFile =
+        openWorkingFile(chamberPath, ChamberWorkFile().maximumSize(), &stop);
     if (stop)
         return stopped(r, *stop);
     if (!chamberFile)
@@ -96,7 +97,8 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
         return r;
 
     const QString airPath = AirTempsWorkFile().path();
-    const Result<QByteArray> airRead = ReadFileBytes(airPath);
+    const Result<QByteArray> airRead =
+        ReadFileBytesAtMost(airPath, AirTempsWorkFile().maximumSize());
     if (!airRead && airRead.error() != IoError::Missing)
         return stopped(r, unreadableStop(Cause::WorkingFile,
                                          QStringLiteral("THE FILE \"%1\"").arg(fileName(airPath)),
@@ -104,7 +106,8 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     const QByteArray airBytes = airRead ? *airRead : QByteArray();
 
     const QString packPath = PackagingWorkFile().path();
-    const std::optional<FileReader> packFile = openWorkingFile(packPath, &stop);
+    const std::optional<FileReader> packFile =
+        openWorkingFile(packPath, PackagingWorkFile().maximumSize(), &stop);
     if (stop)
         return stopped(r, *stop);
     // Record i of the packaging file belongs to chamber i; none is kept for

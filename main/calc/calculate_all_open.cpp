@@ -63,7 +63,8 @@ const IoStatus &Sources::loadGrid()
 const Result<QList<ProductRecord>> &Sources::products()
 {
     if (!m_products) {
-        const Result<QByteArray> bytes = ReadFileBytes(ProductsCatalogue::Current().path());
+        const Result<QByteArray> bytes =
+            ReadFileBytesAtMost(ProductsCatalogue::Current().path(), kProductsCatalogueMaximum);
         if (!bytes) {
             m_products = Result<QList<ProductRecord>>::Fail(bytes.status);
         } else {
@@ -120,9 +121,10 @@ int Sources::greekProductNamed(const QString &name)
 
 // A working file opened for reading; nullopt when it is missing. A file that
 // is there but cannot be read stops the calculation.
-std::optional<FileReader> openWorkingFile(const QString &path, std::optional<Stop> *stop)
+std::optional<FileReader> openWorkingFile(const QString &path, qint64 maximumSize,
+                                          std::optional<Stop> *stop)
 {
-    Result<FileReader> r = FileReader::Open(path);
+    Result<FileReader> r = FileReader::Open(path, maximumSize);
     if (r)
         return std::move(*r.value);
     if (r.error() != IoError::Missing)
@@ -132,11 +134,13 @@ std::optional<FileReader> openWorkingFile(const QString &path, std::optional<Sto
 }
 
 // Items 18 and 19 of "DEFAULT_NIMBO.DEF" (the load increase in % and the
-// position of the running hours); empty texts when the file is missing.
+// position of the running hours); empty texts when the file is missing. One
+// larger than any defaults file stops the calculation, which would else
+// run without the increase.
 std::optional<Stop> readDefaultItems(QString *item18, QString *item19)
 {
     const QString path = DefaultsFilePath();
-    const Result<QByteArray> bytes = ReadFileBytes(path);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kDefaultsFileMaximum);
     if (!bytes) {
         if (bytes.error() == IoError::Missing)
             return std::nullopt;

@@ -106,7 +106,8 @@ private:
 
 // A working file opened for reading; nullopt when it is missing. A file that
 // is there but cannot be read stops the calculation.
-std::optional<FileReader> openWorkingFile(const QString &path, std::optional<Stop> *stop);
+std::optional<FileReader> openWorkingFile(const QString &path, qint64 maximumSize,
+                                          std::optional<Stop> *stop);
 
 // Items 18 and 19 of "DEFAULT_NIMBO.DEF" (the load increase in % and the
 // position of the running hours); empty texts when the file is missing.

@@ -61,10 +61,11 @@ IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass)
     if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
         return recovered;
     const QString chamberPath = ChamberWorkFile().path();
-    Result<QByteArray> read = ReadFileBytes(chamberPath);
+    Result<QByteArray> read = ReadFileBytesAtMost(chamberPath, ChamberWorkFile().maximumSize());
     if (!read)
         return read.error() == IoError::Missing ? IoStatus{} : read.status;
-    const Result<QByteArray> packs = ReadFileBytes(PackagingWorkFile().path());
+    const PackagingFile packFile = PackagingWorkFile();
+    const Result<QByteArray> packs = ReadFileBytesAtMost(packFile.path(), packFile.maximumSize());
     if (!packs && packs.error() != IoError::Missing)
         return packs.status;
     const QByteArray packBytes = packs ? *packs : QByteArray();

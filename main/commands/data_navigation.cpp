@@ -63,7 +63,7 @@ void recordOfUnstoredChamber(FrmData &form)
     const AirTempsFile air = AirTempsWorkFile();
     if (air.count() > s.ChamberCount) {
         // A file that cannot be read is left as it is, never cut to nothing.
-        const Result<QByteArray> all = ReadFileBytes(air.path());
+        const Result<QByteArray> all = ReadFileBytesAtMost(air.path(), air.maximumSize());
         const IoStatus cut =
             all ? ReplaceFile(air.path(), all->left(s.ChamberCount * kAirTempsRecordLength))
                 : all.status;

@@ -8,6 +8,7 @@
 
 #include "common/common_state.h"
 #include "common/number_text.h"
+#include "common/quoted_text.h"
 #include "common/record_bytes.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "editors/products/catalogue/products_catalogue.h"
@@ -60,6 +61,42 @@ QString padded(const QString &name, int width)
     return name.leftJustified(width, QLatin1Char(' '), true);
 }
 
+// The values of a short list: the editor's own list when the file is
+// missing, none when it cannot be read (noted in `unread`).
+QStringList shortList(const QString &path, const QStringList &fallback, QStringList &unread)
+{
+    const Result<QStringList> values = ReadFileValues(path);
+    if (values)
+        return *values;
+    if (values.error() == IoError::Missing)
+        return fallback;
+    unread.append(values.message());
+    return {};
+}
+
+// The lines of a catalogue: none when missing, or when it cannot be read
+// (noted in `unread`).
+QByteArray catalogueBytes(const QString &path, QStringList &unread)
+{
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
+    if (!bytes && bytes.error() != IoError::Missing)
+        unread.append(bytes.message());
+    return bytes ? *bytes : QByteArray();
+}
+
+// Tells the list files that cannot be read, and what it means.
+void tellUnreadLists(const QStringList &why)
+{
+    if (why.isEmpty())
+        return;
+    const QString cr(QLatin1Char('\r'));
+    MsgBox(QStringLiteral("!! A List File of the Program CANNOT be READ !!") + cr + why.join(cr) +
+               cr +
+               QStringLiteral("... its List stays EMPTY: Put the File right, or Set it again "
+                              "in its Editor ..."),
+           vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+}
+
 } // namespace
 
 int PanelInsulationPosition(int k)
@@ -91,10 +128,19 @@ void FillCatalogueLists(FrmData &form)
             c->clear();
         ForgetUnlistedEntries(form);
 
-        for (const QString &v : FluctList())
+        QStringList unread;
+        form.UnreadCatalogues.clear();
+        const auto note = [&](const QString &file, qsizetype before) {
+            if (unread.size() > before)
+                form.UnreadCatalogues.append(file);
+        };
+        for (const QString &v : shortList(FluctFilePath(), DefaultFluctList(), unread))
             form.Cmb21->addItem(v);
+        note(QStringLiteral("FLUCT.CMB"), 0);
 
-        const QList<WallEntry> walls = ReadWallCatalogue();
+        qsizetype before = unread.size();
+        const QList<WallEntry> walls = DecodeWallCatalogue(catalogueBytes(WallsFilePath(), unread));
+        note(QStringLiteral("WALLS.CMB"), before);
         for (const WallEntry &w : walls) {
             form.Cmb41->addItem(w.Name);
             form.Cmb43->addItem(w.Thickness);
@@ -102,12 +148,18 @@ void FillCatalogueLists(FrmData &form)
         // Without panel lines there is no panel block.
         s.WallPanelFirst = static_cast<int16_t>(FirstPanelIndex(walls));
 
-        for (const InsulationEntry &i : ReadInsulationCatalogue())
+        before = unread.size();
+        for (const InsulationEntry &i :
+             DecodeInsulationCatalogue(catalogueBytes(InsulationFilePath(), unread)))
             form.Cmb42->addItem(i.Name);
+        note(QStringLiteral("INSUL.CMB"), before);
 
         form.Cmb44->setEditText(QString());
-        for (const QString &v : InsMMList())
+        before = unread.size();
+        for (const QString &v : shortList(InsMMFilePath(), DefaultInsMMList(), unread))
             form.Cmb44->addItem(v);
+        note(QStringLiteral("INSMM.CMB"), before);
+        tellUnreadLists(unread);
 
         // Without a catalogue (missing, or there but unreadable) the lists
         // stay empty; showing the chamber tells the user which it is.

@@ -15,7 +15,10 @@ void FillEnteringAirList(FrmData &form);
 
 // Empties and refills the catalogue lists of the form (fluctuation, walls,
 // insulation, insulation thickness, both product lists); once a chamber was
-// stored they are preselected from ChamberRec.
+// stored they are preselected from ChamberRec. A list file that is there but
+// cannot be read (a pipe or a folder in its place, one larger than any of
+// ours) leaves its list empty and is told, naming the file and why; the
+// products catalogue is told by the showing of a chamber.
 void FillCatalogueLists(FrmData &form);
 
 // The entering air may not stay below the chamber temperature t: the list

@@ -66,7 +66,10 @@ void ApplyDefaults(FrmData &form)
     ProgramState &s = State();
     s.EventLock = kTrue;
 
-    QStringList items = ReadDefaults().value_or(QStringList());
+    // A defaults file that is there but cannot be read is told: the chamber
+    // starts without its values, which are not taken for none.
+    const Result<QStringList> read = ReadDefaultsFile(DefaultsFilePath());
+    QStringList items = read ? *read : QStringList();
     while (items.size() < kDefaultsItemCount)
         items.append(QString());
     auto item = [&](int n) { return items.at(n - 1); };
@@ -113,8 +116,10 @@ void ApplyDefaults(FrmData &form)
     } lines[] = {{10, form.Cmb41, "Kind of Walls", "WALLS.CMB"},
                  {11, form.Cmb43, "Walls Thickness", "WALLS.CMB"},
                  {13, form.Cmb42, "Insulation Kind", "INSUL.CMB"}};
+    // A catalogue that could not be read (told as it was) has lost no line.
     for (const auto &l : lines)
-        if (DefaultsEntryMissing(item(l.item), l.list->count()))
+        if (read && !form.UnreadCatalogues.contains(QLatin1String(l.file)) &&
+            DefaultsEntryMissing(item(l.item), l.list->count()))
             gone.append(DefaultsGoneLine(QLatin1String(l.what), QLatin1String(l.file)));
     choose(form.Cmb61, 0);
 
@@ -127,8 +132,15 @@ void ApplyDefaults(FrmData &form)
     }
     form.CboTin->setCurrentIndex(20);
     form.TxtMean->setText(form.Txt21->text());
+    const QString cr(QLatin1Char('\r'));
+    if (!read && read.error() != IoError::Missing)
+        MsgBox(QStringLiteral("!! The Default Values (DEFAULT_NIMBO.DEF) CANNOT be READ !!") + cr +
+                   read.message() + cr + QStringLiteral("... Chamber No < ") +
+                   TrimStr(s.CurrentChamber) +
+                   QStringLiteral(" > starts without them: Put the File right, or Set the "
+                                  "Default Values again ..."),
+               vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
     if (!gone.isEmpty()) {
-        const QString cr(QLatin1Char('\r'));
         MsgBox(QStringLiteral("!! Default Values of DEFAULT_NIMBO.DEF NO LONGER EXIST !!") + cr +
                    gone.join(cr) + cr + QStringLiteral("... Chamber No < ") +
                    TrimStr(s.CurrentChamber) +

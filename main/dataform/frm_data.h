@@ -175,6 +175,10 @@ public:
     bool UnlistedProduct = false;
     // What the user has been told of such entries (study, chamber, entry).
     QSet<QString> UnlistedTold;
+    // The catalogue files ("WALLS.CMB", ...) that the last filling of the
+    // lists could not read (told then): their lists are empty, and a default
+    // they cannot hold is no line gone from them.
+    QStringList UnreadCatalogues;
 
     // Handlers of the list rules (raised by user choices and by code alike).
     void CboTin_Click();

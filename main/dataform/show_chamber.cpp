@@ -303,8 +303,9 @@ void ShowChamber(FrmData &form)
     // The product is bound to its catalogue record by name.
     const Result<QList<ProductRecord>> catalogue = ProductsCatalogue::Current().load();
     if (!catalogue || catalogue->isEmpty()) {
-        // A catalogue that is there but cannot be read is named, with why.
-        const QString what = catalogue.error() == IoError::Unreadable
+        // A catalogue that is there but cannot be read (one larger than any
+        // catalogue too) is named, with why.
+        const QString what = !catalogue && catalogue.error() != IoError::Missing
                                  ? QStringLiteral("...! PRODUCTS DATABASE CANNOT BE READ !...") +
                                        QLatin1Char('\r') + catalogue.message()
                                  : QStringLiteral("...! PRODUCTS DATABASE IS MISSING !...");

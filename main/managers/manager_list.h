@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/file_io.h"
+#include "common/record_file.h"
+#include "main/managers/manager_record.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,8 +23,14 @@ struct ManagerList
     QByteArray passwordField; // record 1's; the open field for a file of no records
 };
 
-// Missing when there is no file, Unreadable when it cannot be read, Damaged
-// when its password asks for more than kMostHashRounds.
+// The most bytes "CLIENTS.VLT" holds: its records are numbered with a 2-byte
+// Integer.
+inline constexpr qint64 kManagerListMaximum =
+    RecordFileMaximum(kMaxRecords, manager_record::Length);
+
+// Missing when there is no file, Unreadable when it cannot be read (a folder,
+// a pipe), Damaged when it is larger than kManagerListMaximum or its password
+// asks for more than kMostHashRounds.
 Result<ManagerList> ReadManagerList(const QString &path, const QByteArray &listKey);
 
 // Replaces the file whole with records 1..n for `names` (record i: number i,

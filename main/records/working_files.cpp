@@ -33,6 +33,30 @@ SimilarityFile SimilarityFileAt(const QString &path)
                           &DecodeSimilarityRecord);
 }
 
+qint64 WorkFileMaximum(const QString &name)
+{
+    if (name == kPackagingFileName)
+        return PackagingWorkFile().maximumSize();
+    if (name == kAirTempsFileName)
+        return AirTempsWorkFile().maximumSize();
+    if (name == kSimilarityFileName)
+        return SimilarityWorkFile().maximumSize();
+    return ChamberWorkFile().maximumSize();
+}
+
+QStringList UnreadableWorkFiles()
+{
+    QStringList why;
+    for (const QString &name :
+         {kChamberFileName, kPackagingFileName, kAirTempsFileName, kSimilarityFileName}) {
+        const Result<FileReader> opened =
+            FileReader::Open(ProgramFile(name), WorkFileMaximum(name));
+        if (!opened && opened.error() != IoError::Missing)
+            why << opened.message();
+    }
+    return why;
+}
+
 ChamberFile ChamberWorkFile()
 {
     return ChamberFileAt(ProgramFile(kChamberFileName));
@@ -169,7 +193,7 @@ void RenumberSimilarity(SimilarityRecord &rec, int16_t k)
 bool RenumberPackagingFile()
 {
     const PackagingFile f = PackagingWorkFile();
-    Result<QByteArray> bytes = ReadFileBytes(f.path());
+    Result<QByteArray> bytes = ReadFileBytesAtMost(f.path(), f.maximumSize());
     if (!bytes)
         return bytes.error() == IoError::Missing;
     QByteArray all = std::move(*bytes.value);
@@ -194,7 +218,7 @@ bool RenumberPackagingFile()
 Result<int> ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change)
 {
     const ChamberFile file = ChamberWorkFile();
-    const Result<QByteArray> read = ReadFileBytes(file.path());
+    const Result<QByteArray> read = ReadFileBytesAtMost(file.path(), file.maximumSize());
     if (!read && read.error() != IoError::Missing)
         return Result<int>::Fail(read.status);
     const QByteArray old = read ? *read : QByteArray();

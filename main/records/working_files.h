@@ -33,6 +33,11 @@ inline const QString kPackagingCopyName = QStringLiteral("PROSYSK.NEW");
 inline const QString kAirTempsCopyName = QStringLiteral("NEWAIR.TMP");
 inline const QString kSimilarityCopyName = QStringLiteral("NEWSAMES.TMP");
 
+// The most chambers a study holds: chambers are numbered with a 2-byte
+// Integer. Each working file and companion holds at most a record a chamber
+// (a link of similar chambers a member), and is read only within that bound.
+inline constexpr int kMaxChambers = kMaxRecords;
+
 // A file of fixed records of one type. Every access opens and closes the
 // file; nothing stays open between calls.
 template <typename Rec> class TypedRecordFile
@@ -41,18 +46,30 @@ public:
     using Encoder = QByteArray (*)(const Rec &);
     using Decoder = Rec (*)(const QByteArray &);
 
-    TypedRecordFile(QString path, int length, Encoder enc, Decoder dec)
-        : m_file(std::move(path), length), m_enc(enc), m_dec(dec)
+    TypedRecordFile(QString path, int length, Encoder enc, Decoder dec,
+                    int maximumRecords = kMaxChambers)
+        : m_file(std::move(path), length, maximumRecords), m_enc(enc), m_dec(dec)
     {
     }
 
     const QString &path() const { return m_file.path(); }
     int recordLength() const { return m_file.recordLength(); }
+    // The most bytes the file may hold (its bound).
+    qint64 maximumSize() const { return m_file.maximumSize(); }
     bool exists() const { return m_file.exists(); }
     // Whole records; 0 for a missing or empty file.
     int count() const { return m_file.count(); }
     // Record n (1-based); past the end it reads as an all-zero record.
     Rec read(int n) const { return m_dec(m_file.read(n)); }
+    // Record n, or why it cannot be had (RecordFile::readRecord): Short past
+    // the end, Missing, Unreadable (a pipe, a folder), Damaged (past its bound).
+    Result<Rec> readRecord(int n) const
+    {
+        const Result<QByteArray> bytes = m_file.readRecord(n);
+        if (!bytes)
+            return Result<Rec>::Fail(bytes.status);
+        return Result<Rec>::Of(m_dec(*bytes));
+    }
     // nullopt past the end, for callers that must tell the two apart.
     std::optional<Rec> readExisting(int n) const
     {
@@ -61,7 +78,7 @@ public:
         return read(n);
     }
     // Every whole record, read at once; empty when the file is missing or
-    // cannot be read (readRecords tells which).
+    // cannot be read, or is past its bound (readRecords tells which).
     QList<Rec> readAll() const
     {
         const Result<QList<Rec>> all = readRecords();
@@ -69,7 +86,7 @@ public:
     }
     Result<QList<Rec>> readRecords() const
     {
-        const Result<QByteArray> bytes = ReadFileBytes(path());
+        const Result<QByteArray> bytes = m_file.readAllBytes();
         if (!bytes)
             return Result<QList<Rec>>::Fail(bytes.status);
         const int len = recordLength();
@@ -103,6 +120,16 @@ ChamberFile ChamberFileAt(const QString &path);
 PackagingFile PackagingFileAt(const QString &path);
 AirTempsFile AirTempsFileAt(const QString &path);
 SimilarityFile SimilarityFileAt(const QString &path);
+
+// The most bytes the working file `name` (kChamberFileName and its kin, or
+// the snapshot) holds; a file of chamber records for any other name.
+qint64 WorkFileMaximum(const QString &name);
+
+// Why each working file of the open study that is there cannot be read (a
+// pipe or a folder in its place, one larger than any study's): a message a
+// file, naming it; empty when every one can (or is missing). Nothing is read
+// but what the open of each finds.
+QStringList UnreadableWorkFiles();
 
 // The working files in the program folder.
 ChamberFile ChamberWorkFile();       // "DATARES.TMP"

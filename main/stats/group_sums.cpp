@@ -152,7 +152,7 @@ IoStatus MakeSumFile(const QList<ChamberLoads> &loads, float factor, QList<Group
 QList<GroupSumLine> ReadSumLines()
 {
     QList<GroupSumLine> lines;
-    const Result<QByteArray> bytes = ReadFileBytes(SumFilePath());
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(SumFilePath(), kQuotedTextMaximum);
     if (!bytes)
         return lines;
     QuotedTextReader in(*bytes);

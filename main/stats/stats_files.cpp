@@ -14,10 +14,20 @@ namespace kv {
 
 namespace {
 
-// The bytes of a working file; a missing file is empty (and has no copy).
-Result<QByteArray> ReadOrMissing(const QString &path, bool *missing)
+// The most bytes a working file (or its copy) named `name` holds: a record a
+// chamber, of the packaging format or of the chamber format.
+qint64 MaximumSizeOf(const QString &name)
 {
-    Result<QByteArray> bytes = ReadFileBytes(path);
+    const bool packaging = name == kPackagingFileName || name == kStatsPackagingCopyName ||
+                           name == kStatsPackagingWattsName;
+    return RecordFileMaximum(kMaxChambers,
+                             packaging ? kPackagingRecordLength : kChamberRecordLength);
+}
+
+// The bytes of a working file; a missing file is empty (and has no copy).
+Result<QByteArray> ReadOrMissing(const QString &name, const QString &path, bool *missing)
+{
+    Result<QByteArray> bytes = ReadFileBytesAtMost(path, MaximumSizeOf(name));
     *missing = !bytes && bytes.error() == IoError::Missing;
     if (*missing)
         return Result<QByteArray>::Of({});
@@ -58,9 +68,10 @@ QList<PackagingRecord> PackagingOf(const QByteArray &bytes)
 }
 
 // The records of a statistics file; a missing or unreadable one has none.
-QByteArray BytesOrNothing(const QString &path)
+QByteArray BytesOrNothing(const QString &name, const QString &folder)
 {
-    const Result<QByteArray> bytes = ReadFileBytes(path);
+    const Result<QByteArray> bytes =
+        ReadFileBytesAtMost(StatsFilePath(name, folder), MaximumSizeOf(name));
     return bytes ? *bytes : QByteArray();
 }
 
@@ -195,7 +206,7 @@ IoStatus MakeStatsFiles(StatsRecords &records, const QString &folder)
     // A working file read once, its statistics copy written from those bytes.
     const auto copy = [&folder](const QString &name, const QString &copyName) {
         bool missing = false;
-        Result<QByteArray> bytes = ReadOrMissing(StatsFilePath(name), &missing);
+        Result<QByteArray> bytes = ReadOrMissing(name, StatsFilePath(name), &missing);
         if (bytes)
             if (IoStatus s = WriteCopy(StatsFilePath(copyName, folder), *bytes, missing); !s)
                 return Result<QByteArray>::Fail(s);
@@ -222,10 +233,10 @@ IoStatus MakeStatsFiles(StatsRecords &records, const QString &folder)
 StatsRecords ReadStatsFiles(const QString &folder)
 {
     StatsRecords r;
-    r.chambers = ChambersOf(BytesOrNothing(StatsFilePath(kStatsChamberCopyName, folder)));
-    r.packaging = PackagingOf(BytesOrNothing(StatsFilePath(kStatsPackagingCopyName, folder)));
-    r.packagingWatts = PackagingOf(BytesOrNothing(StatsFilePath(kStatsPackagingWattsName, folder)));
-    r.results = ChambersOf(BytesOrNothing(StatsFilePath(kStatsResultsName, folder)));
+    r.chambers = ChambersOf(BytesOrNothing(kStatsChamberCopyName, folder));
+    r.packaging = PackagingOf(BytesOrNothing(kStatsPackagingCopyName, folder));
+    r.packagingWatts = PackagingOf(BytesOrNothing(kStatsPackagingWattsName, folder));
+    r.results = ChambersOf(BytesOrNothing(kStatsResultsName, folder));
     return r;
 }
 
@@ -234,7 +245,7 @@ IoStatus MakeStatsCopies(const QString &folder)
     for (const auto &[from, to] : {std::pair{kChamberFileName, kStatsChamberCopyName},
                                    std::pair{kPackagingFileName, kStatsPackagingCopyName}}) {
         bool missing = false;
-        const Result<QByteArray> bytes = ReadOrMissing(StatsFilePath(from), &missing);
+        const Result<QByteArray> bytes = ReadOrMissing(from, StatsFilePath(from), &missing);
         if (!bytes)
             return bytes.status;
         if (IoStatus s = WriteCopy(StatsFilePath(to, folder), *bytes, missing); !s)
@@ -252,7 +263,7 @@ IoStatus ChangeToWatts(const QString &folder)
     for (const auto &[name, chambers] :
          {std::pair{kStatsPackagingCopyName, false}, std::pair{kStatsChamberCopyName, true}}) {
         bool missing = false;
-        const Result<QByteArray> bytes = ReadOrMissing(StatsFilePath(name, folder), &missing);
+        const Result<QByteArray> bytes = ReadOrMissing(name, StatsFilePath(name, folder), &missing);
         if (!bytes)
             return bytes.status;
         if (chambers) {

@@ -125,6 +125,17 @@ IoStatus RecoverStudySet(const QString &studyPath)
 
 } // namespace
 
+qint64 StudyFileMaximum(const QString &ext)
+{
+    const int length =
+        ext.compare(kSimilarityExtension, Qt::CaseInsensitive) == 0  ? kSimilarityRecordLength
+        : ext.compare(kPackagingExtension, Qt::CaseInsensitive) == 0 ? kPackagingRecordLength
+        : ext.compare(kAirTempsExtension, Qt::CaseInsensitive) == 0
+            ? kAirTempsRecordLength
+            : kChamberRecordLength; // the older layout's are shorter
+    return RecordFileMaximum(kMaxChambers, length);
+}
+
 QString StudyBase(const QString &studyPath)
 {
     return studyPath.left(qMax<qsizetype>(0, studyPath.size() - 4));
@@ -245,7 +256,8 @@ StudyLayout DetectStudyLayout(const QByteArray &contents)
 
 IoStatus ConvertOldStudyFile(const QString &studyPath)
 {
-    const Result<QByteArray> contents = ReadFileBytes(studyPath);
+    const Result<QByteArray> contents =
+        ReadFileBytesAtMost(studyPath, StudyFileMaximum(kStudyExtension));
     if (!contents)
         return contents.status;
     if (const std::optional<QByteArray> converted = ConvertedStudy(*contents))
@@ -304,7 +316,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
         return refuse(s, false);
     if (IoStatus s = RecoverFileSet(ProgramFile(kOpenSetFileName)); !s)
         return refuse(s, true);
-    Result<QByteArray> study = ReadFileBytes(studyPath);
+    Result<QByteArray> study = ReadFileBytesAtMost(studyPath, StudyFileMaximum(kStudyExtension));
     if (!study)
         return fail(study.message());
     QByteArray chambers = std::move(*study.value);
@@ -340,7 +352,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
         if (found.isEmpty())
             return std::nullopt;
         res.lastPath = found;
-        return ReadFileBytes(found);
+        return ReadFileBytesAtMost(found, StudyFileMaximum(ext));
     };
 
     std::optional<QByteArray> links;
@@ -456,7 +468,8 @@ IoStatus SaveWorkFilesToStudy(const QString &studyPath)
                                                         .arg(QFileInfo(studyFile).absolutePath()));
     if (IoStatus s = RecoverStudySet(studyFile); !s)
         return s;
-    const Result<QByteArray> chambers = ReadFileBytes(ProgramFile(kChamberFileName));
+    const Result<QByteArray> chambers =
+        ReadFileBytesAtMost(ProgramFile(kChamberFileName), WorkFileMaximum(kChamberFileName));
     if (chambers.error() == IoError::Missing)
         return IoStatus::Fail(IoError::Missing, QStringLiteral("there is no chamber data to save"));
     if (!chambers)
@@ -477,7 +490,8 @@ IoStatus SaveWorkFilesToStudy(const QString &studyPath)
     const bool whole = MissingWorkSetMembers().isEmpty();
     for (const auto &c : companions) {
         const QString target = base + c.ext;
-        const Result<QByteArray> work = ReadFileBytes(ProgramFile(c.work));
+        const Result<QByteArray> work =
+            ReadFileBytesAtMost(ProgramFile(c.work), WorkFileMaximum(c.work));
         if (!work && work.error() != IoError::Missing)
             return work.status;
         if (!work && !whole)

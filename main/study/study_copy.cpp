@@ -43,12 +43,23 @@ QList<CopyItem> BuildCopyList(const QString &sourceFolder, const QStringList &st
     return out;
 }
 
+namespace {
+
+// The bytes of a study's file to copy, within the bound of its kind.
+Result<QByteArray> ReadStudyFile(const CopyItem &item)
+{
+    const QString ext = QLatin1Char('.') + QFileInfo(item.targetName).suffix();
+    return ReadFileBytesAtMost(item.source, StudyFileMaximum(ext));
+}
+
+} // namespace
+
 IoStatus CopyStudyFile(const CopyItem &item, const QString &destFolder)
 {
     if (!QDir().mkpath(destFolder))
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot make the folder %1").arg(destFolder));
-    const Result<QByteArray> bytes = ReadFileBytes(item.source);
+    const Result<QByteArray> bytes = ReadStudyFile(item);
     if (!bytes)
         return bytes.status;
     return ReplaceFile(SlashPath(destFolder) + item.targetName, *bytes);
@@ -72,7 +83,7 @@ IoStatus CopyStudy(const QList<CopyItem> &items, const QString &destFolder)
     FileSet set(StudyJournalPath(study));
     QStringList written;
     for (const CopyItem &item : items) {
-        const Result<QByteArray> bytes = ReadFileBytes(item.source);
+        const Result<QByteArray> bytes = ReadStudyFile(item);
         if (!bytes)
             return bytes.status;
         set.replace(dir + item.targetName, *bytes);

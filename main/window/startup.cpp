@@ -30,6 +30,7 @@
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "platform/sound.h"
 
 #include <QApplication>
@@ -97,6 +98,10 @@ void mainWindowLoad(MDIForm1 &w)
     const IoStatus swept = SweepProgramFolders();
     if (const QString told = StartSweepText(recovered, swept); !told.isEmpty())
         MsgBox(told, vbExclamation, QStringLiteral("A T T E N T I O N"));
+    // A settings store that cannot be read is kept, unread and unwritten.
+    if (const IoStatus store = SettingsStoreStatus(); !store)
+        MsgBox(QStringLiteral("!! The Settings of the Program CANNOT be READ !!\r") + store.message,
+               vbExclamation, QStringLiteral("A T T E N T I O N"));
     const ChamberFile file = ChamberWorkFile();
     if (file.exists()) {
         s.ChamberCount = file.count();
@@ -137,6 +142,11 @@ void mainWindowLoad(MDIForm1 &w)
             const QStringList missing = MissingWorkSetMembers();
             if (!missing.isEmpty())
                 MsgBox(OldStudyNotCompleteText(missing), vbExclamation,
+                       QStringLiteral("!!  ATTENTION  !!"));
+            // So is a file of it that cannot be read, never waited on nor
+            // rewritten: revived, the study goes on without what it holds.
+            if (const QStringList unread = UnreadableWorkFiles(); !unread.isEmpty())
+                MsgBox(OldStudyUnreadableText(unread), vbExclamation,
                        QStringLiteral("!!  ATTENTION  !!"));
             // Closing the question unanswered asks again: neither the study
             // nor the files are given up without a Yes or a No.
@@ -213,9 +223,16 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
         OpenAnOldStudy();
     }
 
+    // An air-temperatures file that is there but cannot be read (a pipe or a
+    // folder in its place, one larger than any of ours: told before the old
+    // study was offered) is never waited on; the surrounding temperature is
+    // then the ambient one.
     const AirTempsFile air = AirTempsWorkFile();
-    if (air.exists()) {
-        const AirTempsRecord a = air.read(1);
+    const Result<AirTempsRecord> first = air.readRecord(1);
+    const bool unread =
+        !first && first.error() != IoError::Missing && first.error() != IoError::Short;
+    if (air.exists() && !unread) {
+        const AirTempsRecord a = first ? *first : air.read(1);
         form.TxtMean->setText(TrimStr(a.MeanTemp));
         s.AmbientOnFocus = a.MeanTemp;
     } else {
@@ -239,6 +256,14 @@ QString OldStudyNotCompleteText(const QStringList &missing)
            QStringLiteral("... Missing : < ") + missing.join(QStringLiteral(" > < ")) +
            QStringLiteral(" > ...\r") +
            QStringLiteral("... If Revived, its Chambers show the Default Air Temperatures ...");
+}
+
+QString OldStudyUnreadableText(const QStringList &why)
+{
+    return QStringLiteral("... ATTENTION : Files of the OLD STUDY found CANNOT be READ ...\r") +
+           why.join(QLatin1Char('\r')) +
+           QStringLiteral("\r... They stay as they are : If Revived, the Study goes on without "
+                          "what they hold ...");
 }
 
 QStringList LinkedWorkFiles()

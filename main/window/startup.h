@@ -12,6 +12,9 @@ class MDIForm1;
 // The message shown before the old-study question when the working set found
 // lacks `missing` (MissingWorkSetMembers).
 QString OldStudyNotCompleteText(const QStringList &missing);
+// The box before the old study is offered when files of it cannot be read
+// (UnreadableWorkFiles): what each is, and that they stay.
+QString OldStudyUnreadableText(const QStringList &why);
 // The working files of the program folder that are links to other files.
 QStringList LinkedWorkFiles();
 // The message of an old study that is not taken up because its chamber file

@@ -2,6 +2,7 @@
 
 #include "platform/workbook/xlsx_reader_parts.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -198,17 +199,17 @@ Result<Workbook> ReadXlsx(const QString &path)
 {
     using R = Result<Workbook>;
     // The size is the one of the file opened, taken before a byte is read.
-    const Result<FileReader> file = FileReader::Open(path);
-    if (!file)
-        return R::Fail(file.status);
-    if (file->size() > MaxArchiveSize)
+    const Result<FileReader> file = FileReader::Open(path, MaxArchiveSize);
+    if (file.error() == IoError::Damaged)
         return R::Fail(IoError::Unreadable,
                        QStringLiteral("%1 cannot be read as a workbook: it is damaged by its size "
                                       "(%2 bytes, more than the %3 MiB a workbook this program "
                                       "reads may take)")
                            .arg(path)
-                           .arg(file->size())
+                           .arg(QFileInfo(path).size())
                            .arg(MaxArchiveSize / (1024 * 1024)));
+    if (!file)
+        return R::Fail(file.status);
     QByteArray bytes;
     if (const IoStatus read = file->read(0, qsizetype(file->size()), bytes); !read)
         return R::Fail(read);

@@ -176,6 +176,18 @@ void XmlPart::feed()
     xml.addData(bytes);
 }
 
+namespace {
+
+ReadError DeclarationRefused(const QString &part, qint64 line)
+{
+    return ReadError{QStringLiteral("the part %1 has a document type declaration (line %2), "
+                                    "which no workbook has")
+                         .arg(Excerpt(part))
+                         .arg(line)};
+}
+
+} // namespace
+
 void XmlPart::countAttributes(const QByteArray &bytes)
 {
     // Only the signs of the markup matter, all of them ASCII: a byte of a
@@ -205,7 +217,12 @@ void XmlPart::countAttributes(const QByteArray &bytes)
                 m_scan = Scan::Text;
             break;
         case Scan::Bang:
-            m_scan = c == '-' ? Scan::BangDash : c == '[' ? Scan::Cdata : Scan::Declaration;
+            // No part of a workbook has a document type declaration: one
+            // (with the entities and default attributes it may declare) is
+            // refused where it begins, before the XML reader sees it.
+            if (c != '-' && c != '[')
+                throw DeclarationRefused(m_name, m_scanLine);
+            m_scan = c == '-' ? Scan::BangDash : Scan::Cdata;
             break;
         case Scan::BangDash:
             m_scan = c == '-' ? Scan::Comment : Scan::Declaration;
@@ -255,6 +272,8 @@ QXmlStreamReader::TokenType XmlPart::next()
 {
     for (;;) {
         const QXmlStreamReader::TokenType t = xml.readNext();
+        if (t == QXmlStreamReader::DTD)
+            throw DeclarationRefused(m_name, xml.lineNumber());
         if (t != QXmlStreamReader::Invalid) {
             m_tokenEnd = xml.characterOffset();
             if (t == QXmlStreamReader::EndDocument)

@@ -2,6 +2,7 @@
 #include "common/file_lock.h"
 #include "common/number_text.h"
 #include "common/program_folder.h"
+#include "common/quoted_text.h"
 #include "common/start_sweep.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/calculate_all.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kv {
@@ -630,6 +632,54 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
         EXPECT_EQ(State().DataChanged, kFalse) << c.what;
         EXPECT_EQ(State().LoadsCalculated, kFalse) << c.what;
         EXPECT_FALSE(Common().PointSignsForced) << c.what;
+    }
+}
+
+// An input of the calculation larger than any file of its kind (here one
+// byte past its bound, the rest of it a hole) stops the calculation before a
+// byte of it is read, naming it as damaged: it is never taken as missing (a
+// defaults file so taken drops the study's increase and reports success),
+// and never read whole (a sparse table of gigabytes ran the calculation out
+// of memory).
+TEST_F(MixedStudy, AnInputLargerThanAnyOfItsKindStopsTheCalculationUnread)
+{
+    using C = CalculationResult::Cause;
+    const struct
+    {
+        const char *name;
+        qint64 most;
+        int chamber;
+        C cause;
+    } cases[] = {
+        {"WALLS.CMB", kQuotedTextMaximum, 1, C::Wall},
+        {"INSUL.CMB", kQuotedTextMaximum, 1, C::Insulation},
+        {"ANACPTFH_AZ.vaf", kAirChangeTableMaximum, 1, C::AirChangeTable},
+        {"ANACPTFH_BZ.vaf", kAirChangeTableMaximum, 2, C::AirChangeTable},
+        {"ANACPTFH.idf", kAirHeatTableMaximum, 1, C::AirHeatTable},
+        {"PRODUCTS.PRD", kProductsCatalogueMaximum, 0, C::ProductsCatalogue},
+        {"DEFAULT_NIMBO.DEF", kDefaultsFileMaximum, 0, C::Defaults},
+        {"DATARES.TMP", ChamberWorkFile().maximumSize(), 0, C::WorkingFile},
+        {"AIRTEMPS.TMP", AirTempsWorkFile().maximumSize(), 0, C::WorkingFile},
+        {"PROSYSK.TMP", PackagingWorkFile().maximumSize(), 0, C::WorkingFile},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString path = dir.file(QString::fromLatin1(c.name));
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), c.most + 1), 0);
+        const qint64 before = FileWorkDone().bytesRead;
+        const CalculationResult r = CalculateAllChambersCore();
+        const qint64 read = FileWorkDone().bytesRead - before;
+        EXPECT_EQ(r.status, Status::Stopped);
+        EXPECT_EQ(r.cause, c.cause);
+        EXPECT_EQ(r.chamber, c.chamber);
+        EXPECT_TRUE(r.message.contains(
+            path + QStringLiteral(" is damaged: it holds %1 bytes").arg(c.most + 1)))
+            << r.message.toStdString();
+        EXPECT_LT(read, 64 * 1024) << "only the other, small inputs are read";
+        EXPECT_FALSE(QFile::exists(dir.file(kResultsFileName)));
+        EXPECT_EQ(QFileInfo(path).size(), c.most + 1) << "kept as it is";
+        QFile::remove(path);
     }
 }
 

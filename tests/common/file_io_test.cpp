@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,7 +89,8 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Result<QByteArray> r = ReadFileBytes(at(QString::fromLatin1(c.name)), c.minimum);
+        const Result<QByteArray> r =
+            ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), 1024, c.minimum);
         EXPECT_EQ(r.error(), c.error);
         EXPECT_EQ(r.ok(), c.error == IoError::None);
         if (!r.ok()) {
@@ -96,7 +98,7 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
                 << r.message().toStdString();
         }
     }
-    EXPECT_TRUE(ReadFileBytes(at(QStringLiteral("FOLDER.TMP")))
+    EXPECT_TRUE(ReadFileBytesAtMost(at(QStringLiteral("FOLDER.TMP")), 1024)
                     .message()
                     .contains(QStringLiteral("folder")));
 }
@@ -106,11 +108,12 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
 TEST_F(FileIoTest, PieceReaderTellsErrorsAndAShortenedFile)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("FOLDER.TMP"));
-    EXPECT_EQ(FileReader::Open(at(QStringLiteral("NONE.TMP"))).error(), IoError::Missing);
-    EXPECT_EQ(FileReader::Open(at(QStringLiteral("FOLDER.TMP"))).error(), IoError::Unreadable);
+    EXPECT_EQ(FileReader::Open(at(QStringLiteral("NONE.TMP")), 1024).error(), IoError::Missing);
+    EXPECT_EQ(FileReader::Open(at(QStringLiteral("FOLDER.TMP")), 1024).error(),
+              IoError::Unreadable);
 
     put(QStringLiteral("DATA.TMP"), "0123456789");
-    Result<FileReader> r = FileReader::Open(at(QStringLiteral("DATA.TMP")));
+    Result<FileReader> r = FileReader::Open(at(QStringLiteral("DATA.TMP")), 1024);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->size(), 10);
     QByteArray piece;
@@ -171,9 +174,78 @@ TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ReadFileBytes(at(QString::fromLatin1(c.name))).error(), c.error);
+        EXPECT_EQ(ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), 1024).error(), c.error);
     }
     ::chmod(native("SHUT").constData(), 0700);
+}
+
+// Every way a file is read goes through one step, which takes only a plain
+// file: a FIFO no one writes, a device (here through a link, for the ways
+// that follow one) and a folder are refused at once, never waited on; a
+// file past the bound given is damaged before a byte of it is read, and one
+// at the bound is read whole. A read that waits on the FIFO is found there,
+// killed and fails the case.
+TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
+{
+    constexpr qint64 kBound = 10 * 4 + 3; // ten records of 4 bytes and a tail
+    struct Way
+    {
+        const char *name;
+        std::function<Result<QByteArray>(const QString &)> read;
+    };
+    const auto whole = [](Result<FileReader> r) {
+        if (!r)
+            return Result<QByteArray>::Fail(r.status);
+        QByteArray bytes;
+        if (IoStatus s = r->read(0, qsizetype(r->size()), bytes); !s)
+            return Result<QByteArray>::Fail(s);
+        return Result<QByteArray>::Of(bytes);
+    };
+    const Way ways[] = {
+        {"ReadFileBytesAtMost", [](const QString &p) { return ReadFileBytesAtMost(p, kBound); }},
+        {"ReadOwnFile", [](const QString &p) { return ReadOwnFile(p, kBound); }},
+        {"FileReader", [&](const QString &p) { return whole(FileReader::Open(p, kBound)); }},
+        {"RecordFile::readAllBytes",
+         [](const QString &p) { return RecordFile(p, 4, 10).readAllBytes(); }},
+        {"RecordFile::readRecord",
+         [](const QString &p) { return RecordFile(p, 4, 10).readRecord(1); }},
+    };
+    const QByteArray pipe = QFile::encodeName(at(QStringLiteral("PIPE.TMP")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    ASSERT_EQ(
+        ::symlink("/dev/zero", QFile::encodeName(at(QStringLiteral("DEVICE.TMP"))).constData()), 0);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("FOLDER.TMP")));
+    put(QStringLiteral("MOST.TMP"), QByteArray());
+    put(QStringLiteral("LARGER.TMP"), QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(at(QStringLiteral("MOST.TMP"))).constData(), kBound), 0);
+    ASSERT_EQ(
+        ::truncate(QFile::encodeName(at(QStringLiteral("LARGER.TMP"))).constData(), kBound + 1), 0);
+    struct Case
+    {
+        const char *name;
+        IoError error;
+    };
+    const Case cases[] = {
+        {"PIPE.TMP", IoError::Unreadable},   {"DEVICE.TMP", IoError::Unreadable},
+        {"FOLDER.TMP", IoError::Unreadable}, {"LARGER.TMP", IoError::Damaged},
+        {"MOST.TMP", IoError::None},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString path = at(QString::fromLatin1(c.name));
+            const test::PipeWatch watched = test::RunWatchingForAPipe([&] {
+                const qint64 before = FileWorkDone().bytesRead;
+                const Result<QByteArray> r = way.read(path);
+                const qint64 read = FileWorkDone().bytesRead - before;
+                const bool whole = std::string(way.name) != "RecordFile::readRecord";
+                return r.error() == c.error && (r || r.message().startsWith(path)) &&
+                       read == (r ? (whole ? kBound : 4) : 0);
+            });
+            EXPECT_EQ(watched, test::PipeWatch::Succeeded);
+        }
+    }
 }
 
 TEST_F(FileIoTest, RecordReadTellsWhyThereIsNoRecord)

@@ -2,6 +2,8 @@
 #include "tests/support/write_failures.h"
 
 #include "common/number_text.h"
+#include "common/quoted_text.h"
+#include "editors/defaults/files/defaults_files.h"
 #include "main/dataform/catalogue_lists.h"
 #include "main/dataform/chamber_defaults.h"
 #include "main/dataform/frm_data.h"
@@ -9,6 +11,8 @@
 #include "main/dataform/show_chamber.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -405,6 +410,52 @@ TEST_F(DataFormLists, DefaultsWhoseLinesAreGoneAreSaid)
     test::ScriptedMsgBox none;
     ApplyDefaults(*form);
     EXPECT_EQ(form->Cmb41->currentIndex(), 0);
+}
+
+// A list file larger than any of ours (one byte past its bound, the rest a
+// hole) is told as damaged, unread, and its list stays empty: never taken for
+// a missing file (a built-in list in its place), nor its defaults for lines
+// gone from it. A defaults file so damaged is told the same way: the new
+// chamber starts without its values, and no line is said to be gone.
+TEST_F(DataFormLists, AListOrDefaultsFileLargerThanAnyOfOursIsToldAsDamaged)
+{
+    const struct
+    {
+        const char *name;
+        qint64 most;
+        QComboBox *FrmData::*list; // the list it fills, empty after
+    } cases[] = {
+        {"WALLS.CMB", kQuotedTextMaximum, &FrmData::Cmb41},
+        {"INSUL.CMB", kQuotedTextMaximum, &FrmData::Cmb42},
+        {"FLUCT.CMB", kQuotedTextMaximum, &FrmData::Cmb21},
+        {"INSMM.CMB", kQuotedTextMaximum, &FrmData::Cmb44},
+        {"DEFAULT_NIMBO.DEF", kDefaultsFileMaximum, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFixtureFiles(folder);
+        const QString path = folder.file(QString::fromLatin1(c.name));
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), c.most + 1), 0);
+        const QString damaged =
+            path + QStringLiteral(" is damaged: it holds %1 bytes").arg(c.most + 1);
+        test::ScriptedMsgBox box;
+        if (c.list)
+            box.expect(QStringLiteral("!! A List File of the Program CANNOT be READ !!"));
+        else
+            box.expect(
+                QStringLiteral("!! The Default Values (DEFAULT_NIMBO.DEF) CANNOT be READ !!"));
+        const qint64 before = FileWorkDone().bytesRead;
+        FillCatalogueLists(*form);
+        ApplyDefaults(*form);
+        EXPECT_LT(FileWorkDone().bytesRead - before, 64 * 1024);
+        box.verifyDone();
+        ASSERT_EQ(box.shown().size(), 1u);
+        EXPECT_TRUE(box.shown()[0].prompt.contains(damaged)) << box.shown()[0].prompt.toStdString();
+        if (c.list) {
+            EXPECT_EQ((form.get()->*c.list)->count(), 0);
+        }
+        EXPECT_EQ(QFileInfo(path).size(), c.most + 1) << "kept as it is";
+    }
 }
 
 // The defaults file carries "."; a comma machine shows and reads the same value.

@@ -849,7 +849,7 @@ TEST_F(InputForm, OpenIsNotCancelledByAnEarlierAnswer)
 // for PDF files ends with a failure code) is told, naming the manual.
 TEST_F(InputForm, ManualThatNoViewerOpensIsTold)
 {
-    SetSettingValue(setting::ManualViewer, "sh -c \"exit 3\" viewer");
+    EXPECT_TRUE(SetSettingValue(setting::ManualViewer, "sh -c \"exit 3\" viewer"));
     folder.writeFile("Kelvara.pdf", "%PDF-1.4\n");
     test::ScriptedMsgBox boxes;
     boxes.expect(QStringLiteral("No PDF viewer could open the manual < ") +
@@ -864,8 +864,8 @@ TEST_F(InputForm, ManualThatNoViewerOpensIsTold)
 TEST_F(InputForm, ManualAndCalculator)
 {
     SetLaunchRecorder(true);
-    SetSettingValue(setting::ManualViewer, "sh");
-    SetSettingValue(setting::Calculator, "sh -c true");
+    EXPECT_TRUE(SetSettingValue(setting::ManualViewer, "sh"));
+    EXPECT_TRUE(SetSettingValue(setting::Calculator, "sh -c true"));
     QTest::mouseClick(form->CmdManual, Qt::LeftButton); // no manual: nothing happens
     EXPECT_TRUE(RecordedLaunches().isEmpty());
     folder.writeFile("Kelvara.pdf", "%PDF-1.4\n");
@@ -885,7 +885,7 @@ TEST_F(InputForm, ManualAndCalculator)
     EXPECT_EQ(modal, 0);
 
     // A calculator that is not there is reported.
-    SetSettingValue(setting::Calculator, "no-such-calculator-kv");
+    EXPECT_TRUE(SetSettingValue(setting::Calculator, "no-such-calculator-kv"));
     boxes.expect("no-such-calculator-kv");
     QTest::mouseDClick(form->Image1, Qt::LeftButton);
     boxes.verifyDone();

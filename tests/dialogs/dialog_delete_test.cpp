@@ -7,6 +7,10 @@
 #include "tests/support/test_folder.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +161,56 @@ TEST_F(DeleteChamber, AFileNotRewrittenIsTold)
         boxes.verifyDone();
         EXPECT_EQ(CountChambers(), c.deleted ? 4 : 5);
         ASSERT_TRUE(QDir(blocked).removeRecursively());
+    }
+}
+
+// A companion file that cannot be read (a FIFO in its place, one larger than
+// any file of its kind) is never rewritten by a deletion: rewritten from
+// what could not be read it would lose every record. The chamber goes, the
+// file stays as it is, and the box says what was not deleted.
+TEST_F(DeleteChamber, AFileThatCannotBeReadIsNeverRewritten)
+{
+    const struct
+    {
+        const char *file;
+        bool pipe; // else one byte past the file's bound
+        const char *banner;
+    } cases[] = {
+        {"AIRTEMPS.TMP", true,
+         "!! The Surrounding Temperatures of Chamber No 3 have NOT BEEN DELETED !!"},
+        {"AIRTEMPS.TMP", false,
+         "!! The Surrounding Temperatures of Chamber No 3 have NOT BEEN DELETED !!"},
+        {"PROSYSK.TMP", true, "!! The Packaging of Chamber No 3 has NOT BEEN DELETED !!"},
+        {"PROSYSK.TMP", false, "!! The Packaging of Chamber No 3 has NOT BEEN DELETED !!"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.pipe ? " a pipe" : " too large"));
+        SetUp();
+        const QString path = folder.file(QString::fromLatin1(c.file));
+        const QByteArray name = QFile::encodeName(path);
+        const qint64 most = QString::fromLatin1(c.file) == kAirTempsFileName
+                                ? AirTempsWorkFile().maximumSize()
+                                : PackagingWorkFile().maximumSize();
+        if (c.pipe) {
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+        } else {
+            ASSERT_EQ(::truncate(name.constData(), most + 1), 0);
+        }
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QString::fromUtf8(c.banner));
+        EXPECT_TRUE(DeleteChamberFiles(3));
+        boxes.verifyDone();
+        EXPECT_EQ(CountChambers(), 4);
+        struct stat st;
+        ASSERT_EQ(::lstat(name.constData(), &st), 0);
+        if (c.pipe) {
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe stays in its place";
+        } else {
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_size, most + 1) << "the file stays as it was";
+        }
+        ASSERT_TRUE(QFile::remove(path));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/file_io.h"
 #include "common/file_lock.h"
+#include "common/quoted_text.h"
 #include "common/start_sweep.h"
 #include "editors/walls/catalogue/editor_files.h"
 
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace kv::deftest {
 namespace {
@@ -349,6 +351,42 @@ TEST_F(Files, EveryStartKnowsTheEditorsJournal)
     ASSERT_EQ(journals.size(), 1) << journals.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(test::SweptByEveryStart(folder.file(journals.first())))
         << journals.first().toStdString();
+}
+
+// A file the editor reads larger than any of its kind (one byte past its
+// bound, the rest a hole) refuses the editor, told as damaged, before a byte
+// of it is read: never as a catalogue line gone from it, nor shown as a list
+// or defaults that are not there. The file stays as it is.
+TEST_F(Files, AFileLargerThanAnyOfItsKindRefusesTheEditorUnread)
+{
+    const struct
+    {
+        const char *name;
+        qint64 most;
+    } cases[] = {
+        {"WALLS.CMB", kQuotedTextMaximum},           {"INSUL.CMB", kQuotedTextMaximum},
+        {"FLUCT.CMB", kQuotedTextMaximum},           {"INSMM.CMB", kQuotedTextMaximum},
+        {"COMPH.CMB", kQuotedTextMaximum},           {"EXTRAS.DEF", kQuotedTextMaximum},
+        {"DEFAULT_NIMBO.DEF", kDefaultsFileMaximum},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFixture();
+        const QString path = folder.file(c.name);
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), c.most + 1), 0);
+        test::ScriptedMsgBox boxes;
+        boxes.expect("!! The Files of DEFAULT VALUES cannot be OPENED !!");
+        const qint64 before = FileWorkDone().bytesRead;
+        FrmDef refused(DefaultsBuild::MainProgram);
+        EXPECT_LT(FileWorkDone().bytesRead - before, 64 * 1024);
+        EXPECT_FALSE(refused.loaded());
+        boxes.verifyDone();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown().front().prompt.contains(
+            path + QStringLiteral(" is damaged: it holds %1 bytes").arg(c.most + 1)))
+            << boxes.shown().front().prompt.toStdString();
+        EXPECT_EQ(QFileInfo(path).size(), c.most + 1) << "kept as it is";
+    }
 }
 
 TEST_F(Files, OneEditorAtATimeOnTheProgramFolder)

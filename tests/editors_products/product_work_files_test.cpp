@@ -6,6 +6,7 @@
 #include "tests/support/kill_at_step.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,26 @@ TEST_F(ProductWorkFiles, UnreadableCatalogueStopsBeforeAnythingIsWritten)
     EXPECT_FALSE(start.ok());
     EXPECT_EQ(start.catalogue.error, IoError::Unreadable);
     EXPECT_FALSE(exists("TEMPOR.PRD"));
+}
+
+// A catalogue larger than any (one byte past its bound, the rest a hole)
+// stops the start as damaged before a byte of it is read: no working copy
+// is made of it (a start wrote one of gigabytes and showed an empty product),
+// and the catalogue stays as it is.
+TEST_F(ProductWorkFiles, ACatalogueLargerThanAnyStopsTheStartUnread)
+{
+    const QString path = folder.file(QStringLiteral("PRODUCTS.PRD"));
+    folder.writeFile(QStringLiteral("PRODUCTS.PRD"), QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), kProductsCatalogueMaximum + 1), 0);
+    const qint64 before = FileWorkDone().bytesRead;
+    const WorkingCopyStart start = MakeWorkingCopy();
+    EXPECT_EQ(FileWorkDone().bytesRead - before, 0);
+    EXPECT_FALSE(start.ok());
+    EXPECT_EQ(start.catalogue.error, IoError::Damaged);
+    EXPECT_TRUE(start.catalogue.message.startsWith(path + QStringLiteral(" is damaged")))
+        << start.catalogue.message.toStdString();
+    EXPECT_FALSE(exists("TEMPOR.PRD"));
+    EXPECT_EQ(QFileInfo(path).size(), kProductsCatalogueMaximum + 1);
 }
 
 TEST_F(ProductWorkFiles, StoreReplacesOneRecordAndAppendsAfterTheLast)

@@ -8,6 +8,8 @@
 
 #include "common/common_state.h"
 #include "common/file_lock.h"
+#include "common/quoted_text.h"
+#include "editors/defaults/files/defaults_files.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/spread_grid.h"
@@ -29,6 +31,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace kv {
 namespace {
@@ -901,6 +904,44 @@ TEST_F(Editor, OneEditorAtATimeAndUnreadableCataloguesRefuse)
     EXPECT_FALSE(refused.loaded());
     EXPECT_FALSE(exists("WALLS_OR.CMB"));
     boxes.verifyDone();
+}
+
+// A catalogue or a defaults file larger than any of its kind (one byte past
+// its bound, the rest a hole) refuses the editor, told as damaged, before a
+// byte of it is read; nothing is copied (a start copied a defaults file of
+// gigabytes to DEFAULT_NIMBO_OR.DEF), and the file stays as it is.
+TEST_F(Editor, AFileLargerThanAnyOfItsKindRefusesTheEditorUnread)
+{
+    const struct
+    {
+        const char *name;
+        qint64 most;
+    } cases[] = {
+        {"WALLS.CMB", kQuotedTextMaximum},
+        {"INSUL.CMB", kQuotedTextMaximum},
+        {"DEFAULT_NIMBO.DEF", kDefaultsFileMaximum},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        folder.writeFile("DEFAULT_NIMBO.DEF", "\"20\"\r\n");
+        const QString path = folder.file(c.name);
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), c.most + 1), 0);
+        boxes.expect("!! WALLS & INSULATION Data cannot be OPENED !!");
+        const qint64 before = FileWorkDone().bytesRead;
+        FrmPlinth refused(PlinthBuild::Kelvara);
+        EXPECT_LT(FileWorkDone().bytesRead - before, 64 * 1024);
+        EXPECT_FALSE(refused.loaded());
+        boxes.verifyDone();
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_TRUE(boxes.shown().back().prompt.contains(
+            path + QStringLiteral(" is damaged: it holds %1 bytes").arg(c.most + 1)))
+            << boxes.shown().back().prompt.toStdString();
+        for (const char *copy : {"WALLS_OR.CMB", "INSUL_OR.CMB", "DEFAULT_NIMBO_OR.DEF"})
+            EXPECT_FALSE(exists(copy)) << copy;
+        EXPECT_EQ(QFileInfo(path).size(), c.most + 1) << "kept as it is";
+        QFile::remove(path);
+    }
 }
 
 // A defaults editor open on the folder leaves the editor open and saving

@@ -3,6 +3,9 @@
 #include "tests/managers/manager_fixture.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,22 @@ TEST_F(ManagerList_, TellsAMissingListFromAnUnreadableOne)
     out = guard(QStringLiteral("owl"));
     EXPECT_FALSE(out.passed);
     EXPECT_FALSE(out.status.ok());
+    EXPECT_EQ(asked, 0);
+}
+
+// A list larger than any (one byte past the records of the most managers,
+// the rest a hole) is damaged before a byte of it is read (a list of
+// 256 MiB was read whole), and the guard asks nothing over it.
+TEST_F(ManagerList_, AListLargerThanAnyIsDamagedUnread)
+{
+    writeList(QByteArray());
+    ASSERT_EQ(::truncate(QFile::encodeName(listPath()).constData(), kManagerListMaximum + 1), 0);
+    const qint64 before = FileWorkDone().bytesRead;
+    const Result<ManagerList> l = ReadManagerList(listPath(), Key());
+    EXPECT_EQ(FileWorkDone().bytesRead - before, 0);
+    EXPECT_EQ(l.error(), IoError::Damaged);
+    EXPECT_TRUE(l.message().startsWith(listPath() + QStringLiteral(" is damaged")))
+        << l.message().toStdString();
     EXPECT_EQ(asked, 0);
 }
 

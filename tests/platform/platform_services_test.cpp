@@ -64,10 +64,11 @@ TEST(Settings, DefaultsUntilAValueIsStored)
                                   QStringLiteral("galculator"), QStringLiteral("xcalc")};
     EXPECT_TRUE(calculators.contains(CalculatorCommand()));
 
-    SetSettingValue(QLatin1String(setting::TemplatePassword), QStringLiteral("(*11111111*)"));
+    EXPECT_TRUE(
+        SetSettingValue(QLatin1String(setting::TemplatePassword), QStringLiteral("(*11111111*)")));
     EXPECT_EQ(TemplatePassword(), QStringLiteral("(*11111111*)"));
     EXPECT_TRUE(QFile::exists(SettingsFile()));
-    RemoveSetting(QLatin1String(setting::TemplatePassword));
+    EXPECT_TRUE(RemoveSetting(QLatin1String(setting::TemplatePassword)));
     EXPECT_EQ(TemplatePassword(), QStringLiteral("(*47380629*)"));
     EXPECT_EQ(SettingValue(QStringLiteral("No/Such"), 5).toInt(), 5);
 }
@@ -108,13 +109,14 @@ TEST(Launcher, StartsProgramsWithArgumentsAndReportsMissingOnes)
     }
 
     TestSettings s;
-    SetSettingValue(QLatin1String(setting::ManualViewer), QStringLiteral("sh"));
+    EXPECT_TRUE(SetSettingValue(QLatin1String(setting::ManualViewer), QStringLiteral("sh")));
     SetLaunchRecorder(true);
     EXPECT_TRUE(OpenManual(QStringLiteral("/opt/Kelvara/Kelvara.pdf")).started);
     ASSERT_EQ(RecordedLaunches().size(), 1);
     EXPECT_EQ(RecordedLaunches()[0].arguments,
               QStringList{QStringLiteral("/opt/Kelvara/Kelvara.pdf")});
-    SetSettingValue(QLatin1String(setting::Calculator), QStringLiteral("no-such-calculator"));
+    EXPECT_TRUE(
+        SetSettingValue(QLatin1String(setting::Calculator), QStringLiteral("no-such-calculator")));
     EXPECT_FALSE(StartCalculator().started);
     SetLaunchRecorder(false);
 }

@@ -432,10 +432,10 @@ TEST_F(ReportFiles, TheReportToolReplacesTheWorkbookAndItsPdfTogether)
         EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
         EXPECT_TRUE(err.contains(blocker)) << err.toStdString();
         if (blocker != xlsx) {
-            EXPECT_EQ(*ReadFileBytes(xlsx), olderBook) << "the workbook is the older one";
+            EXPECT_EQ(*test::ReadTestFile(xlsx), olderBook) << "the workbook is the older one";
         }
         if (blocker != pdf) {
-            EXPECT_EQ(*ReadFileBytes(pdf), olderPages) << "the pages are the older ones";
+            EXPECT_EQ(*test::ReadTestFile(pdf), olderPages) << "the pages are the older ones";
         }
         EXPECT_TRUE(QFileInfo(blocker).isDir());
     }
@@ -483,7 +483,7 @@ TEST_F(ReportFiles, AKilledSaveLeavesTheOlderOrTheNewPairWhole)
         QFile::remove(dir + QStringLiteral("Other.xlsx"));
         xl::ReportWorkbook older = Make(kReports[0]);
         ASSERT_TRUE(SaveReportWithPdf(older, xlsx, pdf, olderPages));
-        const QByteArray olderBook = *ReadFileBytes(xlsx);
+        const QByteArray olderBook = *test::ReadTestFile(xlsx);
         const test::StepKill k =
             test::KillAtStep(n, [&] { return SaveReportWithPdf(next, xlsx, pdf, newPages).ok(); });
         SCOPED_TRACE(k.step);
@@ -496,12 +496,12 @@ TEST_F(ReportFiles, AKilledSaveLeavesTheOlderOrTheNewPairWhole)
         } else {
             ASSERT_TRUE(SweepFolder(dir));
         }
-        const bool isNew = *ReadFileBytes(pdf) == newPages;
+        const bool isNew = *test::ReadTestFile(pdf) == newPages;
         ++seen[isNew];
         if (!isNew) {
-            EXPECT_EQ(*ReadFileBytes(pdf), olderPages);
+            EXPECT_EQ(*test::ReadTestFile(pdf), olderPages);
         }
-        EXPECT_EQ(*ReadFileBytes(xlsx) == olderBook, !isNew);
+        EXPECT_EQ(*test::ReadTestFile(xlsx) == olderBook, !isNew);
         EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), left);
         if (!k.killed) {
             EXPECT_TRUE(isNew);

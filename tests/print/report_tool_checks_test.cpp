@@ -15,7 +15,10 @@
 #include <QUrl>
 
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv::printtest {
 namespace {
@@ -247,6 +250,40 @@ TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)
                              BadLoadText(bad).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
                              QStringLiteral(" (no report written)\n"));
         expectNoReport(QLatin1String(c.kind));
+    }
+}
+
+// A working file the sheet is made from that cannot be read (a FIFO in its
+// place, one larger than any study's) fails the report, told with its name,
+// and nothing is written: never waited on, nor read as zeros. The test holds
+// the FIFO's other end open, so that a read that opened it as a plain file
+// would not wait either, but make a sheet of zeros and fail the case.
+TEST_F(ReportToolChecks, AWorkingFileThatCannotBeReadGivesNoSheet)
+{
+    for (const QString &name : {kAirTempsFileName, kChamberFileName, kPackagingFileName}) {
+        for (const bool pipe : {true, false}) {
+            SCOPED_TRACE(name.toStdString() + (pipe ? " a pipe" : " too large"));
+            WriteStudy(3);
+            const QString path = folder.file(name);
+            const QByteArray native = QFile::encodeName(path);
+            int otherEnd = -1;
+            if (pipe) {
+                ASSERT_TRUE(QFile::remove(path));
+                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+                otherEnd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+                ASSERT_GE(otherEnd, 0);
+            } else {
+                ASSERT_EQ(::truncate(native.constData(), WorkFileMaximum(name) + 1), 0);
+            }
+            const ToolRun r = report(QStringLiteral("sheet24"));
+            if (otherEnd >= 0)
+                ::close(otherEnd);
+            EXPECT_EQ(r.code, 1);
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("kv-report: ") + path))
+                << r.err.toStdString();
+            expectNoReport(QStringLiteral("sheet24"));
+            ASSERT_TRUE(QFile::remove(path));
+        }
     }
 }
 

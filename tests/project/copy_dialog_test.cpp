@@ -123,7 +123,8 @@ TEST_F(CopyDialog, JournalsThatStayBesideTheCopyAreTold)
     EXPECT_EQ(boxes.shown().back().style, vbExclamation);
     for (const QString &journal : {source, there}) {
         EXPECT_EQ(summary.count(QFileInfo(journal).fileName()), 1) << summary.toStdString();
-        EXPECT_EQ(ReadFileBytes(journal).value.value_or(QByteArray()), QByteArray("damaged\n"));
+        EXPECT_EQ(test::ReadTestFile(journal).value.value_or(QByteArray()),
+                  QByteArray("damaged\n"));
     }
     EXPECT_EQ(summary.count(QStringLiteral("kept where it is")), 2) << summary.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dest + QStringLiteral("FULL.KVT")));

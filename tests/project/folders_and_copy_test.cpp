@@ -378,7 +378,7 @@ TEST_F(FolderTest, CopyOfOneFileTellsWhyItFailed)
             EXPECT_TRUE(s.message.contains(QLatin1String(c.source))) << s.message.toStdString();
         }
     }
-    EXPECT_EQ(*ReadFileBytes(dest + QStringLiteral("ONE.KVT")), chambers(1));
+    EXPECT_EQ(*test::ReadTestFile(dest + QStringLiteral("ONE.KVT")), chambers(1));
     const IoStatus blocked = CopyStudyFile(
         {studies + QStringLiteral("ONE.KVT"), QStringLiteral("BLOCKED.KVT"), 0}, dest);
     EXPECT_FALSE(blocked);

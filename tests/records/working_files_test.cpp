@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv {
@@ -238,6 +240,54 @@ TEST_F(WorkingFiles, UnreadableWorkingFileIsLeftAsItIs)
     QFile::setPermissions(folder.file("PROSYSK.TMP"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(PackagingWorkFile().read(1).ChamberNo, 7);
+}
+
+// A working file larger than any study's (one byte past the records of the
+// most chambers, the rest a hole) is damaged: every whole read refuses it
+// before a byte is read, told with its name, and nothing rewrites it (taking
+// up a study renumbered such a packaging file into gigabytes of real bytes);
+// a read of one record of it, or a count, costs no more than a record.
+TEST_F(WorkingFiles, AWorkingFileLargerThanAnyStudysIsDamagedAndLeftAsItIs)
+{
+    const struct
+    {
+        const char *name;
+        int length;
+        std::function<IoError()> readWhole;
+    } cases[] = {
+        {"DATARES.TMP", kChamberRecordLength,
+         [] { return ChangeEveryChamber([](ChamberRecord &) {}).error(); }},
+        {"PROSYSK.TMP", kPackagingRecordLength,
+         [] { return RenumberPackagingFile() ? IoError::None : IoError::Damaged; }},
+        {"AIRTEMPS.TMP", kAirTempsRecordLength,
+         [] { return AirTempsWorkFile().readRecords().error(); }},
+        {"SAMES.TMP", kSimilarityRecordLength,
+         [] { return SimilarityWorkFile().readRecords().error(); }},
+    };
+    EXPECT_EQ(ChamberWorkFile().maximumSize(),
+              qint64(kMaxChambers) * kChamberRecordLength + kChamberRecordLength - 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(QString::fromLatin1(c.name));
+        const qint64 most = RecordFileMaximum(kMaxChambers, c.length);
+        EXPECT_EQ(most, WorkFileMaximum(QString::fromLatin1(c.name)));
+        folder.writeFile(QString::fromLatin1(c.name), QByteArray());
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), most + 1), 0);
+        const qint64 before = FileWorkDone().bytesRead;
+        EXPECT_EQ(c.readWhole(), IoError::Damaged);
+        const RecordFile records(path, c.length);
+        EXPECT_EQ(records.count(), kMaxChambers);
+        EXPECT_EQ(records.readAllBytes().error(), IoError::Damaged);
+        EXPECT_TRUE(
+            records.readAllBytes().message().startsWith(path + QStringLiteral(" is damaged")));
+        EXPECT_EQ(records.readRecord(1).error(), IoError::Damaged);
+        EXPECT_EQ(FileWorkDone().bytesRead - before, 0);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_size, most + 1);
+        EXPECT_LT(st.st_blocks, 64) << "still a hole: nothing was written into it";
+        QFile::remove(path);
+    }
 }
 
 // The rewritten copy is created new: a link planted under its name is

@@ -3,11 +3,13 @@
 #include "tests/stats/stats_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstring>
+#include <unistd.h>
 
 using namespace kv;
 using namespace kv::statstest;
@@ -259,6 +261,34 @@ TEST_F(StatsFiles, AnUnreadableWorkingFileIsReported)
     const IoStatus s = MakeStatsCopies();
     EXPECT_FALSE(s.ok());
     EXPECT_FALSE(s.message.isEmpty());
+}
+
+// A working file larger than any study's (one byte past the records of the
+// most chambers, the rest a hole) is damaged: the statistics are refused,
+// told with its name, before a byte of it is read (they took minutes and
+// gigabytes), and no copy is made of it.
+TEST_F(StatsFiles, AWorkingFileLargerThanAnyStudysIsRefusedUnread)
+{
+    for (const QString &name : {kChamberFileName, kPackagingFileName}) {
+        SCOPED_TRACE(name.toStdString());
+        WriteStudy();
+        const QString path = folder.file(name);
+        const qint64 most = WorkFileMaximum(name);
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), most + 1), 0);
+        for (const bool derived : {false, true}) {
+            const qint64 before = FileWorkDone().bytesRead;
+            StatsRecords records;
+            const IoStatus s = derived ? MakeStatsFiles(records) : MakeStatsCopies();
+            EXPECT_LT(FileWorkDone().bytesRead - before, 64 * 1024);
+            EXPECT_EQ(s.error, IoError::Damaged);
+            EXPECT_TRUE(s.message.startsWith(path + QStringLiteral(" is damaged")))
+                << s.message.toStdString();
+        }
+        EXPECT_FALSE(
+            exists(name == kChamberFileName ? kStatsChamberCopyName : kStatsPackagingCopyName));
+        EXPECT_EQ(QFileInfo(path).size(), most + 1);
+        QFile::remove(path);
+    }
 }
 
 TEST_F(StatsFiles, DeletingRemovesTheFourCopiesAndTheBrowserIndex)

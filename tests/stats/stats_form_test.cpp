@@ -45,7 +45,7 @@ protected:
     {
         StatsTest::SetUp();
         SetSettingsFile(folder.file(QStringLiteral("Kelvara.ini")));
-        SetSettingValue(QLatin1String(setting::HiddenModeAccessCode), kCode);
+        EXPECT_TRUE(SetSettingValue(QLatin1String(setting::HiddenModeAccessCode), kCode));
         WriteStudy();
     }
     void TearDown() override
@@ -337,7 +337,8 @@ TEST_F(StatsForm, OnlyF5AndShiftEscAreTakenFromTheGrid)
 
 TEST_F(StatsForm, TheAccessCodeIsASetting)
 {
-    SetSettingValue(QLatin1String(setting::HiddenModeAccessCode), QStringLiteral("open sesame"));
+    EXPECT_TRUE(SetSettingValue(QLatin1String(setting::HiddenModeAccessCode),
+                                QStringLiteral("open sesame")));
     FrmKelvaraStats f;
     f.show();
     answerCode(kCode);

@@ -119,7 +119,8 @@ TEST(OwnFilesBound, ADamagedStudiesFolderSettingIsToldAtTheStartAndKept)
 }
 
 // The settings store: one larger than any of ours is neither read (the
-// built-in defaults serve) nor written back whole.
+// built-in defaults serve) nor written back whole; that it is damaged is
+// said, and a setting refused on it is told, never dropped in silence.
 TEST(OwnFilesBound, ASettingsStoreLargerThanAnyOfOursGivesTheDefaults)
 {
     test::TestProgramFolder home;
@@ -128,10 +129,18 @@ TEST(OwnFilesBound, ASettingsStoreLargerThanAnyOfOursGivesTheDefaults)
     const QByteArray damaged = Padded("[Files]\nCodePage=koi8-r\n", 1024 * 1024 + 1);
     home.writeFile(QStringLiteral("Kelvara.ini"), damaged);
     EXPECT_EQ(SettingText(QLatin1String(setting::CodePage)), QStringLiteral("windows-1253"));
-    SetSettingValue(QLatin1String(setting::Calculator), QStringLiteral("xcalc"));
+    const IoStatus status = SettingsStoreStatus();
+    EXPECT_EQ(status.error, IoError::Damaged);
+    EXPECT_TRUE(status.message.startsWith(store + QStringLiteral(" is damaged: it holds 1048601")))
+        << status.message.toStdString();
+    const IoStatus set =
+        SetSettingValue(QLatin1String(setting::Calculator), QStringLiteral("xcalc"));
+    EXPECT_EQ(set.error, IoError::WriteFailed);
+    EXPECT_TRUE(set.message.contains(status.message)) << set.message.toStdString();
     EXPECT_EQ(home.readFile(QStringLiteral("Kelvara.ini")), damaged);
 
     home.writeFile(QStringLiteral("Kelvara.ini"), "[Files]\nCodePage=koi8-r\n");
+    EXPECT_TRUE(SettingsStoreStatus());
     EXPECT_EQ(SettingText(QLatin1String(setting::CodePage)), QStringLiteral("koi8-r"));
     SetSettingsFile(QString());
 }

@@ -101,7 +101,7 @@ protected:
         WorkSet out;
         for (const QString &n :
              {kChamberFileName, kSimilarityFileName, kPackagingFileName, kAirTempsFileName}) {
-            const Result<QByteArray> b = ReadFileBytes(ProgramFile(n));
+            const Result<QByteArray> b = test::ReadTestFile(ProgramFile(n));
             out[n] = b ? *b : QByteArray();
         }
         return out;
@@ -165,7 +165,7 @@ TEST_F(StudySetTest, AStudySpeltInOtherLettersIsAnotherStudy)
         QMap<QString, QByteArray> files;
         for (const QString &ext : {QStringLiteral(".KVT"), QStringLiteral(".mdt"),
                                    QStringLiteral(".psk"), QStringLiteral(".ait")}) {
-            const Result<QByteArray> b = ReadFileBytes(folder + QLatin1Char('/') + base + ext);
+            const Result<QByteArray> b = test::ReadTestFile(folder + QLatin1Char('/') + base + ext);
             files[base + ext] = b ? *b : QByteArray();
         }
         return files;
@@ -220,7 +220,7 @@ TEST_F(StudySetTest, FolderInTheSetsPlaceFailsTheSaveWithNothingChanged)
         QMap<QString, QByteArray> before;
         for (const QString &e : studyFolder())
             if (!QFileInfo(stored(e.toLatin1().constData())).isDir())
-                before[e] = *ReadFileBytes(stored(e.toLatin1().constData()));
+                before[e] = *test::ReadTestFile(stored(e.toLatin1().constData()));
         const QStringList entries = studyFolder();
 
         WorkSet next = generation(0);
@@ -235,7 +235,7 @@ TEST_F(StudySetTest, FolderInTheSetsPlaceFailsTheSaveWithNothingChanged)
         EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
         EXPECT_EQ(studyFolder(), entries);
         for (auto it = before.begin(); it != before.end(); ++it)
-            EXPECT_EQ(*ReadFileBytes(stored(it.key().toLatin1().constData())), it.value())
+            EXPECT_EQ(*test::ReadTestFile(stored(it.key().toLatin1().constData())), it.value())
                 << it.key().toStdString();
     }
 }
@@ -246,7 +246,7 @@ TEST_F(StudySetTest, UnreadableWorkingFileFailsTheSave)
 {
     putWorkSet(generation(0));
     ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
-    const QByteArray psk = *ReadFileBytes(stored("S.psk"));
+    const QByteArray psk = *test::ReadTestFile(stored("S.psk"));
     QFile::remove(ProgramFile(kPackagingFileName));
     ASSERT_EQ(::mkfifo(QFile::encodeName(ProgramFile(kPackagingFileName)).constData(), 0600), 0);
     const IoStatus saved = SaveWorkFilesToStudy(m_study);
@@ -254,7 +254,7 @@ TEST_F(StudySetTest, UnreadableWorkingFileFailsTheSave)
     EXPECT_EQ(saved.error, IoError::Unreadable);
     const QString &error = saved.message;
     EXPECT_TRUE(error.contains(kPackagingFileName)) << error.toStdString();
-    EXPECT_EQ(*ReadFileBytes(stored("S.psk")), psk);
+    EXPECT_EQ(*test::ReadTestFile(stored("S.psk")), psk);
 }
 
 // The staging files of a save are created new: a link planted under a
@@ -269,7 +269,7 @@ TEST_F(StudySetTest, SaveNeverWritesThroughAPlantedLink)
                   0);
     putWorkSet(generation(1));
     ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
-    EXPECT_EQ(*ReadFileBytes(victim), "keep");
+    EXPECT_EQ(*test::ReadTestFile(victim), "keep");
     EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
 }
 
@@ -354,11 +354,11 @@ TEST_F(StudySetTest, OpenFinishesAnInterruptedSave)
     putWorkSet(generation(0));
     ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
     const QByteArray newer = chambers(2, "NEWER");
-    write(stored("S.KVT.kvold~"), *ReadFileBytes(m_study));
+    write(stored("S.KVT.kvold~"), *test::ReadTestFile(m_study));
     write(m_study, newer); // renamed in before the kill
-    write(stored("S.ait.kvold~"), *ReadFileBytes(stored("S.ait")));
+    write(stored("S.ait.kvold~"), *test::ReadTestFile(stored("S.ait")));
     write(stored("S.ait.kvnew~"), airTemps(2));
-    write(stored("S.psk.kvold~"), *ReadFileBytes(stored("S.psk")));
+    write(stored("S.psk.kvold~"), *test::ReadTestFile(stored("S.psk")));
     auto enc = [&](const char *n) { return QUrl::toPercentEncoding(stored(n)); };
     write(StudyJournalPath(m_study), "KVSET 1\ncommit\nR B " + enc("S.KVT") + ' ' +
                                          enc("S.KVT.kvnew~") + "\nR B " + enc("S.ait") + ' ' +
@@ -486,7 +486,7 @@ TEST_F(StudySetTest, NonFiniteStoredValuesAreNamedAndReplaced)
     EXPECT_EQ(DecodeAirTempsRecord(w[kAirTempsFileName].mid(2 * kAirTempsRecordLength)).MeanTemp,
               0.0f);
     // The stored study keeps its bytes until it is saved.
-    EXPECT_EQ(*ReadFileBytes(m_study), kvt);
+    EXPECT_EQ(*test::ReadTestFile(m_study), kvt);
 
     const QString text = BadStoredValuesText(r.badValues);
     EXPECT_EQ(text.split(QLatin1Char('\r')).size(), 7);
@@ -566,14 +566,14 @@ TEST_F(StudySetTest, SaveOfACutShortWorkingSetKeepsTheStoredCompanions)
         ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
         QMap<QString, QByteArray> before;
         for (const QString &e : studyFolder())
-            before[e] = *ReadFileBytes(stored(e.toLatin1().constData()));
+            before[e] = *test::ReadTestFile(stored(e.toLatin1().constData()));
         ASSERT_TRUE(LoadStudyIntoWorkFiles(m_study).ok);
         for (const QString &n : c.missing)
             QFile::remove(ProgramFile(n));
         ASSERT_TRUE(ReplaceFile(ProgramFile(kChamberFileName), chambers(3, "EDITED")));
         EXPECT_EQ(MissingWorkSetMembers(), c.told);
         ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
-        EXPECT_EQ(*ReadFileBytes(m_study), chambers(3, "EDITED"));
+        EXPECT_EQ(*test::ReadTestFile(m_study), chambers(3, "EDITED"));
         for (const QString &name :
              {QStringLiteral("S.mdt"), QStringLiteral("S.psk"), QStringLiteral("S.ait")}) {
             const QString work = name == QLatin1String("S.mdt")   ? kSimilarityFileName
@@ -583,7 +583,7 @@ TEST_F(StudySetTest, SaveOfACutShortWorkingSetKeepsTheStoredCompanions)
             EXPECT_EQ(QFileInfo::exists(stored(name.toLatin1().constData())), !gone)
                 << name.toStdString();
             if (!gone) {
-                EXPECT_EQ(*ReadFileBytes(stored(name.toLatin1().constData())), before[name])
+                EXPECT_EQ(*test::ReadTestFile(stored(name.toLatin1().constData())), before[name])
                     << name.toStdString();
             }
         }
@@ -631,7 +631,7 @@ TEST_F(KeptJournalTest, DeletingTheWorkingFilesKeepsAJournalThatStays)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(planted[i].journal.toStdString());
         EXPECT_TRUE(present(planted[i].journal));
-        EXPECT_EQ(*ReadFileBytes(ProgramFile(planted[i].journal)), planted[i].bytes);
+        EXPECT_EQ(*test::ReadTestFile(ProgramFile(planted[i].journal)), planted[i].bytes);
         EXPECT_TRUE(kept[i].contains(planted[i].journal));
         EXPECT_TRUE(kept[i].contains(QStringLiteral("kept where it is")));
     }
@@ -726,7 +726,7 @@ TEST_F(KeptJournalTest, AnOpenFailingOverAJournalThatStaysKeepsIt)
         EXPECT_EQ(r.openJournalStays, !c.studyJournal);
         EXPECT_EQ(workSet(), generation(1));
         EXPECT_TRUE(present(kOpenSetFileName));
-        EXPECT_EQ(*ReadFileBytes(ProgramFile(kOpenSetFileName)), refused("open"));
+        EXPECT_EQ(*test::ReadTestFile(ProgramFile(kOpenSetFileName)), refused("open"));
         // The first refusal is told, once; the open's own journal is not
         // asked for before the study's can be carried out.
         EXPECT_EQ(r.error.count(kOpenSetFileName), c.studyJournal ? 0 : 1) << r.error.toStdString();
@@ -747,7 +747,7 @@ TEST_F(KeptJournalTest, AnOpenBesideACalculationsJournalThatStaysKeepsItAndSaysS
     const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(workSet(), generation(0));
-    EXPECT_EQ(*ReadFileBytes(ProgramFile(kCalculationSetFileName)), refused("calculation"));
+    EXPECT_EQ(*test::ReadTestFile(ProgramFile(kCalculationSetFileName)), refused("calculation"));
     ASSERT_EQ(r.keptJournals.size(), 1);
     EXPECT_TRUE(r.keptJournals.first().contains(kCalculationSetFileName));
     EXPECT_TRUE(r.keptJournals.first().contains(QStringLiteral("kept where it is")));

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -155,6 +157,42 @@ bool PausedAtStep::resume()
     ::waitpid(m_pid, &status, 0);
     m_pid = -1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+PipeWatch RunWatchingForAPipe(const std::function<bool()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work() ? 0 : 3);
+    if (child < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return PipeWatch::Failed;
+    }
+    const std::string wchan = "/proc/" + std::to_string(child) + "/wchan";
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? PipeWatch::Succeeded
+                                                                 : PipeWatch::Failed;
+        // Where the child sleeps in the kernel: a pipe's read or a FIFO's
+        // open waiting for its other end.
+        char where[128] = {};
+        const int fd = ::open(wchan.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            const ssize_t n = ::read(fd, where, sizeof where - 1);
+            ::close(fd);
+            const std::string w(where, n > 0 ? size_t(n) : 0);
+            if (w.find("pipe") != std::string::npos ||
+                w.find("wait_for_partner") != std::string::npos ||
+                w.find("fifo") != std::string::npos) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return PipeWatch::WaitedOnAPipe;
+            }
+        }
+        ::usleep(1000);
+    }
 }
 
 } // namespace kv::test

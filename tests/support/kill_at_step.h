@@ -49,4 +49,17 @@ private:
     std::string m_step;
 };
 
+// How a child watched for a wait on a pipe ended.
+enum class PipeWatch {
+    Succeeded,    // the work ended and returned true
+    Failed,       // it ended and returned false, or ended otherwise
+    WaitedOnAPipe // it was found waiting to open or read a pipe, and killed
+};
+
+// Runs `work` in a child process and watches it: a child found waiting on a
+// pipe (to open a FIFO no one writes, or to read one) would wait for ever,
+// and is killed there, so that a read that waits on a FIFO fails the test
+// instead of hanging it.
+PipeWatch RunWatchingForAPipe(const std::function<bool()> &work);
+
 } // namespace kv::test

@@ -10,6 +10,11 @@
 
 namespace kv::test {
 
+Result<QByteArray> ReadTestFile(const QString &path)
+{
+    return ReadFileBytesAtMost(path, qint64(1) << 32);
+}
+
 QString ShippedFolder()
 {
     const QString env = qEnvironmentVariable("KELVARA_SHARE");

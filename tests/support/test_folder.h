@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "platform/msgbox.h"
 
 #include <QString>
@@ -36,6 +37,10 @@ private:
     QByteArray m_oldHome;
     bool m_hadHome;
 };
+
+// A file a test made or looks at, whole (ReadFileBytesAtMost with a bound
+// no test's file comes near).
+Result<QByteArray> ReadTestFile(const QString &path);
 
 // The build's program folder with the shipped data.
 QString ShippedFolder();

@@ -27,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -325,6 +327,57 @@ TEST_F(Startup, AnEarlierStudyCutShortIsToldBeforeItIsRevived)
             EXPECT_EQ(box.shown().front().style, vbExclamation);
         }
         window.reset();
+    }
+}
+
+// A working file of an earlier study that cannot be read (a FIFO in its
+// place, one larger than any study's) is told before the question, naming
+// it, and never waited on: the start goes on, and the file stays as it is.
+// The test holds the FIFO's other end open, so that a read that took it for
+// a plain file would not wait either, and tell nothing.
+TEST_F(Startup, AnEarlierStudysFileThatCannotBeReadIsToldAndNeverWaitedOn)
+{
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "AIRTEMPS.TMP a pipe" : "PROSYSK.TMP too large");
+        ResetAll();
+        answerOldStudyQuestions();
+        writeEarlierStudy();
+        const QString path = folder.file(pipe ? kAirTempsFileName : kPackagingFileName);
+        const QByteArray native = QFile::encodeName(path);
+        const qint64 most = WorkFileMaximum(kPackagingFileName);
+        int otherEnd = -1;
+        if (pipe) {
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            otherEnd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(otherEnd, 0);
+        } else {
+            folder.writeFile(kPackagingFileName, QByteArray());
+            ASSERT_EQ(::truncate(native.constData(), most + 1), 0);
+        }
+        questions = 0;
+        answers = {kYes};
+        test::ScriptedMsgBox box;
+        box.expect(QStringLiteral("... ATTENTION : Files of the OLD STUDY found CANNOT be READ"));
+        window.reset(StartKelvara(QString()));
+        if (otherEnd >= 0)
+            ::close(otherEnd);
+        ASSERT_NE(window, nullptr);
+        box.verifyDone();
+        EXPECT_EQ(questions, 1);
+        ASSERT_FALSE(box.shown().empty());
+        EXPECT_TRUE(box.shown().front().prompt.contains(path))
+            << box.shown().front().prompt.toStdString();
+        struct stat st;
+        ASSERT_EQ(::lstat(native.constData(), &st), 0);
+        if (pipe) {
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        } else {
+            EXPECT_EQ(st.st_size, most + 1);
+            EXPECT_LT(st.st_blocks, 64) << "nothing was written into it";
+        }
+        window.reset();
+        QFile::remove(path);
     }
 }
 

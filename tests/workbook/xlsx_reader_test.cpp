@@ -460,6 +460,51 @@ TEST(XlsxReader, RefusesAWorkbookPastTheLimits)
     }
 }
 
+// No part of a workbook has a document type declaration: one is refused
+// where it begins, in every part the reader reads, before the XML reader
+// takes it in; so neither a declaration that throws the count of
+// attributes out of step (a quote in a comment) nor the default attributes
+// it declares get an element past the bound of attributes.
+TEST(XlsxReader, RefusesADocumentTypeDeclarationInEveryPart)
+{
+    const QByteArray strings = "<?xml version=\"1.0\"?><sst><si><t>one</t></si></sst>";
+    const QByteArray styles = "<?xml version=\"1.0\"?><styleSheet/>";
+    const QMap<QString, QByteArray> plain = ZipParts(HandMadeXlsx("<sheetData/>", strings, styles));
+    ASSERT_TRUE(ReadXlsxBytes(MakeZip(plain), QStringLiteral("plain.xlsx"))) << "reads without";
+    const QByteArray declarations[] = {
+        "<!DOCTYPE x [ <!-- \" --> ]>",
+        "<!DOCTYPE x [ <!ATTLIST x " + Repeated("a%1 CDATA \"1\" ", 64000) + "> ]>",
+        "<!DOCTYPE x SYSTEM \"x.dtd\">",
+    };
+    const char *parts[] = {"_rels/.rels",          "xl/_rels/workbook.xml.rels",
+                           "xl/workbook.xml",      "xl/worksheets/sheet1.xml",
+                           "xl/sharedStrings.xml", "xl/styles.xml"};
+    const QByteArray head = "<?xml version=\"1.0\"?>";
+    for (const char *part : parts) {
+        for (const QByteArray &declaration : declarations) {
+            SCOPED_TRACE(std::string(part) + ": " + declaration.left(40).toStdString());
+            QMap<QString, QByteArray> changed = plain;
+            QByteArray &xml = changed[QString::fromLatin1(part)];
+            ASSERT_TRUE(xml.startsWith(head));
+            // After the declaration, a root of many attributes.
+            qsizetype nameEnd = xml.indexOf('<', head.size()) + 1;
+            while (!QByteArrayView(" />").contains(xml.at(nameEnd)))
+                ++nameEnd;
+            xml.insert(nameEnd, " " + Repeated("b%1=\"\" ", 80000));
+            xml.insert(head.size(), declaration);
+            XlsxReadWork work;
+            const auto r = ReadXlsxBytes(MakeZip(changed), QStringLiteral("bad.xlsx"), &work);
+            EXPECT_FALSE(r) << "refused";
+            if (r)
+                continue;
+            EXPECT_TRUE(r.message().contains(QStringLiteral("the part %1 has a document type "
+                                                            "declaration")
+                                                 .arg(QLatin1String(part))))
+                << r.message().toStdString();
+        }
+    }
+}
+
 // Whatever text of the file a message quotes, it quotes a few dozen
 // characters of it, its beginning, so that a message box stays readable.
 TEST(XlsxReader, MessagesQuoteAFewDozenCharactersOfTheFile)

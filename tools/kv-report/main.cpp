@@ -196,6 +196,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
     kv::SetSignsFromLocale();
 
+    // A working file that is there but cannot be read (a pipe or a folder in
+    // its place, one larger than any study's) is told, never waited on or
+    // read as zeros.
+    if (const QStringList unread = kv::UnreadableWorkFiles(); !unread.isEmpty())
+        return Fail(1, unread.first() + QStringLiteral(": nothing written"));
+
     const int chamberCount = kv::CountChambers();
     if (chamberCount < 1)
         return Fail(3, QStringLiteral("no chamber in "), folderGiven, QString());

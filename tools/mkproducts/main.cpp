@@ -6,7 +6,6 @@
 #include "editors/products/catalogue/products_catalogue.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -18,14 +17,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: kv-mkproducts SOURCE.csv PRODUCTS.PRD PRODUCTS_GR.PRD\n");
         return 2;
     }
-    QFile source(args[1]);
-    if (!source.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "kv-mkproducts: cannot read %s\n", qPrintable(args[1]));
+    // A line a product, of the most products a catalogue holds, each far
+    // shorter than 512 bytes.
+    constexpr qint64 kSourceMaximum = qint64(kv::kMaxRecords) * 512;
+    const kv::Result<QByteArray> source = kv::ReadFileBytesAtMost(args[1], kSourceMaximum);
+    if (!source) {
+        std::fprintf(stderr, "kv-mkproducts: %s\n", qPrintable(source.message()));
         return 1;
     }
     QList<kv::SourceProduct> products;
     QString error;
-    if (!kv::ParseProductsSource(source.readAll(), products, error)) {
+    if (!kv::ParseProductsSource(*source, products, error)) {
         std::fprintf(stderr, "kv-mkproducts: %s: %s\n", qPrintable(args[1]), qPrintable(error));
         return 1;
     }

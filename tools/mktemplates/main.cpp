@@ -5,11 +5,11 @@
 
 #include "template_source.h"
 
+#include "common/file_io.h"
 #include "platform/settings.h"
 #include "platform/workbook/xlsx_writer.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -30,12 +30,13 @@ int main(int argc, char **argv)
     }
     const QString outDir = args.takeFirst();
     for (const QString &source : args) {
-        QFile f(source);
-        if (!f.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(f.errorString()));
+        const kv::Result<QByteArray> text =
+            kv::ReadFileBytesAtMost(source, kv::templates::kDescriptionMaximum);
+        if (!text) {
+            std::fprintf(stderr, "%s\n", qPrintable(text.message()));
             return 1;
         }
-        const auto parsed = kv::templates::ParseTemplate(QString::fromUtf8(f.readAll()), password);
+        const auto parsed = kv::templates::ParseTemplate(QString::fromUtf8(*text), password);
         if (!parsed.workbook) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(source), qPrintable(parsed.error));
             return 1;

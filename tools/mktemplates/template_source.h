@@ -26,6 +26,9 @@ namespace kv::templates {
 //   B16:B19 STYLE           a text in double quotes or a number; a range
 //                           takes a style alone
 //
+// No description comes near this size (the shipped ones hold a few KiB).
+inline constexpr qint64 kDescriptionMaximum = 4 * 1024 * 1024;
+
 // Protected sheets get the password given to Parse.
 struct Parsed
 {

@@ -1,6 +1,7 @@
 #include "editors/defaults/editor/frm_def.h"
 
 #include "common/file_set.h"
+#include "common/quoted_text.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "editors/walls/catalogue/wall_catalogue.h"
 
@@ -223,7 +224,7 @@ bool FrmDef::cataloguesAsLoaded()
 {
     // A catalogue that cannot be read now is not known to be the same.
     auto now = [](const QString &path) -> std::optional<QByteArray> {
-        const Result<QByteArray> bytes = ReadFileBytes(path);
+        const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
         if (bytes.error() == IoError::Missing)
             return std::nullopt;
         return bytes ? *bytes : QByteArray("\0unreadable", 11);

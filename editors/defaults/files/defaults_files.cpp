@@ -83,10 +83,10 @@ QString FocusFilePath()
     return ProgramFile(QStringLiteral("FOCUS.FCS"));
 }
 
-Result<QStringList> ReadFileValues(const QString &path, int limit)
+Result<QStringList> ReadFileValues(const QString &path, int limit, qint64 maximumSize)
 {
     QuotedTextReader in;
-    if (IoStatus s = in.load(path); !s)
+    if (IoStatus s = in.load(path, TextBytes::CodePage, maximumSize); !s)
         return Result<QStringList>::Fail(std::move(s));
     QStringList values;
     while (!in.atEnd() && (limit < 0 || values.size() < limit)) {
@@ -100,7 +100,7 @@ Result<QStringList> ReadFileValues(const QString &path, int limit)
 
 Result<QStringList> ReadDefaultsFile(const QString &path)
 {
-    Result<QStringList> items = ReadFileValues(path, kDefaultsItemCount);
+    Result<QStringList> items = ReadFileValues(path, kDefaultsItemCount, kDefaultsFileMaximum);
     if (items) {
         while (items.value->size() < kDefaultsItemCount)
             items.value->append(QString());

@@ -13,6 +13,10 @@ namespace kv {
 // The small defaults and short-list files of the program folder: one value a
 // line, texts quoted, CR LF.
 inline constexpr int kDefaultsItemCount = 20;
+// The most bytes "DEFAULT_NIMBO.DEF" holds: its 20 values, each at most the
+// 32,767 characters an entry box takes, quoted, a line each. A larger one is
+// damaged, and not read.
+inline constexpr qint64 kDefaultsFileMaximum = 1024 * 1024;
 
 // Paths in the program folder.
 QString DefaultsFilePath(); // "DEFAULT_NIMBO.DEF"
@@ -22,9 +26,9 @@ QString FluctFilePath();    // "FLUCT.CMB"
 QString CompHFilePath();    // "COMPH.CMB"
 QString FocusFilePath();    // "FOCUS.FCS"
 
-// The 20 items of "DEFAULT_NIMBO.DEF" (index 0 = item 1). Missing file:
-// nullopt. Fewer values: the rest are empty; values after the 20th are
-// ignored.
+// The 20 items of "DEFAULT_NIMBO.DEF" (index 0 = item 1). Missing file (or
+// one that cannot be read: ReadDefaultsFile tells which): nullopt. Fewer values: the rest are
+// empty; values after the 20th are ignored.
 std::optional<QStringList> ReadDefaults(const QString &path);
 std::optional<QStringList> ReadDefaults();
 // Writes exactly 20 quoted values (missing items empty, extra ones dropped).
@@ -72,9 +76,10 @@ std::optional<QStringList> ReadShortList(const QString &path);
 
 // Every value of one of these files in order, at most `limit` (-1: all).
 // Missing when there is no such file; Unreadable when it is there but cannot
-// be read (a folder, no permission), which a reader must not take for a
-// missing file and which no writer may write over.
-Result<QStringList> ReadFileValues(const QString &path, int limit = -1);
+// be read (a folder, a pipe, no permission), Damaged when it holds more than
+// `maximumSize` bytes (kQuotedTextMaximum when negative), which a reader must
+// not take for a missing file and which no writer may write over.
+Result<QStringList> ReadFileValues(const QString &path, int limit = -1, qint64 maximumSize = -1);
 // The 20 items the same way (fewer values: the rest empty).
 Result<QStringList> ReadDefaultsFile(const QString &path);
 bool WriteShortList(const QString &path, const QStringList &values);

@@ -3,6 +3,7 @@
 #include "product_record.h"
 
 #include "common/file_io.h"
+#include "common/record_file.h"
 
 #include <QList>
 #include <QString>
@@ -11,8 +12,15 @@
 
 namespace kv {
 
+// The most bytes a file of products holds: a product's record number is an
+// Integer on file, and the count takes in a last record of fewer than half
+// of its bytes no more.
+inline constexpr qint64 kProductsCatalogueMaximum =
+    qint64(kMaxRecords) * kProductRecordLength + kProductRecordLength / 2 - 1;
+
 // Reads a file of ProductRecords ("PRODUCTS.PRD", "PRODUCTS_GR.PRD", the
-// editor's working copies). Every call opens and closes the file.
+// editor's working copies). Every call opens and closes the file. A file
+// larger than kProductsCatalogueMaximum is damaged and not read.
 class ProductsCatalogue
 {
 public:
@@ -26,11 +34,12 @@ public:
     const QString &path() const { return m_path; }
     bool exists() const;
     // File length / 176, an exact half rounded to the even neighbour; 0 when
-    // the file is missing.
+    // the file is missing; at most the records of the largest catalogue.
     int count() const;
 
     // Every record in file order, or why the file cannot be had: Missing (no
-    // file of that name), Unreadable (a folder of that name, no permission).
+    // file of that name), Unreadable (a folder, a pipe or a device of that
+    // name, no permission), Damaged (larger than any catalogue).
     Result<QList<ProductRecord>> load() const;
     // The same as the 176-byte records on file, a partial last record that
     // the count takes in completed with zero bytes.

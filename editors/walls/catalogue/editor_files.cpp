@@ -69,7 +69,7 @@ bool SamePosition(const QString &a, const QString &b)
 // A catalogue as it is on disk: Missing reads as no entries.
 Result<QByteArray> CatalogueBytes(const QString &path)
 {
-    Result<QByteArray> bytes = ReadFileBytes(path);
+    Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
     if (bytes.error() == IoError::Missing)
         return Result<QByteArray>::Of(QByteArray());
     return bytes;
@@ -238,7 +238,8 @@ IoStatus TakeReferenceCopies()
     }
     // The defaults name lines of these catalogues; without them there is
     // nothing to keep.
-    const Result<QByteArray> defaults = ReadFileBytes(DefaultsFilePath());
+    const Result<QByteArray> defaults =
+        ReadFileBytesAtMost(DefaultsFilePath(), kDefaultsFileMaximum);
     if (defaults.error() != IoError::Missing) {
         // As private as the defaults it copies, as the catalogues' copies are.
         IoStatus s = defaults ? ReplaceKeptFileAsCopyOf(DefaultsReferenceCopyPath(), *defaults,
@@ -360,7 +361,7 @@ CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
             // journal kept where it is (told at the open, and refusing every
             // set) keeps no unchanged editor from closing.
             const auto same = [](const QString &path, const QByteArray &bytes) {
-                const Result<QByteArray> now = ReadFileBytes(path);
+                const Result<QByteArray> now = ReadFileBytesAtMost(path, kQuotedTextMaximum);
                 return now && *now == bytes;
             };
             const QByteArray wallBytes = EncodeWallCatalogue(walls);

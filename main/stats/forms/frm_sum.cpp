@@ -8,6 +8,7 @@
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
+#include "common/quoted_text.h"
 #include "common/widgets/blk_pbar.h"
 #include "common/widgets/form_helpers.h"
 #include "main/calc/load_units.h"
@@ -257,7 +258,8 @@ void FrmSum::CmdALL_Click()
     FindLoads();
     const QString copy = SumFilePath(kGroupSumCopyName);
     QFile::remove(copy);
-    const Result<QByteArray> lines = ReadFileBytes(SumFilePath(kGroupSumFileName));
+    const Result<QByteArray> lines =
+        ReadFileBytesAtMost(SumFilePath(kGroupSumFileName), kQuotedTextMaximum);
     const IoStatus written = lines ? ReplaceFile(copy, *lines) : IoStatus();
     showWait(false);
     if (!written)

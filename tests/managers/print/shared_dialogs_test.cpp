@@ -115,7 +115,7 @@ public:
         State().PrintByExcel = kTrue;
         State().PrintData = kTrue;
         folder.seed({QStringLiteral("Kelvara_Stats.xlsx"), QStringLiteral("KVR_SUM.xlsx")});
-        SetSettingValue(QLatin1String(setting::HiddenModeAccessCode), kAccessCode);
+        EXPECT_TRUE(SetSettingValue(QLatin1String(setting::HiddenModeAccessCode), kAccessCode));
         WriteStudy(3);
         study = studies + QStringLiteral("Plant 3.KVT");
         State().StudyPath = study;
