@@ -16,6 +16,8 @@ namespace kv {
 
 namespace {
 
+DrawingCacheWork g_work;
+
 class DrawingCacheStyle : public QProxyStyle
 {
 public:
@@ -58,7 +60,7 @@ public:
                                 .arg(int(frame->features))
                                 .arg(option->fontMetrics.height())
                                 .arg(int(titled)) +
-                            baseStyle()->name();
+                            DrawingStyleName(*baseStyle());
         QPixmap drawn;
         if (!QPixmapCache::find(key, &drawn)) {
             drawn = QPixmap(option->rect.size());
@@ -68,6 +70,7 @@ public:
             QPainter p(&drawn);
             QProxyStyle::drawPrimitive(element, &at, &p, widget);
             p.end();
+            ++g_work.framesDrawn;
             QPixmapCache::insert(key, drawn);
         }
         painter->drawPixmap(option->rect.topLeft(), drawn);
@@ -155,6 +158,7 @@ private:
             l.setLineWidth(0x01000000);
             l.setPosition(QPointF(0, 0));
             kept->endLayout();
+            ++g_work.linesShaped;
             if (!m_lines.insert(key, found))
                 return nullptr; // not kept: the cache deleted it
         }
@@ -176,6 +180,22 @@ private:
 };
 
 } // namespace
+
+DrawingCacheWork DrawingCacheWorkDone()
+{
+    return g_work;
+}
+
+QString DrawingStyleName(const QStyle &style)
+{
+    const QStyle *s = &style;
+    while (const auto *proxy = qobject_cast<const QProxyStyle *>(s)) {
+        if (!proxy->baseStyle() || proxy->baseStyle() == s)
+            break;
+        s = proxy->baseStyle();
+    }
+    return s->name();
+}
 
 void InstallDrawingCache()
 {

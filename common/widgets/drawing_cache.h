@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+class QStyle;
+
 namespace kv {
 
 // What the style draws over and over the same is drawn once and kept: the
@@ -13,5 +17,20 @@ namespace kv {
 // application by the main program's start-up, over the style it has; later
 // calls change nothing.
 void InstallDrawingCache();
+
+// The name of the style that draws beneath `style`: a proxy style, the
+// drawing cache's among them, has no name of its own, and is known by the
+// style it stands over.
+QString DrawingStyleName(const QStyle &style);
+
+// What the cache has done since the program started: the frames the style
+// drew into a picture to keep, and the captions' lines shaped. Tests count
+// them.
+struct DrawingCacheWork
+{
+    long long framesDrawn = 0;
+    long long linesShaped = 0;
+};
+DrawingCacheWork DrawingCacheWorkDone();
 
 } // namespace kv

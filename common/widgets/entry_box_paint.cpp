@@ -1,47 +1,171 @@
 #include "common/widgets/entry_box_paint.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
+
+#include <cmath>
 
 namespace kv {
 
 namespace {
+
+// The style option the box paints its panel with (the box's own, which it
+// keeps to itself and its subclasses).
+struct PanelOption : QLineEdit
+{
+    static QStyleOptionFrame of(const QLineEdit *box)
+    {
+        QStyleOptionFrame option;
+        (box->*&PanelOption::initStyleOption)(&option);
+        return option;
+    }
+};
+
+// The part of the device's pixels one step of the ratio past a whole pixel.
+qreal phase(qreal at)
+{
+    return at - std::floor(at);
+}
 
 class BehindEntryBoxes : public QObject
 {
 public:
     using QObject::QObject;
 
+    void watchBox(QLineEdit *box)
+    {
+        box->installEventFilter(this);
+        connect(box, &QObject::destroyed, this, [this, box] { m_covered.remove(box); });
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::StyleChange) {
+            // A style sheet set on the box or above it: its panel is drawn
+            // anew.
+            m_covered.remove(static_cast<QWidget *>(watched));
+            return false;
+        }
+        if (event->type() != QEvent::Paint)
             return false;
         auto *behind = static_cast<QWidget *>(watched);
-        const QRect drawn = static_cast<QPaintEvent *>(event)->region().boundingRect();
-        for (QWidget *w = behind->childAt(drawn.center()); w && w != behind; w = w->parentWidget())
+        const QRegion drawn = static_cast<QPaintEvent *>(event)->region();
+        for (QWidget *w = behind->childAt(drawn.boundingRect().center()); w && w != behind;
+             w = w->parentWidget())
             if (auto *box = qobject_cast<QLineEdit *>(w))
                 return coveredBy(box, behind, drawn);
         return false;
     }
 
 private:
-    // The box draws its whole inside opaquely: its panel's base, then its
-    // text. A style sheet or a base that is not opaque may leave it
-    // translucent.
-    static bool coveredBy(const QLineEdit *box, const QWidget *behind, const QRect &drawn)
+    // Whether the box, drawn in the same pass, covers every pixel of `drawn`
+    // (in the coordinates of `behind`) with its own opaque pixels.
+    bool coveredBy(QLineEdit *box, const QWidget *behind, const QRegion &drawn)
     {
-        if (!box->hasFrame() || box->testAttribute(Qt::WA_StyleSheetTarget) ||
-            box->palette().color(QPalette::Base).alpha() != 255)
+        if (!box->updatesEnabled() || box->graphicsEffect())
             return false;
-        // Past the frame and the rounding of its corners.
-        const int edge = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) + 2;
-        const QRect inside =
-            QRect(box->mapTo(behind, QPoint(0, 0)), box->size()).adjusted(edge, edge, -edge, -edge);
-        return inside.contains(drawn);
+        const QStyleOptionFrame option = PanelOption::of(box);
+        const qreal ratio = box->devicePixelRatioF();
+        // The box's place on the window's device: at a ratio that is not a
+        // whole number its pixels fall between the device's, and its panel
+        // is measured as it falls there.
+        const QPoint onWindow = box->mapTo(box->window(), QPoint(0, 0));
+        const QPointF offset(phase(onWindow.x() * ratio), phase(onWindow.y() * ratio));
+        const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6|%7|%8|%9|")
+                                .arg(box->width())
+                                .arg(box->height())
+                                .arg(uint(option.state))
+                                .arg(option.palette.cacheKey())
+                                .arg(int(option.palette.currentColorGroup()))
+                                .arg(option.lineWidth)
+                                .arg(option.midLineWidth)
+                                .arg(int(option.features))
+                                .arg(quintptr(box->style())) +
+                            QStringLiteral("%1|%2|%3|").arg(ratio).arg(offset.x()).arg(offset.y()) +
+                            box->font().key();
+        Covered &covered = m_covered[box];
+        if (covered.key != key) {
+            covered.key = key;
+            covered.device = opaquePixels(box, option, ratio, offset);
+        }
+        // Every device pixel the region may touch, rounded outwards.
+        const QPoint at = box->mapTo(behind, QPoint(0, 0));
+        for (const QRect &r : drawn.translated(-at)) {
+            const QRect device(QPoint(int(std::floor(r.left() * ratio + offset.x())),
+                                      int(std::floor(r.top() * ratio + offset.y()))),
+                               QPoint(int(std::ceil((r.right() + 1) * ratio + offset.x())) - 1,
+                                      int(std::ceil((r.bottom() + 1) * ratio + offset.y())) - 1));
+            if (!(QRegion(device) - covered.device).isEmpty())
+                return false;
+        }
+        return true;
     }
+
+    // The device pixels that the box's panel (its base and frame, all that
+    // its painting puts under the text) leaves opaque, drawn by the box's own
+    // style as the box draws it: no pixel behind them shows.
+    static QRegion opaquePixels(const QLineEdit *box, const QStyleOptionFrame &option, qreal ratio,
+                                QPointF offset)
+    {
+        const QSize size(int(std::ceil(box->width() * ratio + offset.x())),
+                         int(std::ceil(box->height() * ratio + offset.y())));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.translate(offset);
+            p.scale(ratio, ratio);
+            // A painter on the box starts with the box's pen, background and
+            // font.
+            p.setPen(QPen(box->palette().brush(box->foregroundRole()), 1));
+            p.setBackground(box->palette().brush(box->backgroundRole()));
+            p.setFont(box->font());
+            box->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, box);
+        }
+        // At a ratio that is not a whole number the style's edges fall on the
+        // device's pixels a step apart from one place to another: a pixel
+        // counts only with its neighbours opaque too.
+        const int margin = ratio == std::floor(ratio) ? 0 : 1;
+        auto solid = [&](int x, int y) {
+            for (int j = y - margin; j <= y + margin; ++j)
+                for (int i = x - margin; i <= x + margin; ++i)
+                    if (i < 0 || j < 0 || i >= image.width() || j >= image.height() ||
+                        qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(j))[i]) != 255)
+                        return false;
+            return true;
+        };
+        QRegion opaque;
+        for (int y = 0; y < image.height(); ++y) {
+            int from = -1;
+            for (int x = 0; x <= image.width(); ++x) {
+                const bool covered = x < image.width() && solid(x, y);
+                if (covered && from < 0)
+                    from = x;
+                else if (!covered && from >= 0) {
+                    opaque += QRect(from, y, x - from, 1);
+                    from = -1;
+                }
+            }
+        }
+        return opaque;
+    }
+
+    struct Covered
+    {
+        QString key;
+        QRegion device; // in the device's pixels from the box's corner
+    };
+    QHash<const QWidget *, Covered> m_covered;
 };
 
 } // namespace
@@ -50,13 +174,15 @@ void SkipDrawingBehindEntryBoxes(QWidget *form)
 {
     auto *filter = new BehindEntryBoxes(form);
     QList<QWidget *> watched;
-    for (QLineEdit *box : form->findChildren<QLineEdit *>())
+    for (QLineEdit *box : form->findChildren<QLineEdit *>()) {
+        filter->watchBox(box);
         for (QWidget *w = box->parentWidget(); w && !watched.contains(w); w = w->parentWidget()) {
             watched << w;
             w->installEventFilter(filter);
             if (w == form)
                 break;
         }
+    }
 }
 
 } // namespace kv

@@ -11,10 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QLocale>
-#include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -41,70 +38,10 @@ void run(const std::function<void()> &hook)
         hook();
 }
 
-// The clock's label draws itself whole at each tick: the toolbar behind it
-// is kept as a picture, taken again only when what it shows changes (the
-// label's place and size, the toolbar's place and size, its palette and
-// style), so that a tick draws the label and nothing else.
-class ClockLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        // At a ratio of device pixels other than 1 the toolbar's picture
-        // would not be its drawing to the pixel: the toolbar draws behind.
-        const qreal ratio = devicePixelRatioF();
-        const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
-        if (ratio != 1.0) {
-            if (opaque) {
-                setAttribute(Qt::WA_OpaquePaintEvent, false);
-                update();
-            }
-        } else if (!opaque) {
-            setAttribute(Qt::WA_OpaquePaintEvent);
-        }
-        if (opaque || ratio == 1.0)
-            drawBehind();
-        QLabel::paintEvent(event);
-    }
-
-private:
-    void drawBehind()
-    {
-        QWidget *behind = parentWidget();
-        const QRect place = behind->geometry();
-        const QString key = QStringLiteral("%1,%2,%3x%4,%5,%6,%7x%8,%9,")
-                                .arg(x())
-                                .arg(y())
-                                .arg(width())
-                                .arg(height())
-                                .arg(place.x())
-                                .arg(place.y())
-                                .arg(place.width())
-                                .arg(place.height())
-                                .arg(behind->palette().cacheKey()) +
-                            behind->style()->name();
-        if (key != m_behindKey) {
-            m_behind = QPixmap(size());
-            m_behind.fill(behind->palette().color(QPalette::Window));
-            behind->render(&m_behind, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-            m_behindKey = key;
-        }
-        QPainter p(this);
-        p.drawPixmap(0, 0, m_behind);
-    }
-
-    QPixmap m_behind;
-    QString m_behindKey;
-};
-
-QLabel *clock(QWidget *parent, const char *name)
+ClockLabel *clock(QWidget *parent, const char *name)
 {
     auto *l = named(new ClockLabel(parent), name);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setAlignment(Qt::AlignCenter);
     l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00 PM")) + 16);
     QFont f = l->font();
     f.setBold(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/window/clock_label.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -30,8 +32,8 @@ public:
     explicit MDIForm1(QWidget *parent = nullptr);
     ~MDIForm1() override;
 
-    QLabel *LblWatch_D = nullptr;
-    QLabel *LblWatch_R = nullptr;
+    ClockLabel *LblWatch_D = nullptr;
+    ClockLabel *LblWatch_R = nullptr;
     QTimer *Timer1 = nullptr;
 
     // Toolbar1.

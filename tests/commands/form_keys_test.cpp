@@ -6,6 +6,7 @@
 #include "main/print/frm_pr_sel.h"
 #include "tests/commands/commands_fixture.h"
 
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace kv;
@@ -107,6 +108,38 @@ TEST_F(FormKeys, TheResultsFormTakesItsKeysAfterItsPrintDialog)
     selection->SSCommand1->click();
     QApplication::processEvents();
     EXPECT_EQ(PrintSelectionDialog(), nullptr);
+    EXPECT_TRUE(focusIn(results));
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(State().CurrentChamber, 2);
+    EXPECT_EQ(results->Txt11->text().trimmed(), QStringLiteral("TWO"));
+}
+
+// A click on the results form beside its boxes gives the form the focus,
+// and its keys work: the focus had gone to the window's holder of the form.
+TEST_F(FormKeys, AClickBesideTheResultsFormsBoxesGivesItItsKeys)
+{
+    twoChambers();
+    QTest::mouseClick(main->Cmd_Calc, Qt::LeftButton);
+    FrmReslt *results = ResultsForm();
+    ASSERT_TRUE(results);
+    ASSERT_TRUE(results->isVisible());
+    QScrollArea *holder = main->holderOf(results);
+    ASSERT_TRUE(holder);
+    holder->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(focusIn(results));
+    // A point of the form with no control on it.
+    QPoint beside(-1, -1);
+    for (int y = 4; y < results->height() && beside.x() < 0; y += 6)
+        for (int x = 4; x < results->width(); x += 6)
+            if (!results->childAt(x, y) && holder->viewport()->rect().contains(
+                                               results->mapTo(holder->viewport(), QPoint(x, y)))) {
+                beside = QPoint(x, y);
+                break;
+            }
+    ASSERT_GE(beside.x(), 0) << "the form shows no point beside its controls";
+    QTest::mouseClick(results, Qt::LeftButton, Qt::NoModifier, beside);
+    QApplication::processEvents();
     EXPECT_TRUE(focusIn(results));
     press(Qt::Key_PageDown);
     EXPECT_EQ(State().CurrentChamber, 2);

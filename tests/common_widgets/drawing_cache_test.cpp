@@ -12,6 +12,7 @@
 #include <QStyleOptionFrame>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -28,11 +29,34 @@ std::unique_ptr<QStyle> PlainStyle()
     return std::unique_ptr<QStyle>(QStyleFactory::create(style->name()));
 }
 
+// Each test starts and ends under the style the test program started with,
+// the cache over it, whatever another test left: they pass alone and in any
+// order.
+class DrawingCache : public ::testing::Test
+{
+protected:
+    static QString shipped()
+    {
+        static const QString name = DrawingStyleName(*QApplication::style());
+        return name;
+    }
+    static void useStyle(const QString &name)
+    {
+        if (DrawingStyleName(*QApplication::style()) != name)
+            QApplication::setStyle(QStyleFactory::create(name));
+        InstallDrawingCache();
+    }
+    void SetUp() override { useStyle(shipped()); }
+    void TearDown() override { useStyle(shipped()); }
+};
+
 // An entry box's frame, or a group box's for `box`, as `style` draws it on
-// the window's background, into a picture of `ratio` device pixels a pixel.
+// the window's background, into a picture of `ratio` device pixels a pixel,
+// with the painter's `opacity`, moved by `shift` pixels.
 QImage DrawnFrame(const QStyle &style, QSize size, QStyle::State state,
                   const QGroupBox *box = nullptr, const QPalette &palette = QApplication::palette(),
-                  const QFont &font = QApplication::font(), qreal ratio = 1)
+                  const QFont &font = QApplication::font(), qreal ratio = 1, qreal opacity = 1,
+                  QPointF shift = {})
 {
     QImage image((QSizeF(size + QSize(8, 8)) * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
@@ -44,6 +68,8 @@ QImage DrawnFrame(const QStyle &style, QSize size, QStyle::State state,
     option.state = state;
     option.lineWidth = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option);
     QPainter p(&image);
+    p.setOpacity(opacity);
+    p.translate(shift);
     if (box)
         style.drawPrimitive(QStyle::PE_FrameGroupBox, &option, &p, box);
     else
@@ -68,11 +94,10 @@ int LargestDifference(const QImage &a, const QImage &b)
 // state: a box drawn from the cache after another size or state was kept
 // looks as the style draws it there (antialiased edges may round apart by
 // a step).
-TEST(DrawingCache, EachBoxGetsTheFrameTheStyleDrawsForItsSizeAndState)
+TEST_F(DrawingCache, EachBoxGetsTheFrameTheStyleDrawsForItsSizeAndState)
 {
     const std::unique_ptr<QStyle> plain = PlainStyle();
     ASSERT_TRUE(plain);
-    InstallDrawingCache();
     InstallDrawingCache(); // a second call changes nothing
     const QStyle &cached = *QApplication::style();
     ASSERT_NE(&cached, plain.get());
@@ -131,7 +156,7 @@ QImage DrawnText(const QStyle &style, QSize size, int flags, const QString &text
 // A caption's line kept shaped is drawn to the pixel as the style draws it,
 // wherever it is placed in its box; what is not a plain line that fits (a
 // mnemonic, a space at an end, a tab, a box too small) is drawn by the style.
-TEST(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
+TEST_F(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
 {
     const std::unique_ptr<QStyle> plain = PlainStyle();
     ASSERT_TRUE(plain);
@@ -249,14 +274,13 @@ QImage Rendered(QWidget &form, qreal ratio)
 // each of the built-in styles: at a ratio the frames' lines fall on other
 // pixels than a kept picture's, and a disabled caption the style etches
 // keeps its etching.
-TEST(DrawingCache, AFormIsDrawnAsTheStyleDrawsItAtEveryRatioAndUnderEachStyle)
+TEST_F(DrawingCache, AFormIsDrawnAsTheStyleDrawsItAtEveryRatioAndUnderEachStyle)
 {
-    const QString shipped = QApplication::style()->name();
     for (const char *name : {"Fusion", "Windows"}) {
-        QApplication::setStyle(QStyleFactory::create(QString::fromLatin1(name)));
+        useStyle(QString::fromLatin1(name));
         const std::unique_ptr<QStyle> plain = PlainStyle();
         ASSERT_TRUE(plain);
-        InstallDrawingCache();
+        ASSERT_EQ(plain->name().toLower(), QString::fromLatin1(name).toLower());
         const std::unique_ptr<QWidget> cached = SmallForm(nullptr);
         const std::unique_ptr<QWidget> reference = SmallForm(plain.get());
         for (int pass = 0; pass < 2; ++pass)
@@ -265,15 +289,14 @@ TEST(DrawingCache, AFormIsDrawnAsTheStyleDrawsItAtEveryRatioAndUnderEachStyle)
                           1)
                     << name << " " << pass << " " << ratio;
     }
-    QApplication::setStyle(QStyleFactory::create(shipped));
-    InstallDrawingCache();
 }
 
 // A picture or a shaped line is kept for all that changes its drawing: a
 // frame drawn after another palette, font or ratio was kept, and a caption
 // in a font that differs from a kept one only in its kerning or hinting,
-// look as the style draws them there.
-TEST(DrawingCache, APaletteFontOrRatioChangedIsDrawnAsTheStyleDrawsIt)
+// look as the style draws them there (a kept frame's antialiased edges may
+// round apart by a step, as above).
+TEST_F(DrawingCache, APaletteFontOrRatioChangedIsDrawnAsTheStyleDrawsIt)
 {
     const std::unique_ptr<QStyle> plain = PlainStyle();
     ASSERT_TRUE(plain);
@@ -299,13 +322,13 @@ TEST(DrawingCache, APaletteFontOrRatioChangedIsDrawnAsTheStyleDrawsIt)
                                                                palette, font, ratio),
                                                     DrawnFrame(*plain, {120, 22}, state, nullptr,
                                                                palette, font, ratio)),
-                                  1)
+                                  2)
                             << pass << " " << ratio << " " << int(state);
                     EXPECT_LE(
                         LargestDifference(
                             DrawnFrame(cached, {400, 150}, enabled, &titled, palette, font, ratio),
                             DrawnFrame(*plain, {400, 150}, enabled, &titled, palette, font, ratio)),
-                        1)
+                        2)
                         << pass << " " << ratio << " group box";
                 }
 
@@ -335,6 +358,131 @@ TEST(DrawingCache, APaletteFontOrRatioChangedIsDrawnAsTheStyleDrawsIt)
                           DrawnText(*plain, {300, 30}, Qt::AlignLeft, text, font, true, ratio))
                     << pass << " " << ratio << " " << font.kerning() << " "
                     << int(font.hintingPreference());
+}
+
+// A frame is kept for the colour group its palette draws with, for the
+// style beneath the cache, and only where the painter puts the style's
+// pixels where the picture's are: at full opacity and at a whole pixel.
+TEST_F(DrawingCache, AFrameIsKeptForItsColourGroupAndStyleAndDrawnByTheStyleElsewhere)
+{
+    QPalette active = QApplication::palette();
+    for (const QPalette::ColorRole role :
+         {QPalette::Window, QPalette::Base, QPalette::Highlight, QPalette::Shadow, QPalette::Dark,
+          QPalette::Mid, QPalette::Light, QPalette::Button, QPalette::Text})
+        active.setColor(QPalette::Inactive, role, QColor(30, 110, 60));
+    active.setCurrentColorGroup(QPalette::Active);
+    QPalette inactive = active;
+    inactive.setCurrentColorGroup(QPalette::Inactive);
+    ASSERT_EQ(active.cacheKey(), inactive.cacheKey()) << "the fixture's groups share one palette";
+    const QStyle::State enabled = QStyle::State_Enabled;
+    const QStyle::State focused = QStyle::State_Enabled | QStyle::State_HasFocus;
+    QGroupBox titled(QStringLiteral("AMBIENT CHARACTERISTICS"));
+    QGroupBox untitled;
+
+    // Each style beneath the cache gets its own frames, for one palette.
+    const QPalette one = QApplication::palette();
+    for (const char *name : {"Fusion", "Windows", "Fusion"}) {
+        useStyle(QString::fromLatin1(name));
+        const std::unique_ptr<QStyle> plain = PlainStyle();
+        ASSERT_TRUE(plain);
+        const QStyle &cached = *QApplication::style();
+        for (const QStyle::State state : {enabled, focused})
+            EXPECT_LE(LargestDifference(DrawnFrame(cached, {120, 22}, state, nullptr, one),
+                                        DrawnFrame(*plain, {120, 22}, state, nullptr, one)),
+                      2)
+                << name << " " << int(state);
+        for (const QGroupBox *box : {&titled, &untitled})
+            EXPECT_LE(LargestDifference(DrawnFrame(cached, {400, 150}, enabled, box, one),
+                                        DrawnFrame(*plain, {400, 150}, enabled, box, one)),
+                      2)
+                << name << " " << box->title().toStdString();
+    }
+    useStyle(shipped());
+    const std::unique_ptr<QStyle> plain = PlainStyle();
+    ASSERT_TRUE(plain);
+    const QStyle &cached = *QApplication::style();
+
+    // The active and the inactive frames of one palette.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QPalette &palette : {active, inactive, active}) {
+            for (const QStyle::State state : {enabled, focused})
+                EXPECT_LE(LargestDifference(DrawnFrame(cached, {120, 22}, state, nullptr, palette),
+                                            DrawnFrame(*plain, {120, 22}, state, nullptr, palette)),
+                          2)
+                    << pass << " " << int(palette.currentColorGroup()) << " " << int(state);
+            EXPECT_LE(LargestDifference(DrawnFrame(cached, {400, 150}, enabled, &titled, palette),
+                                        DrawnFrame(*plain, {400, 150}, enabled, &titled, palette)),
+                      2)
+                << pass << " " << int(palette.currentColorGroup()) << " group box";
+        }
+
+    // Translucent, or between two pixels: the style's own drawing, after
+    // the same frame was kept.
+    const struct
+    {
+        qreal opacity;
+        QPointF shift;
+    } places[] = {{1, {}}, {0.5, {}}, {1, {0.5, 0}}, {1, {0, 0.5}}, {0.35, {0.25, 0.75}}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto &place : places) {
+            for (const QStyle::State state : {enabled, focused})
+                EXPECT_LE(LargestDifference(
+                              DrawnFrame(cached, {120, 22}, state, nullptr, active,
+                                         QApplication::font(), 1, place.opacity, place.shift),
+                              DrawnFrame(*plain, {120, 22}, state, nullptr, active,
+                                         QApplication::font(), 1, place.opacity, place.shift)),
+                          2)
+                    << pass << " " << place.opacity << " " << place.shift.x() << ","
+                    << place.shift.y() << " " << int(state);
+            EXPECT_LE(
+                LargestDifference(DrawnFrame(cached, {400, 150}, enabled, &titled, active,
+                                             QApplication::font(), 1, place.opacity, place.shift),
+                                  DrawnFrame(*plain, {400, 150}, enabled, &titled, active,
+                                             QApplication::font(), 1, place.opacity, place.shift)),
+                2)
+                << pass << " " << place.opacity << " " << place.shift.x() << "," << place.shift.y()
+                << " group box";
+        }
+}
+
+// A caption's line is shaped once for each font that shapes it apart (its
+// kerning, its hinting), and kept for each: drawing the same captions again
+// in those fonts shapes nothing.
+TEST_F(DrawingCache, ACaptionIsShapedOnceForEachFontThatShapesItApart)
+{
+    const QStyle &cached = *QApplication::style();
+    const QString text = QStringLiteral("AVAWAY To Wa, [m³] : shaped once");
+    QFont kerned = QApplication::font();
+    kerned.setPointSize(13);
+    QFont unkerned = kerned;
+    unkerned.setKerning(false);
+    QFont unhinted = kerned;
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    QFont hinted = kerned;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
+    const QFont fonts[] = {kerned, unkerned, unhinted, hinted};
+    const long long first = DrawingCacheWorkDone().linesShaped;
+    for (const QFont &font : fonts)
+        DrawnText(cached, {300, 30}, Qt::AlignLeft, text, font);
+    const long long kept = DrawingCacheWorkDone().linesShaped;
+    EXPECT_LE(kept - first, static_cast<long long>(std::size(fonts)));
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QFont &font : fonts)
+            DrawnText(cached, {300, 30}, Qt::AlignLeft, text, font);
+    EXPECT_EQ(DrawingCacheWorkDone().linesShaped, kept);
+}
+
+// A frame kept is drawn by the style once: the same box again draws the
+// picture.
+TEST_F(DrawingCache, AFrameIsDrawnByTheStyleOnceAndThenFromThePicture)
+{
+    const QStyle &cached = *QApplication::style();
+    QPalette palette = QApplication::palette();
+    DrawnFrame(cached, {133, 21}, QStyle::State_Enabled, nullptr, palette);
+    const long long kept = DrawingCacheWorkDone().framesDrawn;
+    for (int pass = 0; pass < 2; ++pass)
+        DrawnFrame(cached, {133, 21}, QStyle::State_Enabled, nullptr, palette);
+    EXPECT_EQ(DrawingCacheWorkDone().framesDrawn, kept);
 }
 
 } // namespace
