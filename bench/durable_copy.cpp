@@ -1,9 +1,12 @@
-// A durable copy of some files of a folder into a new folder, the least a
-// program that must never lose a file it writes has to do with their bytes:
-// each file read whole and written new, synced, then the new folder synced,
-// so that both the bytes and the names are on the disk when it ends.
+// A durable copy of some files of a folder over those of another, the least
+// a program that must never lose a file it rewrites has to do with their
+// bytes: each file read whole and written new beside the old one in TO,
+// synced, then renamed over the old one (a file not there yet is made so
+// too), and once every file is in place the folder TO synced, so that both
+// the bytes and the names are on the disk when it ends and a kill at any
+// moment leaves each file old or new.
 //
-//   durable_copy FROM TO FILE...
+//   durable_copy FROM TO FILE...     (TO an existing folder)
 //
 // Without arguments it prints its usage and ends: the start of its process
 // alone, for the benchmarks that time it beyond that start.
@@ -40,13 +43,15 @@ bool writeAll(int fd, const char *bytes, size_t size)
     return true;
 }
 
-// One file copied and synced.
+// One file copied beside the old one, synced and renamed over it.
 bool copyFile(const std::string &from, const std::string &to, std::vector<char> &buffer)
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const std::string made = to + ".copy-new";
+    ::unlink(made.c_str());
+    const int out = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) {
         ::close(in);
         return false;
@@ -64,7 +69,10 @@ bool copyFile(const std::string &from, const std::string &to, std::vector<char> 
     ok = ::fsync(out) == 0 && ok;
     ok = ::close(out) == 0 && ok;
     ::close(in);
-    return ok;
+    if (ok && ::rename(made.c_str(), to.c_str()) == 0)
+        return true;
+    ::unlink(made.c_str());
+    return false;
 }
 
 } // namespace
@@ -76,8 +84,6 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string from = argv[1], to = argv[2];
-    if (::mkdir(to.c_str(), 0755) != 0)
-        return fail(to);
     std::vector<char> buffer(1 << 20);
     for (int i = 3; i < argc; ++i)
         if (!copyFile(from + '/' + argv[i], to + '/' + argv[i], buffer))

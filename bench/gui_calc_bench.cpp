@@ -15,7 +15,10 @@
 // below the toolbar before two seconds with none and the process at rest;
 // the area, read back then, must show another form than the data form.
 // Reading the screen back over and over instead would hold the X server
-// from the program it times. Against it the whole
+// from the program it times. Each run times the session's first Calculate
+// (its results form made while the program was idle after its start) and a
+// later one: Back to Data (Ctrl+B), and once the program is idle again,
+// Calculate clicked again. Against it the whole
 // process of kv-calc over a fresh copy of the same program folder, timed as
 // the main program's click is: at rest (once the desktop has done what the
 // main program's end left it) and launched lean (posix_spawn). Both
@@ -33,11 +36,16 @@
 // the two alternating which goes first: a change's before and after from
 // one run at one load.
 //
+// Beyond RUNS it runs on (up to three times RUNS) until the ratios of the
+// medians settle: their last three figures, one after each run, within 3 %.
+//
 // Needs Xvfb, xdotool and xwininfo (bench/setup installs them with openbox
-// and PulseAudio). It prints for each size the medians, their ratio, the ratio's
-// highest of the runs and the difference of the medians (what the main
-// program does that kv-calc does not); first, what it leaves out of a
-// user's desktop.
+// and PulseAudio). It prints for each size the medians of the first and the
+// later Calculate and of kv-calc, their ratios, how far each run's ratio
+// spreads, whether the ratios settled (else their last figures), and the
+// difference of the medians (what the main program does that kv-calc does
+// not), refused when it is below zero, which cannot be; first, what it
+// leaves out of a user's desktop.
 
 #include "main/state/program_state.h"
 #include "main/window/mdi_form1.h"
@@ -541,7 +549,8 @@ void waitForDesktopAtRest(const std::vector<qint64> &pids)
 
 struct Timing
 {
-    double clicked = 0;  // ms, click to the results on the screen
+    double first = 0;    // ms, the session's first Calculate: click to the results shown
+    double later = 0;    // ms, a later one: after Back to Data, Calculate again
     int clicksAgain = 0; // clicks given again, the program not having taken one
 };
 
@@ -555,7 +564,8 @@ public:
     {
     }
 
-    // The main program of the program folder `folder`, Calculate clicked.
+    // The main program of the program folder `folder`: Calculate clicked,
+    // then Back to Data and Calculate clicked again.
     Timing run(const QString &folder)
     {
         QDir(m_home).removeRecursively();
@@ -577,31 +587,50 @@ public:
         kelvara.start(folder + QStringLiteral("/Kelvara"), {});
         if (!kelvara.waitForStarted())
             Fail(QStringLiteral("the main program did not start"));
+        m_pid = kelvara.processId();
 
         // The study left in the working files goes on: Enter on the
         // question's Yes, which has the focus.
         const QString question = waitForWindow(QStringLiteral("An Old Study File"));
         runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-        const QString window = waitForWindow(QStringLiteral("Loads Calculations Program"));
-        const QRect inside = windowRect(window);
-        if (inside.size() != m_size) {
-            m_size = inside.size();
+        m_window = waitForWindow(QStringLiteral("Loads Calculations Program"));
+        m_inside = windowRect(m_window);
+        if (m_inside.size() != m_size) {
+            m_size = m_inside.size();
             m_layout = layoutOf(m_size);
         }
-        const QRect forms = m_layout.forms.translated(inside.topLeft())
-                                .intersected(QGuiApplication::primaryScreen()->geometry());
-        const QPoint button = m_layout.calculate + inside.topLeft();
-        // The pointer rests on the button, as a hand's that is about to
-        // click, and goes onto the window's title bar once the click has
-        // changed the screen (the program has taken it; moved at once, the
-        // release would be looked for where the pointer went): left on the
-        // results toolbar, it would show a button's tip over the forms after
-        // a while, which is no part of Calculate.
-        const QPoint aside(inside.center().x(), std::max(0, inside.top() - 8));
-        m_pointer.moveTo(button);
-        waitForMainWindowAlone(kelvara.processId(), window, question);
-        waitUntilIdle(forms, kelvara.processId());
-        const QImage before = grab(forms);
+        m_forms = m_layout.forms.translated(m_inside.topLeft())
+                      .intersected(QGuiApplication::primaryScreen()->geometry());
+        m_pointer.moveTo(m_layout.calculate + m_inside.topLeft());
+        waitForMainWindowAlone(m_pid, m_window, question);
+
+        Timing t;
+        t.first = clickCalculate(t.clicksAgain);
+        // The click's sound is a part of Calculate as shipped: a program
+        // that did not load it timed less than a user's does.
+        for (const char *library : {"libkv_sound.so", "libQt6Multimedia"})
+            if (!mapsLibrary(m_pid, library))
+                Fail(QStringLiteral("the main program has no %1 loaded after Calculate: the "
+                                    "click's sound was not played")
+                         .arg(QLatin1String(library)));
+        // Back to the data form (Ctrl+B on the results form, which has the
+        // keys), then Calculate again as a user who changed a value would.
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+b")});
+        m_pointer.moveTo(m_layout.calculate + m_inside.topLeft());
+        t.later = clickCalculate(t.clicksAgain);
+        kelvara.kill();
+        kelvara.waitForFinished();
+        return t;
+    }
+
+private:
+    // Once the program is idle with the data form shown, Calculate clicked
+    // (the pointer resting on the button): the time from the click to the
+    // results on the screen.
+    double clickCalculate(int &clicksAgain)
+    {
+        waitUntilIdle(m_forms, m_pid);
+        const QImage before = grab(m_forms);
 
         // The results are on the screen with the last drawing into the
         // area of the forms: the X server tells each drawing as it makes it,
@@ -610,15 +639,21 @@ public:
         // must show another form than the data form (most of its rows
         // changed, not only the wait label's). A text cursor's blink (at
         // most 3 pixels wide) is no drawing of the results.
-        const QRect area = forms.translated(-inside.topLeft());
-        m_watch.watch(window.toULong());
-        Timing t;
+        // The pointer goes onto the window's title bar once the click has
+        // changed the screen (the program has taken it; moved at once, the
+        // release would be looked for where the pointer went): left on the
+        // results toolbar, it would show a button's tip over the forms after
+        // a while, which is no part of Calculate.
+        const QPoint aside(m_inside.center().x(), std::max(0, m_inside.top() - 8));
+        const QRect area = m_forms.translated(-m_inside.topLeft());
+        m_watch.watch(m_window.toULong());
         QElapsedTimer clock;
         clock.start();
         m_pointer.click();
         bool moved = false;
+        int again = 0;
         double last = -1, busy = 0, ticked = 0;
-        long long ticks = cpuTicks(kelvara.processId());
+        long long ticks = cpuTicks(m_pid);
         for (;;) {
             const QList<QRect> rects = m_watch.drawn(20);
             const double now = Ms(clock);
@@ -635,7 +670,7 @@ public:
             // Working: more than a tick of the processor in 100 ms.
             if (now - ticked >= 100) {
                 checkXServer();
-                const long long c = cpuTicks(kelvara.processId());
+                const long long c = cpuTicks(m_pid);
                 if (c - ticks > 1)
                     busy = now;
                 ticks = c;
@@ -646,11 +681,11 @@ public:
             // A click the program did not take (now and then on a busy
             // machine: nothing drawn ten seconds after it, the process at
             // rest) is given again, the time running from that one.
-            if (last < 0 && now >= 10000 && now - busy >= 1000 && t.clicksAgain < 2) {
-                ++t.clicksAgain;
+            if (last < 0 && now >= 10000 && now - busy >= 1000 && again < 2) {
+                ++again;
                 clock.restart();
                 busy = ticked = 0;
-                ticks = cpuTicks(kelvara.processId());
+                ticks = cpuTicks(m_pid);
                 m_pointer.click();
                 continue;
             }
@@ -658,26 +693,20 @@ public:
                 Fail(QStringLiteral("the main program never settled after Calculate"));
         }
         m_watch.stop();
-        const QImage shown = grab(forms);
+        clicksAgain += again;
+        const QImage shown = grab(m_forms);
         if (changedRows(shown, before) * 2 <= shown.height())
             Fail(QStringLiteral("the screen shows no results after Calculate"));
-        // The click's sound is a part of Calculate as shipped: a program
-        // that did not load it timed less than a user's does.
-        for (const char *library : {"libkv_sound.so", "libQt6Multimedia"})
-            if (!mapsLibrary(kelvara.processId(), library))
-                Fail(QStringLiteral("the main program has no %1 loaded after Calculate: the "
-                                    "click's sound was not played")
-                         .arg(QLatin1String(library)));
-        t.clicked = last;
-        kelvara.kill();
-        kelvara.waitForFinished();
-        return t;
+        return last;
     }
 
-private:
     QByteArray m_display;
     QString m_home;
     QString m_runtime;
+    qint64 m_pid = 0;
+    QString m_window; // the main window, its inside and the forms' area on the screen
+    QRect m_inside;
+    QRect m_forms;
     Pointer m_pointer;
     DrawingWatch m_watch;
     QSize m_size;
@@ -759,6 +788,43 @@ void makeProgramFolder(const QString &study, const QString &folder, const QStrin
     }
 }
 
+// A figure settles when the last three (after each run) lie within this part
+// of the latest.
+constexpr double kSettledWithin = 0.03;
+
+bool Settled(const std::vector<double> &figures)
+{
+    if (figures.size() < 3)
+        return false;
+    const auto last = figures.end() - 3;
+    const auto [low, high] = std::minmax_element(last, figures.end());
+    return *high - *low <= kSettledWithin * figures.back();
+}
+
+QString LastFigures(const std::vector<double> &figures)
+{
+    QStringList l;
+    for (size_t i = figures.size() > 3 ? figures.size() - 3 : 0; i < figures.size(); ++i)
+        l.append(QString::number(figures[i], 'f', 2));
+    return l.join(QStringLiteral(", "));
+}
+
+// How far the runs' ratios spread: lowest, highest and the middle half.
+QString SpreadText(const QString &which, std::vector<double> ratios)
+{
+    std::sort(ratios.begin(), ratios.end());
+    const auto at = [&ratios](double q) {
+        return ratios[static_cast<size_t>(q * static_cast<double>(ratios.size() - 1) + 0.5)];
+    };
+    return QStringLiteral("%1 Calculate, each run against its kv-calc: %2 to %3, the middle half "
+                          "%4 to %5")
+        .arg(which)
+        .arg(ratios.front(), 0, 'f', 2)
+        .arg(ratios.back(), 0, 'f', 2)
+        .arg(at(0.25), 0, 'f', 2)
+        .arg(at(0.75), 0, 'f', 2);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -808,14 +874,17 @@ int main(int argc, char **argv)
                 sound);
     std::fflush(stdout);
 
+    // Runs beyond those asked for, until the ratios settle.
+    const int most = 3 * runs;
     for (const int n : sizes) {
         QTemporaryDir work;
         const QString study = work.filePath(QStringLiteral("study"));
         MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
         Desktop desktop(display, work.filePath(QStringLiteral("home")),
                         ownAudio ? ownRuntime : QString());
-        std::vector<double> gui, other, calc;
-        double highest = 0;
+        std::vector<double> first, later, otherFirst, otherLater, calc;
+        std::vector<double> firstRatios, laterRatios;   // each run's, against its kv-calc
+        std::vector<double> firstFigures, laterFigures; // the ratio of the medians after each run
         const double loadBefore = Load();
         const QString g = work.filePath(QStringLiteral("gui"));
         const QString c = work.filePath(QStringLiteral("calc"));
@@ -827,33 +896,72 @@ int main(int argc, char **argv)
             const Timing t = desktop.run(g);
             clicksAgain += t.clicksAgain;
             QDir(g).removeRecursively();
-            return t.clicked;
+            return t;
         };
-        for (int r = 0; r < runs; ++r) {
+        const auto timeOther = [&] {
+            const Timing t = timeMain(against);
+            otherFirst.push_back(t.first);
+            otherLater.push_back(t.later);
+        };
+        bool settled = false;
+        int r = 0;
+        for (; r < most; ++r) {
             if (!against.isEmpty() && r % 2 == 1)
-                other.push_back(timeMain(against));
-            gui.push_back(timeMain(QString()));
+                timeOther();
+            const Timing t = timeMain(QString());
+            first.push_back(t.first);
+            later.push_back(t.later);
             if (!against.isEmpty() && r % 2 == 0)
-                other.push_back(timeMain(against));
+                timeOther();
             CopyFolder(study, c);
             waitForDesktopAtRest({g_xserver, g_audio, wm.processId()});
             calc.push_back(TimeSpawned(QStringLiteral(KV_CALC_PROGRAM), {c}));
             QDir(c).removeRecursively();
-            highest = std::max(highest, gui.back() / calc.back());
+            firstRatios.push_back(first.back() / calc.back());
+            laterRatios.push_back(later.back() / calc.back());
+            firstFigures.push_back(Median(first) / Median(calc));
+            laterFigures.push_back(Median(later) / Median(calc));
+            settled = Settled(firstFigures) && Settled(laterFigures);
+            if (r + 1 >= runs && settled)
+                break;
         }
-        const double gm = Median(gui), cm = Median(calc);
-        std::printf("%d chambers, %d runs (load %.1f to %.1f): Calculate in Kelvara %.1f ms "
-                    "(click to the results on the screen), kv-calc %.1f ms (whole process; "
-                    "medians), ratio %.2f, %.2f at most in a run; the main program's own %.1f "
-                    "ms\n",
-                    n, runs, loadBefore, Load(), gm, cm, gm / cm, highest, gm - cm);
+        const int done = std::min(r + 1, most);
+        const double fm = Median(first), lm = Median(later), cm = Median(calc);
+        std::printf("%d chambers, %d runs (load %.1f to %.1f; medians): kv-calc %.1f ms (whole "
+                    "process); Calculate in Kelvara, click to the results on the screen: the "
+                    "session's first %.1f ms, ratio %.2f; a later one (after Back to Data) %.1f "
+                    "ms, ratio %.2f\n",
+                    n, done, loadBefore, Load(), cm, fm, fm / cm, lm, lm / cm);
+        std::printf("  %s\n", qPrintable(SpreadText(QStringLiteral("first"), firstRatios)));
+        std::printf("  %s\n", qPrintable(SpreadText(QStringLiteral("later"), laterRatios)));
+        if (settled)
+            std::printf("  the ratios of the medians settled (their last three within %.0f %%)\n",
+                        kSettledWithin * 100);
+        else
+            std::printf("  the ratios of the medians did not settle in %d runs (their last three "
+                        "within %.0f %% of each other asked): first %s, later %s\n",
+                        done, kSettledWithin * 100, qPrintable(LastFigures(firstFigures)),
+                        qPrintable(LastFigures(laterFigures)));
+        // What the main program does beyond kv-calc's whole process cannot
+        // be less than nothing: such a difference is the machine's load
+        // moving between the timings, and is not told as a figure.
+        for (const auto &[which, median] : {std::pair{"first", fm}, std::pair{"later", lm}}) {
+            if (median >= cm)
+                std::printf("  the main program's own, %s Calculate: %.1f ms\n", which,
+                            median - cm);
+            else
+                std::printf("  the main program's own, %s Calculate: refused, the median is "
+                            "below kv-calc's (the load moved between the timings)\n",
+                            which);
+        }
         if (clicksAgain > 0)
             std::printf("  %d clicks given again (the program had not taken them)\n", clicksAgain);
         if (!against.isEmpty()) {
-            const double om = Median(other);
-            std::printf("  the main program of %s, alternating with it: %.1f ms (median), ratio "
-                        "%.2f to kv-calc; this build's against it %.2f\n",
-                        qPrintable(against), om, om / cm, gm / om);
+            const double of = Median(otherFirst), ol = Median(otherLater);
+            std::printf("  the main program of %s, alternating with it (medians): first %.1f ms, "
+                        "ratio %.2f to kv-calc, this build's against it %.2f; later %.1f ms, "
+                        "ratio %.2f, this build's against it %.2f\n",
+                        qPrintable(against), of, of / cm, fm / of, ol, ol / cm, lm / ol);
         }
         std::fflush(stdout);
     }

@@ -8,10 +8,11 @@
 # The copy is build/bench/durable_copy: each file the calculation reads or
 # writes (the working files, catalogues, air tables and defaults, and the
 # results file it makes, as the study holds them once calculated) read,
-# written new into a fresh folder and synced, then that folder synced; the
-# least a calculation that never loses a file has to do with their bytes.
-# kv-calc runs on a fresh copy of the study each time, synced first so that
-# the copy's write-back is nobody's to pay. A program's start is its whole
+# written beside the old one in a copy of the study, synced and renamed
+# over it, then that folder synced; the least a calculation that never
+# loses a file has to do with their bytes. kv-calc and the copy each run on
+# a fresh copy of the study, synced first so that the copy's write-back is
+# nobody's to pay. A program's start is its whole
 # process over a command line it refuses at once (no argument: its usage),
 # timed the same way; the ratio is of the medians beyond those starts, with
 # the ratio of the whole processes beside it.
@@ -64,9 +65,13 @@ for n in "${sizes[@]}"; do
         sync
         calc+=("$(timed "$kvcalc" "$work/calc")")
         [ -f "$work/calc/RESULTS.@@@" ] || { echo "kv_calc_vs_copy: kv-calc failed" >&2; exit 1; }
+        cp -r "$work/study" "$work/copy"
         sync
         copy+=("$(timed "$copier" "$work/done" "$work/copy" "${files[@]}")")
-        [ -f "$work/copy/RESULTS.@@@" ] || { echo "kv_calc_vs_copy: the copy failed" >&2; exit 1; }
+        for f in "${files[@]}"; do
+            cmp -s "$work/done/$f" "$work/copy/$f" ||
+                { echo "kv_calc_vs_copy: the copy failed ($f)" >&2; exit 1; }
+        done
         calcStart+=("$(timed "$kvcalc")")
         copyStart+=("$(timed "$copier")")
     done
@@ -77,7 +82,13 @@ for n in "${sizes[@]}"; do
     awk -v n="$n" -v r="$runs" -v k="$k" -v c="$c" -v ks="$ks" -v cs="$cs" 'BEGIN {
         printf "%d chambers, %d runs (medians): kv-calc %.1f ms, its start %.1f ms; durable copy", \
             n, r, k / 1e6, ks / 1e6
-        printf " %.1f ms, its start %.1f ms; beyond the starts %.1f against %.1f ms, ratio %.2f;", \
-            c / 1e6, cs / 1e6, (k - ks) / 1e6, (c - cs) / 1e6, (k - ks) / (c - cs)
+        printf " %.1f ms, its start %.1f ms;", c / 1e6, cs / 1e6
+        # A program takes longer than its start alone: a median start above
+        # the median whole run is the load moving between them, no figure.
+        if (k > ks && c > cs)
+            printf " beyond the starts %.1f against %.1f ms, ratio %.2f;", \
+                (k - ks) / 1e6, (c - cs) / 1e6, (k - ks) / (c - cs)
+        else
+            printf " beyond the starts: refused (a start above its whole run: the load moved);"
         printf " whole processes %.2f\n", k / c }'
 done

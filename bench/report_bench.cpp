@@ -1,7 +1,9 @@
 // Cost of the reports over studies of 10, 100 and 1,000 chambers: building a
 // report on its template, building and saving it as a workbook, and
 // rendering its printed pages (into a PDF, as printing does). Each reports
-// the time per chamber ("per_chamber").
+// the time per chamber ("per_chamber"). BM_PdfRunAgainstWorkbookRun times
+// what a user of kv-report pays for the PDF: the whole run with --pdf
+// against the whole run for the workbook alone.
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
@@ -10,6 +12,8 @@
 #include "main/records/working_files.h"
 #include "platform/settings.h"
 #include "platform/workbook/print/sheet_printing.h"
+
+#include "bench/process_bench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -219,6 +223,49 @@ void BM_PdfAgainstWorkbook(benchmark::State &state)
     state.counters["pdf_per_workbook"] = pdfSeconds / workbookSeconds;
 }
 
+// A program folder as shipped holding a generated study of `n` chambers,
+// calculated by kv-calc: the study a user runs kv-report on.
+QString CalculatedStudy(int n)
+{
+    static QTemporaryDir dir;
+    static int made = -1;
+    const QString folder = dir.filePath(QStringLiteral("study"));
+    if (made != n) {
+        QDir(folder).removeRecursively();
+        kv::bench::MakeStudy(QStringLiteral(KV_BIN_DIR), folder, n);
+        kv::bench::TimeSpawned(QStringLiteral(KV_CALC_PROGRAM), {folder});
+        made = n;
+    }
+    return folder;
+}
+
+// What the PDF costs the user of kv-report: the whole process of `kv-report
+// FOLDER KIND OUT.xlsx --pdf OUT.pdf` (its start, the application that
+// paints, the fonts, the pages and the workbook) against the whole process
+// for the workbook alone, in turn in each iteration; "workbook_run_ms" and
+// "pdf_run_ms" are their medians, "pdf_run_per_workbook_run" their ratio.
+void BM_PdfRunAgainstWorkbookRun(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(1));
+    const QString folder = CalculatedStudy(n);
+    const QString kind =
+        KindOf(state) == kv::ReportKind::Data ? QStringLiteral("data") : QStringLiteral("results");
+    const QString out = folder + QStringLiteral("/report.xlsx");
+    const QString pdf = folder + QStringLiteral("/report.pdf");
+    const QString program = QStringLiteral(KV_REPORT_PROGRAM);
+    std::vector<double> workbook, withPdf;
+    for (auto _ : state) {
+        workbook.push_back(kv::bench::TimeSpawned(program, {folder, kind, out}));
+        withPdf.push_back(
+            kv::bench::TimeSpawned(program, {folder, kind, out, QStringLiteral("--pdf"), pdf}));
+    }
+    const double w = kv::bench::Median(workbook), p = kv::bench::Median(withPdf);
+    state.counters["workbook_run_ms"] = w;
+    state.counters["pdf_run_ms"] = p;
+    state.counters["pdf_run_per_workbook_run"] = p / w;
+    state.counters["load"] = kv::bench::Load();
+}
+
 void Sizes(benchmark::internal::Benchmark *b)
 {
     for (kv::ReportKind kind :
@@ -241,6 +288,13 @@ BENCHMARK(BM_PdfAgainstWorkbook)
     ->ArgNames({"kind", "chambers"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_PdfRunAgainstWorkbookRun)
+    ->ArgsProduct({{static_cast<int>(kv::ReportKind::Results),
+                    static_cast<int>(kv::ReportKind::Data)},
+                   {1000}})
+    ->ArgNames({"kind", "chambers"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 } // namespace
 
