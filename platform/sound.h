@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kv {
+
+class SoundModulePlayer;
 
 // The click sound "echo.wav" of the program folder. Opened once at start-up,
 // which only finds the file: the sound and the audio server's client are
@@ -15,7 +19,9 @@ bool OpenAlertSound();
 // idle after its start). Returns at once: nothing here or in a play waits
 // for the audio server.
 void PrepareAlertSound();
-// Releases the click sound (done at quit by itself; tests call it before teardown).
+// Releases the click sound (done at quit by itself; tests call it before
+// teardown). Waits at most 2 s for the sound's thread: one that the audio
+// server still holds is left to end by itself, and deletes the sound there.
 void CloseAlertSound();
 // Starts the click and returns at once, made ready first if it is not (the
 // module loaded; the rest in the sound's thread).
@@ -23,6 +29,14 @@ void CloseAlertSound();
 void PlayAlertSound();
 // Test hook: counts the plays (the sound itself may be silent).
 int AlertSoundPlayCount();
+// Test hooks: the sound's player made by `make` (in the sound's thread, as
+// the module's is) in place of the sound module's, an empty one restoring
+// the module; the longest wait of a release for the sound's thread, in
+// milliseconds, in place of 2 s (a negative value restores it). The maker
+// counts from the next sound made ready.
+using SoundPlayerMaker = std::function<SoundModulePlayer *(const QString &path)>;
+void SetSoundPlayerMaker(SoundPlayerMaker make);
+void SetSoundEndWait(int milliseconds);
 
 // Two system beeps (warnings); Beeps(n) for the four of a missing-data request.
 void DoubleBeep();

@@ -7,22 +7,22 @@ namespace kv {
 // The click sound as the sound module makes it. The module, and Qt
 // Multimedia with the audio server's client it brings, is loaded only when a
 // sound is first made ready (platform/sound.cpp), never at a program's start.
-// The sound is made and played in a thread of the module's own: nothing the
-// caller's thread calls waits for the audio server.
+// A player is made, played and deleted in the sound's own thread, which runs
+// an event loop: each of these may wait for the audio server, and nothing
+// the program's thread calls does.
 class SoundModulePlayer
 {
 public:
     virtual ~SoundModulePlayer() = default;
     // The sound could not be loaded (a bad file, no audio backend); known
-    // once its thread has tried.
+    // once it has tried. Asked from any thread.
     virtual bool failed() const = 0;
-    // Posts the sound's start and returns at once; one still loading plays
-    // once loaded.
+    // Starts the sound; one still loading plays once loaded.
     virtual void play() = 0;
 };
 
 // The module's one entry point: the sound of the .wav file at `path`, or
-// nullptr. Called only with a Qt application running.
+// nullptr. Called in the sound's thread, with a Qt application running.
 using MakeSoundModulePlayer = SoundModulePlayer *(*)(const QString &path);
 
 // The module's file name and the name of its entry point.

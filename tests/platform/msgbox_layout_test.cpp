@@ -1,0 +1,111 @@
+#include "platform/msgbox.h"
+#include "tests/support/unanswered_modals.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kv {
+namespace {
+
+// A list of keys as the forms show theirs: lines of their own between rules
+// of 49 signs, each ended by a carriage return.
+QString KeyList()
+{
+    const QString rule(49, QLatin1Char('='));
+    QStringList lines;
+    for (int group = 0; group < 6; ++group) {
+        lines << rule;
+        for (int key = 0; key < 3; ++key)
+            lines << QStringLiteral("  ... < Ctrl+%1 > ----------> Calculations (Results) ...")
+                         .arg(QChar(u'A' + group * 3 + key));
+    }
+    lines << rule;
+    return lines.join(QChar(13)) + QChar(13);
+}
+
+// Where the box stands once shown, and once more after a layout request that
+// reaches it later (as one may at any time after the show); "" when the box
+// is laid out the same both times, whole and on the screen.
+QString LaidOutAtEveryShowingWholeOnTheScreen()
+{
+    test::RealModalWindows real; // the box is looked at and closed here
+    // The window the box belongs to, as a form's box belongs to its form.
+    QWidget form;
+    form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QCoreApplication::processEvents();
+    QString fault;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            fault = QStringLiteral("no box");
+            return;
+        }
+        const QRect shown = box->frameGeometry();
+        QCoreApplication::postEvent(box, new QEvent(QEvent::LayoutRequest));
+        QCoreApplication::processEvents();
+        const QRect later = box->frameGeometry();
+        const QRect screen = box->screen()->availableGeometry();
+        const auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const auto rect = [](const QRect &r) {
+            return QStringLiteral("%1x%2 at %3,%4")
+                .arg(r.width())
+                .arg(r.height())
+                .arg(r.x())
+                .arg(r.y());
+        };
+        if (later != shown)
+            fault = QStringLiteral("shown %1, later %2").arg(rect(shown), rect(later));
+        else if (!screen.contains(shown))
+            fault = QStringLiteral("%1 on a screen of %2").arg(rect(shown), rect(screen));
+        else if (text && text->heightForWidth(text->width()) > text->height())
+            fault = QStringLiteral("the text needs %1 px, it has %2")
+                        .arg(text->heightForWidth(text->width()))
+                        .arg(text->height());
+        box->buttons().first()->click();
+    });
+    MsgBox(KeyList(), vbOKOnly | vbInformation, QStringLiteral(" ... H O T K E Y S ..."));
+    return fault;
+}
+
+// A box of many lines is laid out the same at every showing, whole and on
+// the screen, at every ratio of the screen (at 150 % its first layout was
+// 84 px taller than every later one, which one a user saw depending on
+// whether a layout request came after the show: the taller was cut at the
+// bottom of an 800 x 600 screen, or stood with its title bar above it).
+TEST(MessageBoxes, ALongBoxIsLaidOutTheSameAtEveryShowingWholeOnTheScreen)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char *ratio : {"1", "1.5", "2"}) {
+        SCOPED_TRACE(ratio);
+        // The child starts anew, with the ratio.
+        const QByteArray old = qgetenv("QT_SCALE_FACTOR");
+        qputenv("QT_SCALE_FACTOR", ratio);
+        EXPECT_EXIT(
+            {
+                const QString fault = LaidOutAtEveryShowingWholeOnTheScreen();
+                std::fprintf(stderr, "%s\n", qPrintable(fault));
+                std::fflush(stderr);
+                std::_Exit(fault.isEmpty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        if (old.isEmpty())
+            qunsetenv("QT_SCALE_FACTOR");
+        else
+            qputenv("QT_SCALE_FACTOR", old);
+    }
+}
+
+} // namespace
+} // namespace kv
