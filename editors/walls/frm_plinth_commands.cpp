@@ -327,9 +327,9 @@ void FrmPlinth::CmdExit_Click()
     // the editor opened, whatever signs the save wrote; a failure here
     // leaves the same content.
     if (WallsChanged == 0)
-        RestoreFromReferenceCopy(Catalogue::Walls);
+        static_cast<void>(RestoreFromReferenceCopy(Catalogue::Walls));
     if (InsulChanged == 0)
-        RestoreFromReferenceCopy(Catalogue::Insulation);
+        static_cast<void>(RestoreFromReferenceCopy(Catalogue::Insulation));
     Form_Unload();
     m_exiting = false;
     QDialog::done(QDialog::Accepted);

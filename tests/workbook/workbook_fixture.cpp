@@ -13,8 +13,9 @@ Workbook SampleWorkbook()
     base.fontName = QStringLiteral("Arial");
     base.fontSize = 10;
     Workbook wb(base);
-    wb.addSheet(QStringLiteral("Sheet1"));
-    wb.addSheet(QStringLiteral("Sheet2"));
+    // Two new names in an empty workbook: neither can be refused.
+    static_cast<void>(wb.addSheet(QStringLiteral("Sheet1")));
+    static_cast<void>(wb.addSheet(QStringLiteral("Sheet2")));
     Sheet &s = wb.sheet(0);
 
     CellStyle title = base;
