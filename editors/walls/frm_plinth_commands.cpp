@@ -325,11 +325,11 @@ void FrmPlinth::CmdExit_Click()
     }
     // A catalogue unchanged in content is left byte for byte as it was when
     // the editor opened, whatever signs the save wrote; a failure here
-    // leaves the same content.
+    // leaves the same content, so nothing is to be told of it.
     if (WallsChanged == 0)
-        RestoreFromReferenceCopy(Catalogue::Walls);
+        static_cast<void>(RestoreFromReferenceCopy(Catalogue::Walls));
     if (InsulChanged == 0)
-        RestoreFromReferenceCopy(Catalogue::Insulation);
+        static_cast<void>(RestoreFromReferenceCopy(Catalogue::Insulation));
     Form_Unload();
     m_exiting = false;
     QDialog::done(QDialog::Accepted);
