@@ -112,7 +112,7 @@ TEST(SheetPrinting, FailuresAreNeverReportedAsPrinted)
         EXPECT_TRUE(o.message.contains(QLatin1String("x.pdf"))) << o.message.toStdString();
     }
     Workbook empty;
-    empty.addSheet(QStringLiteral("Sheet1"));
+    ASSERT_TRUE(empty.addSheet(QStringLiteral("Sheet1")));
     const QString pdf = dir.filePath(QStringLiteral("keep.pdf"));
     ASSERT_TRUE(PrintSheetToPdf(TwoPages(), 0, pdf).ok());
     QFile f(pdf);
