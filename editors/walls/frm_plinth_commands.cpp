@@ -325,7 +325,7 @@ void FrmPlinth::CmdExit_Click()
     }
     // A catalogue unchanged in content is left byte for byte as it was when
     // the editor opened, whatever signs the save wrote; a failure here
-    // leaves the same content.
+    // leaves the same content, so nothing is to be told of it.
     if (WallsChanged == 0)
         static_cast<void>(RestoreFromReferenceCopy(Catalogue::Walls));
     if (InsulChanged == 0)

@@ -217,7 +217,7 @@ TEST_F(Packaging, NumberBoxesTakeDigitsAndTheDecimalSignOnly)
 TEST_F(Packaging, DeletingARecordRenumbersTheLaterOnes)
 {
     seedPackaging(4);
-    DeletePackagingRecord(2, 4);
+    ASSERT_TRUE(DeletePackagingRecord(2, 4));
     const QList<PackagingRecord> after = PackagingWorkFile().readAll();
     ASSERT_EQ(after.size(), 3);
     EXPECT_EQ(after[0], (PackagingRecord{1, "M1", 1.5, 10, 0}));
@@ -228,7 +228,7 @@ TEST_F(Packaging, DeletingARecordRenumbersTheLaterOnes)
 TEST_F(Packaging, DeletingBeyondTheCountOnlyTrims)
 {
     seedPackaging(6);
-    DeletePackagingRecord(5, 4);
+    ASSERT_TRUE(DeletePackagingRecord(5, 4));
     const QList<PackagingRecord> after = PackagingWorkFile().readAll();
     ASSERT_EQ(after.size(), 4);
     for (int i = 0; i < 4; ++i)
@@ -245,7 +245,7 @@ TEST_F(Packaging, TrimmingCutsToTheStoredChambers)
         PackagingWorkFile().remove();
         seedPackaging(c.records);
         State().ChamberCount = c.chambers;
-        TrimPackagingFile();
+        ASSERT_TRUE(TrimPackagingFile());
         EXPECT_EQ(PackagingWorkFile().count(), c.after) << c.records << " records";
         EXPECT_EQ(PackagingWorkFile().read(1).Material, c.after ? QStringLiteral("M1") : QString());
     }

@@ -268,10 +268,10 @@ TEST_F(ProductWorkFiles, ExitCommitsOnlyWhenTheWorkingCopyDiffers)
 
     ProductRecord tail = Product(2, "MEATS", "BEEF", -2);
     tail.CoolingTime = 48;
-    StoreWorkingProduct(2, tail);
+    ASSERT_TRUE(StoreWorkingProduct(2, tail));
     EXPECT_FALSE(CommitWorkingCopy().committed) << "the tail is not compared";
 
-    StoreWorkingProduct(2, Product(2, "MEATS", "VEAL", -2));
+    ASSERT_TRUE(StoreWorkingProduct(2, Product(2, "MEATS", "VEAL", -2)));
     out = CommitWorkingCopy();
     EXPECT_TRUE(out.committed);
     EXPECT_EQ(catalogue(), work());
@@ -282,7 +282,7 @@ TEST_F(ProductWorkFiles, FailedCommitLeavesTheOldCatalogue)
 {
     WriteCatalogue(folder);
     MakeWorkingCopy();
-    StoreWorkingProduct(1, Product(1, "FRUITS", "PEARS", -1));
+    ASSERT_TRUE(StoreWorkingProduct(1, Product(1, "FRUITS", "PEARS", -1)));
     const QByteArray before = catalogue();
     // A folder where the staging file would go makes the write fail.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("PRODUCTS.PRD.kvnew~")));
@@ -320,7 +320,7 @@ TEST_F(ProductWorkFiles, SaveWhoseCommitFailsKeepsTheProductInTheWorkingCopy)
 {
     WriteCatalogue(folder);
     MakeWorkingCopy();
-    BeginInsertFiles();
+    ASSERT_TRUE(BeginInsertFiles());
     const QByteArray before = catalogue();
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("PRODUCTS.PRD.kvnew~")));
     const SaveOutcome out = SaveNewProductFiles(Product(0, "FRUITS", "PEARS", -1));
@@ -335,7 +335,7 @@ TEST_F(ProductWorkFiles, CancelBringsTheWorkingCopyBack)
     WriteCatalogue(folder);
     MakeWorkingCopy();
     const QByteArray before = work();
-    BeginInsertFiles();
+    ASSERT_TRUE(BeginInsertFiles());
     ASSERT_TRUE(CancelInsertFiles().ok());
     EXPECT_EQ(work(), before);
     EXPECT_FALSE(exists("TMP.PRD"));

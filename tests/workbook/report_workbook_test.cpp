@@ -25,8 +25,8 @@ protected:
         base.fontName = QStringLiteral("Arial");
         base.fontSize = 10;
         Workbook wb(base);
-        wb.addSheet(QStringLiteral("Sheet1"));
-        wb.addSheet(QStringLiteral("Sheet2"));
+        ASSERT_TRUE(wb.addSheet(QStringLiteral("Sheet1")));
+        ASSERT_TRUE(wb.addSheet(QStringLiteral("Sheet2")));
         CellStyle boxed = base;
         boxed.left.style = boxed.right.style = boxed.top.style = boxed.bottom.style =
             BorderStyle::Thin;

@@ -23,7 +23,7 @@ protected:
         base.fontName = QStringLiteral("Arial");
         base.fontSize = 10;
         m_book = Workbook(base);
-        m_book.addSheet(QStringLiteral("Sheet1"));
+        EXPECT_TRUE(m_book.addSheet(QStringLiteral("Sheet1")));
         PageSetup &p = sheet().pageSetup();
         p.marginLeft = p.marginRight = p.marginTop = p.marginBottom = 0.5;
         sheet().setDefaultColumnWidth(10);

@@ -20,7 +20,8 @@ namespace {
 Workbook TwoPages()
 {
     Workbook wb;
-    wb.addSheet(QStringLiteral("Sheet1"));
+    // A fresh workbook takes the name; the tests read the sheet it makes.
+    static_cast<void>(wb.addSheet(QStringLiteral("Sheet1")));
     for (int r = 1; r <= 10; ++r)
         wb.sheet(0).setValue(r, 1, QStringLiteral("row %1").arg(r));
     wb.sheet(0).addRowBreak(6);
@@ -112,7 +113,7 @@ TEST(SheetPrinting, FailuresAreNeverReportedAsPrinted)
         EXPECT_TRUE(o.message.contains(QLatin1String("x.pdf"))) << o.message.toStdString();
     }
     Workbook empty;
-    empty.addSheet(QStringLiteral("Sheet1"));
+    ASSERT_TRUE(empty.addSheet(QStringLiteral("Sheet1")));
     const QString pdf = dir.filePath(QStringLiteral("keep.pdf"));
     ASSERT_TRUE(PrintSheetToPdf(TwoPages(), 0, pdf).ok());
     QFile f(pdf);
@@ -137,7 +138,7 @@ TEST(SheetPrinting, PreviewShowsThePagesOfTheActiveSheet)
 {
     ReportWorkbook report;
     Workbook wb = TwoPages();
-    wb.addSheet(QStringLiteral("Sheet2"));
+    ASSERT_TRUE(wb.addSheet(QStringLiteral("Sheet2")));
     wb.sheet(1).setValue(1, 1, QStringLiteral("one page"));
     report.adopt(wb);
     int shown = 0;

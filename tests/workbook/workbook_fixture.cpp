@@ -13,7 +13,8 @@ Workbook SampleWorkbook()
     base.fontName = QStringLiteral("Arial");
     base.fontSize = 10;
     Workbook wb(base);
-    // Two new names in an empty workbook: neither can be refused.
+    // A fresh workbook takes any two names; a test that reads a sheet of
+    // them would fail on its own.
     static_cast<void>(wb.addSheet(QStringLiteral("Sheet1")));
     static_cast<void>(wb.addSheet(QStringLiteral("Sheet2")));
     Sheet &s = wb.sheet(0);
