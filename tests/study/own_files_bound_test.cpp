@@ -131,7 +131,7 @@ TEST(OwnFilesBound, ASettingsStoreLargerThanAnyOfOursGivesTheDefaults)
     EXPECT_EQ(SettingText(QLatin1String(setting::CodePage)), QStringLiteral("windows-1253"));
     const IoStatus status = SettingsStoreStatus();
     EXPECT_EQ(status.error, IoError::Damaged);
-    EXPECT_TRUE(status.message.startsWith(store + QStringLiteral(" is damaged: it holds 1048601")))
+    EXPECT_TRUE(status.message.startsWith(store + QStringLiteral(" is damaged: it holds 1048577")))
         << status.message.toStdString();
     const IoStatus set =
         SetSettingValue(QLatin1String(setting::Calculator), QStringLiteral("xcalc"));

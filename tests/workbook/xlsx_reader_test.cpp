@@ -469,8 +469,10 @@ TEST(XlsxReader, RefusesADocumentTypeDeclarationInEveryPart)
 {
     const QByteArray strings = "<?xml version=\"1.0\"?><sst><si><t>one</t></si></sst>";
     const QByteArray styles = "<?xml version=\"1.0\"?><styleSheet/>";
-    const QMap<QString, QByteArray> plain = ZipParts(HandMadeXlsx("<sheetData/>", strings, styles));
-    ASSERT_TRUE(ReadXlsxBytes(MakeZip(plain), QStringLiteral("plain.xlsx"))) << "reads without";
+    const QMap<QString, QByteArray> plain =
+        test::ZipParts(HandMadeXlsx("<sheetData/>", strings, styles));
+    ASSERT_TRUE(ReadXlsxBytes(test::MakeZip(plain), QStringLiteral("plain.xlsx")))
+        << "reads without";
     const QByteArray declarations[] = {
         "<!DOCTYPE x [ <!-- \" --> ]>",
         "<!DOCTYPE x [ <!ATTLIST x " + Repeated("a%1 CDATA \"1\" ", 64000) + "> ]>",
@@ -493,7 +495,7 @@ TEST(XlsxReader, RefusesADocumentTypeDeclarationInEveryPart)
             xml.insert(nameEnd, " " + Repeated("b%1=\"\" ", 80000));
             xml.insert(head.size(), declaration);
             XlsxReadWork work;
-            const auto r = ReadXlsxBytes(MakeZip(changed), QStringLiteral("bad.xlsx"), &work);
+            const auto r = ReadXlsxBytes(test::MakeZip(changed), QStringLiteral("bad.xlsx"), &work);
             EXPECT_FALSE(r) << "refused";
             if (r)
                 continue;
