@@ -470,6 +470,14 @@ IoStatus FileSet::commit()
                     IoError::WriteFailed,
                     QStringLiteral("cannot replace %1: it is a folder").arg(At(folder, name)),
                     IoCause::NotPlainFile, At(folder, name));
+    // So would another user's file where each user may replace only his own
+    // (and its recovery would refuse the journal): refused the same way.
+    for (const Journal::Line &l : j.lines)
+        if (const QString why = NotThisUsersFile(At(folder, l.target)); !why.isEmpty())
+            return IoStatus::Fail(IoError::WriteFailed,
+                                  QStringLiteral("cannot replace %1: it %2; nothing was changed")
+                                      .arg(At(folder, l.target), why),
+                                  IoCause::AnotherUsers, At(folder, l.target));
 
     // Before the commit point no target has been touched.
     auto abandon = [&](IoStatus s) {

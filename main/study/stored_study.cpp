@@ -156,9 +156,35 @@ QString FindFileNoCase(const QString &path)
     return v.isEmpty() ? QString() : v.first();
 }
 
+bool IsOwnSpelling(const QString &folder, const QString &studyBase, const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    if (base == studyBase)
+        return true;
+    // Another study of that spelling ("WALK" beside "walk") owns it.
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &n : names)
+        if (n.size() == base.size() + kStudyExtension.size() && n.startsWith(base) &&
+            n.endsWith(kStudyExtension, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 QString FindCompanion(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
+    if (path.isEmpty())
+        return {};
+    // Anything of that name but a folder is the companion, to be read (a
+    // pipe or a link to nothing there is told when the read refuses it).
+    const QFileInfo fi(path);
+    if ((fi.exists() || fi.isSymLink()) && !fi.isDir())
+        return path;
+    const QString base = QFileInfo(StudyBase(path)).fileName();
+    for (const QString &v : caseVariants(path))
+        if (IsOwnSpelling(fi.absolutePath(), base, QFileInfo(v).fileName()))
+            return v;
+    return {};
 }
 
 const QStringList &WorkFileNames()
@@ -498,12 +524,17 @@ IoStatus SaveWorkFilesToStudy(const QString &studyPath)
             continue;
         // A companion without its working file in a whole set is stale (the
         // study has none, and the next open would apply it to the wrong
-        // chambers). One spelt in other letters is another study's (on this
-        // system "walk" and "WALK" are two), which the save leaves alone.
+        // chambers); one of this study spelt in other letters would be found
+        // by the next open. One of another study (on this system "walk" and
+        // "WALK" are two) is that study's, and stays.
+        const QString folder = QFileInfo(target).absolutePath();
+        const QString own = QFileInfo(base).fileName();
+        for (const QString &v : caseVariants(target))
+            if ((!work || QFileInfo(v).fileName() != QFileInfo(target).fileName()) &&
+                IsOwnSpelling(folder, own, QFileInfo(v).fileName()))
+                set.remove(v);
         if (work)
             set.replace(target, *work);
-        else
-            set.remove(target);
     }
     return set.commit();
 }

@@ -30,10 +30,16 @@ bool HasExtension(const QString &path, const QString &ext);
 // The file itself when it exists, else a file of the same folder whose name
 // differs only in letter case (studies written on Windows); "" when none.
 QString FindFileNoCase(const QString &path);
+// Whether the file `name` of `folder`, a companion of the study `studyBase`
+// in any letter case, is that study's: its base spelt as the study's (the
+// extension in any letters, as studies written on Windows have them), or
+// spelt otherwise where no study of that spelling is there. On this system
+// "walk" and "WALK" are two studies, each with its own companions.
+bool IsOwnSpelling(const QString &folder, const QString &studyBase, const QString &name);
+
 // The companion `path` of a study (its similarity links, packaging or air
-// temperatures) by its own name exactly, "" when there is none: on this
-// system a name spelt in other letters is another study's ("walk" and
-// "WALK" are two studies).
+// temperatures): the file itself, else one of the study's own spelt in other
+// letters (IsOwnSpelling); "" when there is none (or a folder stands there).
 QString FindCompanion(const QString &path);
 
 // Every working file of the program folder, in the order they are deleted.

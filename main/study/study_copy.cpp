@@ -90,13 +90,21 @@ IoStatus CopyStudy(const QList<CopyItem> &items, const QString &destFolder)
         written << item.targetName;
     }
     // What the destination holds of the study besides: a companion the study
-    // has not (it would go with the wrong chambers). One spelt in other
-    // letters is another study's, and stays.
+    // has not (it would go with the wrong chambers), or one spelt in other
+    // letters (the open might take it). One of another study there ("WALK"
+    // beside "walk") is that study's, and stays.
     const QString base = QFileInfo(StudyBase(study)).fileName();
-    for (const QString &ext :
-         {kStudyExtension, kSimilarityExtension, kPackagingExtension, kAirTempsExtension})
-        if (!written.contains(base + ext))
-            set.remove(dir + base + ext);
+    const QStringList names =
+        QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (written.contains(name))
+            continue;
+        for (const QString &ext :
+             {kStudyExtension, kSimilarityExtension, kPackagingExtension, kAirTempsExtension})
+            if (name.compare(base + ext, Qt::CaseInsensitive) == 0 &&
+                IsOwnSpelling(destFolder, base, name))
+                set.remove(dir + name);
+    }
     return set.commit();
 }
 

@@ -35,9 +35,9 @@ IoStatus CopyStudyFile(const CopyItem &item, const QString &destFolder);
 // Copies one study into `destFolder` (made when missing): `items` are the
 // study file followed by its companions, as BuildCopyList gives them. They
 // go as one file set with the study's journal there (StudyJournalPath), which
-// also removes a companion of an earlier copy that the study has not (one
-// spelt in other letters is another study's, and stays): after a failure, or
-// a kill at any moment
+// also removes a companion of an earlier copy that the study has not and
+// one of its own spelt in other letters (another study's stays): after a
+// failure, or a kill at any moment
 // followed by RecoverCopyDestination or an open of the study there, the
 // study at the destination is the earlier one or this one, whole. A list
 // that is no study (its first file is no study file) is copied file by file

@@ -721,6 +721,33 @@ TEST_F(JournalTest, InAStickyFolderAnotherUsersLeftoversStay)
     }
 }
 
+// In a folder with the sticky bit a set over another user's file, which
+// the system would let no rename or undo of it replace (and its recovery
+// would refuse), is refused before it begins: nothing of it is left there.
+TEST_F(JournalTest, InAStickyFolderASetOverAnotherUsersFileIsNeverBegun)
+{
+    constexpr uid_t kStranger = 4343;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of other users cannot be made here";
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 01777), 0);
+    put(QStringLiteral("S.KVT"), "mine");
+    put(QStringLiteral("S.psk"), "theirs");
+    ASSERT_EQ(
+        ::lchown(QFile::encodeName(at(QStringLiteral("S.psk"))).constData(), kStranger, gid_t(-1)),
+        0);
+    FileSet set(at(QStringLiteral("S.kvset~")));
+    set.replace(at(QStringLiteral("S.KVT")), "new");
+    set.remove(at(QStringLiteral("S.psk")));
+    const IoStatus s = set.commit();
+    EXPECT_EQ(s.error, IoError::WriteFailed);
+    EXPECT_TRUE(
+        s.message.contains(at(QStringLiteral("S.psk")) + QStringLiteral(": it is another user's")))
+        << s.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("S.KVT")), "mine");
+    EXPECT_EQ(get(QStringLiteral("S.psk")), "theirs");
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.psk")}));
+}
+
 // What a committed set or its undo renames into a member's place is a
 // plain file of ours: a pipe, a link or a folder under the name of a staging
 // file or a backup refuses the journal (as a start finds it planted), kept

@@ -179,7 +179,7 @@ TEST_F(ReportToolChecks, AJournalThatNamesAFileElsewhereIsToldAndNotCarriedOut)
 TEST_F(ReportToolChecks, AJournalThatStaysInTheOutputFolderIsTold)
 {
     const QString journal = out.filePath(QStringLiteral("X.kvset~"));
-    for (const QString kind :
+    for (const QString &kind :
          {QStringLiteral("results"), QStringLiteral("stats"), QStringLiteral("sums")})
         for (const bool pdf : {false, true}) {
             SCOPED_TRACE(kind.toStdString());

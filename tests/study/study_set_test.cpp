@@ -137,14 +137,12 @@ TEST_F(StudySetTest, SaveWritesTheSetAndRemovesStaleCompanions)
     ASSERT_TRUE(saved) << saved.message.toStdString();
     EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait"),
                                           QStringLiteral("S.mdt"), QStringLiteral("S.psk")}));
-    // A companion spelt in other letters is no companion of this study: the
-    // save leaves it, and the open does not take it.
+    // A companion spelt in other letters goes with the next save.
     ASSERT_TRUE(QFile::rename(stored("S.psk"), stored("S.PSK")));
     putWorkSet(generation(1));
     saved = SaveWorkFilesToStudy(m_study);
     ASSERT_TRUE(saved) << saved.message.toStdString();
-    EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.PSK"),
-                                          QStringLiteral("S.ait")}));
+    EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
 
     DeleteWorkFiles();
     const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
@@ -154,7 +152,8 @@ TEST_F(StudySetTest, SaveWritesTheSetAndRemovesStaleCompanions)
 
 // On this system "walk" and "WALK" are two studies: a save of one, and a
 // copy of it into a folder that holds the other, touch its own files only,
-// and each opens with its own companions, never the other's.
+// and each opens with its own companions, never the other's (a companion in
+// other letters of no other study is still its study's).
 TEST_F(StudySetTest, AStudySpeltInOtherLettersIsAnotherStudy)
 {
     const QString upper = m_folder.filePath(QStringLiteral("WALK.KVT"));
