@@ -1,6 +1,7 @@
 #include "main/state/program_end.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace kv {
 
@@ -13,7 +14,10 @@ void EndProgram(int code)
 {
     g_ending = true;
     g_exitCode = code;
-    QCoreApplication::exit(code);
+    // Outside every event loop (a start-up that stops) there is none to
+    // leave; an exit asked then would make each later loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(code);
 }
 
 bool ProgramEnding()

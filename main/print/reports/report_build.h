@@ -59,7 +59,7 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
 // PDF file) at `pdfPath`: when the two share their folder and their name
 // (less the extensions ".xlsx" and ".pdf") they are replaced as one file
 // set, whose journal is
-// that name with ".kvset~" (so that a start's sweep of the folder finishes
+// SetJournalOf that name (so that a start's sweep of the folder finishes
 // or undoes a save that was killed): after a failure, or a kill at any
 // moment, both are old or both new (the next save into that folder finishes
 // or undoes a set that was killed there, whatever its names). Otherwise each
