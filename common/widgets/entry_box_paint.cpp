@@ -1,6 +1,7 @@
 #include "common/widgets/entry_box_paint.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
@@ -81,18 +82,18 @@ private:
         // is measured as it falls there.
         const QPoint onWindow = box->mapTo(box->window(), QPoint(0, 0));
         const QPointF offset(phase(onWindow.x() * ratio), phase(onWindow.y() * ratio));
-        const QString key = QStringLiteral("%1x%2|%3|%4|%5|%6|%7|%8|%9|")
-                                .arg(box->width())
-                                .arg(box->height())
-                                .arg(uint(option.state))
-                                .arg(option.palette.cacheKey())
-                                .arg(int(option.palette.currentColorGroup()))
-                                .arg(option.lineWidth)
-                                .arg(option.midLineWidth)
-                                .arg(int(option.features))
-                                .arg(quintptr(box->style())) +
-                            QStringLiteral("%1|%2|%3|").arg(ratio).arg(offset.x()).arg(offset.y()) +
-                            box->font().key();
+        // Compared field by field: a blink comes twice a second.
+        const Key key{box->size(),
+                      uint(option.state),
+                      option.palette.cacheKey(),
+                      int(option.palette.currentColorGroup()),
+                      option.lineWidth,
+                      option.midLineWidth,
+                      int(option.features),
+                      box->style(),
+                      ratio,
+                      offset,
+                      box->font()};
         Covered &covered = m_covered[box];
         if (covered.key != key) {
             covered.key = key;
@@ -160,9 +161,24 @@ private:
         return opaque;
     }
 
+    struct Key
+    {
+        QSize size;
+        uint state = 0;
+        qint64 palette = 0;
+        int group = 0;
+        int lineWidth = 0;
+        int midLineWidth = 0;
+        int features = 0;
+        const QStyle *style = nullptr;
+        qreal ratio = 0;
+        QPointF offset;
+        QFont font;
+        bool operator==(const Key &) const = default;
+    };
     struct Covered
     {
-        QString key;
+        Key key;
         QRegion device; // in the device's pixels from the box's corner
     };
     QHash<const QWidget *, Covered> m_covered;

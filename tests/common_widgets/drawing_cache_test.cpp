@@ -52,11 +52,12 @@ protected:
 
 // An entry box's frame, or a group box's for `box`, as `style` draws it on
 // the window's background, into a picture of `ratio` device pixels a pixel,
-// with the painter's `opacity`, moved by `shift` pixels.
+// with the painter's `opacity`, moved by `shift` pixels; its frame's line as
+// wide as `lineWidth` pixels, or as the style's frames.
 QImage DrawnFrame(const QStyle &style, QSize size, QStyle::State state,
                   const QGroupBox *box = nullptr, const QPalette &palette = QApplication::palette(),
                   const QFont &font = QApplication::font(), qreal ratio = 1, qreal opacity = 1,
-                  QPointF shift = {})
+                  QPointF shift = {}, int lineWidth = -1)
 {
     QImage image((QSizeF(size + QSize(8, 8)) * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
@@ -66,7 +67,8 @@ QImage DrawnFrame(const QStyle &style, QSize size, QStyle::State state,
     option.palette = palette;
     option.fontMetrics = QFontMetrics(font);
     option.state = state;
-    option.lineWidth = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option);
+    option.lineWidth =
+        lineWidth >= 0 ? lineWidth : style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option);
     QPainter p(&image);
     p.setOpacity(opacity);
     p.translate(shift);
@@ -379,21 +381,25 @@ TEST_F(DrawingCache, AFrameIsKeptForItsColourGroupAndStyleAndDrawnByTheStyleElse
     QGroupBox titled(QStringLiteral("AMBIENT CHARACTERISTICS"));
     QGroupBox untitled;
 
-    // Each style beneath the cache gets its own frames, for one palette.
+    // Each style beneath the cache gets its own frames, for one palette and
+    // one width of line.
     const QPalette one = QApplication::palette();
+    const QFont font = QApplication::font();
     for (const char *name : {"Fusion", "Windows", "Fusion"}) {
         useStyle(QString::fromLatin1(name));
         const std::unique_ptr<QStyle> plain = PlainStyle();
         ASSERT_TRUE(plain);
         const QStyle &cached = *QApplication::style();
         for (const QStyle::State state : {enabled, focused})
-            EXPECT_LE(LargestDifference(DrawnFrame(cached, {120, 22}, state, nullptr, one),
-                                        DrawnFrame(*plain, {120, 22}, state, nullptr, one)),
+            EXPECT_LE(LargestDifference(
+                          DrawnFrame(cached, {120, 22}, state, nullptr, one, font, 1, 1, {}, 2),
+                          DrawnFrame(*plain, {120, 22}, state, nullptr, one, font, 1, 1, {}, 2)),
                       2)
                 << name << " " << int(state);
         for (const QGroupBox *box : {&titled, &untitled})
-            EXPECT_LE(LargestDifference(DrawnFrame(cached, {400, 150}, enabled, box, one),
-                                        DrawnFrame(*plain, {400, 150}, enabled, box, one)),
+            EXPECT_LE(LargestDifference(
+                          DrawnFrame(cached, {400, 150}, enabled, box, one, font, 1, 1, {}, 2),
+                          DrawnFrame(*plain, {400, 150}, enabled, box, one, font, 1, 1, {}, 2)),
                       2)
                 << name << " " << box->title().toStdString();
     }
