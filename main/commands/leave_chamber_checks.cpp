@@ -85,7 +85,10 @@ void CheckMeanTempSet()
         c.AbortFlag = -1;
         return;
     }
-    c.AbortFlag = State().CurrentChamber > file.count() ? -1 : 0;
+    // A record made by the forced-k dialog (or another writer) before the
+    // surroundings were given counts as none.
+    const std::optional<AirTempsRecord> r = file.readExisting(State().CurrentChamber);
+    c.AbortFlag = r && SurroundingsSet(*r) ? 0 : -1;
 }
 
 bool MeanTempSetOrAsked(FrmData &form, LeaveCommand command)

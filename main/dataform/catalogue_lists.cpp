@@ -193,7 +193,7 @@ void EnteringAirRule(FrmData &form)
 
     const ProgramState &s = State();
     const AirTempsFile air = AirTempsWorkFile();
-    AirTempsRecord rec = air.read(s.CurrentChamber);
+    AirTempsRecord rec = AirTempsOrUnset(air, s.CurrentChamber);
     rec.EnteringAirTemp = static_cast<int16_t>(degree);
     if (const IoStatus w = WriteRecordOf(air, s.CurrentChamber, rec); !w)
         TellNotWritten(QStringLiteral("The Entering Air Temperature of Chamber No %1 has NOT BEEN "

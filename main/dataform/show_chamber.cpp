@@ -4,6 +4,7 @@
 #include "main/dataform/frm_data.h"
 #include "main/dataform/greek_products.h"
 #include "main/dataform/product_selection.h"
+#include "main/dialogs/frm_mean_t.h"
 #include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_end.h"
@@ -416,7 +417,12 @@ void ShowChamber(FrmData &form)
             s.DataChanged = kTrue;
         }
         form.CboTin->setCurrentIndex(clampAirPosition(a.EnteringAirTemp - 5));
-        form.TxtMean->setText(TrimStr(a.MeanTemp));
+        // Surroundings never set show the mean they will start from, not
+        // the 0 of the record a forced k made.
+        form.TxtMean->setText(SurroundingsSet(a)
+                                  ? TrimStr(a.MeanTemp)
+                                  : MeanTempText(form.Txt31->text(), form.Txt32->text(),
+                                                 form.Txt33->text(), form.Txt21->text()));
 
         const AirTempsRecord k = air.read(s.CurrentChamber);
         form.CmdForced_k->setText(k.ForcedKappa != 0 ? TrimStr(k.ForcedKappa) : QString());

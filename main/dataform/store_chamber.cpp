@@ -45,7 +45,7 @@ IoStatus storeAirTemps(FrmData &form, QString *failedPath)
     const AirTempsFile air = AirTempsWorkFile();
     const int16_t entering = ToInteger(CeeDbl(form.CboTin->currentText()));
     const float mean = num(form.TxtMean->text());
-    AirTempsRecord a = air.read(s.CurrentChamber);
+    AirTempsRecord a = AirTempsOrUnset(air, s.CurrentChamber);
     if (!(s.CurrentChamber > s.ChamberCount && s.ChamberCount == 0)) {
         if (s.CurrentChamber > s.ChamberCount)
             s.ChamberCount = s.CurrentChamber;

@@ -178,15 +178,16 @@ void FrmForced_k::CmdOK_Click()
     const AirTempsFile air = AirTempsWorkFile();
     const int n = air.count();
     const std::optional<AirTempsRecord> before = air.readExisting(chamber);
-    AirTempsRecord r = before.value_or(AirTempsRecord{});
+    // A new record leaves the surroundings to their own dialog: until it
+    // has stored them the chamber is not calculated.
+    AirTempsRecord r = before.value_or(UnsetAirTempsRecord(static_cast<int16_t>(chamber)));
     // A write refused stores nothing: the dialog stays open with the value,
     // and the data form's button keeps what is stored.
     const QString notStored =
         QStringLiteral("The Coefficient < k > of Chamber No %1 has NOT BEEN STORED").arg(chamber);
     if (!before) {
         for (int k = n + 1; k < chamber; ++k) {
-            AirTempsRecord gap;
-            gap.ChamberNo = gap.ChamberNo2 = static_cast<int16_t>(k);
+            const AirTempsRecord gap = UnsetAirTempsRecord(static_cast<int16_t>(k));
             if (const IoStatus w = WriteRecordOf(air, k, gap); !w) {
                 TellDialogWriteFailed(notStored, air.path(), k, w);
                 return;

@@ -39,16 +39,28 @@ float WeightedMeanTemp(float w, float d, float h, const SurroundingTemps &t, boo
     return static_cast<float>(std::floor(10.0 * sum / area + 0.5) / 10.0);
 }
 
-SurroundingTemps StoredSurroundings(const QString &ambientText)
+std::optional<AirTempsRecord> StartSurroundingsRecord()
 {
     const AirTempsFile air = AirTempsWorkFile();
-    const int n = air.count();
-    if (n == 0) {
+    if (const auto own = air.readExisting(State().CurrentChamber); own && SurroundingsSet(*own))
+        return own;
+    // A chamber whose surroundings are not set yet starts from those of the
+    // last chamber that has them.
+    const QList<AirTempsRecord> all = air.readAll();
+    for (auto r = all.crbegin(); r != all.crend(); ++r)
+        if (SurroundingsSet(*r))
+            return *r;
+    return std::nullopt;
+}
+
+SurroundingTemps StoredSurroundings(const QString &ambientText)
+{
+    const std::optional<AirTempsRecord> start = StartSurroundingsRecord();
+    if (!start) {
         const int ambient = ToInteger(CeeDbl(ambientText));
         return {ambient, ambient, ambient, ambient, ambient, ambient};
     }
-    // A new chamber starts from the surroundings of the last one.
-    const AirTempsRecord r = air.read(std::min(State().CurrentChamber, n));
+    const AirTempsRecord &r = *start;
     return {r.Wall1Temp, r.Wall2Temp, r.Wall3Temp,
             r.Wall4Temp, r.RoofTemp,  r.FloorTemp == kFloorOnGround ? kGroundTemp : r.FloorTemp};
 }
@@ -163,10 +175,8 @@ FrmMeanT::FrmMeanT(const MeanTempInputs &in, QWidget *parent) : SunkenEdgeDialog
     layout->addLayout(buttons);
 
     // Load.
-    const AirTempsFile air = AirTempsWorkFile();
-    const int n = air.count();
-    if (n > 0) {
-        const AirTempsRecord r = air.read(std::min(State().CurrentChamber, n));
+    if (const std::optional<AirTempsRecord> start = StartSurroundingsRecord()) {
+        const AirTempsRecord &r = *start;
         Text1->setText(TrimStr(r.Wall1Temp));
         Text2->setText(TrimStr(r.Wall2Temp));
         Text3->setText(TrimStr(r.Wall3Temp));
@@ -278,8 +288,7 @@ void FrmMeanT::CmdOK_Click()
     if (!before) {
         // Chambers between the old end and this one get well-formed records.
         for (int k = n + 1; k < chamber; ++k) {
-            AirTempsRecord gap;
-            gap.ChamberNo = gap.ChamberNo2 = static_cast<int16_t>(k);
+            const AirTempsRecord gap = UnsetAirTempsRecord(static_cast<int16_t>(k));
             if (const IoStatus w = WriteRecordOf(air, k, gap); !w) {
                 TellDialogWriteFailed(notStored, air.path(), k, w);
                 return;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "main/dialogs/dialog_support.h"
+#include "main/records/companion_records.h"
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -20,6 +22,11 @@ inline constexpr int kGroundTemp = 8; // a floor on the ground
 // D x H, roof and floor D x W), rounded to 0.1 °C. Without the floor it is
 // the mean of the five other surfaces.
 float WeightedMeanTemp(float w, float d, float h, const SurroundingTemps &t, bool withFloor = true);
+
+// The record whose surroundings CurrentChamber starts from: its own when
+// they are set, else that of the last chamber whose surroundings are set;
+// nullopt when no chamber has any (the ambient is taken then).
+std::optional<AirTempsRecord> StartSurroundingsRecord();
 
 // The surroundings stored for CurrentChamber (the last chamber's when it has
 // none yet; a floor on the ground as 8 °C), else the ambient temperature on

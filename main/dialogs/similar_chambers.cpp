@@ -326,7 +326,7 @@ void PropagateTemplateChanges()
     for (int m : members) {
         if (m < 1 || m > st.ChamberCount)
             continue;
-        AirTempsRecord a = air.read(m);
+        AirTempsRecord a = AirTempsOrUnset(air, m);
         a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(m);
         // Held within the air tables' range.
         a.EnteringAirTemp = std::clamp<int16_t>(ToInteger(a.MeanTemp), 5, 40);

@@ -122,4 +122,22 @@ int16_t EffectiveEnteringAirTemp(const AirTempsRecord &rec)
     return rec.EnteringAirTemp > 0 ? rec.EnteringAirTemp : kLowestEnteringAirTemp;
 }
 
+AirTempsRecord UnsetAirTempsRecord(int16_t chamberNo)
+{
+    AirTempsRecord r;
+    r.ChamberNo = r.ChamberNo2 = chamberNo;
+    r.Wall1Temp = r.Wall2Temp = r.Wall3Temp = r.Wall4Temp = kSurroundingsNotSet;
+    r.RoofTemp = r.FloorTemp = kSurroundingsNotSet;
+    return r;
+}
+
+bool SurroundingsSet(const AirTempsRecord &rec)
+{
+    for (const int16_t t :
+         {rec.Wall1Temp, rec.Wall2Temp, rec.Wall3Temp, rec.Wall4Temp, rec.RoofTemp, rec.FloorTemp})
+        if (t == kSurroundingsNotSet)
+            return false;
+    return true;
+}
+
 } // namespace kv

@@ -77,6 +77,13 @@ inline constexpr int16_t kHighestEnteringAirTemp = 40;
 // FloorTemp value of a chamber standing on the ground.
 inline constexpr int16_t kFloorOnGround = -1000;
 
+// The six surface temperatures of a record whose surroundings nobody has set
+// yet: one made for a forced k, an entering air or a stored chamber before
+// the surroundings dialog was used, and the records between the old end of
+// the file and a new one. No dialog stores it (its temperatures are -60 to
+// 100 °C, the ground -1000), and a record of an earlier file never holds it.
+inline constexpr int16_t kSurroundingsNotSet = INT16_MIN;
+
 // One similarity link ("SAMES.TMP").
 struct SimilarityRecord
 {
@@ -106,5 +113,12 @@ PackagingRecord BlankPackagingRecord(int16_t chamberNo);
 
 // Entering air temperature as the calculations read it (not above 0 = 5 °C).
 int16_t EffectiveEnteringAirTemp(const AirTempsRecord &rec);
+
+// A record of chamber `chamberNo` with its surroundings not set: the six
+// surfaces marked, the mean, the entering air and the forced k 0.
+AirTempsRecord UnsetAirTempsRecord(int16_t chamberNo);
+// False when any of the six surfaces holds kSurroundingsNotSet: the chamber
+// is not calculated until the surroundings dialog has stored them.
+bool SurroundingsSet(const AirTempsRecord &rec);
 
 } // namespace kv

@@ -48,6 +48,13 @@ AirTempsFile AirTempsWorkFile()
     return AirTempsFileAt(ProgramFile(kAirTempsFileName));
 }
 
+AirTempsRecord AirTempsOrUnset(const AirTempsFile &file, int n)
+{
+    if (const std::optional<AirTempsRecord> r = file.readExisting(n))
+        return *r;
+    return UnsetAirTempsRecord(static_cast<int16_t>(n));
+}
+
 SimilarityFile SimilarityWorkFile()
 {
     return SimilarityFileAt(ProgramFile(kSimilarityFileName));

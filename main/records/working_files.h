@@ -109,6 +109,10 @@ PackagingFile PackagingWorkFile();   // "PROSYSK.TMP"
 AirTempsFile AirTempsWorkFile();     // "AIRTEMPS.TMP"
 SimilarityFile SimilarityWorkFile(); // "SAMES.TMP"
 
+// Record n of an air-temperatures file; past its end the record a writer
+// starts from, whose surroundings are not set (UnsetAirTempsRecord).
+AirTempsRecord AirTempsOrUnset(const AirTempsFile &file, int n);
+
 // Chamber working file shortcuts: a missing file is a study without chambers.
 int CountChambers();
 ChamberRecord ReadChamber(int n);

@@ -1,5 +1,6 @@
 #include "common/number_text.h"
 #include "main/calc/results_file.h"
+#include "main/dialogs/frm_forced_k.h"
 #include "tests/commands/commands_fixture.h"
 
 #include <QComboBox>
@@ -123,6 +124,67 @@ TEST_F(LeaveChecks, MissingDataOfAStoredChamberIsReportedWithTheFocusOnItsBox)
 class Calculate : public MainProgram
 {
 };
+
+// A forced k set on a new chamber before its surroundings leaves them unset:
+// Calculate asks for them, the dialog opens with the last chamber's (or the
+// ambient on every surface, without one), and the walls are counted against
+// them, not against 0 °C.
+TEST_F(Calculate, AForcedKBeforeTheSurroundingsLeavesThemToBeAskedFor)
+{
+    for (const bool chamberBefore : {false, true}) {
+        newStudy();
+        QString start; // what the surroundings dialog opened with
+        if (chamberBefore) {
+            enterChambers({fruitStore(QStringLiteral("ONE"))});
+            AirTempsRecord one = AirTempsWorkFile().read(1);
+            one.Wall1Temp = 28;
+            ASSERT_TRUE(AirTempsWorkFile().write(1, one));
+        }
+        const int chamber = chamberBefore ? 2 : 1;
+        typeChamber(fruitStore(QStringLiteral("FORCED")));
+        modal = [&](QDialog &d) {
+            if (auto *k = qobject_cast<FrmForced_k *>(&d)) {
+                k->TxtNew->setText(QStringLiteral("0.3"));
+                k->CmdOK->click();
+            } else if (auto *mean = qobject_cast<FrmMeanT *>(&d)) {
+                start = mean->Text1->text() + QLatin1Char(' ') + mean->Text5->text();
+                mean->CmdOK->click();
+            } else {
+                d.reject();
+            }
+        };
+        form->CmdForced_k->click();
+        ASSERT_EQ(AirTempsWorkFile().read(chamber).ForcedKappa, 0.3f) << chamberBefore;
+
+        CheckMeanTempSet();
+        EXPECT_EQ(Common().AbortFlag, -1) << chamberBefore;
+        Common().AbortFlag = 0;
+        {
+            test::ScriptedMsgBox &boxes = script();
+            boxes.expect(QStringLiteral(
+                "... Pls. Set the < Mean Outdoor Temperature > of current Chamber ..."));
+            CalculateAllChambers();
+            boxes.verifyDone();
+        }
+        const QString ambient = form->Txt21->text();
+        EXPECT_EQ(start, chamberBefore ? QStringLiteral("28 ") + ambient
+                                       : ambient + QLatin1Char(' ') + ambient)
+            << chamberBefore;
+        // Nothing was calculated: the data form stays.
+        EXPECT_TRUE(form->isVisible()) << chamberBefore;
+        EXPECT_FALSE(QFile::exists(ResultsFilePath())) << chamberBefore;
+
+        CalculateAllChambers();
+        ASSERT_TRUE(QFile::exists(ResultsFilePath())) << chamberBefore;
+        EXPECT_FALSE(form->isVisible()) << chamberBefore;
+        const ChamberRecord forced = ReadChamber(chamber);
+        EXPECT_EQ(forced.Kappa, 0.3f) << chamberBefore;
+        EXPECT_GT(forced.WallHeatGain, 0) << chamberBefore;
+        EXPECT_EQ(AirTempsWorkFile().read(chamber).ForcedKappa, 0.3f) << chamberBefore;
+        modal = nullptr;
+        BackToData();
+    }
+}
 
 TEST_F(Calculate, AllChambersAndTheResultsOfTheFirst)
 {
