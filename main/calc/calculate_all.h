@@ -34,6 +34,7 @@ struct CalculationResult
         WorkingFile,       // a working file cannot be read, or an unfinished set
         BadValue,          // a value of a record is not a finite number (see field)
         Write,             // a working file could not be written
+        Surroundings,      // the surrounding temperatures of the chamber never set
     };
     Status status = Status::NoStudy;
     Cause cause = Cause::None;
@@ -60,8 +61,10 @@ struct CalculationResult
 // with λ 0, a missing or unreadable catalogue or table, a product number that
 // names no product, no cool-down time for a product that needs one, a value
 // of its chamber, packaging or surroundings record or of its product that is
-// not a finite number) stops the whole calculation with a message that names
-// the chamber and the cause, and the field for a value. A working file that
+// not a finite number, a gain or load that is not one once narrowed to the
+// Single it is stored or carried as, surroundings the dialog never stored)
+// stops the whole calculation with a message that names the chamber and the
+// cause, and the field for a value. A working file that
 // is there but cannot be read (a folder of that name) stops it too.
 //
 // Each input file is read once, the chamber and packaging records a few
@@ -101,7 +104,8 @@ CalculateAllChambersCore(AfterCalculation after = AfterCalculation::LeftToResult
 // interrupted one), so that after a failure, or a kill followed by the
 // recovery, every record is old or every one new. A missing chamber file is
 // a study without chambers (ok, nothing written); otherwise an error names
-// the file that cannot be read or written, and nothing was changed.
+// the file that cannot be read or written, or the chamber whose packaging
+// gain or hourly load is no finite number as stored, and nothing was changed.
 IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass);
 
 } // namespace kv

@@ -343,7 +343,8 @@ std::optional<Stop> productStep(int i, ChamberRecord &rec, PackagingRecord *pack
 }
 
 // What the calculation gives that is not a number (finite inputs can still
-// overflow).
+// overflow), also once the packaging gain is narrowed to the Single the
+// hourly load takes.
 std::optional<Stop> outputStop(int i, const ChamberRecord &rec, const PackagingRecord *pack)
 {
     if (const char *bad = badOutput(rec))
@@ -351,15 +352,46 @@ std::optional<Stop> outputStop(int i, const ChamberRecord &rec, const PackagingR
                     chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID NUMBER FOR %1")
                                          .arg(QLatin1String(bad))),
                     QString::fromLatin1(bad)};
-    if (pack && !std::isfinite(pack->PackagingHeatGain))
-        return Stop{i, Cause::BadValue,
-                    chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID NUMBER FOR "
-                                                    "PackagingHeatGain")),
-                    QStringLiteral("PackagingHeatGain")};
+    if (pack && !FiniteAsSingle(pack->PackagingHeatGain))
+        return packagingLoadStop(i, *pack);
     return std::nullopt;
 }
 
 } // namespace
+
+Stop packagingLoadStop(int i, const PackagingRecord &p)
+{
+    const Input inputs[] = {
+        {"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]", p.SpecificHeat},
+        {"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", p.Weight}};
+    QStringList named;
+    QString field;
+    for (const Input &in : inputs)
+        if (!FiniteAsSingle(in.value)) {
+            named << QStringLiteral("< %1 > %2")
+                         .arg(QString::fromUtf8(in.words), GeneralNumberText(in.value, 7));
+            field = QString::fromLatin1(in.name);
+        }
+    // Each fits, but not the heat they make together.
+    if (named.isEmpty())
+        for (const Input &in : inputs)
+            named << QStringLiteral("< %1 >").arg(QString::fromUtf8(in.words));
+    if (named.size() > 1)
+        field = QStringLiteral("PackagingHeatGain");
+    return Stop{i, Cause::BadValue,
+                chamberBanner(i, QStringLiteral("THE PACKAGING HEAT GAIN IS TOO LARGE FOR A "
+                                                "LOAD: CHECK THE %1")
+                                     .arg(named.join(QStringLiteral(" AND THE ")))),
+                field};
+}
+
+Stop hourlyLoadStop(int i)
+{
+    return Stop{i, Cause::BadValue,
+                chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID NUMBER FOR "
+                                                "HourlyLoad")),
+                QStringLiteral("HourlyLoad")};
+}
 
 // Valid until the next call.
 NameSeen &NamesSeen::seen(const char *field, int width)
@@ -402,6 +434,13 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         noteStop(Step::Input, badValueStop(i, *badAir));
     else if (const std::optional<Input> badPack = packOf ? badInput(*packOf) : std::nullopt)
         noteStop(Step::Input, badValueStop(i, *badPack));
+    else if (ownAir && !SurroundingsSet(*ownAir))
+        noteStop(Step::Input,
+                 Stop{i, Cause::Surroundings,
+                      chamberBanner(i, QStringLiteral("THE < Mean Temperature Around > HAS NOT "
+                                                      "BEEN SET: SET THE SURROUNDING "
+                                                      "TEMPERATURES FIRST")),
+                      QStringLiteral("MeanTemp")});
     if (m_stopStep <= Step::Wall)
         return;
 
@@ -448,6 +487,10 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     writeComputed(record, rec);
     if (m_after) {
         applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain));
+        if (!std::isfinite(rec.HourlyLoad)) {
+            noteStop(Step::Power, hourlyLoadStop(i));
+            return;
+        }
         if (k == 0) {
             // The form shows chamber 1's power in Watts and stores what it shows.
             QString shown = FormatNumberGrouped(ToUnitExact(rec.HourlyLoad, LoadUnit::Watts), 2, 2);

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -55,6 +56,17 @@ QString chamberBanner(int chamber, const QString &text);
 QString fileName(const QString &path);
 Stop unreadableStop(Cause cause, const QString &what, const IoStatus &status);
 CalculationResult stopped(CalculationResult r, Stop stop);
+
+// A gain or load carried on as a Single: finite once narrowed.
+inline bool FiniteAsSingle(double v)
+{
+    return std::isfinite(static_cast<float>(v));
+}
+// Chamber i's packaging gain, finite as a Double, overflows the Single of
+// the hourly load: the stop names the input that makes it so.
+Stop packagingLoadStop(int i, const PackagingRecord &p);
+// Chamber i's hourly load is not a finite number.
+Stop hourlyLoadStop(int i);
 
 // Opening the inputs (calculate_all_open.cpp).
 

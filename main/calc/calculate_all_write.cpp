@@ -80,9 +80,16 @@ IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass)
         float packaging = 0.0f; // none beyond the end of the packaging file
         if (k < packCount) {
             const char *pack = packBytes.constData() + qsizetype(k) * kPackagingRecordLength;
-            packaging = static_cast<float>(calculation::packagingNumbers(pack).PackagingHeatGain);
+            const PackagingRecord p = calculation::packagingNumbers(pack);
+            // A load that is no number is never stored: nothing is written.
+            if (!calculation::FiniteAsSingle(p.PackagingHeatGain))
+                return IoStatus::Fail(IoError::Damaged,
+                                      calculation::packagingLoadStop(k + 1, p).message);
+            packaging = static_cast<float>(p.PackagingHeatGain);
         }
         calculation::applyAfterPass(pass, record, rec, packaging);
+        if (!std::isfinite(rec.HourlyLoad))
+            return IoStatus::Fail(IoError::Damaged, calculation::hourlyLoadStop(k + 1).message);
     }
     FileSet set(CalculationSetPath());
     set.replace(chamberPath, chambers);

@@ -7,6 +7,7 @@
 #include "main/calc/calculate_all.h"
 #include "main/calc/chamber_totals.h"
 #include "main/calc/results_file.h"
+#include "main/calc/shown_settings.h"
 #include "main/state/program_state.h"
 #include "tests/calc/calc_fixture.h"
 #include "tests/calc/generated_study.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -555,6 +557,22 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
          3,
          C::BadValue,
          {"SpecificHeat", "< MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C] >"}},
+        {"packaging specific heat finite, its gain beyond a Single",
+         [&](MixedStudy &) { setPack(1, [&](PackagingRecord &p) { p.SpecificHeat = 1e40; }); },
+         1,
+         C::BadValue,
+         {"SpecificHeat", "< MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C] >", "TOO LARGE"}},
+        {"surroundings never set (a forced k made the record)",
+         [&](MixedStudy &) {
+             setAir(2, [](AirTempsRecord &a) {
+                 const float k = a.ForcedKappa;
+                 a = UnsetAirTempsRecord(2);
+                 a.ForcedKappa = k == 0 ? 0.3f : k;
+             });
+         },
+         2,
+         C::Surroundings,
+         {"CHAMBER 2", "< Mean Temperature Around >", "SURROUNDING TEMPERATURES"}},
         {"finite values whose gain overflows",
          [&](MixedStudy &t) { setChamber(t, 1, [](ChamberRecord &c) { c.DailyKG = 3e38f; }); },
          1,
@@ -630,6 +648,52 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
         EXPECT_EQ(State().DataChanged, kFalse) << c.what;
         EXPECT_EQ(State().LoadsCalculated, kFalse) << c.what;
         EXPECT_FALSE(Common().PointSignsForced) << c.what;
+    }
+}
+
+// A load is checked once it is the Single it is carried on as: the
+// calculation and the results form's pass refuse it, naming the chamber and
+// its input, and store nothing.
+TEST_F(MixedStudy, NoLoadThatIsNoNumberAsASingleIsStored)
+{
+    const struct
+    {
+        const char *what;
+        bool calculateFirst; // then the results form's pass on the stored gain
+    } cases[] = {{"calculation with the form's pass", false}, {"results form's pass", true}};
+    for (const auto &c : cases) {
+        SetUp();
+        if (c.calculateFirst) {
+            ASSERT_TRUE(CalculateAllChambersCore().ok) << c.what;
+            PackagingRecord p = PackagingWorkFile().read(1);
+            p.PackagingHeatGain = 1e39; // finite as a Double
+            ASSERT_TRUE(PackagingWorkFile().write(1, p));
+        } else {
+            PackagingRecord p = PackagingWorkFile().read(1);
+            p.SpecificHeat = 1e40;
+            ASSERT_TRUE(PackagingWorkFile().write(1, p));
+        }
+        const QByteArray chambers = file(QStringLiteral("DATARES.TMP"));
+        QString message;
+        if (c.calculateFirst) {
+            const IoStatus s = ApplyAfterCalculationPass(
+                AfterCalculationPass::AsFormOpens(ReadChamber(1), std::nullopt));
+            EXPECT_FALSE(s.ok()) << c.what;
+            message = s.message;
+        } else {
+            const CalculationResult r =
+                CalculateAllChambersCore(AfterCalculation::AsResultsFormOpens);
+            EXPECT_EQ(r.status, Status::Stopped) << c.what;
+            EXPECT_EQ(r.chamber, 1) << c.what;
+            EXPECT_EQ(r.field, QStringLiteral("SpecificHeat")) << c.what;
+            message = r.message;
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("CHAMBER 1")) &&
+                    message.contains(QStringLiteral("PACKAGING")))
+            << c.what << ": " << message.toStdString();
+        EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambers) << c.what;
+        for (const ChamberRecord &rec : ChamberWorkFile().readAll())
+            EXPECT_TRUE(std::isfinite(rec.HourlyLoad)) << c.what;
     }
 }
 
