@@ -1,7 +1,8 @@
 # Chamber data: one page a chamber, a block of 48 rows by 10 columns (A to J).
 # The report fills A1, A4, A6, A7, I14:I17, I21:I23, C27:C29 with I27:I29,
-# E30, C34:C36 with I34:I36, A40, I41:I43 (and A43), A45, D46 and I46; every
-# later page is a copy of Sheet2.
+# E30, C31 and I31 (the forced k and the mean around), C34:C37 with I34:I37
+# (row 37 the load per person), A40, I41:I43 (and A43), A45, D46 and I46;
+# every later page is a copy of Sheet2.
 
 style base      font="Arial" size=9 valign=center
 style manager   from=base italic colour=#404040
@@ -26,7 +27,7 @@ style use       from=base bold border=thin
 sheet Sheet1 active
 default-row 15
 columns A:B=12 C=10 D=8 E=3 F=8 G=12 H=6 I=10 J=8
-rows 1=16.5 2=22 3=11 5=6 8:11=8 13=5 18=8 20=5 24=8 26=5 31=8 33=5 37=8 39=5 44=6
+rows 1=16.5 2=22 3=11 5=6 8:11=8 13=5 18=8 20=5 24=8 26=5 33=5 39=5 44=6
 page portrait paper=A4 margins=0.6,0.5,0.5,0.5 fit=1,0 center=h
 
 A1 manager
@@ -86,6 +87,12 @@ J29 unit "mm"
 A30 label "Kind of Use :"
 E30:H30 use
 merge E30:H30
+A31 label "Forced < k >"
+C31 heat
+D31 unit "kcal/h.m².°C"
+G31 label "Mean Temp. Around"
+I31 value
+J31 unit "°C"
 
 A32:J32 section
 A32 section "PEOPLE, LIGHTS AND APPLIANCES"
@@ -104,6 +111,12 @@ I34:I36 value
 J34 unit "h/day"
 J35 unit "h/day"
 J36 unit "h/day"
+A37 label "Sensible Load per Person"
+G37 label "Latent per Person"
+C37 value
+I37 value
+D37 unit "kcal/h"
+J37 unit "kcal/h"
 
 A38:J38 section
 A38 section "PRODUCT AND PACKAGING"

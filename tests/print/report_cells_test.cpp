@@ -7,6 +7,7 @@
 #include "main/print/reports/sheet24_report.h"
 
 #include <set>
+#include <variant>
 
 namespace kv::printtest {
 namespace {
@@ -368,6 +369,51 @@ TEST_F(ReportCells, TheDimensionsAreNamedAsTheDataFormNamesThem)
         SCOPED_TRACE(c.label);
         EXPECT_EQ(Text(c.book.value(c.labelRow, c.labelCol)), QLatin1String(c.label));
         EXPECT_EQ(Num(c.book.value(c.labelRow, c.valueCol)), c.value);
+    }
+}
+
+// Beside the walls, the data sheet gives what the wall gain and the load of
+// people take: the forced k, the mean around the chamber and the load per
+// person (a 0 stored read as the default).
+TEST_F(ReportCells, DataSheetGivesTheForcedKTheMeanAroundAndTheLoadPerPerson)
+{
+    WriteStudy(2);
+    QList<ChamberRecord> recs = ChamberWorkFile().readAll();
+    recs[0].SensiblePerPerson = 130;
+    recs[0].LatentPerPerson = 170;
+    recs[1].SensiblePerPerson = 0;
+    recs[1].LatentPerPerson = 0;
+    for (int n = 1; n <= 2; ++n)
+        ASSERT_TRUE(ChamberWorkFile().write(n, recs[n - 1]));
+    AirTempsRecord one = PrintAirTemps(1);
+    one.ForcedKappa = 0.3f;
+    ASSERT_TRUE(AirTempsWorkFile().write(1, one));
+    ASSERT_TRUE(AirTempsWorkFile().write(2, UnsetAirTempsRecord(2)));
+    const xl::ReportWorkbook b = Filled(ReportKind::Data);
+
+    const struct
+    {
+        int row, col;
+        std::variant<double, QString> v;
+    } cells[] = {
+        {31, 1, QStringLiteral("Forced < k >")},
+        {31, 3, 0.3},
+        {31, 9, 28.5},
+        {37, 1, QStringLiteral("Sensible Load per Person")},
+        {37, 3, 130.0},
+        {37, 9, 170.0},
+        // Chamber 2: k from the walls, surroundings never set, the defaults.
+        {48 + 31, 3, QStringLiteral("none")},
+        {48 + 31, 9, QStringLiteral("not set")},
+        {48 + 37, 3, 120.0},
+        {48 + 37, 9, 180.0},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(xl::CellName(c.row, c.col).toStdString());
+        if (const auto *text = std::get_if<QString>(&c.v))
+            EXPECT_EQ(Text(b.value(c.row, c.col)), *text);
+        else
+            EXPECT_DOUBLE_EQ(Num(b.value(c.row, c.col)), std::get<double>(c.v));
     }
 }
 

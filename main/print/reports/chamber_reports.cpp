@@ -68,6 +68,13 @@ std::optional<PackagingRecord> ReportInput::packagingOf(int recordNumber) const
     return DecodePackagingRecord({});
 }
 
+std::optional<AirTempsRecord> ReportInput::airOf(int recordNumber) const
+{
+    if (recordNumber >= 1 && recordNumber <= air.size())
+        return air.at(recordNumber - 1);
+    return std::nullopt;
+}
+
 std::optional<int> MostChambersSaved(ReportKind kind)
 {
     const int pages = xl::kMostPageBreaks + 1;
@@ -283,12 +290,26 @@ bool FillDataReport(xl::ReportWorkbook &book, const ReportInput &in, const Repor
             p.text(30, E, QStringLiteral("Medium Use"));
         else if (rec.UsageCoef == 0.6f)
             p.text(30, E, QStringLiteral("Light Use"));
+        // What the wall gain takes beside the walls: the forced k (none when
+        // k follows from the wall and insulation) and the mean around.
+        const std::optional<AirTempsRecord> air = in.airOf(rec.RecordNumber);
+        if (air && air->ForcedKappa != 0.0f)
+            p.single(31, C, air->ForcedKappa);
+        else
+            p.text(31, C, QStringLiteral("none"));
+        if (air && SurroundingsSet(*air))
+            p.single(31, I, air->MeanTemp);
+        else
+            p.text(31, I, QStringLiteral("not set"));
         p.whole(34, C, rec.People);
         p.single(34, I, rec.PeopleTime);
         p.single(35, C, rec.Light);
         p.single(35, I, rec.LightTime);
         p.single(36, C, rec.Appliances);
         p.single(36, I, rec.AppliTime);
+        // A load per person stored as 0 is the default's.
+        p.single(37, C, EffectiveSensiblePerPerson(rec));
+        p.single(37, I, EffectiveLatentPerPerson(rec));
 
         const QString product = rec.ProdName.trimmed();
         p.text(40, A,

@@ -22,6 +22,9 @@ struct ReportInput
 {
     QList<ChamberRecord> chambers;
     std::optional<QList<PackagingRecord>> packaging;
+    // The surroundings records of the study (the data report prints the mean
+    // and the forced k); empty without the file.
+    QList<AirTempsRecord> air;
     QString managerName;
     UnitFlags units;
 
@@ -29,6 +32,9 @@ struct ReportInput
     // number past the end of the file reads as an empty record); nullopt
     // without packaging file.
     std::optional<PackagingRecord> packagingOf(int recordNumber) const;
+    // The surroundings of a chamber by its record number; nullopt past the
+    // end of the file.
+    std::optional<AirTempsRecord> airOf(int recordNumber) const;
 };
 
 // Called with the number of chambers filled so far, once per chamber.

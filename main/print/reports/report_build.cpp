@@ -40,6 +40,7 @@ ReportInput ReadPrintInput(const QString &managerName, const UnitFlags &units)
     ReportInput in;
     in.chambers = ChamberFileAt(PrintFilePath()).readAll();
     in.packaging = PackagingRecords();
+    in.air = AirTempsWorkFile().readAll();
     in.managerName = managerName;
     in.units = units;
     return in;
@@ -50,6 +51,7 @@ ReportInput ReadStudyInput(const QString &managerName, const UnitFlags &units)
     ReportInput in;
     in.chambers = ChamberWorkFile().readAll();
     in.packaging = PackagingRecords();
+    in.air = AirTempsWorkFile().readAll();
     in.managerName = managerName;
     in.units = units;
     return in;
