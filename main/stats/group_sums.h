@@ -157,6 +157,12 @@ struct SumReportData
     std::optional<double> power; // B55
 };
 
+// What the group sums form starts with when it opens: a 10 % increment, 20
+// running hours and 100 % concurrency.
+inline constexpr int kSumStartPercent = 10;
+inline constexpr int kSumStartHours = 20;
+inline constexpr int kSumStartConcurrency = 100;
+
 // The report of the chosen record numbers (from 1, in list order), from the
 // working files. `concurrency` is the chosen entry's percentage.
 SumReportData CollectSumReport(const QList<int> &records, const UnitFlags &flags, double percent,

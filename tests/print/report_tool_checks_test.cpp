@@ -297,6 +297,64 @@ TEST_F(ReportToolChecks, EveryKindNamesTheStudysManager)
     }
 }
 
+// Every file written is named, the workbook and the PDF; the group sums are
+// those the group sums form gives as it opens, and say so.
+TEST_F(ReportToolChecks, EveryFileWrittenIsNamedAndTheSumsSayTheirHours)
+{
+    for (const QString &kind : {QStringLiteral("results"), QStringLiteral("data"),
+                                QStringLiteral("stats"), QStringLiteral("sums")}) {
+        SCOPED_TRACE(kind.toStdString());
+        const ToolRun r = report(kind);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.endsWith(workbook(kind) + QStringLiteral(" written\n") +
+                                   out.filePath(kind + ".pdf") + QStringLiteral(" written\n")))
+            << r.out.toStdString();
+        if (kind == QLatin1String("sums")) {
+            EXPECT_TRUE(r.out.startsWith(QStringLiteral("sums: 3 chambers, ")) &&
+                        r.out.contains(QStringLiteral(
+                            ", 10 % increment, 20 running hours, 100 % concurrency\n")))
+                << r.out.toStdString();
+            const Result<xl::Workbook> book = xl::ReadXlsx(workbook(kind));
+            ASSERT_TRUE(book) << book.message().toStdString();
+            EXPECT_EQ(xl::NumberOf(book->sheet(0).value(52, 2)), 10.0);
+            EXPECT_EQ(xl::NumberOf(book->sheet(0).value(53, 2)), 20.0);
+        }
+    }
+}
+
+// An output goes into a folder that is there: none is made, and a missing
+// one (or a file in its place) is a command line that cannot be followed.
+TEST_F(ReportToolChecks, AnOutputWhoseFolderIsMissingIsRefusedBeforeAnyWork)
+{
+    ASSERT_TRUE(ReplaceFileContents(out.filePath(QStringLiteral("plain")), "x"));
+    const struct
+    {
+        const char *folder;
+        bool pdfOnly; // the workbook's folder is there, the PDF's is not
+    } cases[] = {{"missing", false}, {"plain", false}, {"missing", true}};
+    for (const QString &kind : {QStringLiteral("results"), QStringLiteral("sums")}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(kind.toStdString() + " " + c.folder + (c.pdfOnly ? " pdf" : ""));
+            const QString place = out.filePath(QLatin1String(c.folder));
+            const QString book = c.pdfOnly ? workbook(kind) : place + QStringLiteral("/R.xlsx");
+            const QString pdf = place + QStringLiteral("/R.pdf");
+            const QMap<QString, QByteArray> before = programFiles();
+            QProcess p;
+            p.start(QStringLiteral(KV_REPORT_TOOL),
+                    {folder.path(), kind, book, QStringLiteral("--pdf"), pdf});
+            const ToolRun r = Finished(p);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.err, QStringLiteral("kv-report: the folder of %1 cannot be opened: %2 is "
+                                            "no folder\n")
+                                 .arg(c.pdfOnly ? pdf : book, place));
+            EXPECT_TRUE(r.out.isEmpty());
+            EXPECT_FALSE(QFileInfo(out.filePath(QStringLiteral("missing"))).exists());
+            EXPECT_FALSE(QFile::exists(workbook(kind)));
+            EXPECT_EQ(programFiles(), before);
+        }
+    }
+}
+
 TEST_F(ReportToolChecks, AStudyNotCalculatedIsToldAndNotPrinted)
 {
     const QString notCalculated = QStringLiteral("kv-report: the study in ") + folder.path() +

@@ -5,8 +5,8 @@
 //
 // KIND is results, summary, data or sheet24 (chamber 1's more-than-24-hours
 // sheet, with the values the more-than-24-hours form starts with), stats (the
-// statistics per m² and m³) or sums (the group sums of every chamber at 100 %
-// concurrency, with the last chamber's percentage and hours). The unit is
+// statistics per m² and m³) or sums (the group sums of every chamber as the
+// group sums form gives them when it opens: 10 %, 20 h, 100 % concurrency). The unit is
 // that of "EXTRAS.DEF" unless --unit names one; --pdf also renders the
 // printed pages. Its start first clears what killed programs left, as every
 // program's start does (SweepProgramFolders); the study's working files are
@@ -18,9 +18,11 @@
 // data workbook of more chambers than it holds (MostChambersSaved: 1,024
 // for the results and the data) is refused before any work. The command
 // line is checked first; the application that paints is made for --pdf
-// only. Exit status 0 on success; 2 for a command line that cannot be
-// followed; 3 when the study gives nothing to report (no chamber, or loads
-// not calculated yet: calculated.h); otherwise 1; the reason on stderr.
+// only. Exit status 0 on success, each file written named on stdout; 2 for
+// a command line that cannot be followed (an output whose folder is missing
+// or cannot be written among them: no folder is made); 3 when the study
+// gives nothing to report (no chamber, or loads not calculated yet:
+// calculated.h); otherwise 1; the reason on stderr.
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
@@ -44,6 +46,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -59,6 +62,16 @@ int Fail(int code, const QString &before, const char *name, const QString &after
     std::fprintf(stderr, "kv-report: %s%s%s\n", before.toUtf8().constData(), name,
                  after.toUtf8().constData());
     return code;
+}
+
+// One line for each file written, by its whole path, or as it was given
+// when its name is not text.
+void TellWritten(const QString &path, const QString &absolute, const char *given)
+{
+    if (path == QFile::decodeName(given))
+        std::printf("%s written\n", qPrintable(QDir::toNativeSeparators(absolute)));
+    else
+        std::printf("%s written\n", given);
 }
 
 int Usage()
@@ -162,12 +175,28 @@ int main(int argc, char **argv)
                     QStringLiteral(" cannot be opened"));
     const QString out = QFileInfo(outPath).absoluteFilePath();
     QString pdf;
+    QString pdfPath;
     if (pdfGiven) {
-        const QString pdfPath = kv::tool::OutputFileArgument(pdfGiven);
+        pdfPath = kv::tool::OutputFileArgument(pdfGiven);
         if (pdfPath.isEmpty())
             return Fail(2, QStringLiteral("the folder of "), pdfGiven,
                         QStringLiteral(" cannot be opened"));
         pdf = QFileInfo(pdfPath).absoluteFilePath();
+    }
+    // An output goes into a folder that is there and can be written: none
+    // is made, and one that is missing is told before any work.
+    for (const auto &[path, given] : {std::pair{out, outGiven}, std::pair{pdf, pdfGiven}}) {
+        if (path.isEmpty())
+            continue;
+        const QFileInfo place(QFileInfo(path).absolutePath());
+        if (!place.isDir())
+            return Fail(2, QStringLiteral("the folder of "), given,
+                        QStringLiteral(" cannot be opened: %1 is no folder")
+                            .arg(QDir::toNativeSeparators(place.filePath())));
+        if (!place.isWritable())
+            return Fail(2, QStringLiteral("the folder of "), given,
+                        QStringLiteral(" cannot be opened: %1 cannot be written")
+                            .arg(QDir::toNativeSeparators(place.filePath())));
     }
     qputenv("KELVARA_HOME", QFile::encodeName(folder.absoluteFilePath()));
     kv::ResetProgramFolder();
@@ -235,6 +264,9 @@ int main(int argc, char **argv)
             return Fail(1, why);
         if (!kv::tool::FinishFileArguments())
             return Fail(1, QStringLiteral("the report cannot be given its name"));
+        TellWritten(outPath, out, outGiven);
+        if (pdfGiven)
+            TellWritten(pdfPath, pdf, pdfGiven);
         return 0;
     }
     if (!unit) {
@@ -294,10 +326,8 @@ int main(int argc, char **argv)
         return Fail(1, o.message);
     if (!kv::tool::FinishFileArguments())
         return Fail(1, QStringLiteral("the report cannot be given its name"));
-    // A name that is not text is told as it was given.
-    if (outPath == QFile::decodeName(outGiven))
-        std::printf("%s written\n", qPrintable(QDir::toNativeSeparators(out)));
-    else
-        std::printf("%s written\n", outGiven);
+    TellWritten(outPath, out, outGiven);
+    if (pdfGiven)
+        TellWritten(pdfPath, pdf, pdfGiven);
     return 0;
 }

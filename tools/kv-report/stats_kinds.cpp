@@ -14,7 +14,6 @@
 #include "tools/kv-report/calculated.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -77,9 +76,9 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
             all.append(k);
         if (const std::optional<BadLoad> bad = FindBadSumLoad(all, SumReportUnitFor(flags).factor))
             return RefusedLoadText(*bad);
-        const ChamberRecord last = ReadChamber(n);
-        const SumReportData data = CollectSumReport(all, flags, last.Percentage,
-                                                    last.CompressorTime, 100, ReportManagerName());
+        // As the group sums form gives them when it opens.
+        const SumReportData data = CollectSumReport(all, flags, kSumStartPercent, kSumStartHours,
+                                                    kSumStartConcurrency, ReportManagerName());
         chambers = int(data.lines.size());
         FillGroupSumsWorkbook(book, data);
     }
@@ -99,7 +98,6 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
         PrepareStatsWorkbookForSave(book);
     else
         book.protect(QString());
-    QDir().mkpath(QFileInfo(out).absolutePath());
     if (pdf.isEmpty()) {
         if (const IoStatus kept = KeptNameRefusal(out); !kept)
             return kept.message;
@@ -114,8 +112,13 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
         if (!saved)
             return saved.message;
     }
-    std::printf("%s: %d chambers, %s\n", stats ? "stats" : "sums", chambers,
-                qPrintable(UnitWord(unit)));
+    if (stats)
+        std::printf("stats: %d chambers, %s\n", chambers, qPrintable(UnitWord(unit)));
+    else
+        std::printf("sums: %d chambers, %s, %d %% increment, %d running hours, %d %% "
+                    "concurrency\n",
+                    chambers, qPrintable(UnitWord(unit)), kSumStartPercent, kSumStartHours,
+                    kSumStartConcurrency);
     return {};
 }
 
