@@ -309,6 +309,9 @@ void FrmData::buildControls()
         row(g, 5, Lbl17, Txt56);
         g->addWidget(CmdOtherThanDef, 6, 0, 1, 2, Qt::AlignRight);
         g->setColumnStretch(1, 1);
+        // The hours boxes take two characters: "0.5" would be cut to "0.".
+        for (QLineEdit *hours : {Txt54, Txt55, Txt56})
+            hours->setToolTip(QStringLiteral(" Whole hours, 0 to 24 (two characters) "));
     }
 
     Frame6 = frame(this, "Frame6", QStringLiteral("Product"));
@@ -330,6 +333,7 @@ void FrmData::buildControls()
         Lbl22 =
             caption(Frame6, "Lbl22", QStringLiteral("Time to Cool Down the Product,  in [h] : "));
         Txt81 = box(Frame6, "Txt81", 8);
+        Txt81->setToolTip(QStringLiteral(" Whole hours, 1 to 24 (two characters) "));
         Cmd_Sysk = button(Frame6, "Cmd_Sysk", QStringLiteral("Packaging ..."),
                           QStringLiteral(" No Packaging Data -> Creation "));
         Shape_Sysk = named(new QFrame(Frame6), "Shape_Sysk");

@@ -79,6 +79,15 @@ FrmPeople::FrmPeople(QWidget *parent) : SunkenEdgeDialog(parent)
     };
     frame(Frame1, TxtSensible_Old, TxtLatent_Old);
     frame(Frame2, TxtSensible_New, TxtLatent_New);
+    // OK takes no 0: a stored 0 stands for the default of that load.
+    LblAboveZero = new QLabel(QStringLiteral("Each above 0: a 0 is not taken (a chamber without "
+                                             "values has 120 and 180 [Kcal/h])"),
+                              Frame2);
+    LblAboveZero->setObjectName(QStringLiteral("LblAboveZero"));
+    LblAboveZero->setWordWrap(true);
+    static_cast<QGridLayout *>(Frame2->layout())->addWidget(LblAboveZero, 2, 0, 1, 2);
+    for (QLineEdit *e : {TxtSensible_New, TxtLatent_New})
+        e->setToolTip(QStringLiteral(" Above 0, at most 1,000 [Kcal/h] "));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
     layout->addWidget(Frame1);

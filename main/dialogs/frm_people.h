@@ -27,6 +27,7 @@ public:
     QGroupBox *Frame2 = nullptr;
     QLineEdit *TxtSensible_New = nullptr;
     QLineEdit *TxtLatent_New = nullptr;
+    QLabel *LblAboveZero = nullptr; // what OK takes
     QPushButton *CmdOK = nullptr;
 
     void CmdOK_Click();

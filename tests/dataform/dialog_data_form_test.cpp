@@ -275,6 +275,16 @@ TEST_F(DataFormDialogs, SurroundingsALinkRefusesLeaveTheStoredMean)
     EXPECT_EQ(State().DataChanged, kFalse);
 }
 
+// The hours boxes take two characters: where the hours are typed, the form
+// says they are whole hours.
+TEST_F(DataFormDialogs, TheHoursBoxesSayTheyTakeWholeHours)
+{
+    for (QLineEdit *box : {form->Txt54, form->Txt55, form->Txt56, form->Txt81})
+        EXPECT_TRUE(box->toolTip().contains(QLatin1String("Whole hours")) &&
+                    box->toolTip().contains(QLatin1String("two characters")))
+            << box->objectName().toStdString() << ": " << box->toolTip().toStdString();
+}
+
 TEST_F(DataFormDialogs, LoadPerPersonOnlyBeforeChambersExist)
 {
     seedChambers(1);

@@ -7,6 +7,8 @@
 #include "tests/dialogs/limits_check.h"
 #include "tests/support/test_folder.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -121,6 +123,25 @@ TEST_F(GoToAndPeople, DefaultsShowWithTheLocaleSign)
     EXPECT_EQ(dlg.TxtLatent_Old->text(), QStringLiteral("180,0"));
     EXPECT_TRUE(dlg.TxtSensible_New->text().isEmpty());
     EXPECT_EQ(FormatOneDecimal(1234.56), QStringLiteral("1.234,6"));
+}
+
+// OK takes no 0, with no message: the dialog says so beside the boxes, and
+// why (a 0 stored is the default's).
+TEST_F(GoToAndPeople, TheDialogSaysThatItTakesNoZero)
+{
+    State().CurrentChamber = 1;
+    FrmPeople dlg;
+    dlg.show();
+    ASSERT_NE(dlg.LblAboveZero, nullptr);
+    EXPECT_TRUE(dlg.LblAboveZero->isVisible());
+    const QString said = dlg.LblAboveZero->text();
+    for (const char *words : {"above 0", "a 0 is not taken", "120 and 180"})
+        EXPECT_TRUE(said.contains(QLatin1String(words), Qt::CaseInsensitive))
+            << words << ": " << said.toStdString();
+    EXPECT_EQ(dlg.LblAboveZero->parentWidget(), dlg.Frame2);
+    for (QLineEdit *box : {dlg.TxtSensible_New, dlg.TxtLatent_New})
+        EXPECT_TRUE(box->toolTip().contains(QLatin1String("Above 0")))
+            << box->objectName().toStdString();
 }
 
 TEST_F(GoToAndPeople, NewLoadsAfterConfirmation)
