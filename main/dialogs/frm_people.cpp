@@ -109,6 +109,9 @@ FrmPeople::FrmPeople(QWidget *parent) : SunkenEdgeDialog(parent)
     rec.LatentPerPerson = EffectiveLatentPerPerson(rec);
     TxtSensible_Old->setText(FormatOneDecimal(rec.SensiblePerPerson));
     TxtLatent_Old->setText(FormatOneDecimal(rec.LatentPerPerson));
+    // Centred by the size its boxes and note give it, so that it is whole on
+    // the screen at any scale.
+    adjustSize();
     CenterForm(this);
 
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });

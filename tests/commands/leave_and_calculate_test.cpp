@@ -170,10 +170,13 @@ TEST_F(Calculate, AForcedKBeforeTheSurroundingsLeavesThemToBeAskedFor)
         EXPECT_EQ(start, chamberBefore ? QStringLiteral("28 ") + ambient
                                        : ambient + QLatin1Char(' ') + ambient)
             << chamberBefore;
-        EXPECT_EQ(ResultsForm(), nullptr) << chamberBefore;
+        // Nothing was calculated: the data form stays.
+        EXPECT_TRUE(form->isVisible()) << chamberBefore;
+        EXPECT_FALSE(QFile::exists(ResultsFilePath())) << chamberBefore;
 
         CalculateAllChambers();
-        ASSERT_NE(ResultsForm(), nullptr) << chamberBefore;
+        ASSERT_TRUE(QFile::exists(ResultsFilePath())) << chamberBefore;
+        EXPECT_FALSE(form->isVisible()) << chamberBefore;
         const ChamberRecord forced = ReadChamber(chamber);
         EXPECT_EQ(forced.Kappa, 0.3f) << chamberBefore;
         EXPECT_GT(forced.WallHeatGain, 0) << chamberBefore;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,10 @@ TEST_F(GoToAndPeople, TheDialogSaysThatItTakesNoZero)
     for (QLineEdit *box : {dlg.TxtSensible_New, dlg.TxtLatent_New})
         EXPECT_TRUE(box->toolTip().contains(QLatin1String("Above 0")))
             << box->objectName().toStdString();
+    // Centred by its own size: whole on the screen with the note.
+    const QRect screen = dlg.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dlg.frameGeometry())) << dlg.frameGeometry().y();
+    EXPECT_NEAR(dlg.geometry().center().y(), screen.center().y(), 40);
 }
 
 TEST_F(GoToAndPeople, NewLoadsAfterConfirmation)

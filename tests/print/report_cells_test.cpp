@@ -400,13 +400,13 @@ TEST_F(ReportCells, DataSheetGivesTheForcedKTheMeanAroundAndTheLoadPerPerson)
         {31, 3, 0.3},
         {31, 9, 28.5},
         {37, 1, QStringLiteral("Sensible Load per Person")},
-        {37, 3, 130},
-        {37, 9, 170},
+        {37, 3, 130.0},
+        {37, 9, 170.0},
         // Chamber 2: k from the walls, surroundings never set, the defaults.
         {48 + 31, 3, QStringLiteral("none")},
         {48 + 31, 9, QStringLiteral("not set")},
-        {48 + 37, 3, 120},
-        {48 + 37, 9, 180},
+        {48 + 37, 3, 120.0},
+        {48 + 37, 9, 180.0},
     };
     for (const auto &c : cells) {
         SCOPED_TRACE(xl::CellName(c.row, c.col).toStdString());
