@@ -100,6 +100,8 @@ FrmPeople::FrmPeople(QWidget *parent) : SunkenEdgeDialog(parent)
     rec.LatentPerPerson = EffectiveLatentPerPerson(rec);
     TxtSensible_Old->setText(FormatOneDecimal(rec.SensiblePerPerson));
     TxtLatent_Old->setText(FormatOneDecimal(rec.LatentPerPerson));
+    // Centred by the size its layout gives it (see FrmForced_k).
+    adjustSize();
     CenterForm(this);
 
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
