@@ -87,7 +87,10 @@ set(KV_TEST_TIMEOUT 300 CACHE STRING "Seconds a CTest entry may run")
 # Nth of its tests (GoogleTest's sharding): a program whose tests are long
 # work (child processes, LibreOffice, a kill at every step) is no single
 # entry that a busy machine or the sanitizer build takes past its timeout,
-# and its entries run side by side.
+# and its entries run side by side. Each program runs its tests in an order
+# of its own each time (GoogleTest's shuffle), so that no test leans on what
+# another left; the seed is printed first ("Randomizing tests' orders with a
+# seed of N"), and --gtest_random_seed=N repeats that order.
 function(kv_test name dir)
     cmake_parse_arguments(KV "" "SHARDS" "LIBS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
@@ -101,13 +104,13 @@ function(kv_test name dir)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set(env "KELVARA_SHARE=${KV_BIN_DIR}" "KELVARA_SOURCE=${PROJECT_SOURCE_DIR}")
     if(NOT KV_SHARDS)
-        add_test(NAME ${name} COMMAND ${name})
+        add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${KV_TEST_TIMEOUT} ENVIRONMENT "${env}")
         return()
     endif()
     foreach(n RANGE 1 ${KV_SHARDS})
         math(EXPR index "${n} - 1")
-        add_test(NAME ${name}/${n} COMMAND ${name})
+        add_test(NAME ${name}/${n} COMMAND ${name} --gtest_shuffle)
         set_tests_properties(${name}/${n} PROPERTIES TIMEOUT ${KV_TEST_TIMEOUT} ENVIRONMENT
             "${env};GTEST_TOTAL_SHARDS=${KV_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()

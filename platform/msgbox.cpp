@@ -164,10 +164,17 @@ private:
         }
         return {0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0};
     }
+    // On the screen, its frame included, and its text given the height it
+    // needs (a text broken inside its words, where a line is wider than
+    // the box, comes out taller than the box gives it).
     bool fits(const QRect &screen, const QMargins &frame) const
     {
-        return width() + frame.left() + frame.right() <= screen.width() &&
-               height() + frame.top() + frame.bottom() <= screen.height();
+        if (width() + frame.left() + frame.right() > screen.width() ||
+            height() + frame.top() + frame.bottom() > screen.height())
+            return false;
+        layout()->activate();
+        const auto *text = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        return !text || text->heightForWidth(text->width()) <= text->height();
     }
     void place(const QRect &screen, const QMargins &frame)
     {

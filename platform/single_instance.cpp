@@ -4,12 +4,20 @@
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -64,17 +72,82 @@ QString FolderNotWritableText(const QString &program, const QString &why)
                .arg(program);
 }
 
+QString LockWaitNoteText(const QString &program)
+{
+    return QStringLiteral("... < %1 > is Waiting : its Files are in use by another Program "
+                          "...\r... Please Wait ...")
+        .arg(program);
+}
+
+namespace {
+
+// Whether a window of the program is on the screen.
+bool AWindowIsShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget *w) {
+        return w->isVisible() && !w->isMinimized() && w->windowType() != Qt::Popup &&
+               w->windowType() != Qt::ToolTip;
+    });
+}
+
+// The note of a wait begun while no window of the program is on the screen
+// (its start, before its first form): it shows that the program waits, with
+// the wait cursor over it, where nothing else would show for the seconds of
+// the wait. It is drawn before the wait goes on, and then left as it is.
+std::unique_ptr<QWidget> ShowLockWaitNote()
+{
+    auto note = std::make_unique<QFrame>(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+    note->setObjectName(QStringLiteral("FrmLockWait"));
+    note->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    note->setLineWidth(2);
+    auto *text = new QLabel(note.get());
+    text->setObjectName(QStringLiteral("LblWait"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setText(LockWaitNoteText(QCoreApplication::applicationName()).replace(u'\r', u'\n'));
+    auto *layout = new QVBoxLayout(note.get());
+    layout->setContentsMargins(24, 18, 24, 18);
+    layout->addWidget(text);
+    note->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect at = note->rect();
+        at.moveCenter(screen->availableGeometry().center());
+        note->move(at.topLeft());
+    }
+    note->show();
+    // Nothing else of the program is on the screen, so no input can reach
+    // it meanwhile, and none is taken.
+    QWindow *window = note->windowHandle();
+    QDeadlineTimer deadline(1000);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (window && !window->isExposed() && !deadline.hasExpired()) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    note->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return note;
+}
+
+} // namespace
+
 void ShowLockWaitsWithTheCursor()
 {
     // The cursor changes at once, with no event handled meanwhile: the wait
-    // lies in the middle of a commit, which nothing may enter.
+    // lies in the middle of a commit, which nothing may enter. With no
+    // window on the screen a note shows the wait.
     SetLockWaitHook([](bool waiting) {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
             return;
-        if (waiting)
+        static std::unique_ptr<QWidget> note;
+        if (waiting) {
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
+            if (!note && !AWindowIsShown())
+                note = ShowLockWaitNote();
+        } else {
+            note.reset();
             QGuiApplication::restoreOverrideCursor();
+        }
     });
 }
 

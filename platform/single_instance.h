@@ -72,9 +72,13 @@ QString LockFailedText(const QString &program, const QString &why);
 std::unique_ptr<SingleInstance> TakeFolderLock(const QString &lockName, const QString &program,
                                                const QString &title);
 // Every wait of a set for its folder (held by another program's sweep, at
-// most a few seconds) shows the wait cursor; TakeFolderLock installs it for
-// the program whose windows wait.
+// most a few seconds) shows the wait cursor, and, while no window of the
+// program is on the screen (at its start), a note "FrmLockWait" of
+// LockWaitNoteText with the cursor over it. TakeFolderLock installs it for
+// the program whose windows wait; the editors' programs install it at their
+// start.
 void ShowLockWaitsWithTheCursor();
+QString LockWaitNoteText(const QString &program);
 // Its messages: the folder in use (`holder` "" when not known), the folder
 // that cannot be written (`why` names it).
 QString FolderInUseText(const QString &program, const QString &folder, const QString &holder);

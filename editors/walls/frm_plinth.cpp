@@ -89,6 +89,10 @@ void FrmPlinth::Form_Load()
     WallsChanged = 0;
     InsulChanged = 0;
 
+    // The program Plinthor shows its waits for a folder held as every
+    // program does (in the main program its own start has installed it).
+    if (m_build == PlinthBuild::Plinthor)
+        ShowLockWaitsWithTheCursor();
     // One editor at a time on the catalogues: a quit restores from its own
     // reference copies and would undo another editor's save.
     m_editLock = std::make_unique<SingleInstance>(WallsEditorLockName(), ProgramFolder());

@@ -137,6 +137,9 @@ FrmForced_k::FrmForced_k(const ForcedKappaInputs &in, QWidget *parent)
     TxtNew->clear();
     // The one box the user types in has the focus from the start.
     TxtNew->setFocus();
+    // Centred by the size its layout gives it, not by the size a window has
+    // before it is first laid out (which put it against the right edge).
+    adjustSize();
     CenterForm(this);
 
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });

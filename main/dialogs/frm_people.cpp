@@ -110,7 +110,7 @@ FrmPeople::FrmPeople(QWidget *parent) : SunkenEdgeDialog(parent)
     TxtSensible_Old->setText(FormatOneDecimal(rec.SensiblePerPerson));
     TxtLatent_Old->setText(FormatOneDecimal(rec.LatentPerPerson));
     // Centred by the size its boxes and note give it, so that it is whole on
-    // the screen at any scale.
+    // the screen at any scale (see FrmForced_k).
     adjustSize();
     CenterForm(this);
 

@@ -91,6 +91,8 @@ FrmSysk::FrmSysk(bool indicatorShown, QWidget *parent)
         Txt_Weight->clear();
     }
     HadPackagingData = rec.SpecificHeat != 0 && rec.Weight != 0;
+    // Centred by the size its layout gives it (see FrmForced_k).
+    adjustSize();
     CenterForm(this);
 
     connect(Cbo_SyskMaterial, &QComboBox::activated, this, [this] { Cbo_SyskMaterial_Click(); });

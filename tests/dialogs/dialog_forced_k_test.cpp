@@ -1,6 +1,8 @@
 #include "common/common_state.h"
 #include "editors/walls/catalogue/wall_catalogue.h"
 #include "main/dialogs/frm_forced_k.h"
+#include "main/dialogs/frm_people.h"
+#include "main/dialogs/frm_sysk.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "tests/dialogs/limits_check.h"
@@ -10,11 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace kv;
 
@@ -133,6 +137,27 @@ TEST_F(ForcedKappa, CaptionsSayTheUnitAndTheNewValueHasTheFocus)
         EXPECT_TRUE((*it)->text().contains(unit)) << (*it)->text().toStdString();
         // The whole caption is seen.
         EXPECT_GE((*it)->width(), (*it)->sizeHint().width()) << caption;
+    }
+}
+
+// The data form's dialogs stand centred by the size they are shown at,
+// whole on the screen (they were placed by the size a window has before its
+// layout sizes it: at 800 x 600 their right edges stood at the screen's).
+TEST_F(ForcedKappa, TheDialogsAreCentredByTheSizeTheyAreShownAt)
+{
+    FrmForced_k forced(inputs());
+    FrmPeople people;
+    FrmSysk packaging(false);
+    for (QDialog *dlg : std::initializer_list<QDialog *>{&forced, &people, &packaging}) {
+        SCOPED_TRACE(dlg->objectName().toStdString());
+        test::ShowActive(*dlg);
+        const QRect screen = dlg->screen()->availableGeometry();
+        const QRect frame = dlg->frameGeometry();
+        // Within the frame's border: CenterForm centres the size inside it.
+        EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 4)
+            << frame.x() << " + " << frame.width() << " on " << screen.width();
+        EXPECT_TRUE(screen.contains(frame)) << frame.y() << " + " << frame.height();
+        dlg->hide();
     }
 }
 

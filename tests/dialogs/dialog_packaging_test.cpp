@@ -146,7 +146,10 @@ TEST_F(Packaging, CreatedChangedAndDeleted)
     st.DataChanged = kFalse;
     {
         FrmSysk dlg(true);
-        QTest::mouseClick(dlg.Chk_Sysk_Del, Qt::LeftButton);
+        // On its box, where a user clicks it (the dialog is laid out at its
+        // size, and the check box spans its row beyond its text).
+        QTest::mouseClick(dlg.Chk_Sysk_Del, Qt::LeftButton, {},
+                          QPoint(8, dlg.Chk_Sysk_Del->height() / 2));
         EXPECT_EQ(st.PackagingDataExists, kFalse);
         EXPECT_FALSE(dlg.Txt_cp->isEnabled());
         EXPECT_FALSE(dlg.Cmd_NoMaterial->isEnabled());

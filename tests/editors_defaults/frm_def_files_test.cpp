@@ -1,6 +1,7 @@
 #include "tests/editors_defaults/frm_def_fixture.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/lock_wait_watch.h"
 
 #include "common/file_io.h"
 #include "common/file_lock.h"
@@ -387,6 +388,34 @@ TEST_F(Files, AFileLargerThanAnyOfItsKindRefusesTheEditorUnread)
             << boxes.shown().front().prompt.toStdString();
         EXPECT_EQ(QFileInfo(path).size(), c.most + 1) << "kept as it is";
     }
+}
+
+// Defaults_NIMBO's start, with its program folder held by another program,
+// shows that it waits, with the wait cursor over a note (no window of it is
+// on the screen yet), and then refuses, naming the holder, as the other
+// programs do (it used to open after a silent wait, with lists that could be
+// those of before a committed set it had not recovered).
+TEST_F(Files, TheStandaloneStartShowsItsWaitForAFolderHeldAndNamesTheHolder)
+{
+    test::LockWaitWatch watch;
+    test::LockHolder holder(QStringLiteral(".kvfolder"), folder.path());
+    ASSERT_TRUE(holder.held());
+    test::ScriptedMsgBox boxes;
+    boxes.expect("!! The Files of DEFAULT VALUES cannot be OPENED !!");
+    FrmDef refused(DefaultsBuild::Standalone);
+    EXPECT_FALSE(refused.loaded());
+    EXPECT_TRUE(watch.waitShown(true));
+    EXPECT_FALSE(test::LockWaitWatch::CursorIsWait());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString prompt = boxes.shown().back().prompt;
+    EXPECT_TRUE(prompt.contains(folder.file(QStringLiteral(".kvfolder.lock")) +
+                                QStringLiteral(" is held by ")))
+        << prompt.toStdString();
+    if (QFileInfo::exists("/proc/locks")) {
+        EXPECT_TRUE(prompt.contains(QStringLiteral("process %1").arg(holder.pid())))
+            << prompt.toStdString();
+    }
+    boxes.verifyDone();
 }
 
 TEST_F(Files, OneEditorAtATimeOnTheProgramFolder)

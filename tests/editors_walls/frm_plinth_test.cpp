@@ -4,6 +4,7 @@
 #include "editors/walls/frm_w_help.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/lock_wait_watch.h"
 #include "tests/support/test_folder.h"
 
 #include "common/common_state.h"
@@ -971,6 +972,31 @@ TEST_F(Editor, ADefaultsEditorOpenOnTheFolderLeavesItOpen)
     quit();
     EXPECT_FALSE(form->isVisible());
     EXPECT_NE(folder.readFile("WALLS.CMB"), saved);
+    boxes.verifyDone();
+}
+
+// Plinthor's start, with its program folder held by another program, shows
+// that it waits, with the wait cursor over a note (no window of it is on the
+// screen yet), and then refuses, naming the holder.
+TEST_F(Editor, PlinthorsStartShowsItsWaitForAFolderHeldAndNamesTheHolder)
+{
+    test::LockWaitWatch watch;
+    test::LockHolder holder(QStringLiteral(".kvfolder"), folder.path());
+    ASSERT_TRUE(holder.held());
+    boxes.expect("!! WALLS & INSULATION Data cannot be OPENED !!");
+    FrmPlinth refused(PlinthBuild::Plinthor);
+    EXPECT_FALSE(refused.loaded());
+    EXPECT_TRUE(watch.waitShown(true));
+    EXPECT_FALSE(test::LockWaitWatch::CursorIsWait());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString prompt = boxes.shown().back().prompt;
+    EXPECT_TRUE(prompt.contains(folder.file(QStringLiteral(".kvfolder.lock")) +
+                                QStringLiteral(" is held by ")))
+        << prompt.toStdString();
+    if (QFileInfo::exists("/proc/locks")) {
+        EXPECT_TRUE(prompt.contains(QStringLiteral("process %1").arg(holder.pid())))
+            << prompt.toStdString();
+    }
     boxes.verifyDone();
 }
 

@@ -175,6 +175,7 @@ TEST_F(ReportRunner, ASaveBesideAJournalThatStaysSaysSo)
                  journal);
     EXPECT_EQ(RunReport(job, fill, f.view()), ReportOutcome::Done);
     boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown().back().prompt.contains(QStringLiteral("kept where it is")));
     EXPECT_TRUE(QFile::exists(out));
     EXPECT_EQ(folder.readFile(QStringLiteral("XLFiles/X.kvset~")), QByteArray("damaged\n"));

@@ -1,10 +1,13 @@
 #include "tests/support/form_fixture.h"
 #include "tests/support/leftovers.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/lock_wait_watch.h"
 
 #include "main/dataform/frm_data.h"
 #include "main/dataform/new_chamber.h"
 #include "main/window/frm_old_study.h"
 #include "main/window/mdi_form1.h"
+#include "main/window/program_folder_lock.h"
 #include "main/window/startup.h"
 
 #include "common/number_text.h"
@@ -12,6 +15,7 @@
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
 #include "common/widgets/form_helpers.h"
+#include "platform/single_instance.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -626,6 +630,33 @@ TEST_F(Startup, TellsWhatTheCalculationsRecoveryDid)
             << box.shown().front().prompt.toStdString();
         EXPECT_FALSE(exists(journal));
         window.reset();
+    }
+}
+
+// A start whose program folder another program holds shows that it waits:
+// no window of the program is on the screen yet, and a note shows the wait,
+// with the wait cursor over it (until then nothing showed for the seconds of
+// the wait, and then the box came); the box then names the holder.
+TEST_F(Startup, AStartThatWaitsForItsFolderShowsItAndNamesTheHolder)
+{
+    test::LockWaitWatch watch;
+    // As the program's main takes it, which shows every wait for a folder.
+    const std::unique_ptr<SingleInstance> program = TakeProgramFolder();
+    ASSERT_NE(program, nullptr);
+    test::LockHolder holder(QStringLiteral(".kvfolder"), folder.path());
+    ASSERT_TRUE(holder.held());
+    test::ScriptedMsgBox box;
+    box.expect(folder.file(QStringLiteral(".kvfolder.lock")) + QStringLiteral(" is held by "));
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    box.verifyDone();
+    EXPECT_TRUE(watch.waitShown(true));
+    EXPECT_FALSE(test::LockWaitWatch::CursorIsWait());
+    EXPECT_FALSE(test::LockWaitWatch::NoteShown());
+    if (QFileInfo::exists(QStringLiteral("/proc/locks"))) {
+        EXPECT_TRUE(
+            box.shown().front().prompt.contains(QStringLiteral("process %1").arg(holder.pid())))
+            << box.shown().front().prompt.toStdString();
     }
 }
 

@@ -121,6 +121,10 @@ void FrmDef::Form_Load()
     // as it read them at its load, and would undo what the other stored.
     // (The wall and insulation editor may be open beside it: their writes
     // of the defaults are kept apart by the defaults' write lock.)
+    // The program Defaults_NIMBO shows its waits for a folder held as every
+    // program does (in the main program its own start has installed it).
+    if (m_build == DefaultsBuild::Standalone)
+        ShowLockWaitsWithTheCursor();
     m_editLock = std::make_unique<SingleInstance>(DefaultsEditorLockName(), ProgramFolder());
     if (m_editLock->state() == SingleInstance::State::NotWritable) {
         refuseToOpen(DefaultsFolderNotWritableText(m_editLock->failure()));
@@ -141,9 +145,17 @@ void FrmDef::Form_Load()
         swept = SweepProgramFolders();
     // A set of files that a kill interrupted is finished first; only the
     // holder of the folder may, as another editor's set may be under way.
-    // One that stays (or a folder that could not be held) is told: the
-    // lists shown are then those from before it.
-    TakeSweep(swept, RecoverFileSet(JournalPath()));
+    // A folder that stays held past the wait (or a recovery that cannot
+    // write) refuses the editor, naming the holder: the lists read now could
+    // be those of before a committed set, and a save would write them back.
+    // A journal that stays (or a folder the sweep could not hold) is told,
+    // and the editor opens beside it, as every program does.
+    const IoStatus recovered = RecoverFileSet(JournalPath());
+    if (!recovered && recovered.error == IoError::WriteFailed) {
+        refuseToOpen(FilesUnreadableText(recovered.message));
+        return;
+    }
+    TakeSweep(swept, recovered);
     if (const QString told = SweepText(swept); !told.isEmpty())
         MsgBox(told, vbOKOnly | vbExclamation, WriteFailedTitle());
     RemoveFocusFile();
