@@ -32,6 +32,8 @@ QWidget *boxForStop(FrmData &form, CalculationResult::Cause cause)
         return form.Cmb42;
     case Cause::CoolingTime:
         return form.Txt81;
+    case Cause::Surroundings:
+        return form.CmdMean;
     case Cause::Product:
     case Cause::ProductsCatalogue:
         return form.visibleProductList();
