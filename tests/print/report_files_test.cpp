@@ -405,7 +405,8 @@ TEST_F(ReportFiles, TheReportToolMakesEachReport)
 
 // kv-report puts the workbook and its printed pages in place as one pair:
 // when either cannot be replaced (a folder stands in its place), neither is,
-// whichever of the two it is, and the message names it.
+// whichever of the two it is, and the message names it; a folder of that
+// name is a command line that cannot be followed, refused before any work.
 TEST_F(ReportFiles, TheReportToolReplacesTheWorkbookAndItsPdfTogether)
 {
     WriteStudy(2);
@@ -429,7 +430,7 @@ TEST_F(ReportFiles, TheReportToolReplacesTheWorkbookAndItsPdfTogether)
                 {folder.path(), QStringLiteral("data"), xlsx, QStringLiteral("--pdf"), pdf});
         ASSERT_TRUE(p.waitForFinished(-1));
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+        EXPECT_EQ(p.exitCode(), 2) << err.toStdString();
         EXPECT_TRUE(err.contains(blocker)) << err.toStdString();
         if (blocker != xlsx) {
             EXPECT_EQ(*test::ReadTestFile(xlsx), olderBook) << "the workbook is the older one";
