@@ -472,10 +472,9 @@ IoStatus NewFile::create(const QString &path, const QString &target, std::option
                       keep ? 0600 : 0666);
         CountFileWork(1, 0, 0);
         if (m_fd < 0)
-            return IoStatus::Fail(
-                IoError::WriteFailed,
-                QStringLiteral("cannot create %1: %2").arg(m_path, SystemError()),
-                IoCause::InputOutput, m_path);
+            return IoStatus::Fail(IoError::WriteFailed,
+                                  QStringLiteral("cannot create %1: %2").arg(m_path, SystemError()),
+                                  IoCause::InputOutput, m_path);
         while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
         }
         if (StillNamed(m_fd, m_name) || attempt == 3)

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace kv::fileio {
 
 // The file of ours in a folder that its sets hold (shared) while they run and

@@ -179,8 +179,8 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
             out.path = s.path;
         }
     };
-    QSet<QString> named;  // the staging files and backups of journals that stay
-    bool unknown = false; // a journal that stays cannot be read, or is not ours
+    QSet<QString> named;   // the staging files and backups of journals that stay
+    bool unknown = false;  // a journal that stays cannot be read, or is not ours
     bool journals = false; // a journal is there
     for (const QString &name : names) {
         if (!SweptJournal(name, where))

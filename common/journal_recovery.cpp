@@ -75,10 +75,10 @@ IoStatus RecoverJournal(const QString &journalPath)
     const QString journal = JournalFile(Absolute(journalPath));
     const QList<SetKind> kinds = KindsNamed(NameOf(journal));
     if (kinds.isEmpty())
-        return IoStatus::Fail(IoError::Failed,
-                              QStringLiteral("%1 is no journal of ours by its name")
-                                  .arg(Shown(journal)),
-                              IoCause::None, journal);
+        return IoStatus::Fail(
+            IoError::Failed,
+            QStringLiteral("%1 is no journal of ours by its name").arg(Shown(journal)),
+            IoCause::None, journal);
     if (FormOf(kinds.first()) == JournalForm::Patch)
         return RecoverPatch(journal, PatchedFile(journal, kinds.first()));
     return RecoverFileSet(journal);

@@ -140,8 +140,8 @@ IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
     // Written in place, a file of two names would change under the other
     // one too (a working file that is a catalogue's second name).
     if (st.st_nlink > 1)
-        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(m_path),
-                              IoCause::SecondName, m_path);
+        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(m_path), IoCause::SecondName,
+                              m_path);
     const qint64 pos = static_cast<qint64>(n - 1) * m_len;
     if (st.st_size < pos) {
         const QByteArray gap(static_cast<qsizetype>(pos - st.st_size), '\0');

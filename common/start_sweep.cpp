@@ -87,8 +87,7 @@ IoStatus SweepProgramFolders()
     if (setting.error() == IoError::Damaged) {
         IoStatus damaged = setting.status;
         damaged.notes = {JournalNote{QDir(program).filePath(QStringLiteral("~veltra.fst")),
-                                     std::nullopt, JournalNote::Outcome::Kept,
-                                     damaged.message}};
+                                     std::nullopt, JournalNote::Outcome::Kept, damaged.message}};
         add(damaged);
     }
     QString studies = setting ? *setting : QString();
@@ -134,8 +133,8 @@ namespace kv {
 bool SweepLeftSomething(const IoStatus &swept)
 {
     return !swept || std::any_of(swept.notes.begin(), swept.notes.end(), [](const JournalNote &n) {
-               return n.outcome != JournalNote::Outcome::CarriedOut && !n.why.isEmpty();
-           });
+        return n.outcome != JournalNote::Outcome::CarriedOut && !n.why.isEmpty();
+    });
 }
 
 QString SweepText(const IoStatus &swept)

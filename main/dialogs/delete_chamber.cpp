@@ -43,10 +43,11 @@ void tellNotDeleted(const QString &what, const QString &path, const IoStatus &wh
 
 void TellPackagingNotDeleted(int chamber, const IoStatus &why)
 {
-    tellNotDeleted(QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN DELETED").arg(chamber),
-                   PackagingWorkFile().path(), why,
-                   QStringLiteral("The Chambers after it have the Packaging of the one before "
-                                  "them: Check them"));
+    tellNotDeleted(
+        QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN DELETED").arg(chamber),
+        PackagingWorkFile().path(), why,
+        QStringLiteral("The Chambers after it have the Packaging of the one before "
+                       "them: Check them"));
 }
 
 void ConfirmDeleteChamber()

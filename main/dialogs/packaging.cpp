@@ -59,8 +59,7 @@ IoStatus TrimPackagingFile()
     const Result<QList<PackagingRecord>> all = file.readRecords();
     if (!all)
         return all.status;
-    if (!ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, all->mid(0, keep),
-                                                   {}))
+    if (!ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, all->mid(0, keep), {}))
         return NotRewritten(file);
     return {};
 }

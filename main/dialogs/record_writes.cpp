@@ -3,7 +3,6 @@
 #include "common/record_file.h"
 #include "platform/msgbox.h"
 
-
 #include <optional>
 
 namespace kv {

@@ -411,9 +411,9 @@ void FrmCopy::CmdGo_Click()
     if (HasNotesToTell(stays.notes))
         summary += QStringLiteral("\r\r") + SweepText(stays);
     MsgBox(summary,
-           !failures.isEmpty()           ? vbCritical
+           !failures.isEmpty()         ? vbCritical
            : SweepLeftSomething(stays) ? vbExclamation
-                                         : vbInformation,
+                                       : vbInformation,
            QStringLiteral("  ! !   ATTENTION : COPY of FILES ! ! "));
 }
 

@@ -985,8 +985,8 @@ TEST(JournalKinds, EveryKindHasItsRow)
               (QStringList{QStringLiteral("CALCSET.TMP"), QStringLiteral("OPENSET.TMP"),
                            QStringLiteral("WALLS_INSUL.JNL"), QStringLiteral("DEFAULTS.KVSET"),
                            QStringLiteral("POWERSET.TMP")}));
-    EXPECT_EQ(SetMemberNames(SetKind::Report), (QStringList{QStringLiteral(".xlsx"),
-                                                            QStringLiteral(".pdf")}));
+    EXPECT_EQ(SetMemberNames(SetKind::Report),
+              (QStringList{QStringLiteral(".xlsx"), QStringLiteral(".pdf")}));
     EXPECT_EQ(FilesJournalName(QStringLiteral("walk")), QStringLiteral("walk.kvset~"));
 }
 
@@ -1008,10 +1008,14 @@ TEST_F(JournalTest, RecoverJournalTakesAnyKindByItsNameAndNotesIt)
         {"POWERSET.TMP", "kv-patch 2\nRESULTS.%40%40%40\n7\n0\nabcd\nend\n", true,
          SetKind::PowerStore, Outcome::CarriedOut, QByteArray::fromHex("abcd") + "sults"},
         {"POWERSET.TMP", "damaged", false, SetKind::PowerStore, Outcome::Kept, "results"},
-        {"CALCSET.TMP", "KVSET 2 calculation\ncommit\nD - WALLS.CMB\n", false,
-         SetKind::Calculation, Outcome::Kept, "results"},
-        {"CALCSET.TMP", "KVSET 2 calculation\ncommit\nD - RESULTS.%40%40%40\n", true,
-         SetKind::Calculation, Outcome::CarriedOut, {}},
+        {"CALCSET.TMP", "KVSET 2 calculation\ncommit\nD - WALLS.CMB\n", false, SetKind::Calculation,
+         Outcome::Kept, "results"},
+        {"CALCSET.TMP",
+         "KVSET 2 calculation\ncommit\nD - RESULTS.%40%40%40\n",
+         true,
+         SetKind::Calculation,
+         Outcome::CarriedOut,
+         {}},
         {"S.kvset~", "KVSET 2 study\nprepare\n", true, std::nullopt, Outcome::CarriedOut,
          "results"},
         {"DEFAULTS.KVSET", "", true, SetKind::Defaults, std::nullopt, "results"},

@@ -402,9 +402,10 @@ TEST(StartSweep, AFolderHeldByAnotherProgramIsToldWhereJournalsWait)
         const IoStatus s = SweepProgramFolders();
         holder.kill();
         const QString program = QFileInfo(home.path()).absoluteFilePath();
-        const auto notHeld = std::find_if(s.notes.begin(), s.notes.end(), [&](const JournalNote &n) {
-            return n.outcome == JournalNote::Outcome::FolderNotHeld;
-        });
+        const auto notHeld =
+            std::find_if(s.notes.begin(), s.notes.end(), [&](const JournalNote &n) {
+                return n.outcome == JournalNote::Outcome::FolderNotHeld;
+            });
         if (!c.journal) {
             EXPECT_EQ(notHeld, s.notes.end());
             EXPECT_TRUE(SweepText(s).isEmpty()) << SweepText(s).toStdString();
@@ -412,7 +413,8 @@ TEST(StartSweep, AFolderHeldByAnotherProgramIsToldWhereJournalsWait)
         }
         ASSERT_NE(notHeld, s.notes.end()) << s.message.toStdString();
         EXPECT_EQ(notHeld->path, program);
-        EXPECT_TRUE(notHeld->why.startsWith(program + QStringLiteral("/.kvfolder.lock is held by ")))
+        EXPECT_TRUE(
+            notHeld->why.startsWith(program + QStringLiteral("/.kvfolder.lock is held by ")))
             << notHeld->why.toStdString();
         EXPECT_TRUE(SweepLeftSomething(s));
         const QString told = SweepText(s);
@@ -438,7 +440,8 @@ TEST(StartSweep, TheLinesToldAreMadeFromTheNotes)
                              JournalNote::Outcome::CarriedOut, QString()};
     IoStatus swept;
     swept.notes = {done, silent};
-    IoStatus recovered = IoStatus::Fail(IoError::Damaged, kept.why, IoCause::JournalStays, kept.path);
+    IoStatus recovered =
+        IoStatus::Fail(IoError::Damaged, kept.why, IoCause::JournalStays, kept.path);
     recovered.notes = {kept};
     TakeSweep(swept, recovered);
     TakeSweep(swept, recovered);

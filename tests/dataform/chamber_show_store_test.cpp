@@ -283,12 +283,11 @@ TEST_F(ChamberShowStore, ShowingTellsTheSnapshotNotWritten)
     QFile::remove(snapshot);
     ASSERT_TRUE(QDir().mkpath(snapshot));
     test::ScriptedMsgBox box;
-    box.expect(QStringLiteral("!! The Copy of Chamber No 1 as shown has NOT BEEN WRITTEN !!\r"
-                              "cannot replace ") +
-               snapshot +
-               QStringLiteral(": it is a folder\r... The Copy last written stays ...\r... \"") +
-               snapshot +
-               QStringLiteral("\" is no plain File: Remove or Rename what stands there ..."));
+    box.expect(
+        QStringLiteral("!! The Copy of Chamber No 1 as shown has NOT BEEN WRITTEN !!\r"
+                       "cannot replace ") +
+        snapshot + QStringLiteral(": it is a folder\r... The Copy last written stays ...\r... \"") +
+        snapshot + QStringLiteral("\" is no plain File: Remove or Rename what stands there ..."));
     show(1);
     box.verifyDone();
     EXPECT_EQ(form->Txt11->text().trimmed(), StoredChamber(1).SpaceName.trimmed());

@@ -235,7 +235,8 @@ TEST(AfterCalculation, FormsPassKilledWhileWritingLeavesEveryChamberOldOrNew)
     for (int k = 1; k < 5; ++k) {
         SCOPED_TRACE(k);
         dir.writeFile(kChamberFileName, old);
-        ASSERT_TRUE(killedAtByte(rlim_t(k) * kChamberRecordLength, [&] { static_cast<void>(pass()); }))
+        ASSERT_TRUE(
+            killedAtByte(rlim_t(k) * kChamberRecordLength, [&] { static_cast<void>(pass()); }))
             << "the write did not reach byte " << k * kChamberRecordLength;
         ASSERT_TRUE(RecoverCalculationOutputs());
         const QByteArray now = dir.readFile(kChamberFileName);
