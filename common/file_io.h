@@ -45,6 +45,8 @@ struct JournalNote
         CarriedOut,    // finished or undone (or, found empty, removed)
         Kept,          // carried out in no part, kept where it is
         FolderNotHeld, // `path` is a folder whose sets could not be recovered for now
+        Damaged,       // `path` is a file of ours that could not be taken (larger than
+                       // any of its kind), left as it is
     };
     QString path;                // the journal, or the folder
     std::optional<SetKind> kind; // none for a folder, or a journal of no kind of ours

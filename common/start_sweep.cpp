@@ -87,7 +87,7 @@ IoStatus SweepProgramFolders()
     if (setting.error() == IoError::Damaged) {
         IoStatus damaged = setting.status;
         damaged.notes = {JournalNote{QDir(program).filePath(QStringLiteral("~veltra.fst")),
-                                     std::nullopt, JournalNote::Outcome::Kept, damaged.message}};
+                                     std::nullopt, JournalNote::Outcome::Damaged, damaged.message}};
         add(damaged);
     }
     QString studies = setting ? *setting : QString();
@@ -139,16 +139,36 @@ bool SweepLeftSomething(const IoStatus &swept)
 
 QString SweepText(const IoStatus &swept)
 {
+    // A file of ours found damaged is no leftover of a stopped program: it
+    // is told apart, under its own heading.
+    QList<JournalNote> damaged, rest;
+    for (const JournalNote &n : swept.notes)
+        (n.outcome == JournalNote::Outcome::Damaged ? damaged : rest) << n;
     // What stays, or a folder that could not be looked at, was not cleared.
-    const bool notCleared = SweepLeftSomething(swept);
-    const QString told = swept.notes.isEmpty() ? swept.message : NotesText(swept.notes);
-    if (notCleared)
-        return SweepFailureText(told);
-    if (told.isEmpty())
-        return {};
-    QString text = told;
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\r"));
-    return QStringLiteral("!!  Files left by a stopped Program were cleared  !!\r") + text;
+    const bool failedUntold = !swept && swept.notes.isEmpty();
+    const bool notCleared =
+        failedUntold || std::any_of(rest.begin(), rest.end(), [](const JournalNote &n) {
+            return n.outcome != JournalNote::Outcome::CarriedOut && !n.why.isEmpty();
+        });
+    const QString told = swept.notes.isEmpty() ? swept.message : NotesText(rest);
+    QString text;
+    if (notCleared) {
+        text = SweepFailureText(told);
+    } else if (!told.isEmpty()) {
+        text = told;
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\r"));
+        text = QStringLiteral("!!  Files left by a stopped Program were cleared  !!\r") + text;
+    }
+    if (!damaged.isEmpty()) {
+        QString lines = NotesText(damaged);
+        lines.replace(QLatin1Char('\n'), QStringLiteral("\r\r"));
+        const QString part =
+            QStringLiteral("!!  A File of the Program is DAMAGED : it is NOT taken, and stays "
+                           "as it is  !!\r") +
+            lines;
+        text = text.isEmpty() ? part : text + QStringLiteral("\r\r") + part;
+    }
+    return text;
 }
 
 } // namespace kv

@@ -109,6 +109,12 @@ TEST(OwnFilesBound, ADamagedStudiesFolderSettingIsToldAtTheStartAndKept)
     EXPECT_TRUE(swept.message.contains(home.file(QStringLiteral("~veltra.fst")) +
                                        QStringLiteral(" is damaged: it holds 65537 bytes")))
         << swept.message.toStdString();
+    // Told as a damaged file of ours, not as a leftover that could not be
+    // cleared.
+    const QString told = SweepText(swept);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("!!  A File of the Program is DAMAGED")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("could NOT be cleared"))) << told.toStdString();
 
     EXPECT_EQ(ReadStudiesFolderSetting(), QString());
     const StudiesFolder f = UsableStudiesFolder();
