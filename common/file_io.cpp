@@ -424,12 +424,15 @@ IoStatus FileReader::read(qint64 offset, qsizetype length, QByteArray &into) con
     return {};
 }
 
+QString HasAnotherNameReason()
+{
+    return QStringLiteral("the file has another name as well (a hard link), and a write would "
+                          "change it there too; put a file of its own in its place");
+}
+
 QString HasAnotherNameText(const QString &path)
 {
-    return QStringLiteral("%1 cannot be written: the file has another name as well (a hard "
-                          "link), and a write would change it there too; put a file of its own "
-                          "in its place")
-        .arg(path);
+    return QStringLiteral("%1 cannot be written: %2").arg(path, HasAnotherNameReason());
 }
 
 QString StagingPath(const QString &path, const QString &companionName)

@@ -79,6 +79,9 @@ struct [[nodiscard]] IoStatus
     QString message;
     IoCause cause = IoCause::None;
     QString path;
+    // Why, without the file's name, for a text that names the file itself
+    // (set by the record files' writes); "" where only `message` says it.
+    QString reason;
     QList<JournalNote> notes;
 
     IoStatus() = default;
@@ -167,6 +170,8 @@ private:
 // Why a write in place to `path` is refused when the file has another name
 // (a hard link): the write would change the file under that name too.
 QString HasAnotherNameText(const QString &path);
+// The same without the file's name.
+QString HasAnotherNameReason();
 
 // The staging file beside `path`: `companionName` in the same folder when
 // given (the names the program has always used, "NEW.TMP" and its kin), else

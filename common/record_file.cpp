@@ -82,11 +82,15 @@ QString ErrnoText()
 
 } // namespace
 
+QString LinkNotWrittenReason()
+{
+    return QStringLiteral("it is a link to another file, which this program does not write "
+                          "through");
+}
+
 QString LinkNotWrittenText(const QString &path)
 {
-    return QStringLiteral("%1 cannot be written: it is a link to another file, which this "
-                          "program does not write through")
-        .arg(path);
+    return QStringLiteral("%1 cannot be written: %2").arg(path, LinkNotWrittenReason());
 }
 
 IoCause WriteObstacle(const QString &path)
@@ -106,9 +110,11 @@ IoCause WriteObstacle(const QString &path)
 IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
 {
     const auto fail = [this](const QString &why, IoCause cause = IoCause::InputOutput) {
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("%1 cannot be written: %2").arg(m_path, why), cause,
-                              m_path);
+        IoStatus s = IoStatus::Fail(IoError::WriteFailed,
+                                    QStringLiteral("%1 cannot be written: %2").arg(m_path, why),
+                                    cause, m_path);
+        s.reason = why;
+        return s;
     };
     if (n < 1 || m_len <= 0)
         return fail(QStringLiteral("it has no record %1").arg(n), IoCause::None);
@@ -121,8 +127,7 @@ IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
     CountFileWork(1, 0, 0);
     if (fd < 0) {
         if (errno == ELOOP)
-            return IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(m_path), IoCause::Link,
-                                  m_path);
+            return fail(LinkNotWrittenReason(), IoCause::Link);
         if (errno == EISDIR)
             return fail(QStringLiteral("it is a folder, not a file"), IoCause::NotPlainFile);
         return fail(ErrnoText());
@@ -140,8 +145,7 @@ IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
     // Written in place, a file of two names would change under the other
     // one too (a working file that is a catalogue's second name).
     if (st.st_nlink > 1)
-        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(m_path), IoCause::SecondName,
-                              m_path);
+        return fail(HasAnotherNameReason(), IoCause::SecondName);
     const qint64 pos = static_cast<qint64>(n - 1) * m_len;
     if (st.st_size < pos) {
         const QByteArray gap(static_cast<qsizetype>(pos - st.st_size), '\0');

@@ -73,6 +73,8 @@ private:
 
 // Why a write to `path` is refused when a link stands in its place.
 QString LinkNotWrittenText(const QString &path);
+// The same without the file's name.
+QString LinkNotWrittenReason();
 
 // What stands at `path` that writeRecord refuses to write in place: a link
 // (Link), a folder or anything else that is no plain file (NotPlainFile), a

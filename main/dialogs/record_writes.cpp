@@ -73,20 +73,20 @@ QString RecordNotWrittenText(const QString &path, int record, const IoStatus &st
 {
     const QString text =
         QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(path);
-    // The file's own messages begin with its name; the reason follows.
-    const QString prefix = path + QStringLiteral(" cannot be written: ");
-    QString reason = status.message;
-    if (reason.startsWith(prefix))
-        reason = reason.mid(prefix.size());
+    // The record file's failure gives its reason apart from its name.
+    const QString reason = status.reason.isEmpty() ? status.message : status.reason;
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
 QString RecordNotWrittenText(const QString &path, int record)
 {
-    return RecordNotWrittenText(path, record,
-                                WriteObstacle(path) == IoCause::Link
-                                    ? IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(path))
-                                    : IoStatus{});
+    IoStatus obstacle;
+    if (WriteObstacle(path) == IoCause::Link) {
+        obstacle =
+            IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(path), IoCause::Link, path);
+        obstacle.reason = LinkNotWrittenReason();
+    }
+    return RecordNotWrittenText(path, record, obstacle);
 }
 
 void TellWriteFailed(const QString &what, const QString &why, const IoStatus &status,
