@@ -989,14 +989,8 @@ TEST_F(Editor, PlinthorsStartShowsItsWaitForAFolderHeldAndNamesTheHolder)
     EXPECT_TRUE(watch.waitShown(true));
     EXPECT_FALSE(test::LockWaitWatch::CursorIsWait());
     ASSERT_EQ(boxes.shown().size(), 1u);
-    const QString prompt = boxes.shown().back().prompt;
-    EXPECT_TRUE(prompt.contains(folder.file(QStringLiteral(".kvfolder.lock")) +
-                                QStringLiteral(" is held by ")))
-        << prompt.toStdString();
-    if (QFileInfo::exists("/proc/locks")) {
-        EXPECT_TRUE(prompt.contains(QStringLiteral("process %1").arg(holder.pid())))
-            << prompt.toStdString();
-    }
+    EXPECT_TRUE(
+        test::NamesTheFolderHolder(boxes.shown().back().prompt, folder.path(), holder.pid()));
     boxes.verifyDone();
 }
 

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <sys/file.h>
 #include <unistd.h>
@@ -93,5 +95,21 @@ private:
     QString m_name;
     std::vector<LockCallSeen> m_seen;
 };
+
+// Whether a start's refusal `prompt` names the folder lock of `folder` as
+// held and, where the system tells it (/proc/locks), the holder's process.
+inline ::testing::AssertionResult NamesTheFolderHolder(const QString &prompt, const QString &folder,
+                                                       pid_t pid)
+{
+    const QString lock = folder + QStringLiteral("/.kvfolder.lock");
+    if (!prompt.contains(lock + QStringLiteral(" is held by ")))
+        return ::testing::AssertionFailure()
+               << "no holder of " << lock.toStdString() << " named in: " << prompt.toStdString();
+    if (QFileInfo::exists(QStringLiteral("/proc/locks")) &&
+        !prompt.contains(QStringLiteral("process %1").arg(pid)))
+        return ::testing::AssertionFailure()
+               << "process " << pid << " not named in: " << prompt.toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace kv::test

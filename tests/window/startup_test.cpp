@@ -653,11 +653,8 @@ TEST_F(Startup, AStartThatWaitsForItsFolderShowsItAndNamesTheHolder)
     EXPECT_TRUE(watch.waitShown(true));
     EXPECT_FALSE(test::LockWaitWatch::CursorIsWait());
     EXPECT_FALSE(test::LockWaitWatch::NoteShown());
-    if (QFileInfo::exists(QStringLiteral("/proc/locks"))) {
-        EXPECT_TRUE(
-            box.shown().front().prompt.contains(QStringLiteral("process %1").arg(holder.pid())))
-            << box.shown().front().prompt.toStdString();
-    }
+    EXPECT_TRUE(
+        test::NamesTheFolderHolder(box.shown().front().prompt, folder.path(), holder.pid()));
 }
 
 TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
