@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QCache>
 #include <QGroupBox>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTextLayout>
@@ -17,6 +17,152 @@ namespace kv {
 namespace {
 
 DrawingCacheWork g_work;
+
+// What a frame's drawing reads, beside its place.
+struct FrameKey
+{
+    int element;
+    int width;
+    int height;
+    uint state;
+    qint64 palette;
+    int colourGroup;
+    int lineWidth;
+    int midLineWidth;
+    int features;
+    int fontHeight;
+    bool titled;
+    QString style;
+
+    bool operator==(const FrameKey &o) const
+    {
+        return element == o.element && width == o.width && height == o.height && state == o.state &&
+               palette == o.palette && colourGroup == o.colourGroup && lineWidth == o.lineWidth &&
+               midLineWidth == o.midLineWidth && features == o.features &&
+               fontHeight == o.fontHeight && titled == o.titled && style == o.style;
+    }
+};
+
+size_t qHash(const FrameKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.element, k.width, k.height, k.state, k.palette, k.colourGroup,
+                      k.lineWidth, k.midLineWidth, k.features, k.fontHeight, k.titled, k.style);
+}
+
+// What the place of a group box's part reads: the style measures its
+// title's text for every part it is asked for, at every drawing.
+struct GroupBoxPartKey
+{
+    int part;
+    QRect rect;
+    QString text;
+    int alignment;
+    int features;
+    int lineWidth;
+    int midLineWidth;
+    int subControls;
+    int direction;
+    uint state;
+    QFont font;
+    int dpi;
+    QString style;
+
+    bool operator==(const GroupBoxPartKey &o) const
+    {
+        return part == o.part && rect == o.rect && text == o.text && alignment == o.alignment &&
+               features == o.features && lineWidth == o.lineWidth &&
+               midLineWidth == o.midLineWidth && subControls == o.subControls &&
+               direction == o.direction && state == o.state && dpi == o.dpi && style == o.style &&
+               font == o.font;
+    }
+};
+
+size_t qHash(const GroupBoxPartKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.part, k.rect.x(), k.rect.y(), k.rect.width(), k.rect.height(), k.text,
+                      k.alignment, k.features, k.subControls, k.state, k.dpi);
+}
+
+// A frame as the style drew it, and the rectangle inside its lines that is
+// all one: wholly clear (a group box's inside) or one opaque colour. Only
+// the lines around it are drawn from the picture; an opaque inside is
+// filled with its colour, which puts the same pixels at a fraction of the
+// work of blending every pixel of the picture.
+struct KeptFrame
+{
+    QPixmap picture;
+    QRect inside;
+    bool insideClear = true;
+    QColor insideColour;
+};
+
+void FindUniformInside(KeptFrame &frame)
+{
+    const QImage image =
+        frame.picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width(), h = image.height();
+    if (w < 8 || h < 8)
+        return;
+    const auto at = [&image](int x, int y) {
+        return reinterpret_cast<const QRgb *>(image.constScanLine(y))[x];
+    };
+    const int cx = w / 2, cy = h / 2;
+    const QRgb v = at(cx, cy);
+    if (qAlpha(v) != 0 && qAlpha(v) != 255)
+        return;
+    int left = cx, right = cx, top = cy, bottom = cy;
+    while (left > 0 && at(left - 1, cy) == v)
+        --left;
+    while (right < w - 1 && at(right + 1, cy) == v)
+        ++right;
+    while (top > 0 && at(cx, top - 1) == v)
+        --top;
+    while (bottom < h - 1 && at(cx, bottom + 1) == v)
+        ++bottom;
+    const QRect widest(QPoint(left, top), QPoint(right, bottom));
+    const auto uniform = [&](const QRect &r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (at(x, y) != v)
+                    return false;
+        return true;
+    };
+    // Rounded corners may reach into the widest rectangle: a few pixels in.
+    for (int in = 0; in < 4; ++in) {
+        const QRect r = widest.adjusted(in, in, -in, -in);
+        if (r.width() * r.height() * 4 < w * h)
+            return; // too little to be worth it
+        if (uniform(r)) {
+            frame.inside = r;
+            frame.insideClear = qAlpha(v) == 0;
+            frame.insideColour = QColor::fromRgb(v);
+            return;
+        }
+    }
+}
+
+void DrawKeptFrame(QPainter &painter, const QPoint &at, const KeptFrame &frame)
+{
+    const QRect in = frame.inside;
+    if (in.isEmpty()) {
+        painter.drawPixmap(at, frame.picture);
+        return;
+    }
+    const int w = frame.picture.width(), h = frame.picture.height();
+    const QRect ring[] = {QRect(0, 0, w, in.top()),
+                          QRect(0, in.bottom() + 1, w, h - in.bottom() - 1),
+                          QRect(0, in.top(), in.left(), in.height()),
+                          QRect(in.right() + 1, in.top(), w - in.right() - 1, in.height())};
+    for (const QRect &part : ring)
+        if (!part.isEmpty())
+            painter.drawPixmap(at + part.topLeft(), frame.picture, part);
+    if (!frame.insideClear)
+        painter.fillRect(in.translated(at), frame.insideColour);
+}
+
+// Room for the frames of a few forms (a wide group box's picture is most of
+// a megabyte).
+constexpr qsizetype kFrameCacheKilobytes = 32 * 1024;
 
 class DrawingCacheStyle : public QProxyStyle
 {
@@ -47,33 +193,69 @@ public:
         // A group box's frame leaves room above it for a title or a check
         // box, when it has one.
         const auto *box = qobject_cast<const QGroupBox *>(widget);
-        const bool titled = box && (box->isCheckable() || !box->title().isEmpty());
-        const QString key = QStringLiteral("kv-frame-%1-%2x%3-%4-%5-%6-%7-%8-%9-%10-%11-")
-                                .arg(int(element))
-                                .arg(option->rect.width())
-                                .arg(option->rect.height())
-                                .arg(uint(option->state))
-                                .arg(option->palette.cacheKey())
-                                .arg(int(option->palette.currentColorGroup()))
-                                .arg(frame->lineWidth)
-                                .arg(frame->midLineWidth)
-                                .arg(int(frame->features))
-                                .arg(option->fontMetrics.height())
-                                .arg(int(titled)) +
-                            DrawingStyleName(*baseStyle());
-        QPixmap drawn;
-        if (!QPixmapCache::find(key, &drawn)) {
-            drawn = QPixmap(option->rect.size());
-            drawn.fill(Qt::transparent);
+        const FrameKey key{int(element),
+                           option->rect.width(),
+                           option->rect.height(),
+                           uint(option->state),
+                           option->palette.cacheKey(),
+                           int(option->palette.currentColorGroup()),
+                           frame->lineWidth,
+                           frame->midLineWidth,
+                           int(frame->features),
+                           option->fontMetrics.height(),
+                           box && (box->isCheckable() || !box->title().isEmpty()),
+                           DrawingStyleName(*baseStyle())};
+        const KeptFrame *kept = m_frames.object(key);
+        if (!kept) {
+            auto made = std::make_unique<KeptFrame>();
+            made->picture = QPixmap(option->rect.size());
+            made->picture.fill(Qt::transparent);
             QStyleOptionFrame at(*frame);
             at.rect.moveTo(0, 0);
-            QPainter p(&drawn);
+            QPainter p(&made->picture);
             QProxyStyle::drawPrimitive(element, &at, &p, widget);
             p.end();
+            FindUniformInside(*made);
             ++g_work.framesDrawn;
-            QPixmapCache::insert(key, drawn);
+            kept = made.get();
+            const qsizetype kilobytes = qMax<qsizetype>(1, qsizetype(option->rect.width()) *
+                                                               option->rect.height() * 4 / 1024);
+            if (!m_frames.insert(key, made.release(), kilobytes)) {
+                // Larger than the whole cache: drawn by the style.
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+                return;
+            }
         }
-        painter->drawPixmap(option->rect.topLeft(), drawn);
+        DrawKeptFrame(*painter, option->rect.topLeft(), *kept);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+                         const QWidget *widget) const override
+    {
+        const auto *box = control == CC_GroupBox
+                              ? qstyleoption_cast<const QStyleOptionGroupBox *>(option)
+                              : nullptr;
+        // Kept only for the widget's own font, which the key can name.
+        if (!box || !widget || !(option->fontMetrics == widget->fontMetrics()))
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const GroupBoxPartKey key{int(part),
+                                  box->rect,
+                                  box->text,
+                                  int(box->textAlignment),
+                                  int(box->features),
+                                  box->lineWidth,
+                                  box->midLineWidth,
+                                  int(box->subControls),
+                                  int(box->direction),
+                                  uint(box->state),
+                                  widget->font(),
+                                  widget->logicalDpiY(),
+                                  DrawingStyleName(*baseStyle())};
+        if (const QRect *found = m_groupBoxParts.object(key))
+            return *found;
+        const QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+        m_groupBoxParts.insert(key, new QRect(r));
+        return r;
     }
 
     // A caption's line is shaped once and kept: the style shapes the text
@@ -135,11 +317,17 @@ private:
         // The font's key holds neither its kerning nor its hinting, and two
         // fonts of one key may ask for other families: the line is kept for
         // the font itself, which the key only finds.
-        const QString key =
-            font.key() + u'|' + QString::number(int(font.kerning())) + u'|' +
-            QString::number(int(font.hintingPreference())) + u'|' +
-            QString::number(int(font.styleStrategy())) + u'|' +
-            QString::number(painter->device() ? painter->device()->logicalDpiY() : 0) + u'|' + text;
+        // Most captions share a font: its part of the key is made once.
+        const int dpi = painter->device() ? painter->device()->logicalDpiY() : 0;
+        if (m_keyFontDpi != dpi || m_keyFont != font || m_keyFontPart.isEmpty()) {
+            m_keyFont = font;
+            m_keyFontDpi = dpi;
+            m_keyFontPart = font.key() + u'|' + QString::number(int(font.kerning())) + u'|' +
+                            QString::number(int(font.hintingPreference())) + u'|' +
+                            QString::number(int(font.styleStrategy())) + u'|' +
+                            QString::number(dpi) + u'|';
+        }
+        const QString key = m_keyFontPart + text;
         Kept *found = m_lines.object(key);
         if (found && found->font != font) {
             m_lines.remove(key);
@@ -171,12 +359,18 @@ private:
         return kept;
     }
 
+    mutable QCache<FrameKey, KeptFrame> m_frames{kFrameCacheKilobytes};
+    mutable QCache<GroupBoxPartKey, QRect> m_groupBoxParts{1000};
+
     struct Kept
     {
         QFont font;
         std::unique_ptr<QTextLayout> line;
     };
     mutable QCache<QString, Kept> m_lines{2000};
+    mutable QFont m_keyFont;
+    mutable int m_keyFontDpi = -1;
+    mutable QString m_keyFontPart;
 };
 
 } // namespace
@@ -202,11 +396,6 @@ void InstallDrawingCache()
     if (dynamic_cast<DrawingCacheStyle *>(QApplication::style()))
         return;
     QApplication::setStyle(new DrawingCacheStyle(QApplication::style()->name()));
-    // Room for the frames of a few forms (a wide group box's is most of a
-    // megabyte) beside what the style and the icons keep.
-    constexpr int kCacheKilobytes = 32 * 1024;
-    if (QPixmapCache::cacheLimit() < kCacheKilobytes)
-        QPixmapCache::setCacheLimit(kCacheKilobytes);
 }
 
 } // namespace kv

@@ -9,6 +9,7 @@
 #include "platform/sound.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 
 namespace kv {
@@ -242,8 +243,16 @@ QString OutOfLimitsText(const BoxLimits &box, const QString &text)
 
 QWidget *CheckEntryLimits(FrmData &form)
 {
+    // The boxes by their names, found in one walk through the form (a
+    // search by name walks the whole form for each).
+    QHash<QString, QWidget *> named;
+    const QList<QWidget *> widgets = form.findChildren<QWidget *>();
+    for (QWidget *w : widgets)
+        if (!w->objectName().isEmpty() && LimitsOfBox(w->objectName()) &&
+            !named.contains(w->objectName()))
+            named.insert(w->objectName(), w);
     for (const BoxLimits &b : EntryBoxLimits()) {
-        QWidget *box = form.findChild<QWidget *>(QLatin1String(b.control));
+        QWidget *box = named.value(QLatin1String(b.control));
         QString text;
         if (auto *edit = qobject_cast<QLineEdit *>(box))
             text = edit->text();

@@ -595,7 +595,10 @@ void HideResultsForm()
         // box (the percentage, which selects its text as it takes it).
         if (QWidget *focused = QApplication::focusWidget(); focused && f->isAncestorOf(focused))
             focused->clearFocus();
-        f->hide();
+        if (MDIForm1 *main = MainWindow())
+            main->hideChild(f);
+        else
+            f->hide();
     }
 }
 

@@ -20,7 +20,8 @@ void ClockLabel::setText(const QString &text)
         return;
     // The toolbar lays itself out again only for a text that needs
     // another size.
-    const bool resized = sizeFor(text) != sizeFor(m_text);
+    const QSize before = sizeFor(m_text);
+    const bool resized = sizeFor(text) != before;
     m_text = text;
     if (resized)
         updateGeometry();
@@ -31,11 +32,16 @@ QSize ClockLabel::sizeFor(const QString &text) const
 {
     // As a label's text, centred: its bounding rectangle within the frame.
     const QMargins margins = contentsMargins();
+    if (m_measured.size.isValid() && m_measured.text == text && m_measured.margins == margins &&
+        m_measured.minimum == minimumSize() && m_measured.font == font())
+        return m_measured.size;
     const int width = 2000 - margins.left() - margins.right();
     const QRect bounds = fontMetrics().boundingRect(0, 0, width, 2000, 0, text);
-    return (bounds.size() +
-            QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
-        .expandedTo(minimumSize());
+    const QSize size =
+        (bounds.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
+            .expandedTo(minimumSize());
+    m_measured = {text, font(), margins, minimumSize(), size};
+    return size;
 }
 
 QSize ClockLabel::sizeHint() const
@@ -46,8 +52,10 @@ QSize ClockLabel::sizeHint() const
 void ClockLabel::changeEvent(QEvent *event)
 {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_measured = {};
         updateGeometry();
+    }
 }
 
 void ClockLabel::paintEvent(QPaintEvent *)

@@ -34,6 +34,17 @@ private:
     void drawBehind();
 
     QString m_text;
+    // The last size measured, with what it was measured for: a tick
+    // measures only its new time.
+    struct Measured
+    {
+        QString text;
+        QFont font;
+        QMargins margins;
+        QSize minimum;
+        QSize size;
+    };
+    mutable Measured m_measured;
     QPixmap m_behind;
     QString m_behindKey;
 };

@@ -3,6 +3,7 @@
 #include "main/project/project_services.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
+#include "main/window/child_form_area.h"
 
 #include "common/common_state.h"
 #include "common/widgets/form_helpers.h"
@@ -14,7 +15,6 @@
 #include <QLocale>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QTime>
 #include <QTimer>
@@ -74,7 +74,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
         QStringLiteral("Cold Stores / Freezers Loads Calculations Program  < Kelvara >"));
     g_main = this;
 
-    m_stack = new QStackedWidget(this);
+    m_stack = new ChildFormArea(this);
     m_stack->setObjectName(QStringLiteral("ChildForms"));
     setCentralWidget(m_stack);
 
@@ -305,9 +305,17 @@ QWidget *MDIForm1::prepareChild(QWidget *form)
     QWidget *holder = holderFor(form);
     // The size the area gives the form it shows, so that showing it later
     // lays nothing out again.
-    holder->setGeometry(m_stack->contentsRect());
+    holder->setGeometry(m_stack->rect());
     form->show(); // shown with its holder
     return holder;
+}
+
+void MDIForm1::hideChild(QWidget *form)
+{
+    if (QWidget *holder = m_holders.value(form))
+        holder->hide();
+    else
+        form->hide();
 }
 
 void MDIForm1::removeChild(QWidget *form)

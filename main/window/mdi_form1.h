@@ -8,12 +8,13 @@
 class QAction;
 class QLabel;
 class QScrollArea;
-class QStackedWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
 
 namespace kv {
+
+class ChildFormArea;
 
 // The toolbars of the main window: the data toolbar (Toolbar1) in data mode,
 // the results toolbar (Toolbar2) in results mode, none while a results
@@ -78,6 +79,11 @@ public:
     // at the size it is to be shown at, so that showChild only brings it to
     // the front; returns its holder.
     QWidget *prepareChild(QWidget *form);
+    // Hides a child form with its holder, the form itself left shown in
+    // it, so that showChild shows it again as one drawing of the holder
+    // (a form hidden by itself is drawn twice as it is shown again: once
+    // alone and once beneath its controls).
+    void hideChild(QWidget *form);
     // Takes a child form out again (it is not deleted).
     void removeChild(QWidget *form);
     // The child form in front, or nullptr.
@@ -136,7 +142,7 @@ private:
                            int icon);
     QToolBar *m_dataBar = nullptr;    // Toolbar1, data mode
     QToolBar *m_resultsBar = nullptr; // Toolbar2, results mode
-    QStackedWidget *m_stack = nullptr;
+    ChildFormArea *m_stack = nullptr;
     QHash<const QToolButton *, QAction *> m_actions;
     QHash<QWidget *, QWidget *> m_holders; // form -> its scroll holder
     bool m_fitted = false;                 // fitToScreen was asked for

@@ -5,6 +5,7 @@
 #include "tests/commands/commands_fixture.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -197,6 +198,59 @@ TEST_F(CalculateAgain, TheKeptFormHasTheKeysAsItIsShown)
     QTest::keyClick(main->focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(State().CurrentChamber, 2);
     EXPECT_EQ(ResultsForm()->Txt11->text().trimmed(), QStringLiteral("TWO"));
+}
+
+// Counts the drawings of a form and of each of its controls.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *form) : m_form(form)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~PaintCounter() override { QApplication::instance()->removeEventFilter(this); }
+    QHash<QString, int> counts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w == m_form || m_form->isAncestorOf(w))
+                ++counts[w->objectName().isEmpty()
+                             ? QString::fromLatin1(w->metaObject()->className())
+                             : w->objectName()];
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_form;
+};
+
+// The kept form shown again is drawn once, as the first results are: hidden
+// and shown by itself it was drawn alone and then once more beneath every
+// control on it (the second drawing of every caption and box doubled what
+// a later Calculate cost).
+TEST_F(CalculateAgain, TheKeptFormIsDrawnOnceAsItIsShownAgain)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    CalculateAllChambers();
+    QApplication::processEvents();
+    BackToData();
+    QApplication::processEvents();
+    FrmReslt *kept = ResultsForm();
+    ASSERT_NE(kept, nullptr);
+    PaintCounter painted(kept);
+    CalculateAllChambers();
+    ASSERT_EQ(ResultsForm(), kept);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(painted.counts.value(QStringLiteral("FrmReslt")), 1);
+    for (auto it = painted.counts.cbegin(); it != painted.counts.cend(); ++it)
+        EXPECT_LE(it.value(), 1) << it.key().toStdString() << " drawn " << it.value() << " times";
+    EXPECT_EQ(painted.counts.value(QStringLiteral("Txt11")), 1);
 }
 
 } // namespace

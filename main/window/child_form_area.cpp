@@ -1,0 +1,114 @@
+#include "main/window/child_form_area.h"
+
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kv {
+
+ChildFormArea::ChildFormArea(QWidget *parent) : QWidget(parent)
+{
+}
+
+void ChildFormArea::addWidget(QWidget *holder)
+{
+    if (!holder || m_holders.contains(holder))
+        return;
+    holder->setParent(this);
+    holder->setGeometry(rect());
+    m_holders.append(holder);
+    if (!m_current) {
+        m_current = holder;
+        holder->show();
+    } else {
+        holder->hide();
+    }
+    updateGeometry();
+}
+
+void ChildFormArea::removeWidget(QWidget *holder)
+{
+    if (!m_holders.removeOne(holder))
+        return;
+    if (m_current == holder) {
+        m_current = nullptr;
+        if (!m_holders.isEmpty())
+            setCurrentWidget(m_holders.constLast());
+    }
+    updateGeometry();
+}
+
+void ChildFormArea::setCurrentWidget(QWidget *holder)
+{
+    if (!holder || holder == m_current || !m_holders.contains(holder))
+        return;
+    QWidget *before = m_current;
+    m_current = holder;
+    // The focus goes along, as a stacked layout moves it.
+    const QWidget *focused = window()->focusWidget();
+    const bool focusWasBefore = focused && before && before->isAncestorOf(focused);
+    if (before) {
+        before->clearFocus();
+        before->hide();
+    }
+    holder->setGeometry(rect());
+    holder->raise();
+    holder->show();
+    if (focusWasBefore) {
+        if (QWidget *last = holder->focusWidget())
+            last->setFocus();
+        else
+            holder->setFocus();
+    }
+}
+
+QSize ChildFormArea::sizeHint() const
+{
+    QSize s(0, 0);
+    for (const QWidget *h : m_holders)
+        s = s.expandedTo(h->sizeHint());
+    return s;
+}
+
+QSize ChildFormArea::minimumSizeHint() const
+{
+    QSize s(0, 0);
+    for (const QWidget *h : m_holders)
+        s = s.expandedTo(h->minimumSizeHint());
+    return s;
+}
+
+void ChildFormArea::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    bool hiddenResized = false;
+    for (QWidget *h : std::as_const(m_holders)) {
+        if (h->size() == event->size())
+            continue;
+        h->setGeometry(QRect(QPoint(0, 0), event->size()));
+        hiddenResized = hiddenResized || h != m_current;
+    }
+    // A hidden holder takes its new size only as it is shown; it is laid out
+    // once the program is idle again, so that showing it lays nothing out.
+    if (hiddenResized && !m_layOutPending) {
+        m_layOutPending = true;
+        QTimer::singleShot(0, this, [this] { layOutHidden(); });
+    }
+}
+
+void ChildFormArea::layOutHidden()
+{
+    m_layOutPending = false;
+    for (QWidget *h : std::as_const(m_holders)) {
+        if (h == m_current || !h->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        // Drawing one pixel off the screen delivers the moves and sizes a
+        // hidden widget and its controls still wait for.
+        QPixmap pixel(1, 1);
+        h->render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+    }
+}
+
+} // namespace kv
