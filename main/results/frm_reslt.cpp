@@ -562,12 +562,15 @@ void PrepareResultsForm()
     QWidget *drawnWidget = form;
     if (MDIForm1 *main = MainWindow())
         drawnWidget = main->prepareChild(form);
-    // One drawing off the screen lays the controls out and loads the fonts
-    // and the banner picture they use, and the captions are measured; the
-    // form stays hidden.
+    // A drawing off the screen lays the controls out and loads the fonts and
+    // the banner picture they use, and the captions are measured; a second
+    // draws the form as the captions' measure has laid it out (the first
+    // drew it before they were fitted to its width), so that the frames and
+    // captions the form shows are drawn and kept. The form stays hidden.
     QPixmap drawn(drawnWidget->size());
     drawnWidget->render(&drawn);
     form->MeasureCaptions();
+    drawnWidget->render(&drawn);
 }
 
 bool ResultsFormPrepared()

@@ -91,23 +91,20 @@ void ChildFormArea::resizeEvent(QResizeEvent *event)
         hiddenResized = hiddenResized || h != m_current;
     }
     // A hidden holder takes its new size only as it is shown; it is laid out
-    // once the program is idle again, so that showing it lays nothing out.
-    if (hiddenResized && !m_layOutPending) {
-        m_layOutPending = true;
-        QTimer::singleShot(0, this, [this] { layOutHidden(); });
-    }
+    // and drawn off the screen once the size has settled and the program is
+    // idle, so that showing it lays nothing out and finds its frames and
+    // captions drawn at their sizes.
+    if (hiddenResized)
+        m_layOut.start();
 }
 
 void ChildFormArea::layOutHidden()
 {
-    m_layOutPending = false;
     for (QWidget *h : std::as_const(m_holders)) {
         if (h == m_current || !h->testAttribute(Qt::WA_PendingResizeEvent))
             continue;
-        // Drawing one pixel off the screen delivers the moves and sizes a
-        // hidden widget and its controls still wait for.
-        QPixmap pixel(1, 1);
-        h->render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+        QPixmap drawn(h->size());
+        h->render(&drawn);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QTimer>
 #include <QWidget>
 
 namespace kv {
@@ -34,7 +35,7 @@ protected:
 private:
     void layOutHidden();
 
-    bool m_layOutPending = false;
+    QTimer m_layOut;
     QList<QWidget *> m_holders;
     QWidget *m_current = nullptr;
 };
