@@ -1,6 +1,7 @@
 #include "common/widgets/drawing_cache.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCache>
 #include <QGroupBox>
 #include <QImage>
@@ -9,8 +10,13 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTextLayout>
+#include <QWidget>
+
+#include <QPaintEngine>
+#include <QtMath>
 
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -269,7 +275,8 @@ public:
         // A disabled caption the style etches or dithers is the style's.
         const bool marked = !enabled && (proxy()->styleHint(SH_DitherDisabledText) ||
                                          proxy()->styleHint(SH_EtchDisabledText));
-        const QTextLayout *line = marked ? nullptr : keptLine(painter, rect, flags, text);
+        Kept *kept = marked ? nullptr : keptLine(painter, rect, flags, text);
+        const QTextLayout *line = kept ? kept->line.get() : nullptr;
         if (!line) {
             QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
             return;
@@ -290,14 +297,16 @@ public:
                 x = rect.width() - advance;
             else if (flags & Qt::AlignHCenter)
                 x = (rect.width() - advance) / 2;
-            l.draw(painter, QPointF(rect.x() + x, rect.y() + y));
+            const QPointF at(rect.x() + x, rect.y() + y);
+            if (!drawLinePicture(*painter, *kept, at))
+                l.draw(painter, at);
         }
         painter->setPen(saved);
     }
 
 private:
-    const QTextLayout *keptLine(QPainter *painter, const QRect &rect, int flags,
-                                const QString &text) const
+    struct Kept;
+    Kept *keptLine(QPainter *painter, const QRect &rect, int flags, const QString &text) const
     {
         constexpr int kPlain = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask |
                                Qt::TextSingleLine | Qt::TextDontClip | Qt::TextExpandTabs |
@@ -334,7 +343,7 @@ private:
             found = nullptr;
         }
         if (!found) {
-            found = new Kept{font, std::make_unique<QTextLayout>(text, font)};
+            found = new Kept{font, std::make_unique<QTextLayout>(text, font), {}};
             QTextLayout *kept = found->line.get();
             QTextOption option;
             option.setTextDirection(Qt::LeftToRight);
@@ -356,17 +365,113 @@ private:
         const QTextLine l = kept->lineAt(0);
         if (l.naturalTextWidth() > rect.width() || l.ascent() + l.descent() > rect.height())
             return nullptr; // clipped to its rectangle: the style's own drawing
-        return kept;
+        return found;
     }
 
     mutable QCache<FrameKey, KeptFrame> m_frames{kFrameCacheKilobytes};
     mutable QCache<GroupBoxPartKey, QRect> m_groupBoxParts{1000};
 
+    // A line drawn over the pixels the device held beneath it: the pixels
+    // of its glyphs blended once, copied after wherever the device holds
+    // those pixels again beneath it.
+    struct LinePicture
+    {
+        QRgb pen;
+        QPointF fraction;
+        int hints;
+        QImage beneath;
+        QImage picture;
+    };
+
     struct Kept
     {
         QFont font;
         std::unique_ptr<QTextLayout> line;
+        std::vector<LinePicture> pictures;
     };
+
+    // Draws `kept`'s line at `at` from a picture of it drawn over the pixels
+    // the device holds beneath it now (the painter drawing into whole pixels
+    // of an image at full opacity): the glyphs blended over the same pixels
+    // are the pixels the line's own drawing would put there. False where it
+    // cannot, for the line to be drawn as such.
+    bool drawLinePicture(QPainter &painter, Kept &kept, const QPointF &at) const
+    {
+        QPaintEngine *engine = painter.paintEngine();
+        if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+            engine->paintDevice()->devType() != QInternal::Image)
+            return false;
+        const auto *device = static_cast<const QImage *>(engine->paintDevice());
+        const QImage::Format format = device->format();
+        if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+            device->devicePixelRatio() != 1.0)
+            return false;
+        const QTransform transform = painter.deviceTransform();
+        if (transform.type() > QTransform::TxTranslate || painter.opacity() != 1.0 ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        const QPointF shift(transform.dx(), transform.dy());
+        if (shift != QPointF(shift.toPoint()))
+            return false;
+        const QPen pen = painter.pen();
+        if (pen.brush().style() != Qt::SolidPattern ||
+            pen.brush().transform().type() != QTransform::TxNone)
+            return false;
+        const QPointF place = at + shift;
+        const QPoint whole(qFloor(place.x()), qFloor(place.y()));
+        const QPointF fraction = place - QPointF(whole);
+        const QTextLine l = kept.line->lineAt(0);
+        // The line's box with room around it for glyphs that reach beyond
+        // their advance.
+        constexpr int kRoom = 3;
+        const QRect box(whole.x() - kRoom, whole.y() - kRoom,
+                        qCeil(l.naturalTextWidth() + fraction.x()) + 2 * kRoom,
+                        qCeil(l.ascent() + l.descent() + fraction.y()) + 2 * kRoom);
+        if (box.width() > 2048 || !device->rect().contains(box))
+            return false;
+        const QImage beneath = device->copy(box);
+        const QRgb penColour = pen.color().rgba();
+        const int hints = int(painter.renderHints());
+        const LinePicture *found = nullptr;
+        for (const LinePicture &p : kept.pictures)
+            if (p.pen == penColour && p.fraction == fraction && p.hints == hints &&
+                p.beneath == beneath) {
+                found = &p;
+                break;
+            }
+        if (!found) {
+            LinePicture made{penColour, fraction, hints, beneath, beneath.copy()};
+            {
+                QPainter p(&made.picture);
+                p.setRenderHints(painter.renderHints());
+                p.setPen(pen);
+                l.draw(&p, QPointF(kRoom, kRoom) + fraction);
+            }
+            // Glyphs that reach the picture's edge may reach beyond it.
+            const QImage &drawn = made.picture;
+            const int w = drawn.width(), h = drawn.height();
+            for (int x = 0; x < w; ++x)
+                if (drawn.pixel(x, 0) != beneath.pixel(x, 0) ||
+                    drawn.pixel(x, h - 1) != beneath.pixel(x, h - 1))
+                    return false;
+            for (int y = 0; y < h; ++y)
+                if (drawn.pixel(0, y) != beneath.pixel(0, y) ||
+                    drawn.pixel(w - 1, y) != beneath.pixel(w - 1, y))
+                    return false;
+            if (kept.pictures.size() >= 4)
+                kept.pictures.erase(kept.pictures.begin());
+            kept.pictures.push_back(std::move(made));
+            ++g_work.linePictures;
+            found = &kept.pictures.back();
+        }
+        // The picture holds the pixels beneath with the line over them: it
+        // replaces them (blended over them again, a translucent pixel would
+        // count twice).
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(box.topLeft()) - shift, found->picture);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return true;
+    }
     mutable QCache<QString, Kept> m_lines{2000};
     mutable QFont m_keyFont;
     mutable int m_keyFontDpi = -1;
@@ -389,6 +494,18 @@ QString DrawingStyleName(const QStyle &style)
         s = proxy->baseStyle();
     }
     return s->name();
+}
+
+void DrawOffScreenAsOnScreen(QWidget &widget)
+{
+    QImage::Format format = QImage::Format_RGB32;
+    if (QBackingStore *store = widget.window()->backingStore())
+        if (QPaintDevice *device = store->paintDevice();
+            device && device->devType() == QInternal::Image)
+            format = static_cast<const QImage *>(device)->format();
+    QImage drawn(widget.size(), format);
+    drawn.fill(widget.palette().color(QPalette::Window));
+    widget.render(&drawn);
 }
 
 void InstallDrawingCache()

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QStyle;
+class QWidget;
 
 namespace kv {
 
@@ -18,6 +19,12 @@ namespace kv {
 // calls change nothing.
 void InstallDrawingCache();
 
+// Draws `widget` off the screen into a picture of the kind its window's
+// screen drawing uses, so that what the cache keeps as the widget is drawn
+// (the frames, the captions' lines and their pictures over the form's
+// colour) is there when it is shown: a form made ahead is drawn so.
+void DrawOffScreenAsOnScreen(QWidget &widget);
+
 // The name of the style that draws beneath `style`: a proxy style, the
 // drawing cache's among them, has no name of its own, and is known by the
 // style it stands over.
@@ -30,6 +37,7 @@ struct DrawingCacheWork
 {
     long long framesDrawn = 0;
     long long linesShaped = 0;
+    long long linePictures = 0;
 };
 DrawingCacheWork DrawingCacheWorkDone();
 

@@ -3,6 +3,7 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 #include "common/record_bytes.h"
+#include "common/widgets/drawing_cache.h"
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/calculate_all.h"
 #include "main/calc/load_units.h"
@@ -567,10 +568,9 @@ void PrepareResultsForm()
     // draws the form as the captions' measure has laid it out (the first
     // drew it before they were fitted to its width), so that the frames and
     // captions the form shows are drawn and kept. The form stays hidden.
-    QPixmap drawn(drawnWidget->size());
-    drawnWidget->render(&drawn);
+    DrawOffScreenAsOnScreen(*drawnWidget);
     form->MeasureCaptions();
-    drawnWidget->render(&drawn);
+    DrawOffScreenAsOnScreen(*drawnWidget);
 }
 
 bool ResultsFormPrepared()

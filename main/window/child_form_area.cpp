@@ -1,6 +1,7 @@
 #include "main/window/child_form_area.h"
 
-#include <QPixmap>
+#include "common/widgets/drawing_cache.h"
+
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -103,8 +104,7 @@ void ChildFormArea::layOutHidden()
     for (QWidget *h : std::as_const(m_holders)) {
         if (h == m_current || !h->testAttribute(Qt::WA_PendingResizeEvent))
             continue;
-        QPixmap drawn(h->size());
-        h->render(&drawn);
+        DrawOffScreenAsOnScreen(*h);
     }
 }
 

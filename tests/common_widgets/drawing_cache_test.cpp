@@ -143,12 +143,15 @@ TEST_F(DrawingCache, EachBoxGetsTheFrameTheStyleDrawsForItsSizeAndState)
 // A caption as `style` draws it into a box of `size` on the window's
 // background, into a picture of `ratio` device pixels a pixel.
 QImage DrawnText(const QStyle &style, QSize size, int flags, const QString &text, const QFont &font,
-                 bool enabled = true, qreal ratio = 1)
+                 bool enabled = true, qreal ratio = 1, bool striped = false)
 {
     QImage image((QSizeF(size + QSize(8, 8)) * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(QApplication::palette().color(QPalette::Window));
     QPainter p(&image);
+    if (striped) // a background of more than one colour beneath the caption
+        for (int x = 0; x < image.width(); x += 3)
+            p.fillRect(QRect(x, 0, 1, image.height()), QColor(200, 220, 240));
     p.setFont(font);
     style.drawItemText(&p, QRect(QPoint(4, 4), size), flags, QApplication::palette(), enabled, text,
                        QPalette::WindowText);
@@ -224,16 +227,45 @@ TEST_F(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
          bold},
         {QStringLiteral("two\nlines"), {100, 40}, Qt::AlignLeft, QApplication::font()},
     };
-    for (int pass = 0; pass < 2; ++pass) // shaped, then kept
-        for (const auto &c : cases)
-            EXPECT_EQ(DrawnText(cached, c.size, c.flags, c.text, c.font),
-                      DrawnText(*plain, c.size, c.flags, c.text, c.font))
-                << pass << " " << c.text.toStdString();
+    // Shaped, then kept; over one colour (the line's picture over it made,
+    // then copied) and over stripes (the line drawn).
+    const long long picturesBefore = DrawingCacheWorkDone().linePictures;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const bool striped : {false, true})
+            for (const auto &c : cases)
+                EXPECT_EQ(DrawnText(cached, c.size, c.flags, c.text, c.font, true, 1, striped),
+                          DrawnText(*plain, c.size, c.flags, c.text, c.font, true, 1, striped))
+                    << pass << " " << c.text.toStdString() << (striped ? " striped" : "");
+    EXPECT_GT(DrawingCacheWorkDone().linePictures, picturesBefore);
     // A disabled control's caption as the style draws it.
     EXPECT_EQ(DrawnText(cached, {200, 21}, Qt::AlignLeft | vcenter, QStringLiteral("Calculate"),
                         QApplication::font(), false),
               DrawnText(*plain, {200, 21}, Qt::AlignLeft | vcenter, QStringLiteral("Calculate"),
                         QApplication::font(), false));
+}
+
+// A caption over translucent pixels (a picture with an alpha channel) is
+// drawn as the style draws it, the second time from its picture as the
+// first.
+TEST_F(DrawingCache, ACaptionOverTranslucentPixelsIsDrawnAsTheStyleDrawsIt)
+{
+    const std::unique_ptr<QStyle> plain = PlainStyle();
+    ASSERT_TRUE(plain);
+    InstallDrawingCache();
+    const QStyle &cached = *QApplication::style();
+    const auto drawn = [](const QStyle &style) {
+        QImage image(QSize(160, 28), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(40, 120, 200, 90));
+        QPainter p(&image);
+        p.setFont(QApplication::font());
+        style.drawItemText(&p, QRect(4, 4, 150, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                           QApplication::palette(), true, QStringLiteral("Floor Area, [m²] :"),
+                           QPalette::WindowText);
+        return image;
+    };
+    const QImage expected = drawn(*plain);
+    EXPECT_EQ(drawn(cached), expected);
+    EXPECT_EQ(drawn(cached), expected);
 }
 
 // A data form's group box with its captions and entry boxes, placed at odd
