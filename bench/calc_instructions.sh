@@ -12,14 +12,14 @@
 # as on a desktop), with a fresh home folder (the shipped settings: Sounds
 # On). Once it is up and idle, the count is switched on for IDLE seconds
 # (3 unless given) to know what an idle second costs there; then Calculate
-# is clicked with the count on, until the process has been at rest for two
-# seconds (what its threads did for the click: the command, the
+# is clicked with the count on, until the process has been at rest for half
+# a second (what its threads did for the click: the command, the
 # calculation, the sound and the drawing); then Back to Data, and Calculate
 # once more (a later Calculate of the session). Each figure is the
 # instructions of every thread of the process. Against them kv-calc's whole
 # process (its start included) over a fresh copy of the same study. The
-# count of the two seconds of rest after a click is in the figure (their
-# idle cost is told beside).
+# count of the half second of rest after a click is in the figure (the idle
+# cost of a second is told beside).
 # KEEP=folder keeps callgrind's files there (cg.kelvara.1 the idle seconds,
 # .2 the first Calculate, .3 the later one) for callgrind_annotate.
 # Needs valgrind, Xvfb, openbox, xdotool and PulseAudio (bench/setup).
@@ -73,6 +73,25 @@ wait_at_rest() {
         last=$now
         waited=$((waited + 1))
         [ "$waited" -lt 120 ] || fail "the main program never came to rest"
+    done
+}
+
+# Waits until the click's work is done: the process used at most one tick
+# of the processor in each tenth of a second for half a second in a row (a
+# blink or a tick of the clock under callgrind takes less), so that the count
+# holds the click's work and about half a second of what an idle program
+# does after it (told beside as the idle cost).
+wait_click_done() {
+    local pid=$1 quiet=0 last now waited=0
+    last=$(cpu_of "$pid")
+    while [ "$quiet" -lt 5 ]; do
+        sleep 0.1
+        now=$(cpu_of "$pid")
+        [ "$now" -ge 0 ] || fail "the main program ended"
+        if [ $((now - last)) -le 1 ]; then quiet=$((quiet + 1)); else quiet=0; fi
+        last=$now
+        waited=$((waited + 1))
+        [ "$waited" -lt 1200 ] || fail "the main program never came to rest"
     done
 }
 
@@ -161,7 +180,7 @@ for n in "${sizes[@]}"; do
         }
         t0=$(date +%s.%N)
         xdotool click 1
-        wait_at_rest "$kelvara" 2
+        wait_click_done "$kelvara"
         callgrind_control -d "$kelvara" >/dev/null 2>&1
         t1=$(date +%s.%N)
         figures+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")

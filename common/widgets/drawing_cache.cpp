@@ -432,37 +432,44 @@ private:
         const QImage beneath = device->copy(box);
         const QRgb penColour = pen.color().rgba();
         const int hints = int(painter.renderHints());
-        const LinePicture *found = nullptr;
-        for (const LinePicture &p : kept.pictures)
+        LinePicture *found = nullptr;
+        for (LinePicture &p : kept.pictures)
             if (p.pen == penColour && p.fraction == fraction && p.hints == hints &&
                 p.beneath == beneath) {
                 found = &p;
                 break;
             }
         if (!found) {
-            LinePicture made{penColour, fraction, hints, beneath, beneath.copy()};
+            // Seen once: only what lay beneath is kept, and the line is drawn
+            // as such (a line drawn once, a clock's time, makes no picture).
+            if (kept.pictures.size() >= 4)
+                kept.pictures.erase(kept.pictures.begin());
+            kept.pictures.push_back(LinePicture{penColour, fraction, hints, beneath, QImage()});
+            return false;
+        }
+        if (found->picture.isNull()) {
+            QImage drawn = beneath.copy();
             {
-                QPainter p(&made.picture);
+                QPainter p(&drawn);
                 p.setRenderHints(painter.renderHints());
                 p.setPen(pen);
                 l.draw(&p, QPointF(kRoom, kRoom) + fraction);
             }
             // Glyphs that reach the picture's edge may reach beyond it.
-            const QImage &drawn = made.picture;
             const int w = drawn.width(), h = drawn.height();
-            for (int x = 0; x < w; ++x)
-                if (drawn.pixel(x, 0) != beneath.pixel(x, 0) ||
-                    drawn.pixel(x, h - 1) != beneath.pixel(x, h - 1))
-                    return false;
-            for (int y = 0; y < h; ++y)
-                if (drawn.pixel(0, y) != beneath.pixel(0, y) ||
-                    drawn.pixel(w - 1, y) != beneath.pixel(w - 1, y))
-                    return false;
-            if (kept.pictures.size() >= 4)
-                kept.pictures.erase(kept.pictures.begin());
-            kept.pictures.push_back(std::move(made));
+            bool inside = true;
+            for (int x = 0; inside && x < w; ++x)
+                inside = drawn.pixel(x, 0) == beneath.pixel(x, 0) &&
+                         drawn.pixel(x, h - 1) == beneath.pixel(x, h - 1);
+            for (int y = 0; inside && y < h; ++y)
+                inside = drawn.pixel(0, y) == beneath.pixel(0, y) &&
+                         drawn.pixel(w - 1, y) == beneath.pixel(w - 1, y);
+            if (!inside) {
+                kept.pictures.erase(kept.pictures.begin() + (found - kept.pictures.data()));
+                return false;
+            }
+            found->picture = std::move(drawn);
             ++g_work.linePictures;
-            found = &kept.pictures.back();
         }
         // The picture holds the pixels beneath with the line over them: it
         // replaces them (blended over them again, a translucent pixel would

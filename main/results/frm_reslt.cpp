@@ -563,6 +563,9 @@ void PrepareResultsForm()
     QWidget *drawnWidget = form;
     if (MDIForm1 *main = MainWindow())
         drawnWidget = main->prepareChild(form);
+    // Laid out as it opens: on chamber 1, whose captions size its columns.
+    if (const int chambers = CountChambers(); chambers >= 1)
+        ShowChamberCaptions(*form, 1, ReadChamber(1), chambers);
     // A drawing off the screen lays the controls out and loads the fonts and
     // the banner picture they use, and the captions are measured; a second
     // draws the form as the captions' measure has laid it out (the first
@@ -571,6 +574,8 @@ void PrepareResultsForm()
     DrawOffScreenAsOnScreen(*drawnWidget);
     form->MeasureCaptions();
     DrawOffScreenAsOnScreen(*drawnWidget);
+    if (MDIForm1 *main = MainWindow())
+        main->prepareResultsToolbar();
 }
 
 bool ResultsFormPrepared()

@@ -61,6 +61,27 @@ bool WriteShownChamber()
     return false;
 }
 
+namespace {
+
+QString coolingTimeCaption(const QString &product)
+{
+    if (product.contains(QLatin1String("PRE-CHAMBER")))
+        return QStringLiteral("Pre-Chamber Cooling Down Time, in [h]:");
+    if (product.contains(QLatin1String("LOW TEMPERATURE AC")))
+        return QStringLiteral("Chamber's Cooling Down Time, in [h]:");
+    return QStringLiteral("Product Cooling Down Time, in [h]:");
+}
+
+} // namespace
+
+void ShowChamberCaptions(FrmReslt &form, int chamber, const ChamberRecord &rec, int chambers)
+{
+    form.LblSpaceNo->setText(TrimStr(chamber));
+    form.LblRH->setText(TrimStr(rec.SpaceRH));
+    form.Lbl22->setText(coolingTimeCaption(rec.ProdName.trimmed()));
+    form.Lbl_TOTR->setText(TrimStr(chambers));
+}
+
 void CalcChamberTotals(FrmReslt &form)
 {
     ProgramState &s = State();
@@ -75,12 +96,7 @@ void CalcChamberTotals(FrmReslt &form)
     form.Txt32->setText(FormatNumberGrouped(rec.SpaceVolume, 0, 2));
     const QString product = rec.ProdName.trimmed();
     form.Txt61->setText(product);
-    if (product.contains(QLatin1String("PRE-CHAMBER")))
-        form.Lbl22->setText(QStringLiteral("Pre-Chamber Cooling Down Time, in [h]:"));
-    else if (product.contains(QLatin1String("LOW TEMPERATURE AC")))
-        form.Lbl22->setText(QStringLiteral("Chamber's Cooling Down Time, in [h]:"));
-    else
-        form.Lbl22->setText(QStringLiteral("Product Cooling Down Time, in [h]:"));
+    form.Lbl22->setText(coolingTimeCaption(product));
     form.Txt81->setText(TrimStr(rec.CoolingTime));
     form.Txt21->setText(TrimStr(rec.OutAirDBTemp));
     form.Txt22->setText(TrimStr(rec.OutAirRH));

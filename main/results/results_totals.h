@@ -22,6 +22,12 @@ class FrmReslt;
 IoStatus ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
                                          bool shownIsNineHourKind);
 
+// The captions of the results form that follow the chamber shown (its
+// number, humidity and the cooling time's caption for its kind) and the
+// study's count of chambers, as the form is filled for `rec`: a form made
+// ahead is laid out with them as it will be shown.
+void ShowChamberCaptions(FrmReslt &form, int chamber, const ChamberRecord &rec, int chambers);
+
 // Fills the results form for ChamberRec (with the after-calculation pass
 // while LoadsCalculated is set; a pass that cannot be written is told, and
 // the chambers keep their own percentage and hours).

@@ -6,6 +6,7 @@
 #include "main/window/child_form_area.h"
 
 #include "common/common_state.h"
+#include "common/widgets/drawing_cache.h"
 #include "common/widgets/form_helpers.h"
 #include "platform/screen.h"
 
@@ -382,6 +383,14 @@ void MDIForm1::showToolbar(WhichToolbar which)
         m_dataBar->show();
     else if (which == WhichToolbar::Results)
         m_resultsBar->show();
+}
+
+void MDIForm1::prepareResultsToolbar()
+{
+    if (!m_resultsBar->isHidden() || m_dataBar->isHidden())
+        return;
+    m_resultsBar->setGeometry(m_dataBar->geometry());
+    DrawOffScreenAsOnScreen(*m_resultsBar);
 }
 
 void MDIForm1::setDataToolbarAtBottom(bool bottom)

@@ -102,6 +102,10 @@ public:
 
     // Shows the toolbar named and hides the other one; None hides both.
     void showToolbar(WhichToolbar which);
+    // Lays the hidden results toolbar out and draws it off the screen in the
+    // place of the data toolbar, where it is shown, so that its buttons and
+    // its clock are drawn and kept before the first results.
+    void prepareResultsToolbar();
     // Data toolbar at the top (false) or the bottom (true); keeps
     // ToolbarAtBottom and whether the toolbar is shown.
     void setDataToolbarAtBottom(bool bottom);

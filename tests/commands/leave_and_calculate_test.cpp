@@ -325,6 +325,17 @@ TEST_F(Calculate, TheFormMadeAheadIsShownAsItWasLaidOut)
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(prepared->isVisible());
 
+    // Laid out with the captions that follow the chamber it opens on, and
+    // the count of chambers, which size its columns.
+    EXPECT_EQ(prepared->LblSpaceNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(prepared->Lbl_TOTR->text(), QStringLiteral("1"));
+    EXPECT_EQ(prepared->LblRH->text(), TrimStr(ReadChamber(1).SpaceRH));
+    EXPECT_EQ(prepared->Lbl22->text(), QStringLiteral("Product Cooling Down Time, in [h]:"));
+    // Its toolbar, drawn ahead, stays hidden until the results.
+    QToolBar *results = main->findChild<QToolBar *>(QStringLiteral("Toolbar2"));
+    ASSERT_NE(results, nullptr);
+    EXPECT_TRUE(results->isHidden());
+
     Resizes resizes(prepared);
     const QSize laidOut = prepared->size();
     CalculateAllChambers();
