@@ -3,13 +3,18 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QCache>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QSignalBlocker>
 #include <QStyleOption>
 #include <QTextLayout>
+#include <QToolButton>
 #include <QWidget>
 
 #include <QPaintEngine>
@@ -503,16 +508,75 @@ QString DrawingStyleName(const QStyle &style)
     return s->name();
 }
 
-void DrawOffScreenAsOnScreen(QWidget &widget)
+namespace {
+
+QImage::Format ScreenDrawingFormat(const QWidget &widget)
 {
-    QImage::Format format = QImage::Format_RGB32;
     if (QBackingStore *store = widget.window()->backingStore())
         if (QPaintDevice *device = store->paintDevice();
             device && device->devType() == QInternal::Image)
-            format = static_cast<const QImage *>(device)->format();
-    QImage drawn(widget.size(), format);
+            return static_cast<const QImage *>(device)->format();
+    return QImage::Format_RGB32;
+}
+
+} // namespace
+
+void DrawOffScreenAsOnScreen(QWidget &widget)
+{
+    QImage drawn(widget.size(), ScreenDrawingFormat(widget));
     drawn.fill(widget.palette().color(QPalette::Window));
     widget.render(&drawn);
+}
+
+void DrawNumberGlyphsAhead(QWidget &widget)
+{
+    static const QString kNumberCharacters = QStringLiteral("0123456789.,-+%E ");
+    QList<QFont> fonts;
+    const auto note = [&fonts](const QWidget *w) {
+        if (!fonts.contains(w->font()))
+            fonts.push_back(w->font());
+    };
+    for (const QWidget *w : widget.findChildren<QWidget *>())
+        if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+            qobject_cast<const QLabel *>(w))
+            note(w);
+    const qreal ratio = widget.devicePixelRatioF();
+    for (const QFont &font : std::as_const(fonts)) {
+        QTextLayout layout(kNumberCharacters, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const QSizeF size = line.naturalTextRect().size() + QSizeF(2, 2);
+        QImage drawn((size * ratio).toSize().expandedTo(QSize(1, 1)), ScreenDrawingFormat(widget));
+        drawn.setDevicePixelRatio(ratio);
+        drawn.fill(widget.palette().color(QPalette::Base));
+        QPainter painter(&drawn);
+        painter.setPen(widget.palette().color(QPalette::Text));
+        // A glyph is kept for each quarter of a pixel it can stand at.
+        for (int quarter = 0; quarter < 4; ++quarter)
+            layout.draw(&painter, QPointF(quarter / (4 * ratio), 0));
+    }
+}
+
+void DrawToolButtonsHoveredAhead(QWidget &bar)
+{
+    for (QToolButton *button : bar.findChildren<QToolButton *>()) {
+        // A button the pointer is over, or held down, is left as it is.
+        if (button->isHidden() || !button->isEnabled() ||
+            button->testAttribute(Qt::WA_UnderMouse) || button->isDown())
+            continue;
+        // The button takes the pointer as at an entry, and is held down as
+        // at a press, for these drawings only.
+        button->setAttribute(Qt::WA_UnderMouse, true);
+        DrawOffScreenAsOnScreen(bar);
+        {
+            const QSignalBlocker quiet(button);
+            button->setDown(true);
+            DrawOffScreenAsOnScreen(bar);
+            button->setDown(false);
+        }
+        button->setAttribute(Qt::WA_UnderMouse, false);
+    }
 }
 
 void InstallDrawingCache()

@@ -24,6 +24,17 @@ void InstallDrawingCache();
 // (the frames, the captions' lines and their pictures over the form's
 // colour) is there when it is shown: a form made ahead is drawn so.
 void DrawOffScreenAsOnScreen(QWidget &widget);
+// Shapes and draws off the screen, in the font of each entry box, combo box
+// and label in `widget`, the characters a number is written with, so that
+// the first values the form shows find their glyphs made (a form made
+// ahead, shown empty, has drawn none of them).
+void DrawNumberGlyphsAhead(QWidget &widget);
+// Draws `bar` off the screen as it shows with the pointer over each of its
+// tool buttons in turn, and with each held down (a button under the pointer
+// is drawn on a raised panel of its own, a pressed one on a sunken one), so
+// that the first press of a button, and a toolbar that opens under the
+// pointer, find those panels made.
+void DrawToolButtonsHoveredAhead(QWidget &bar);
 
 // The name of the style that draws beneath `style`: a proxy style, the
 // drawing cache's among them, has no name of its own, and is known by the

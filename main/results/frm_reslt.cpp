@@ -574,6 +574,8 @@ void PrepareResultsForm()
     DrawOffScreenAsOnScreen(*drawnWidget);
     form->MeasureCaptions();
     DrawOffScreenAsOnScreen(*drawnWidget);
+    // Its boxes are empty until a calculation fills them.
+    DrawNumberGlyphsAhead(*form);
     if (MDIForm1 *main = MainWindow())
         main->prepareResultsToolbar();
 }

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 #include <QCloseEvent>
 #include <QLocale>
 #include <QScreen>
@@ -389,8 +390,20 @@ void MDIForm1::prepareResultsToolbar()
 {
     if (!m_resultsBar->isHidden() || m_dataBar->isHidden())
         return;
+    // The window's layout places a hidden toolbar beside the one shown, at
+    // the width that one leaves: it is held while the results toolbar is
+    // drawn where it will stand, in the data toolbar's place.
+    QLayout *windowLayout = layout();
+    const bool held = windowLayout && windowLayout->isEnabled();
+    if (held)
+        windowLayout->setEnabled(false);
     m_resultsBar->setGeometry(m_dataBar->geometry());
     DrawOffScreenAsOnScreen(*m_resultsBar);
+    // Calculate is clicked on the one, and the other opens under the pointer.
+    DrawToolButtonsHoveredAhead(*m_resultsBar);
+    if (held)
+        windowLayout->setEnabled(true);
+    DrawToolButtonsHoveredAhead(*m_dataBar);
 }
 
 void MDIForm1::setDataToolbarAtBottom(bool bottom)

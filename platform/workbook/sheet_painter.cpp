@@ -378,8 +378,23 @@ private:
         if (batch == m_batches.end())
             batch = m_batches.insert(m_batches.end(), TextBatch{font, colour, {}, {}});
         batch->glyphs += run.glyphIndexes();
-        for (const QPointF &pos : run.positions())
-            batch->positions.push_back(pos + at);
+        // Each glyph's place is taken to the nearest 1/1200 inch, far below
+        // what any print shows: a PDF writes every glyph's place as a
+        // number, and a whole one is the shortest to write and to compress.
+        const double step = glyphStep();
+        for (const QPointF &pos : run.positions()) {
+            const QPointF p = pos + at;
+            batch->positions.push_back(
+                QPointF(std::round(p.x() / step) * step, std::round(p.y() / step) * step));
+        }
+    }
+
+    // 1/1200 inch in the device's units (one unit on a print at its high
+    // resolution).
+    double glyphStep() const
+    {
+        const double step = m_dpp * 72.0 / 1200.0;
+        return std::abs(step - 1.0) < 1e-9 ? 1.0 : step;
     }
 
     void drawTextBatches()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <functional>
 
@@ -315,6 +316,22 @@ TEST_F(Calculate, TheFormMadeAheadIsShownAsItWasLaidOut)
     // the first show finds again: nothing else resizes it before the click.
     main->fitToScreen();
     QApplication::processEvents();
+    // What the pointer is over and what is held down, and the buttons shown.
+    const auto buttonsOf = [](const QToolBar *bar) {
+        QStringList shown;
+        for (const QToolButton *b : bar->findChildren<QToolButton *>())
+            if (!b->isHidden())
+                shown << b->objectName();
+        return shown;
+    };
+    const auto buttonStates = [this] {
+        QStringList states;
+        for (const QToolButton *b : main->findChildren<QToolButton *>())
+            states << QStringLiteral("%1 %2 %3").arg(b->objectName()).arg(b->underMouse()).arg(
+                          b->isDown());
+        return states;
+    };
+    const QStringList statesBefore = buttonStates();
     PrepareResultsForm();
     ASSERT_TRUE(ResultsFormPrepared());
     auto *prepared = main->findChild<FrmReslt *>();
@@ -335,10 +352,22 @@ TEST_F(Calculate, TheFormMadeAheadIsShownAsItWasLaidOut)
     QToolBar *results = main->findChild<QToolBar *>(QStringLiteral("Toolbar2"));
     ASSERT_NE(results, nullptr);
     EXPECT_TRUE(results->isHidden());
+    // Drawn with the pointer over each button of the two toolbars and each
+    // held down, for those drawings only: every button is left as it was.
+    EXPECT_EQ(buttonStates(), statesBefore);
+    QToolBar *data = main->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    ASSERT_NE(data, nullptr);
+    // Laid out where and as it shows: in the data toolbar's place, not in
+    // what that one leaves beside it, where its buttons do not fit.
+    const QRect drawnAt = results->geometry();
+    const QStringList drawnButtons = buttonsOf(results);
+    EXPECT_EQ(drawnAt, data->geometry());
 
     Resizes resizes(prepared);
     const QSize laidOut = prepared->size();
     CalculateAllChambers();
+    EXPECT_EQ(results->geometry(), drawnAt);
+    EXPECT_EQ(buttonsOf(results), drawnButtons);
     ASSERT_EQ(ResultsForm(), prepared);
     EXPECT_EQ(main->currentChild(), prepared);
     EXPECT_TRUE(prepared->isVisible());
