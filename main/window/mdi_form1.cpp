@@ -12,8 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLayout>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QLocale>
 #include <QScreen>
 #include <QScrollArea>

@@ -327,8 +327,10 @@ TEST_F(Calculate, TheFormMadeAheadIsShownAsItWasLaidOut)
     const auto buttonStates = [this] {
         QStringList states;
         for (const QToolButton *b : main->findChildren<QToolButton *>())
-            states << QStringLiteral("%1 %2 %3").arg(b->objectName()).arg(b->underMouse()).arg(
-                          b->isDown());
+            states << QStringLiteral("%1 %2 %3")
+                          .arg(b->objectName())
+                          .arg(b->underMouse())
+                          .arg(b->isDown());
         return states;
     };
     const QStringList statesBefore = buttonStates();
