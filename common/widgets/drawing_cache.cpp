@@ -4,9 +4,9 @@
 #include <QBackingStore>
 #include <QCache>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -530,7 +530,7 @@ void DrawOffScreenAsOnScreen(QWidget &widget)
 
 void DrawNumberGlyphsAhead(QWidget &widget)
 {
-    static const QString kNumberCharacters = QStringLiteral("0123456789.,-+%E ");
+    static const QString kNumberCharacters = QStringLiteral("0123456789.,:-+%E ");
     QList<QFont> fonts;
     const auto note = [&fonts](const QWidget *w) {
         if (!fonts.contains(w->font()))
@@ -538,7 +538,7 @@ void DrawNumberGlyphsAhead(QWidget &widget)
     };
     for (const QWidget *w : widget.findChildren<QWidget *>())
         if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
-            qobject_cast<const QLabel *>(w))
+            qobject_cast<const QFrame *>(w))
             note(w);
     const qreal ratio = widget.devicePixelRatioF();
     for (const QFont &font : std::as_const(fonts)) {

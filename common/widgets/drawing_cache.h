@@ -24,10 +24,11 @@ void InstallDrawingCache();
 // (the frames, the captions' lines and their pictures over the form's
 // colour) is there when it is shown: a form made ahead is drawn so.
 void DrawOffScreenAsOnScreen(QWidget &widget);
-// Shapes and draws off the screen, in the font of each entry box, combo box
-// and label in `widget`, the characters a number is written with, so that
-// the first values the form shows find their glyphs made (a form made
-// ahead, shown empty, has drawn none of them).
+// Shapes and draws off the screen, in the font of each entry box, combo box,
+// label and clock in `widget`, the characters a number or a time is written
+// with, at each place between two pixels a glyph is kept for, so that the
+// first values the form shows find their glyphs made (a form made ahead,
+// shown empty, has drawn none of them).
 void DrawNumberGlyphsAhead(QWidget &widget);
 // Draws `bar` off the screen as it shows with the pointer over each of its
 // tool buttons in turn, and with each held down (a button under the pointer

@@ -576,8 +576,20 @@ void PrepareResultsForm()
     DrawOffScreenAsOnScreen(*drawnWidget);
     // Its boxes are empty until a calculation fills them.
     DrawNumberGlyphsAhead(*form);
-    if (MDIForm1 *main = MainWindow())
+    if (MDIForm1 *main = MainWindow()) {
+        main->showChildAhead(form);
         main->prepareResultsToolbar();
+    }
+    // The wait label Calculate shows and draws at once on the data form:
+    // shown a first time and drawn (twice, so that its caption is kept as
+    // drawn) ahead, hidden again before anything is drawn on the screen.
+    if (FrmData *data = DataForm();
+        data && data->LblWait && data->LblWait->isHidden() && data->isVisible()) {
+        data->LblWait->show();
+        DrawOffScreenAsOnScreen(*data->LblWait);
+        DrawOffScreenAsOnScreen(*data->LblWait);
+        data->LblWait->hide();
+    }
 }
 
 bool ResultsFormPrepared()

@@ -65,6 +65,18 @@ void ChildFormArea::setCurrentWidget(QWidget *holder)
     }
 }
 
+void ChildFormArea::showAhead(QWidget *holder)
+{
+    if (!holder || holder == m_current || !m_holders.contains(holder) || !holder->isHidden() ||
+        !isVisible())
+        return;
+    holder->setGeometry(rect());
+    if (m_current)
+        holder->stackUnder(m_current);
+    holder->show();
+    holder->hide();
+}
+
 QSize ChildFormArea::sizeHint() const
 {
     QSize s(0, 0);

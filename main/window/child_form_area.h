@@ -24,6 +24,12 @@ public:
     // added of those left comes to the front.
     void removeWidget(QWidget *holder);
     void setCurrentWidget(QWidget *holder);
+    // Shows `holder`, behind the one in front, and hides it again at once:
+    // what a first showing does once for every control in it (its events,
+    // its layouts made ready) is done, so that bringing it to the front
+    // later costs what a showing again costs. Nothing is drawn for it; the
+    // area is drawn again where it stood.
+    void showAhead(QWidget *holder);
     QWidget *currentWidget() const { return m_current; }
 
     QSize sizeHint() const override;

@@ -312,6 +312,12 @@ QWidget *MDIForm1::prepareChild(QWidget *form)
     return holder;
 }
 
+void MDIForm1::showChildAhead(QWidget *form)
+{
+    if (QWidget *holder = m_holders.value(form))
+        m_stack->showAhead(holder);
+}
+
 void MDIForm1::hideChild(QWidget *form)
 {
     if (QWidget *holder = m_holders.value(form))
@@ -401,6 +407,7 @@ void MDIForm1::prepareResultsToolbar()
     DrawOffScreenAsOnScreen(*m_resultsBar);
     // Calculate is clicked on the one, and the other opens under the pointer.
     DrawToolButtonsHoveredAhead(*m_resultsBar);
+    DrawNumberGlyphsAhead(*m_resultsBar); // its clock
     if (held)
         windowLayout->setEnabled(true);
     DrawToolButtonsHoveredAhead(*m_dataBar);

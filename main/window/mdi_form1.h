@@ -79,6 +79,9 @@ public:
     // at the size it is to be shown at, so that showChild only brings it to
     // the front; returns its holder.
     QWidget *prepareChild(QWidget *form);
+    // Shows a prepared child form behind the one in front and hides it
+    // again, so that its first showChild costs what a later one does.
+    void showChildAhead(QWidget *form);
     // Hides a child form with its holder, the form itself left shown in
     // it, so that showChild shows it again as one drawing of the holder
     // (a form hidden by itself is drawn twice as it is shown again: once

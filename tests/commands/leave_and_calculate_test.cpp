@@ -343,6 +343,10 @@ TEST_F(Calculate, TheFormMadeAheadIsShownAsItWasLaidOut)
     EXPECT_EQ(main->currentChild(), form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(prepared->isVisible());
+    EXPECT_TRUE(holder->isHidden()); // shown once ahead, and hidden again
+    // The wait label, drawn ahead, is hidden again: the banner shows.
+    EXPECT_TRUE(form->LblWait->isHidden());
+    EXPECT_TRUE(form->Image1->isVisible());
 
     // Laid out with the captions that follow the chamber it opens on, and
     // the count of chambers, which size its columns.
