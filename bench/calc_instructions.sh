@@ -14,8 +14,9 @@
 # (3 unless given) to know what an idle second costs there; then Calculate
 # is clicked with the count on, until the process has been at rest for half
 # a second (what its threads did for the click: the command, the
-# calculation, the sound and the drawing); then Back to Data, and Calculate
-# once more (a later Calculate of the session). Each figure is the
+# calculation, the sound and the drawing); then Back to Data, the ambient
+# temperature of chamber 1 changed, and Calculate once more (a later
+# Calculate of the session, which shows new results). Each figure is the
 # instructions of every thread of the process. Against them kv-calc's whole
 # process (its start included) over a fresh copy of the same study. The
 # count of the half second of rest after a click is in the figure (the idle
@@ -172,6 +173,14 @@ for n in "${sizes[@]}"; do
             callgrind_control -i off "$kelvara" >/dev/null 2>&1
             xdotool key ctrl+b
             sleep 2
+            wait_at_rest "$kelvara" 3
+            # As between two Calculates of a user: a value changed (the
+            # ambient temperature of chamber 1, the chamber the results open
+            # on), so that the results shown are new ones.
+            xdotool mousemove 356 232 click --repeat 3 1
+            sleep 1
+            xdotool type 36.5
+            sleep 1
             wait_at_rest "$kelvara" 3
             xdotool mousemove 699 45
             sleep 1

@@ -200,27 +200,23 @@ private:
         return *slot;
     }
 
-    PaintCache::Text &textOf(int styleNo, const QFontMetricsF &fm, const QString &text)
+    // A text's width and, for a one-line text, its glyphs: laid out once
+    // for every page, and shaped once for both (the font's measure of a
+    // text shapes it as its layout does).
+    PaintCache::Text &textOf(int styleNo, const QFont &font, const QString &text)
     {
         const auto key = std::pair(styleNo, text);
         auto it = m_cache.texts.find(key);
-        if (it == m_cache.texts.end())
-            it = m_cache.texts.insert(key, PaintCache::Text{fm.horizontalAdvance(text), {}});
-        return *it;
-    }
-
-    // The glyphs of a one-line text, laid out once for every page.
-    const QList<QGlyphRun> &glyphsOf(PaintCache::Text &t, const QFont &font, const QString &text)
-    {
-        if (!t.glyphs) {
+        if (it == m_cache.texts.end()) {
             QTextLayout layout(text, font, m_p.device());
             layout.beginLayout();
             QTextLine line = layout.createLine();
             line.setPosition(QPointF(0, 0));
             layout.endLayout();
-            t.glyphs = layout.glyphRuns();
+            it = m_cache.texts.insert(
+                key, PaintCache::Text{line.horizontalAdvance(), layout.glyphRuns()});
         }
-        return *t.glyphs;
+        return *it;
     }
 
     QRectF dev(const QRectF &r) const
@@ -442,7 +438,8 @@ private:
         const PaintCache::Font &look = fontOf(cell.style, st);
         m_p.setFont(look.font);
         const QFontMetricsF &fm = look.metrics;
-        const double textW = textOf(cell.style, fm, text).width / m_dpp; // points
+        const PaintCache::Text &laidOut = textOf(cell.style, look.font, text);
+        const double textW = laidOut.width / m_dpp; // points
         double room = rect.width() - 2 * pad;
 
         if (!merge && !wrap && !number && textW > room) {
@@ -549,7 +546,7 @@ private:
                 y = textRect.top();
             else if (flags & Qt::AlignVCenter)
                 y = textRect.top() + (textRect.height() - lineH) / 2;
-            for (const QGlyphRun &run : glyphsOf(textOf(cell.style, fm, text), look.font, text))
+            for (const QGlyphRun &run : laidOut.glyphs)
                 addToBatch(run, QPointF(x, y), colour);
             return;
         }

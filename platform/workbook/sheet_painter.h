@@ -42,7 +42,7 @@ struct PaintCache
     struct Text
     {
         double width = 0;
-        std::optional<QList<QGlyphRun>> glyphs;
+        QList<QGlyphRun> glyphs;
     };
     std::vector<std::optional<Font>> fonts; // by style number
     QHash<std::pair<int, QString>, Text> texts;
