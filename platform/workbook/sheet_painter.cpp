@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -195,9 +196,29 @@ private:
         auto &slot = fonts[size_t(styleNo)];
         if (!slot) {
             const QFont font = FontOf(st, m_layout.scale());
-            slot.emplace(PaintCache::Font{font, QFontMetricsF(font, m_p.device())});
+            const QFontMetricsF metrics(font, m_p.device());
+            slot.emplace(PaintCache::Font{font, metrics, metrics.ascent(), metrics.descent(),
+                                          metrics.height()});
         }
         return *slot;
+    }
+
+    // The cell's value as its style writes it (a number once for every
+    // page: the same value in the same style is written the same).
+    QString formatted(const Cell &cell, const CellStyle &st, Colour *colour)
+    {
+        const double *number = std::get_if<double>(&cell.value);
+        if (!number)
+            return FormatValue(cell.value, st.numberFormat, m_options.signs, colour);
+        const auto key = std::pair(cell.style, std::bit_cast<quint64>(*number));
+        auto it = m_cache.numbers.constFind(key);
+        if (it == m_cache.numbers.constEnd()) {
+            PaintCache::Formatted made;
+            made.text = FormatValue(cell.value, st.numberFormat, m_options.signs, &made.colour);
+            it = m_cache.numbers.insert(key, made);
+        }
+        *colour = it->colour;
+        return it->text;
     }
 
     // A text's width and, for a one-line text, its glyphs: laid out once
@@ -364,6 +385,7 @@ private:
     {
         if (run.overline() || run.underline() || run.strikeOut() || run.isRightToLeft()) {
             // Lines over or under a text follow its own extent.
+            m_p.setPen(colour);
             m_p.drawGlyphRun(at, run);
             return;
         }
@@ -410,7 +432,7 @@ private:
     {
         const CellStyle &st = m_book.style(cell.style);
         Colour formatColour = AutoColour;
-        QString text = FormatValue(cell.value, st.numberFormat, m_options.signs, &formatColour);
+        QString text = formatted(cell, st, &formatColour);
         if (text.isEmpty())
             return;
         const bool number = IsNumber(cell.value);
@@ -436,7 +458,6 @@ private:
             text.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
         const PaintCache::Font &look = fontOf(cell.style, st);
-        m_p.setFont(look.font);
         const QFontMetricsF &fm = look.metrics;
         const PaintCache::Text &laidOut = textOf(cell.style, look.font, text);
         const double textW = laidOut.width / m_dpp; // points
@@ -527,11 +548,10 @@ private:
         QColor colour = ColourOf(st.fontColour, Qt::black);
         if (formatColour != AutoColour)
             colour = QColor::fromRgb(formatColour);
-        m_p.setPen(colour);
         // Most texts lie well inside their cell: a clip of their own would
         // only add a saved state and a clip path to every printed cell.
         const bool inside = wrap ? cellRect.contains(fm.boundingRect(textRect, flags, text))
-                                 : textW <= room && fm.height() <= textRect.height();
+                                 : textW <= room && look.height <= textRect.height();
         if (inside && !wrap) {
             // One line that fits: placed here, so that it is shaped once.
             const double w = textW * m_dpp;
@@ -540,7 +560,7 @@ private:
                 x = textRect.right() - w;
             else if (flags & Qt::AlignHCenter)
                 x = textRect.left() + (textRect.width() - w) / 2;
-            const double lineH = fm.ascent() + fm.descent();
+            const double lineH = look.ascent + look.descent;
             double y = textRect.bottom() - lineH;
             if (flags & Qt::AlignTop)
                 y = textRect.top();
@@ -550,6 +570,8 @@ private:
                 addToBatch(run, QPointF(x, y), colour);
             return;
         }
+        m_p.setFont(look.font);
+        m_p.setPen(colour);
         if (inside) {
             m_p.drawText(textRect, flags, text);
             return;

@@ -36,6 +36,16 @@ struct PaintCache
     {
         QFont font;
         QFontMetricsF metrics;
+        double ascent = 0;
+        double descent = 0;
+        double height = 0;
+    };
+    // A number as a style's format writes it, and the colour the format
+    // gives it (a report shows many a value again on every page).
+    struct Formatted
+    {
+        QString text;
+        Colour colour = AutoColour;
     };
     // A text laid out in a style's font: its width (device units) and, once
     // printed on one line, its glyphs from the line's top-left corner.
@@ -46,6 +56,7 @@ struct PaintCache
     };
     std::vector<std::optional<Font>> fonts; // by style number
     QHash<std::pair<int, QString>, Text> texts;
+    QHash<std::pair<int, quint64>, Formatted> numbers; // by style and the value's bits
 };
 
 // Paints page `page` (from 0) of `layout`, a layout of a sheet of `book`.
