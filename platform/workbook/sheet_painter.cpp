@@ -377,6 +377,7 @@ private:
     {
         QRawFont font;
         QColor colour;
+        quint32 space; // the font's glyph of a space, which shows nothing
         QList<quint32> glyphs;
         QList<QPointF> positions;
     };
@@ -393,15 +394,25 @@ private:
         auto batch = std::find_if(m_batches.begin(), m_batches.end(), [&](const TextBatch &b) {
             return b.colour == colour && b.font == font;
         });
-        if (batch == m_batches.end())
-            batch = m_batches.insert(m_batches.end(), TextBatch{font, colour, {}, {}});
-        batch->glyphs += run.glyphIndexes();
+        if (batch == m_batches.end()) {
+            const QList<quint32> space = font.glyphIndexesForString(QStringLiteral(" "));
+            batch = m_batches.insert(m_batches.end(),
+                                     TextBatch{font, colour, space.value(0, 0), {}, {}});
+        }
         // Each glyph's place is taken to the nearest 1/1200 inch, far below
         // what any print shows: a PDF writes every glyph's place as a
         // number, and a whole one is the shortest to write and to compress.
+        // A space is left out: it shows nothing, and a PDF would write its
+        // place and show it as any glyph's (a reader of the file finds the
+        // words apart by the room between them, as a space's own).
         const double step = glyphStep();
-        for (const QPointF &pos : run.positions()) {
-            const QPointF p = pos + at;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            if (glyphs[i] == batch->space && batch->space != 0)
+                continue;
+            const QPointF p = positions[i] + at;
+            batch->glyphs.push_back(glyphs[i]);
             batch->positions.push_back(
                 QPointF(std::round(p.x() / step) * step, std::round(p.y() / step) * step));
         }
