@@ -234,8 +234,18 @@ private:
             QTextLine line = layout.createLine();
             line.setPosition(QPointF(0, 0));
             layout.endLayout();
-            it = m_cache.texts.insert(
-                key, PaintCache::Text{line.horizontalAdvance(), layout.glyphRuns()});
+            PaintCache::Text made{line.horizontalAdvance(), layout.glyphRuns(), {}};
+            // The run's own bounding rectangle is its line's: the glyphs'
+            // outlines say what the text covers.
+            for (const QGlyphRun &run : made.glyphs) {
+                const QRawFont raw = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> at = run.positions();
+                for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i)
+                    if (const QRectF box = raw.boundingRect(glyphs[i]); !box.isEmpty())
+                        made.ink |= box.translated(at[i]);
+            }
+            it = m_cache.texts.insert(key, made);
         }
         return *it;
     }
@@ -561,10 +571,9 @@ private:
             colour = QColor::fromRgb(formatColour);
         // Most texts lie well inside their cell: a clip of their own would
         // only add a saved state and a clip path to every printed cell.
-        const bool inside = wrap ? cellRect.contains(fm.boundingRect(textRect, flags, text))
-                                 : textW <= room && look.height <= textRect.height();
-        if (inside && !wrap) {
-            // One line that fits: placed here, so that it is shaped once.
+        if (!wrap && textW <= room) {
+            // One line that fits its width: placed here, as the painter
+            // places it, so that it is shaped once.
             const double w = textW * m_dpp;
             double x = textRect.left();
             if (flags & Qt::AlignRight)
@@ -577,10 +586,21 @@ private:
                 y = textRect.top();
             else if (flags & Qt::AlignVCenter)
                 y = textRect.top() + (textRect.height() - lineH) / 2;
-            for (const QGlyphRun &run : laidOut.glyphs)
-                addToBatch(run, QPointF(x, y), colour);
-            return;
+            // A font whose line is taller than the cell's room (one with a
+            // tall ascent and descent) is clipped by the painter to that
+            // room, which cuts nothing where its glyphs lie inside it: within
+            // its sides, and a device unit within its top and bottom.
+            const QRectF ink = laidOut.ink.translated(x, y);
+            if (look.height <= textRect.height() ||
+                (ink.left() >= textRect.left() && ink.right() <= textRect.right() &&
+                 ink.top() >= textRect.top() + 1 && ink.bottom() <= textRect.bottom() - 1)) {
+                for (const QGlyphRun &run : laidOut.glyphs)
+                    addToBatch(run, QPointF(x, y), colour);
+                return;
+            }
         }
+        const bool inside = wrap ? cellRect.contains(fm.boundingRect(textRect, flags, text))
+                                 : textW <= room && look.height <= textRect.height();
         m_p.setFont(look.font);
         m_p.setPen(colour);
         if (inside) {

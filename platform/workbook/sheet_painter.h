@@ -53,6 +53,7 @@ struct PaintCache
     {
         double width = 0;
         QList<QGlyphRun> glyphs;
+        QRectF ink; // what its glyphs cover, from the line's top-left corner
     };
     std::vector<std::optional<Font>> fonts; // by style number
     QHash<std::pair<int, QString>, Text> texts;

@@ -1,6 +1,9 @@
 #include "platform/workbook/sheet_painter.h"
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,110 @@ TEST_F(PainterTest, TextRunsIntoEmptyNeighboursAndStopsAtAValue)
 
     EXPECT_EQ(Dark(img, cellRect(15, 1)), 0);
     EXPECT_EQ(Dark(img, cellRect(15, 3)), 0);
+}
+
+// What a page's painting asks of a printer's engine: the texts it draws
+// and the clips it sets, nothing drawn.
+class CountingEngine : public QPaintEngine
+{
+public:
+    CountingEngine() : QPaintEngine(AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & (DirtyClipRegion | DirtyClipPath))
+            ++clips;
+    }
+    void drawTextItem(const QPointF &, const QTextItem &) override { ++texts; }
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    Type type() const override { return User; }
+
+    int texts = 0;
+    int clips = 0;
+};
+
+class CountingDevice : public QPaintDevice
+{
+public:
+    QPaintEngine *paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2400;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return int(Dpi);
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(m);
+        }
+    }
+
+    mutable CountingEngine engine;
+};
+
+// A font whose line is taller than a row's room (the print's stand-in for
+// Arial can be one) still prints a text whose glyphs lie inside the room as
+// the others, in one text for the page and with no clip of its own; one
+// whose glyphs reach out of the room is cut at the cell.
+TEST_F(PainterTest, ATallFontsTextIsClippedOnlyWhereItsGlyphsLeaveTheCell)
+{
+    const int plain = style([](CellStyle &) {});
+    CountingDevice measure;
+    const double lineHeight =
+        QFontMetricsF(QFont(m_book.style(plain).fontName, 10), &measure).height() / Dpp;
+    struct Case
+    {
+        const char *name;
+        QString text;
+        double room; // the row's room for its text, in lines of the font
+        bool clipped;
+    };
+    const Case cases[] = {
+        {"low letters in a room of 0.8 lines", QStringLiteral("ace"), 0.8, false},
+        {"tall letters in a room of 0.45 lines", QStringLiteral("\u00C5gjy"), 0.45, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Workbook book = m_book;
+        Sheet &s = book.sheet(0);
+        const int rows = 12;
+        for (int r = 1; r <= rows; ++r) {
+            s.setValue(r, 1, c.text);
+            s.setRowHeight(r, lineHeight * c.room + 1); // half a point above and below
+        }
+        const SheetLayout layout(s);
+        CountingDevice device;
+        {
+            QPainter p(&device);
+            PaintSheetPage(p, book, layout, 0, Dpp);
+        }
+        if (c.clipped) {
+            EXPECT_GE(device.engine.texts, rows);
+            EXPECT_GE(device.engine.clips, rows);
+        } else {
+            EXPECT_EQ(device.engine.texts, 1) << "one text for the page's cells";
+            EXPECT_LE(device.engine.clips, 2) << "the page's own clip, set and given back";
+        }
+        // Drawn, and never beyond its cells' column.
+        const QImage img = RenderSheetPage(book, 0, 0, Dpi);
+        const QRect first = cellRect(1, 1);
+        const QRect column(first.left(), first.top(), first.width(), first.height() * rows);
+        EXPECT_GT(Dark(img, column), rows * 5);
+        EXPECT_EQ(Dark(img, QRect(0, 0, img.width(), first.top() - 1)), 0);
+    }
 }
 
 TEST_F(PainterTest, MergedCellsShowOneTextWithinOuterBorders)
