@@ -515,3 +515,54 @@ TEST_F(ReportFiles, AKilledSaveLeavesTheOlderOrTheNewPairWhole)
 
 } // namespace
 } // namespace kv::printtest
+
+namespace kv::printtest {
+namespace {
+
+// The pages painted while the workbook's file is written: the workbook is
+// the one the plain save writes, the pages are what the painter gave, and a
+// painter that fails leaves the older pair and says why.
+TEST_F(ReportFiles, ThePagesPaintedBesideTheWorkbookAreSavedWithItOrNotAtAll)
+{
+    QTemporaryDir out;
+    const QString xlsx = out.filePath(QStringLiteral("R.xlsx"));
+    const QString pdf = out.filePath(QStringLiteral("R.pdf"));
+    const QString plain = out.filePath(QStringLiteral("Plain.xlsx"));
+    xl::ReportWorkbook older = Make(kReports[0]);
+    ASSERT_TRUE(SaveReportWithPdf(older, xlsx, pdf, "%PDF older pages"));
+    const QByteArray olderBook = *test::ReadTestFile(xlsx);
+
+    xl::ReportWorkbook failing = Make(kReports[2]);
+    const IoStatus refused = SaveReportWithPaintedPdf(failing, xlsx, pdf, [] {
+        return Result<QByteArray>::Fail(IoError::Failed, QStringLiteral("no pages today"));
+    });
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.message, QStringLiteral("no pages today"));
+    EXPECT_EQ(*test::ReadTestFile(xlsx), olderBook);
+    EXPECT_EQ(*test::ReadTestFile(pdf), QByteArray("%PDF older pages"));
+
+    xl::ReportWorkbook painted = Make(kReports[2]);
+    int paints = 0;
+    ASSERT_TRUE(SaveReportWithPaintedPdf(painted, xlsx, pdf, [&] {
+        ++paints;
+        return Result<QByteArray>::Of("%PDF new pages");
+    }));
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(*test::ReadTestFile(pdf), QByteArray("%PDF new pages"));
+    xl::ReportWorkbook again = Make(kReports[2]);
+    ASSERT_TRUE(SaveReport(again, plain));
+    const Result<xl::Workbook> saved = xl::ReadXlsxBytes(*test::ReadTestFile(xlsx), xlsx);
+    const Result<xl::Workbook> expected = xl::ReadXlsxBytes(*test::ReadTestFile(plain), plain);
+    ASSERT_TRUE(saved && expected);
+    ASSERT_EQ(saved->sheetCount(), expected->sheetCount());
+    for (int i = 0; i < saved->sheetCount(); ++i) {
+        EXPECT_EQ(saved->sheet(i).protection(), expected->sheet(i).protection());
+        EXPECT_EQ(saved->sheet(i).cells().size(), expected->sheet(i).cells().size());
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              QStringList({QStringLiteral("Plain.xlsx"), QStringLiteral("R.pdf"),
+                           QStringLiteral("R.xlsx")}));
+}
+
+} // namespace
+} // namespace kv::printtest

@@ -326,21 +326,17 @@ int main(int argc, char **argv)
         return Fail(1, kv::RefusedLoadText(*bad));
     if (!kv::FillReport(*kind, book, chambers, sheet))
         return Fail(1, book.error());
-    // The printed pages and the workbook are put in place together.
-    QByteArray pages;
-    if (!pdf.isEmpty()) {
-        const kv::Result<QByteArray> b =
-            kv::xl::SheetPdfBytes(book.workbook(), book.workbook().activeSheet(), pdf);
-        if (!b)
-            return Fail(1, b.message());
-        pages = *b;
-    }
+    // The printed pages and the workbook are put in place together; the
+    // pages are painted while the workbook's file is written.
+    const auto paint = [&book, &pdf] {
+        return kv::xl::SheetPdfBytes(book.workbook(), book.workbook().activeSheet(), pdf);
+    };
     // What the save found beside it that stays (a journal not carried out)
     // is told a line each, as the start's sweep is.
     kv::IoStatus beside;
     const kv::IoStatus o = pdf.isEmpty()
                                ? kv::SaveReport(book, out, true, &beside)
-                               : kv::SaveReportWithPdf(book, out, pdf, pages, true, &beside);
+                               : kv::SaveReportWithPaintedPdf(book, out, pdf, paint, true, &beside);
     for (const QString &line : kv::NotesLines(kv::UntoldNotes(beside.notes, o.notes)))
         std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
     if (!o)

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+
 namespace kv {
 
 namespace {
@@ -168,6 +170,16 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
                            const QByteArray &pdf, bool protectSheet, IoStatus *swept)
 {
+    return SaveReportWithPaintedPdf(
+        book, path, pdfPath, [&pdf] { return Result<QByteArray>::Of(pdf); }, protectSheet, swept,
+        false);
+}
+
+IoStatus SaveReportWithPaintedPdf(xl::ReportWorkbook &book, const QString &path,
+                                  const QString &pdfPath,
+                                  const std::function<Result<QByteArray>()> &paint,
+                                  bool protectSheet, IoStatus *swept, bool paintBeside)
+{
     for (const QString &p : {path, pdfPath})
         if (IoStatus s = KeptNameRefusal(p); !s)
             return s;
@@ -181,9 +193,19 @@ IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const 
         return IoStatus::Fail(IoError::Failed, book.error());
     if (!book.isOpen())
         return IoStatus::Fail(IoError::Failed, QStringLiteral("no workbook is open"));
-    const Result<QByteArray> xlsx = xl::XlsxBytes(book.workbook());
+    // The workbook's file is written on a thread of its own while the pages
+    // are painted here: both only read the finished book.
+    const xl::Workbook &finished = book.workbook();
+    std::future<Result<QByteArray>> written;
+    if (paintBeside)
+        written = std::async(std::launch::async, [&finished] { return xl::XlsxBytes(finished); });
+    const Result<QByteArray> painted = paint();
+    const Result<QByteArray> xlsx = paintBeside ? written.get() : xl::XlsxBytes(finished);
+    if (!painted)
+        return painted.status;
     if (!xlsx)
         return IoStatus::Fail(IoError::WriteFailed, xlsx.message());
+    const QByteArray &pdf = *painted;
     auto baseOf = [](const QFileInfo &f) {
         const QString name = f.fileName();
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

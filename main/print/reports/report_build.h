@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace kv {
 
 // The print working file: the chambers chosen in the print dialog, as
@@ -67,5 +69,15 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
                            const QByteArray &pdf, bool protectSheet = true,
                            IoStatus *swept = nullptr);
+// The same with the pages painted by `paint` (the bytes of a PDF file, or
+// why none) once the folders are swept and the sheets protected; with
+// `paintBeside` the workbook's file is written on a thread of its own
+// meanwhile (`paint` must then only read the book). Nothing is saved when
+// either fails.
+IoStatus SaveReportWithPaintedPdf(xl::ReportWorkbook &book, const QString &path,
+                                  const QString &pdfPath,
+                                  const std::function<Result<QByteArray>()> &paint,
+                                  bool protectSheet = true, IoStatus *swept = nullptr,
+                                  bool paintBeside = true);
 
 } // namespace kv
