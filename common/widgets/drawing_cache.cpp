@@ -5,12 +5,14 @@
 #include <QCache>
 #include <QComboBox>
 #include <QFrame>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QRawFont>
 #include <QSignalBlocker>
 #include <QStyleOption>
 #include <QTextLayout>
@@ -271,9 +273,9 @@ public:
 
     // A caption's line is shaped once and kept: the style shapes the text
     // of a label or a button again at every drawing. Only a plain line is
-    // kept (left to right, no mnemonic, tab or line break, no wrap, one that
-    // fits its rectangle), laid out and placed as the painter's own text
-    // drawing does; any other text is drawn by the style.
+    // kept (left to right, no mnemonic, tab or line break, no wrap, one whose
+    // glyphs lie inside its rectangle), laid out and placed as the painter's
+    // own text drawing does; any other text is drawn by the style.
     void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
                       bool enabled, const QString &text, QPalette::ColorRole role) const override
     {
@@ -291,18 +293,7 @@ public:
             painter->setPen(QPen(palette.brush(role), saved.widthF()));
         if (painter->pen().style() != Qt::NoPen) {
             const QTextLine l = line->lineAt(0);
-            const qreal height = l.ascent() + l.descent();
-            const qreal advance = l.horizontalAdvance();
-            qreal x = 0, y = 0;
-            if (flags & Qt::AlignBottom)
-                y = rect.height() - height;
-            else if (flags & Qt::AlignVCenter)
-                y = (rect.height() - height) / 2;
-            if (flags & Qt::AlignRight)
-                x = rect.width() - advance;
-            else if (flags & Qt::AlignHCenter)
-                x = (rect.width() - advance) / 2;
-            const QPointF at(rect.x() + x, rect.y() + y);
+            const QPointF at = linePlace(rect, flags, l);
             if (!drawLinePicture(*painter, *kept, at))
                 l.draw(painter, at);
         }
@@ -320,11 +311,14 @@ private:
         if (text.isEmpty() || (flags & ~kPlain) || (flags & Qt::AlignJustify) ||
             painter->layoutDirection() == Qt::RightToLeft)
             return nullptr;
-        for (const QChar c : text)
-            if (c == u'&' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\x9c' ||
+        bool ampersand = false;
+        for (const QChar c : text) {
+            if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\x9c' ||
                 c == QChar::LineSeparator || c.direction() == QChar::DirR ||
                 c.direction() == QChar::DirAL)
                 return nullptr;
+            ampersand = ampersand || c == u'&';
+        }
         const QFont font = painter->font();
         if (font.underline() || font.overline() || font.strikeOut())
             return nullptr;
@@ -341,15 +335,45 @@ private:
                             QString::number(int(font.styleStrategy())) + u'|' +
                             QString::number(dpi) + u'|';
         }
-        const QString key = m_keyFontPart + text;
+        // A caption's "&" marks its mnemonic where the flags ask for one: it
+        // is left out, and the letter after it underlined unless they hide
+        // it ("&&" is an "&"). The key then says which (no key of a text
+        // without an "&" holds one).
+        const bool mnemonic = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+        const bool underlined = mnemonic && !(flags & Qt::TextHideMnemonic);
+        const QString key = !ampersand ? m_keyFontPart + text
+                            : mnemonic ? m_keyFontPart + (underlined ? u'S' : u'H') + u'\x1f' + text
+                                       : m_keyFontPart + u'L' + u'\x1f' + text;
         Kept *found = m_lines.object(key);
         if (found && found->font != font) {
             m_lines.remove(key);
             found = nullptr;
         }
         if (!found) {
-            found = new Kept{font, std::make_unique<QTextLayout>(text, font), {}};
+            QString shown = text;
+            QList<QTextLayout::FormatRange> underlines;
+            if (ampersand && mnemonic) {
+                shown.clear();
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    if (text[i] == u'&') {
+                        if (++i == text.size())
+                            break;
+                        if (text[i] != u'&' && underlined) {
+                            QTextLayout::FormatRange range;
+                            range.start = int(shown.size());
+                            range.length = 1;
+                            range.format.setFontUnderline(true);
+                            underlines.append(range);
+                        }
+                    }
+                    shown.append(text[i]);
+                }
+            }
+            found = new Kept{font,  std::make_unique<QTextLayout>(shown, font),
+                             {},    {},
+                             false, !underlines.isEmpty()};
             QTextLayout *kept = found->line.get();
+            kept->setFormats(underlines);
             QTextOption option;
             option.setTextDirection(Qt::LeftToRight);
             option.setAlignment(Qt::AlignLeft);
@@ -368,9 +392,51 @@ private:
         if (kept->lineCount() != 1)
             return nullptr;
         const QTextLine l = kept->lineAt(0);
-        if (l.naturalTextWidth() > rect.width() || l.ascent() + l.descent() > rect.height())
-            return nullptr; // clipped to its rectangle: the style's own drawing
+        if (l.naturalTextWidth() > rect.width() || l.ascent() + l.descent() > rect.height()) {
+            if (found->underlined)
+                return nullptr; // its line's place is not its glyphs'
+            // A line wider or taller than its rectangle is clipped to it by
+            // the style. Where that cuts nothing it is kept: a line whose
+            // room its widget measured in whole pixels can pass it by a
+            // fraction (a trailing space, a font's ascent and descent), and
+            // its glyphs still lie inside, within the sides and a pixel
+            // within the top and bottom.
+            if (!found->inkFound) {
+                for (const QGlyphRun &run : l.glyphRuns()) {
+                    const QRawFont raw = run.rawFont();
+                    const QList<quint32> glyphs = run.glyphIndexes();
+                    const QList<QPointF> at = run.positions();
+                    for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i)
+                        if (const QRectF box = raw.boundingRect(glyphs[i]); !box.isEmpty())
+                            found->ink |= box.translated(at[i]);
+                }
+                found->inkFound = true;
+            }
+            const QPointF at = linePlace(rect, flags, l);
+            const QRectF ink = found->ink.translated(at.x() - rect.x(), at.y() - rect.y());
+            if (ink.isEmpty() || ink.left() < 0 || ink.right() > rect.width() || ink.top() < 1 ||
+                ink.bottom() > rect.height() - 1)
+                return nullptr;
+        }
         return found;
+    }
+
+    // Where the painter's text drawing puts a line's top-left corner in
+    // `rect` by the alignment of `flags`.
+    static QPointF linePlace(const QRect &rect, int flags, const QTextLine &l)
+    {
+        const qreal height = l.ascent() + l.descent();
+        const qreal advance = l.horizontalAdvance();
+        qreal x = 0, y = 0;
+        if (flags & Qt::AlignBottom)
+            y = rect.height() - height;
+        else if (flags & Qt::AlignVCenter)
+            y = (rect.height() - height) / 2;
+        if (flags & Qt::AlignRight)
+            x = rect.width() - advance;
+        else if (flags & Qt::AlignHCenter)
+            x = (rect.width() - advance) / 2;
+        return QPointF(rect.x() + x, rect.y() + y);
     }
 
     mutable QCache<FrameKey, KeptFrame> m_frames{kFrameCacheKilobytes};
@@ -393,6 +459,9 @@ private:
         QFont font;
         std::unique_ptr<QTextLayout> line;
         std::vector<LinePicture> pictures;
+        QRectF ink; // what its glyphs cover, from the line's top-left corner
+        bool inkFound = false;
+        bool underlined = false; // a mnemonic's letter
     };
 
     // Draws `kept`'s line at `at` from a picture of it drawn over the pixels

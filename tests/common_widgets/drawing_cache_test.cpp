@@ -143,9 +143,9 @@ TEST_F(DrawingCache, EachBoxGetsTheFrameTheStyleDrawsForItsSizeAndState)
 // A caption as `style` draws it into a box of `size` on the window's
 // background, into a picture of `ratio` device pixels a pixel.
 QImage DrawnText(const QStyle &style, QSize size, int flags, const QString &text, const QFont &font,
-                 bool enabled = true, qreal ratio = 1, bool striped = false)
+                 bool enabled = true, qreal ratio = 1, bool striped = false, int margin = 4)
 {
-    QImage image((QSizeF(size + QSize(8, 8)) * ratio).toSize(), QImage::Format_RGB32);
+    QImage image((QSizeF(size + 2 * QSize(margin, margin)) * ratio).toSize(), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     image.fill(QApplication::palette().color(QPalette::Window));
     QPainter p(&image);
@@ -153,14 +153,15 @@ QImage DrawnText(const QStyle &style, QSize size, int flags, const QString &text
         for (int x = 0; x < image.width(); x += 3)
             p.fillRect(QRect(x, 0, 1, image.height()), QColor(200, 220, 240));
     p.setFont(font);
-    style.drawItemText(&p, QRect(QPoint(4, 4), size), flags, QApplication::palette(), enabled, text,
-                       QPalette::WindowText);
+    style.drawItemText(&p, QRect(QPoint(margin, margin), size), flags, QApplication::palette(),
+                       enabled, text, QPalette::WindowText);
     return image;
 }
 
 // A caption's line kept shaped is drawn to the pixel as the style draws it,
 // wherever it is placed in its box; what is not a plain line that fits (a
-// mnemonic, a space at an end, a tab, a box too small) is drawn by the style.
+// tab, a box too small) is drawn by the style; a mnemonic's letter is
+// underlined as the style underlines it.
 TEST_F(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
 {
     const std::unique_ptr<QStyle> plain = PlainStyle();
@@ -199,6 +200,25 @@ TEST_F(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
          {80, 20},
          Qt::AlignLeft | Qt::TextShowMnemonic,
          QApplication::font()},
+        {QStringLiteral("&Results Presentation"),
+         {140, 15},
+         Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine,
+         QApplication::font()},
+        {QStringLiteral("&Results Presentation"),
+         {140, 15},
+         Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextHideMnemonic | Qt::TextDontClip |
+             Qt::TextSingleLine,
+         QApplication::font()},
+        {QStringLiteral("Presentation of &Data"),
+         {140, 15},
+         Qt::AlignCenter | Qt::TextShowMnemonic,
+         bold},
+        {QStringLiteral("Walls && Insulation ..."),
+         {140, 20},
+         Qt::AlignLeft | vcenter | Qt::TextShowMnemonic,
+         QApplication::font()},
+        {QStringLiteral("Save &"), {80, 20}, Qt::AlignLeft | Qt::TextShowMnemonic, bold},
+        {QStringLiteral("A & B"), {80, 20}, Qt::AlignLeft | vcenter, QApplication::font()},
         {QStringLiteral("Chamber;s No : "),
          {150, 20},
          Qt::AlignRight | vcenter,
@@ -237,11 +257,65 @@ TEST_F(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
                           DrawnText(*plain, c.size, c.flags, c.text, c.font, true, 1, striped))
                     << pass << " " << c.text.toStdString() << (striped ? " striped" : "");
     EXPECT_GT(DrawingCacheWorkDone().linePictures, picturesBefore);
+    // A menu's title with its mnemonic is kept as any caption.
+    const long long mnemonicBefore = DrawingCacheWorkDone().linePictures;
+    for (int pass = 0; pass < 2; ++pass)
+        DrawnText(cached, {100, 15}, Qt::AlignCenter | Qt::TextShowMnemonic,
+                  QStringLiteral("&Calculations"), QApplication::font());
+    EXPECT_EQ(DrawingCacheWorkDone().linePictures, mnemonicBefore + 1);
     // A disabled control's caption as the style draws it.
     EXPECT_EQ(DrawnText(cached, {200, 21}, Qt::AlignLeft | vcenter, QStringLiteral("Calculate"),
                         QApplication::font(), false),
               DrawnText(*plain, {200, 21}, Qt::AlignLeft | vcenter, QStringLiteral("Calculate"),
                         QApplication::font(), false));
+}
+
+// A caption whose line is taller or wider than its box (a font's ascent
+// and descent, or a trailing space, past the whole pixels its widget
+// measured) is kept where its glyphs lie inside the box, and drawn by the
+// style where they reach out of it: to the pixel as the style draws it,
+// clipped, either way.
+TEST_F(DrawingCache, ACaptionPastItsBoxIsKeptWhereItsGlyphsLieInside)
+{
+    const std::unique_ptr<QStyle> plain = PlainStyle();
+    ASSERT_TRUE(plain);
+    InstallDrawingCache();
+    const QStyle &cached = *QApplication::style();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    const struct
+    {
+        QString text;
+        double lines; // the box's height, in lines of its font
+        int narrower; // the box's width short of the line's, or 0 for 120 pixels
+        int flags;
+        QFont font;
+        bool kept;
+    } cases[] = {
+        {QStringLiteral("Room"), 0.95, 0, Qt::AlignRight | Qt::AlignVCenter, QApplication::font(),
+         true},
+        {QStringLiteral("ROOM"), 0.9, 0, Qt::AlignHCenter | Qt::AlignVCenter, bold, true},
+        {QStringLiteral(" ENERGY LOADS on a 24-HOURS BASIS "), 1.2, 1, left | Qt::TextShowMnemonic,
+         QApplication::font(), true},
+        {QStringLiteral("\u00C5gjy"), 0.5, 0, left, QApplication::font(), false},
+        {QStringLiteral("ace"), 0.5, 0, Qt::AlignLeft | Qt::AlignTop, QApplication::font(), false},
+        {QStringLiteral("TOTAL HOURLY LOAD"), 1.2, 6, left, QApplication::font(), false},
+        {QStringLiteral("TOTAL HOURLY LOAD"), 1.2, 6, Qt::AlignHCenter | Qt::AlignVCenter, bold,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QFontMetricsF metrics(c.font);
+        const int width = c.narrower ? int(metrics.horizontalAdvance(c.text)) - c.narrower : 120;
+        const QSize size(width, int(metrics.height() * c.lines));
+        const long long before = DrawingCacheWorkDone().linePictures;
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_EQ(DrawnText(cached, size, c.flags, c.text, c.font, true, 1, false, 8),
+                      DrawnText(*plain, size, c.flags, c.text, c.font, true, 1, false, 8))
+                << pass;
+        EXPECT_EQ(DrawingCacheWorkDone().linePictures > before, c.kept);
+    }
 }
 
 // A caption over translucent pixels (a picture with an alpha channel) is
