@@ -1,18 +1,18 @@
 #include "common/widgets/drawing_cache.h"
 
+#include "common/glyph_ink.h"
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QCache>
 #include <QComboBox>
 #include <QFrame>
-#include <QGlyphRun>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QRawFont>
 #include <QSignalBlocker>
 #include <QStyleOption>
 #include <QTextLayout>
@@ -402,14 +402,7 @@ private:
             // its glyphs still lie inside, within the sides and a pixel
             // within the top and bottom.
             if (!found->inkFound) {
-                for (const QGlyphRun &run : l.glyphRuns()) {
-                    const QRawFont raw = run.rawFont();
-                    const QList<quint32> glyphs = run.glyphIndexes();
-                    const QList<QPointF> at = run.positions();
-                    for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i)
-                        if (const QRectF box = raw.boundingRect(glyphs[i]); !box.isEmpty())
-                            found->ink |= box.translated(at[i]);
-                }
+                found->ink = GlyphsInk(l.glyphRuns());
                 found->inkFound = true;
             }
             const QPointF at = linePlace(rect, flags, l);

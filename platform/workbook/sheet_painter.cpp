@@ -1,5 +1,7 @@
 #include "platform/workbook/sheet_painter.h"
 
+#include "common/glyph_ink.h"
+
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QHash>
@@ -235,16 +237,7 @@ private:
             line.setPosition(QPointF(0, 0));
             layout.endLayout();
             PaintCache::Text made{line.horizontalAdvance(), layout.glyphRuns(), {}};
-            // The run's own bounding rectangle is its line's: the glyphs'
-            // outlines say what the text covers.
-            for (const QGlyphRun &run : made.glyphs) {
-                const QRawFont raw = run.rawFont();
-                const QList<quint32> glyphs = run.glyphIndexes();
-                const QList<QPointF> at = run.positions();
-                for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i)
-                    if (const QRectF box = raw.boundingRect(glyphs[i]); !box.isEmpty())
-                        made.ink |= box.translated(at[i]);
-            }
+            made.ink = GlyphsInk(made.glyphs);
             it = m_cache.texts.insert(key, made);
         }
         return *it;

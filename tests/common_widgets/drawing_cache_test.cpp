@@ -159,9 +159,9 @@ QImage DrawnText(const QStyle &style, QSize size, int flags, const QString &text
 }
 
 // A caption's line kept shaped is drawn to the pixel as the style draws it,
-// wherever it is placed in its box; what is not a plain line that fits (a
-// tab, a box too small) is drawn by the style; a mnemonic's letter is
-// underlined as the style underlines it.
+// wherever it is placed in its box; what is not a plain line whose glyphs
+// lie inside its box (a tab, a box too small) is drawn by the style; a
+// mnemonic's letter is underlined as the style underlines it.
 TEST_F(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
 {
     const std::unique_ptr<QStyle> plain = PlainStyle();
@@ -263,59 +263,53 @@ TEST_F(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
         DrawnText(cached, {100, 15}, Qt::AlignCenter | Qt::TextShowMnemonic,
                   QStringLiteral("&Calculations"), QApplication::font());
     EXPECT_EQ(DrawingCacheWorkDone().linePictures, mnemonicBefore + 1);
+    // A caption whose line is taller or wider than its box (a font's ascent
+    // and descent, or a trailing space, past the whole pixels its widget
+    // measured) is kept where its glyphs lie inside the box, and drawn by
+    // the style where they reach out of it; either way as the style draws
+    // it, clipped.
+    {
+        const int left = Qt::AlignLeft | Qt::AlignVCenter;
+        const struct
+        {
+            QString text;
+            double lines; // the box's height, in lines of its font
+            int narrower; // the box's width short of the line's, or 0 for 120 pixels
+            int flags;
+            QFont font;
+            bool kept;
+        } cases[] = {
+            {QStringLiteral("Room"), 0.95, 0, Qt::AlignRight | Qt::AlignVCenter,
+             QApplication::font(), true},
+            {QStringLiteral("ROOM"), 0.9, 0, Qt::AlignHCenter | Qt::AlignVCenter, bold, true},
+            {QStringLiteral(" ENERGY LOADS on a 24-HOURS BASIS "), 1.2, 1,
+             left | Qt::TextShowMnemonic, QApplication::font(), true},
+            {QStringLiteral("\u00C5gjy"), 0.5, 0, left, QApplication::font(), false},
+            {QStringLiteral("ace"), 0.5, 0, Qt::AlignLeft | Qt::AlignTop, QApplication::font(),
+             false},
+            {QStringLiteral("TOTAL HOURLY LOAD"), 1.2, 6, left, QApplication::font(), false},
+            {QStringLiteral("TOTAL HOURLY LOAD"), 1.2, 6, Qt::AlignHCenter | Qt::AlignVCenter, bold,
+             false},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text.toStdString());
+            const QFontMetricsF metrics(c.font);
+            const int width =
+                c.narrower ? int(metrics.horizontalAdvance(c.text)) - c.narrower : 120;
+            const QSize size(width, int(metrics.height() * c.lines));
+            const long long before = DrawingCacheWorkDone().linePictures;
+            for (int pass = 0; pass < 2; ++pass)
+                EXPECT_EQ(DrawnText(cached, size, c.flags, c.text, c.font, true, 1, false, 8),
+                          DrawnText(*plain, size, c.flags, c.text, c.font, true, 1, false, 8))
+                    << pass;
+            EXPECT_EQ(DrawingCacheWorkDone().linePictures > before, c.kept);
+        }
+    }
     // A disabled control's caption as the style draws it.
     EXPECT_EQ(DrawnText(cached, {200, 21}, Qt::AlignLeft | vcenter, QStringLiteral("Calculate"),
                         QApplication::font(), false),
               DrawnText(*plain, {200, 21}, Qt::AlignLeft | vcenter, QStringLiteral("Calculate"),
                         QApplication::font(), false));
-}
-
-// A caption whose line is taller or wider than its box (a font's ascent
-// and descent, or a trailing space, past the whole pixels its widget
-// measured) is kept where its glyphs lie inside the box, and drawn by the
-// style where they reach out of it: to the pixel as the style draws it,
-// clipped, either way.
-TEST_F(DrawingCache, ACaptionPastItsBoxIsKeptWhereItsGlyphsLieInside)
-{
-    const std::unique_ptr<QStyle> plain = PlainStyle();
-    ASSERT_TRUE(plain);
-    InstallDrawingCache();
-    const QStyle &cached = *QApplication::style();
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const int left = Qt::AlignLeft | Qt::AlignVCenter;
-    const struct
-    {
-        QString text;
-        double lines; // the box's height, in lines of its font
-        int narrower; // the box's width short of the line's, or 0 for 120 pixels
-        int flags;
-        QFont font;
-        bool kept;
-    } cases[] = {
-        {QStringLiteral("Room"), 0.95, 0, Qt::AlignRight | Qt::AlignVCenter, QApplication::font(),
-         true},
-        {QStringLiteral("ROOM"), 0.9, 0, Qt::AlignHCenter | Qt::AlignVCenter, bold, true},
-        {QStringLiteral(" ENERGY LOADS on a 24-HOURS BASIS "), 1.2, 1, left | Qt::TextShowMnemonic,
-         QApplication::font(), true},
-        {QStringLiteral("\u00C5gjy"), 0.5, 0, left, QApplication::font(), false},
-        {QStringLiteral("ace"), 0.5, 0, Qt::AlignLeft | Qt::AlignTop, QApplication::font(), false},
-        {QStringLiteral("TOTAL HOURLY LOAD"), 1.2, 6, left, QApplication::font(), false},
-        {QStringLiteral("TOTAL HOURLY LOAD"), 1.2, 6, Qt::AlignHCenter | Qt::AlignVCenter, bold,
-         false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        const QFontMetricsF metrics(c.font);
-        const int width = c.narrower ? int(metrics.horizontalAdvance(c.text)) - c.narrower : 120;
-        const QSize size(width, int(metrics.height() * c.lines));
-        const long long before = DrawingCacheWorkDone().linePictures;
-        for (int pass = 0; pass < 2; ++pass)
-            EXPECT_EQ(DrawnText(cached, size, c.flags, c.text, c.font, true, 1, false, 8),
-                      DrawnText(*plain, size, c.flags, c.text, c.font, true, 1, false, 8))
-                << pass;
-        EXPECT_EQ(DrawingCacheWorkDone().linePictures > before, c.kept);
-    }
 }
 
 // A caption over translucent pixels (a picture with an alpha channel) is
