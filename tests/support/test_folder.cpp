@@ -2,9 +2,7 @@
 
 #include "common/program_folder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +19,14 @@ QString ShippedFolder()
     if (!env.isEmpty())
         return env;
     return QStringLiteral(KV_BIN_DIR_DEFAULT);
+}
+
+const QStringList &ShippedDataFiles()
+{
+    static const QStringList names = {
+#include KV_SHIPPED_DATA_LIST
+    };
+    return names;
 }
 
 QString SourceFolder()
@@ -59,14 +65,7 @@ void TestProgramFolder::seed(const QStringList &names) const
 
 void TestProgramFolder::seedAll() const
 {
-    QDir d(ShippedFolder());
-    const auto files = d.entryInfoList(QDir::Files);
-    for (const QFileInfo &f : files) {
-        if (f.isExecutable())
-            continue;
-        QFile::remove(file(f.fileName()));
-        QFile::copy(f.absoluteFilePath(), file(f.fileName()));
-    }
+    seed(ShippedDataFiles());
 }
 
 void TestProgramFolder::writeFile(const QString &name, const QByteArray &bytes) const

@@ -27,7 +27,10 @@ public:
     // Copies shipped files from the build's program folder (build/bin).
     // Fails the test when one is missing.
     void seed(const QStringList &names) const;
-    void seedAll() const; // every shipped data file (not the executables)
+    // Every shipped data file (ShippedDataFiles()), and nothing else of the
+    // build's program folder: not the executables, nor what a user's run of
+    // the program left there.
+    void seedAll() const;
 
     void writeFile(const QString &name, const QByteArray &bytes) const;
     QByteArray readFile(const QString &name) const;
@@ -44,6 +47,9 @@ Result<QByteArray> ReadTestFile(const QString &path);
 
 // The build's program folder with the shipped data.
 QString ShippedFolder();
+// The names of the data files the build ships into it (the build's own list,
+// not what the folder holds).
+const QStringList &ShippedDataFiles();
 // The source tree (for fixtures kept beside the tests).
 QString SourceFolder();
 
