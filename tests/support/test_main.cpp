@@ -39,6 +39,12 @@ QString MakeTempRoot()
     ::chmod(root.constData(), 01777);
     qputenv(kTempRootVariable, root);
     qputenv("TMPDIR", root);
+    // The user's settings are the user's: what Qt keeps of the tests' file
+    // dialogs (QtProject.conf, the history of the tests' folders) and any
+    // other setting a test's code or child writes goes to the run's folder.
+    const QByteArray config = root + "/config";
+    ::mkdir(config.constData(), 0700);
+    qputenv("XDG_CONFIG_HOME", config);
     return QFile::decodeName(root);
 }
 
