@@ -70,12 +70,15 @@ QString UnwritableProgramFolderText(const QString &folder)
 ProgramFolderChoice ChooseProgramFolder(const QString &exeDir, bool exeDirWritable,
                                         const QString &installed, const QString &userFolder)
 {
-    if (exeDirWritable)
-        return {exeDir, {}, false};
-    // The user's own folder only when the install can fill it; an empty one
-    // would give a program with no catalogues, defaults or templates.
+    // Installed, the executables' folder holds no data: the install's data
+    // folder beside it tells so, whether or not the user can write there (a
+    // prefix of the user's own, ~/.local, or any prefix for root). The
+    // user's own folder is filled from it; the executables' folder would
+    // give a program with no catalogues, defaults or templates.
     if (QFileInfo(installed).isDir())
         return {userFolder, {}, true};
+    if (exeDirWritable)
+        return {exeDir, {}, false};
     return {exeDir, UnwritableProgramFolderText(exeDir), false};
 }
 

@@ -5,12 +5,13 @@
 namespace kv {
 
 // The one folder where all four programs keep catalogues, defaults, tables,
-// templates and working files: $KELVARA_HOME when set; else the executable's
-// folder when it is writable; else, when the install has its data folder
-// ("../share/kelvara" beside the executable's folder), ~/.local/share/Kelvara,
-// seeded on first use with that data; else the executable's folder all the
-// same, which ProgramFolderRefusal() then names. Returned without a trailing
-// separator.
+// templates and working files: $KELVARA_HOME when set; else, installed (the
+// install's data folder "../share/kelvara" beside the executable's folder,
+// whatever the prefix and whoever can write it), ~/.local/share/Kelvara,
+// seeded on first use with that data; else the executable's folder (a
+// program folder such as build/bin) when it is writable; else that folder
+// all the same, which ProgramFolderRefusal() then names. Returned without a
+// trailing separator.
 QString ProgramFolder();
 
 // Empty when the program folder can be used; else the message every program

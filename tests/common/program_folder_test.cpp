@@ -39,6 +39,46 @@ TEST(ProgramFolderChoice, AFolderThatCannotBeWrittenIsNamedUnlessTheInstallCanSe
     EXPECT_TRUE(installed.refusal.isEmpty());
 }
 
+// Installed, the program's folder is the user's own, filled from the
+// install's data, whoever can write the executables' folder: a prefix of the
+// user's (~/.local) or any prefix for root would otherwise give a program
+// with no catalogues or defaults, saying nothing. Without the install's data
+// beside it, the executables' folder is the program folder (build/bin).
+TEST(ProgramFolderChoice, InstalledTheUsersFolderIsTakenWhoeverCanWriteTheExecutablesFolder)
+{
+    test::TestProgramFolder folder;
+    const QString exe = folder.file(QStringLiteral("prefix/bin"));
+    const QString share = folder.file(QStringLiteral("prefix/share/kelvara"));
+    const QString user = folder.file(QStringLiteral("home/.local/share/Kelvara"));
+    ASSERT_TRUE(QDir().mkpath(exe));
+    struct Case
+    {
+        bool installed;
+        bool writable;
+        QString folder;
+        bool seed;
+        bool refused;
+    };
+    const Case cases[] = {
+        {true, true, user, true, false},
+        {true, false, user, true, false},
+        {false, true, exe, false, false},
+        {false, false, exe, false, true},
+    };
+    for (const Case &c : cases) {
+        if (c.installed)
+            ASSERT_TRUE(QDir().mkpath(share));
+        else
+            ASSERT_TRUE(QDir(share).removeRecursively());
+        const ProgramFolderChoice choice = ChooseProgramFolder(exe, c.writable, share, user);
+        SCOPED_TRACE(testing::Message()
+                     << "installed " << c.installed << ", writable " << c.writable);
+        EXPECT_EQ(choice.folder, c.folder);
+        EXPECT_EQ(choice.seed, c.seed);
+        EXPECT_EQ(!choice.refusal.isEmpty(), c.refused) << choice.refusal.toStdString();
+    }
+}
+
 TEST(ProgramFolderChoice, TheFolderOfTheEnvironmentIsNeverRefused)
 {
     test::TestProgramFolder folder;
