@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "common/widgets/wheel_guard.h"
+#include "data/icons/program_icon.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder_check.h"
 #include "platform/single_instance.h"
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Defaults_NIMBO"));
+    QApplication::setWindowIcon(kv::ProgramIcon(QStringLiteral("defaults_nimbo")));
     kv::InstallWheelGuard();
 
     // A folder that cannot be written gives a program with nothing in it:

@@ -11,6 +11,7 @@
 #include "common/program_folder.h"
 #include "common/widgets/drawing_cache.h"
 #include "common/widgets/wheel_guard.h"
+#include "data/icons/program_icon.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder_check.h"
 #include "platform/single_instance.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvara"));
+    QApplication::setWindowIcon(kv::ProgramIcon(QStringLiteral("kelvara")));
     kv::InstallWheelGuard();
     kv::InstallDrawingCache();
 

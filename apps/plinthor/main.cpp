@@ -1,6 +1,7 @@
 #include "editors/walls/frm_plinth.h"
 
 #include "common/widgets/wheel_guard.h"
+#include "data/icons/program_icon.h"
 #include "platform/msgbox.h"
 #include "platform/program_folder_check.h"
 #include "platform/single_instance.h"
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plinthor"));
+    QApplication::setWindowIcon(kv::ProgramIcon(QStringLiteral("plinthor")));
     kv::InstallWheelGuard();
 
     // A folder that cannot be written gives a program with nothing in it:

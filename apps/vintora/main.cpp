@@ -2,6 +2,7 @@
 #include "editors/products/products_folder_lock.h"
 
 #include "common/widgets/wheel_guard.h"
+#include "data/icons/program_icon.h"
 #include "platform/program_folder_check.h"
 #include "platform/single_instance.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vintora"));
+    QApplication::setWindowIcon(kv::ProgramIcon(QStringLiteral("vintora")));
     kv::InstallWheelGuard();
 
     // A folder that cannot be written gives a program with nothing in it:
