@@ -8,15 +8,23 @@
 namespace kv {
 namespace {
 
+// An install's folders in a test's own folder: PREFIX/bin, PREFIX/share/kelvara
+// (not made) and the user's folder.
+struct InstallLayout
+{
+    test::TestProgramFolder folder;
+    const QString exe = folder.file(QStringLiteral("prefix/bin"));
+    const QString share = folder.file(QStringLiteral("prefix/share/kelvara"));
+    const QString user = folder.file(QStringLiteral("home/.local/share/Kelvara"));
+};
+
 // A program folder that cannot be written is used only when the install has
 // a data folder to make the user's own folder from; else it is kept, and
 // every program says that it cannot be written, naming it.
 TEST(ProgramFolderChoice, AFolderThatCannotBeWrittenIsNamedUnlessTheInstallCanSeedOne)
 {
-    test::TestProgramFolder folder;
-    const QString exe = folder.file(QStringLiteral("bin"));
-    const QString share = folder.file(QStringLiteral("share/kelvara"));
-    const QString user = folder.file(QStringLiteral("home/.local/share/Kelvara"));
+    const InstallLayout layout;
+    const QString &exe = layout.exe, &share = layout.share, &user = layout.user;
     ASSERT_TRUE(QDir().mkpath(exe));
 
     const ProgramFolderChoice writable = ChooseProgramFolder(exe, true, share, user);
@@ -46,10 +54,8 @@ TEST(ProgramFolderChoice, AFolderThatCannotBeWrittenIsNamedUnlessTheInstallCanSe
 // beside it, the executables' folder is the program folder (build/bin).
 TEST(ProgramFolderChoice, InstalledTheUsersFolderIsTakenWhoeverCanWriteTheExecutablesFolder)
 {
-    test::TestProgramFolder folder;
-    const QString exe = folder.file(QStringLiteral("prefix/bin"));
-    const QString share = folder.file(QStringLiteral("prefix/share/kelvara"));
-    const QString user = folder.file(QStringLiteral("home/.local/share/Kelvara"));
+    const InstallLayout layout;
+    const QString &exe = layout.exe, &share = layout.share, &user = layout.user;
     ASSERT_TRUE(QDir().mkpath(exe));
     struct Case
     {

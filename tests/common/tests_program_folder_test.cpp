@@ -2,36 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace kv {
 namespace {
-
-// While it lives, the tests' shipped folder (KELVARA_SHARE) is `folder`.
-class ShippedFolderAt
-{
-public:
-    explicit ShippedFolderAt(const QString &folder)
-        : m_had(qEnvironmentVariableIsSet("KELVARA_SHARE")), m_old(qgetenv("KELVARA_SHARE"))
-    {
-        qputenv("KELVARA_SHARE", QFile::encodeName(folder));
-    }
-    ~ShippedFolderAt()
-    {
-        if (m_had)
-            qputenv("KELVARA_SHARE", m_old);
-        else
-            qunsetenv("KELVARA_SHARE");
-    }
-    ShippedFolderAt(const ShippedFolderAt &) = delete;
-    ShippedFolderAt &operator=(const ShippedFolderAt &) = delete;
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 QStringList Sorted(QStringList names)
 {
@@ -67,7 +44,9 @@ TEST(TestsProgramFolder, HoldsTheShippedDataAloneWhateverTheProgramFolderHolds)
         f.write("\"/home/user/studies/\"\r\n");
     }
 
-    const ShippedFolderAt shipped(used.path());
+    const QByteArray shippedBefore = qgetenv("KELVARA_SHARE");
+    const auto restore = qScopeGuard([&] { qputenv("KELVARA_SHARE", shippedBefore); });
+    qputenv("KELVARA_SHARE", QFile::encodeName(used.path()));
     test::TestProgramFolder folder;
     folder.seedAll();
     EXPECT_EQ(Sorted(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System)),
