@@ -7,16 +7,17 @@
 # For each size a generated study; the main program (BIN, build/bin unless
 # BIN= names another program folder) runs from a copy of it under callgrind
 # with the count off, on an Xvfb of its own (1280 x 800, the first free
-# display from :160 on, checked to be ours) with openbox and an audio server
+# display from DISPLAY_FROM on, :160 unless set, checked to be ours) with openbox and an audio server
 # of its own (PulseAudio into a null sink, so that the click's sound plays
 # as on a desktop), with a fresh home folder (the shipped settings: Sounds
 # On). Once it is up and idle, the count is switched on for IDLE seconds
 # (3 unless given) to know what an idle second costs there; then Calculate
 # is clicked with the count on, until the process has been at rest for half
 # a second (what its threads did for the click: the command, the
-# calculation, the sound and the drawing); then Back to Data, the ambient
-# temperature of chamber 1 changed, and Calculate once more (a later
-# Calculate of the session, which shows new results). Each figure is the
+# calculation, the sound and the drawing); then Back to Data, the number of
+# people of chamber 1 changed, and Calculate once more (a later Calculate of
+# the session, which shows new results: the results file is checked to
+# change). Each figure is the
 # instructions of every thread of the process. Against them kv-calc's whole
 # process (its start included) over a fresh copy of the same study. The
 # count of the half second of rest after a click is in the figure (the idle
@@ -96,11 +97,13 @@ wait_click_done() {
     done
 }
 
-# The X server: the first display from :160 on that no server holds,
-# running and holding its lock before anything is measured.
+# The X server: the first display from DISPLAY_FROM on (:160 unless set)
+# that no server holds, running and holding its lock before anything is
+# measured.
 start_xserver() {
-    local n i
-    for ((n = 160; n < 200; n++)); do
+    local n i from=${DISPLAY_FROM:-160}
+    from=${from#:}
+    for ((n = from; n < from + 40; n++)); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
         Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
         local x=$!
@@ -116,7 +119,7 @@ start_xserver() {
         done
         kill "$x" 2>/dev/null
     done
-    fail "no X server of our own started on a display from :160 to :199"
+    fail "no X server of our own started on a display from :$from to :$((from + 39))"
 }
 
 start_xserver
@@ -175,11 +178,13 @@ for n in "${sizes[@]}"; do
             sleep 2
             wait_at_rest "$kelvara" 3
             # As between two Calculates of a user: a value changed (the
-            # ambient temperature of chamber 1, the chamber the results open
-            # on), so that the results shown are new ones.
-            xdotool mousemove 356 232 click --repeat 3 1
+            # number of people in chamber 1, the chamber the results open
+            # on, from 1 to 3), so that the results shown are new ones: the
+            # results file written is checked to differ after.
+            cp "$work/pf/RESULTS.@@@" "$work/results.first" || fail "no results file"
+            xdotool mousemove 749 443 click --repeat 3 1
             sleep 1
-            xdotool type 36.5
+            xdotool type 3
             sleep 1
             wait_at_rest "$kelvara" 3
             xdotool mousemove 699 45
@@ -192,6 +197,8 @@ for n in "${sizes[@]}"; do
         wait_click_done "$kelvara"
         callgrind_control -d "$kelvara" >/dev/null 2>&1
         t1=$(date +%s.%N)
+        [ "$which" = later ] && cmp -s "$work/pf/RESULTS.@@@" "$work/results.first" &&
+            fail "the edit before the later Calculate changed no result"
         figures+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")
     done
     kill "$kelvara" 2>/dev/null

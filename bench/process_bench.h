@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,7 +131,15 @@ inline double TimeProcess(const QString &program, const QStringList &args,
 // not copied, which a fork of a large program such as a benchmark holding a
 // Qt application costs) with its output to /dev/null. One that fails ends
 // the benchmark.
-inline double TimeSpawned(const QString &program, const QStringList &args)
+// What a process cost: its wall time and its processor time (user and
+// system, of it and of every child it waited for), in ms.
+struct ProcessCost
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+inline ProcessCost TimeSpawnedCost(const QString &program, const QStringList &args)
 {
     std::vector<QByteArray> bytes{QFile::encodeName(program)};
     for (const QString &a : args)
@@ -149,12 +158,19 @@ inline double TimeSpawned(const QString &program, const QStringList &args)
     pid_t pid = 0;
     const int started = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     int status = 0;
-    const bool ended = started == 0 && ::waitpid(pid, &status, 0) == pid;
+    struct rusage usage = {};
+    const bool ended = started == 0 && ::wait4(pid, &status, 0, &usage) == pid;
     const double t = Ms(clock);
     posix_spawn_file_actions_destroy(&actions);
     if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         Fail(QStringLiteral("%1 failed").arg(program));
-    return t;
+    const auto ms = [](const timeval &v) { return 1000.0 * v.tv_sec + v.tv_usec / 1000.0; };
+    return {t, ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+inline double TimeSpawned(const QString &program, const QStringList &args)
+{
+    return TimeSpawnedCost(program, args).wallMs;
 }
 
 // A program's start alone, in ms: its whole process over no argument, which

@@ -2,8 +2,9 @@
 // report on its template, building and saving it as a workbook, and
 // rendering its printed pages (into a PDF, as printing does). Each reports
 // the time per chamber ("per_chamber"). BM_PdfRunAgainstWorkbookRun times
-// what a user of kv-report pays for the PDF: the whole run with --pdf
-// against the whole run for the workbook alone.
+// what a user of kv-report pays for the PDF, for every kind: the whole run
+// with --pdf against the whole run for the workbook alone, by the wall clock
+// and by the processor time.
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
@@ -242,27 +243,52 @@ QString CalculatedStudy(int n)
 // What the PDF costs the user of kv-report: the whole process of `kv-report
 // FOLDER KIND OUT.xlsx --pdf OUT.pdf` (its start, the application that
 // paints, the fonts, the pages and the workbook) against the whole process
-// for the workbook alone, in turn in each iteration; "workbook_run_ms" and
-// "pdf_run_ms" are their medians, "pdf_run_per_workbook_run" their ratio.
+// for the workbook alone, in turn in each iteration, for every kind that
+// prints over the study. Both by the wall clock and by the processor time
+// the runs spend (a second core free for the workbook's thread shortens the
+// first, never the second): "workbook_run_ms" / "pdf_run_ms" and
+// "workbook_cpu_ms" / "pdf_cpu_ms" are their medians, "pdf_per_workbook_wall"
+// and "pdf_per_workbook_cpu" their ratios (the goal: within 3 by both).
 void BM_PdfRunAgainstWorkbookRun(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(1));
     const QString folder = CalculatedStudy(n);
-    const QString kind =
-        KindOf(state) == kv::ReportKind::Data ? QStringLiteral("data") : QStringLiteral("results");
+    QString kind;
+    switch (KindOf(state)) {
+    case kv::ReportKind::Results:
+        kind = QStringLiteral("results");
+        break;
+    case kv::ReportKind::Summary:
+        kind = QStringLiteral("summary");
+        break;
+    case kv::ReportKind::Data:
+        kind = QStringLiteral("data");
+        break;
+    default:
+        kind = QStringLiteral("sheet24");
+        break;
+    }
     const QString out = folder + QStringLiteral("/report.xlsx");
     const QString pdf = folder + QStringLiteral("/report.pdf");
     const QString program = QStringLiteral(KV_REPORT_PROGRAM);
-    std::vector<double> workbook, withPdf;
+    std::vector<double> workbook, withPdf, workbookCpu, withPdfCpu;
     for (auto _ : state) {
-        workbook.push_back(kv::bench::TimeSpawned(program, {folder, kind, out}));
-        withPdf.push_back(
-            kv::bench::TimeSpawned(program, {folder, kind, out, QStringLiteral("--pdf"), pdf}));
+        const kv::bench::ProcessCost w = kv::bench::TimeSpawnedCost(program, {folder, kind, out});
+        const kv::bench::ProcessCost p =
+            kv::bench::TimeSpawnedCost(program, {folder, kind, out, QStringLiteral("--pdf"), pdf});
+        workbook.push_back(w.wallMs);
+        workbookCpu.push_back(w.cpuMs);
+        withPdf.push_back(p.wallMs);
+        withPdfCpu.push_back(p.cpuMs);
     }
     const double w = kv::bench::Median(workbook), p = kv::bench::Median(withPdf);
+    const double wc = kv::bench::Median(workbookCpu), pc = kv::bench::Median(withPdfCpu);
     state.counters["workbook_run_ms"] = w;
     state.counters["pdf_run_ms"] = p;
-    state.counters["pdf_run_per_workbook_run"] = p / w;
+    state.counters["workbook_cpu_ms"] = wc;
+    state.counters["pdf_cpu_ms"] = pc;
+    state.counters["pdf_per_workbook_wall"] = p / w;
+    state.counters["pdf_per_workbook_cpu"] = pc / wc;
     state.counters["load"] = kv::bench::Load();
 }
 
@@ -289,9 +315,10 @@ BENCHMARK(BM_PdfAgainstWorkbook)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_PdfRunAgainstWorkbookRun)
-    ->ArgsProduct({{static_cast<int>(kv::ReportKind::Results),
-                    static_cast<int>(kv::ReportKind::Data)},
-                   {1000}})
+    ->ArgsProduct(
+        {{static_cast<int>(kv::ReportKind::Results), static_cast<int>(kv::ReportKind::Summary),
+          static_cast<int>(kv::ReportKind::Data), static_cast<int>(kv::ReportKind::Sheet24)},
+         {1000}})
     ->ArgNames({"kind", "chambers"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(9);

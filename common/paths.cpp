@@ -144,11 +144,15 @@ void OnlyTheFileName(QString &studyPath, QString &bareStudyName)
     bareStudyName = bare;
 }
 
+QString StudiesSettingPath()
+{
+    return SlashPath(ProgramFolder()) + QStringLiteral("~veltra.fst");
+}
+
 Result<QString> ReadFilesFolder()
 {
-    const QString path = SlashPath(ProgramFolder()) + QStringLiteral("~veltra.fst");
     QuotedTextReader r;
-    if (IoStatus s = r.load(path, TextBytes::Utf8, kFolderSettingMaximum); !s)
+    if (IoStatus s = r.load(StudiesSettingPath(), TextBytes::Utf8, kFolderSettingMaximum); !s)
         return Result<QString>::Fail(s);
     const QString folder = r.atEnd() ? QString() : r.readText().trimmed();
     // An empty value names no folder; "/" would send the studies to the root.

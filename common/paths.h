@@ -33,8 +33,10 @@ void Delay(float seconds);
 // "/" changes nothing.
 void OnlyTheFileName(QString &studyPath, QString &bareStudyName);
 
-// The studies folder: the first value of "~veltra.fst" in the program folder
-// through SlashPath, or "" when that file is missing or empty.
+// The setting of the studies folder, "~veltra.fst" in the program folder.
+QString StudiesSettingPath();
+// The studies folder: the first value of that setting through SlashPath, or
+// "" when the file is missing or empty.
 QString GetFilesFolder();
 // The same, or why the setting cannot be read: Missing without one, Damaged
 // when it is larger than any setting of ours (kFolderSettingMaximum), as the

@@ -9,28 +9,12 @@
 
 namespace kv {
 
-QString StudiesSettingPath()
-{
-    return SlashPath(ProgramFolder()) + QStringLiteral("~veltra.fst");
-}
-
 QString DefaultStudiesFolder()
 {
     return SlashPath(ProgramFolder()) + kStudiesSubfolder + QLatin1Char('/');
 }
 
 namespace {
-
-// The setting's folder ("" when the file holds none), or why the file cannot
-// be read.
-Result<QString> ReadSetting()
-{
-    QuotedTextReader r;
-    if (IoStatus s = r.load(StudiesSettingPath(), TextBytes::Utf8, kFolderSettingMaximum); !s)
-        return Result<QString>::Fail(s);
-    const QString v = r.atEnd() ? QString() : r.readText().trimmed();
-    return Result<QString>::Of(v.isEmpty() ? QString() : SlashPath(v));
-}
 
 // `folder` with every name on its way that does not exist as spelt replaced
 // by the existing folder whose name differs only in letter case.
@@ -60,7 +44,7 @@ QString SpeltAsFound(const QString &folder)
 
 QString ReadStudiesFolderSetting()
 {
-    const Result<QString> v = ReadSetting();
+    const Result<QString> v = ReadFilesFolder();
     return v ? *v : QString();
 }
 
@@ -81,7 +65,7 @@ static bool usable(const QString &folder)
 StudiesFolder UsableStudiesFolder()
 {
     StudiesFolder r;
-    const Result<QString> setting = ReadSetting();
+    const Result<QString> setting = ReadFilesFolder();
     const QString set = setting ? *setting : QString();
     if (usable(set)) {
         r.folder = set;

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "common/paths.h"
+
 #include <QString>
 
 namespace kv {
 
-// The studies folder setting, "~veltra.fst" in the program folder: one quoted
+// The studies folder setting (StudiesSettingPath, common/paths.h): one quoted
 // folder ending in "/", always a chosen folder followed by "KVFiles/". Written
 // in UTF-8, so that a folder of any name survives; a setting in the code page,
 // as the older program wrote it, is read too.
 inline const QString kStudiesSubfolder = QStringLiteral("KVFiles");
 inline const QString kReportsSubfolder = QStringLiteral("ASCII");
 
-QString StudiesSettingPath();
 QString DefaultStudiesFolder(); // the program folder followed by "KVFiles/"
 
 // The folder as the setting names it (with "/" appended), "" without setting.
