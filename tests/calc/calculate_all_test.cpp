@@ -843,13 +843,16 @@ TEST_F(MixedStudy, NoLoadIsStoredThatSomeReportOrUnitCannotPrint)
             EXPECT_FALSE(s.ok());
             message = s.message;
         } else {
-            const CalculationResult r =
-                CalculateAllChambersCore(AfterCalculation::AsResultsFormOpens);
-            EXPECT_EQ(r.status, Status::Stopped);
-            EXPECT_EQ(r.chamber, c.chamber);
-            EXPECT_EQ(r.cause, CalculationResult::Cause::BadValue);
-            EXPECT_EQ(r.field, QString::fromLatin1(c.field));
-            message = r.message;
+            // With the form's pass and without it (the pass left to the form).
+            for (const AfterCalculation after :
+                 {AfterCalculation::LeftToResultsForm, AfterCalculation::AsResultsFormOpens}) {
+                const CalculationResult r = CalculateAllChambersCore(after);
+                EXPECT_EQ(r.status, Status::Stopped);
+                EXPECT_EQ(r.chamber, c.chamber);
+                EXPECT_EQ(r.cause, CalculationResult::Cause::BadValue);
+                EXPECT_EQ(r.field, QString::fromLatin1(c.field));
+                message = r.message;
+            }
         }
         EXPECT_TRUE(message.contains(QStringLiteral("CHAMBER %1").arg(c.chamber)))
             << message.toStdString();
