@@ -31,7 +31,9 @@ int RecordFile::count() const
 QByteArray RecordFile::read(int n) const
 {
     const Result<QByteArray> rec = readRecord(n);
-    return rec ? *rec : QByteArray();
+    if (rec)
+        return *rec;
+    return m_gap ? m_gap(n) : QByteArray();
 }
 
 Result<QByteArray> RecordFile::readRecord(int n) const
@@ -148,8 +150,18 @@ IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
         return fail(HasAnotherNameReason(), IoCause::SecondName);
     const qint64 pos = static_cast<qint64>(n - 1) * m_len;
     if (st.st_size < pos) {
-        const QByteArray gap(static_cast<qsizetype>(pos - st.st_size), '\0');
-        if (!WriteAllAt(fd, gap.constData(), gap.size(), st.st_size))
+        // With a gap record, the records from the first one begun (a broken
+        // tail is no record) to n - 1 are written whole.
+        const qint64 from = m_gap ? st.st_size / m_len * m_len : st.st_size;
+        QByteArray gap;
+        if (m_gap) {
+            gap.reserve(static_cast<qsizetype>(pos - from));
+            for (qint64 k = from / m_len + 1; k < n; ++k)
+                gap += m_gap(static_cast<int>(k)).leftJustified(m_len, '\0', true);
+        } else {
+            gap = QByteArray(static_cast<qsizetype>(pos - from), '\0');
+        }
+        if (!WriteAllAt(fd, gap.constData(), gap.size(), from))
             return fail(ErrnoText());
     }
     QByteArray r = record.left(m_len);

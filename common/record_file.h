@@ -24,11 +24,20 @@ constexpr qint64 RecordFileMaximum(qint64 records, int recordLength)
 // through the one read step of common/file_io.h: only when a plain file (a
 // pipe or a device of that name is refused, never waited on) of at most
 // `maximumRecords` records, its bound; a larger one is damaged.
+//
+// A file whose records have a mark for "nothing stored here yet" names the
+// record that stands where none was written (`GapRecord`, of the record's
+// number): every write past the end fills the records before it with that
+// one, whoever writes, and a record that cannot be read is that one. Without
+// it the gap is zero bytes and such a record an empty buffer.
 class RecordFile
 {
 public:
-    RecordFile(QString path, int recordLength, int maximumRecords = kMaxRecords)
-        : m_path(std::move(path)), m_len(recordLength), m_max(maximumRecords)
+    using GapRecord = QByteArray (*)(int n);
+
+    RecordFile(QString path, int recordLength, int maximumRecords = kMaxRecords,
+               GapRecord gap = nullptr)
+        : m_path(std::move(path)), m_len(recordLength), m_max(maximumRecords), m_gap(gap)
     {
     }
 
@@ -43,7 +52,8 @@ public:
     // bound counts as its most records (none past them can be read).
     int count() const;
     // Record n; past the end (or a missing file, or one that cannot be read)
-    // gives an empty buffer, which the record decoders read as zeros.
+    // gives the gap record, else an empty buffer, which the record decoders
+    // read as zeros.
     QByteArray read(int n) const;
     // Record n, or why it cannot be had: Missing (no file), Unreadable (a
     // folder, a pipe or a device of that name, no permission), Damaged (past
@@ -52,11 +62,12 @@ public:
     // Every whole record, read at once, as the records' bytes; the errors of
     // ReadFileBytesAtMost.
     Result<QByteArray> readAllBytes() const;
-    // Writes record n, creating the file and extending it as needed
-    // (a gap before n is filled with zero bytes). A link in the file's place
-    // is never written through: the write is refused, as is one to a folder
-    // or anything else that is no plain file, and one to a file that has
-    // another name (a hard link), which would change under that name too.
+    // Writes record n, creating the file and extending it as needed (the
+    // whole records of a gap before n are gap records, else zero bytes). A
+    // link in the file's place is never written through: the write is
+    // refused, as is one to a folder or anything else that is no plain file,
+    // and one to a file that has another name (a hard link), which would
+    // change under that name too.
     // WriteFailed with a message that names the file.
     IoStatus writeRecord(int n, const QByteArray &record) const;
     // The same as a yes or no.
@@ -69,6 +80,7 @@ private:
     QString m_path;
     int m_len;
     int m_max;
+    GapRecord m_gap = nullptr;
 };
 
 // Why a write to `path` is refused when a link stands in its place.

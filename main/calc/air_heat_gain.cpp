@@ -11,9 +11,7 @@ float AirChangeVolume(const ChamberRecord &rec)
 
 float EnteringAirTemperature(const ChamberRecord &rec, const std::optional<AirTempsRecord> &air)
 {
-    if (air)
-        return static_cast<float>(air->EnteringAirTemp);
-    return rec.OutAirDBTemp;
+    return EnteringAirTaken(air, rec.OutAirDBTemp);
 }
 
 void ApplyAirHeatGain(ChamberRecord &rec, float ac, float h)

@@ -71,6 +71,62 @@ QString UnrecoveredOutputsText(const IoStatus &recovered)
     return heading.arg(recovered.message);
 }
 
+namespace {
+
+// The surroundings file, whole; a missing one holds no records.
+std::optional<Stop> readSurroundings(QByteArray *bytes)
+{
+    const QString airPath = AirTempsWorkFile().path();
+    const Result<QByteArray> airRead =
+        ReadFileBytesAtMost(airPath, AirTempsWorkFile().maximumSize());
+    if (!airRead && airRead.error() != IoError::Missing)
+        return unreadableStop(Cause::WorkingFile,
+                              QStringLiteral("THE FILE \"%1\"").arg(fileName(airPath)),
+                              airRead.status);
+    *bytes = airRead ? *airRead : QByteArray();
+    return std::nullopt;
+}
+
+// The defaults' safety factor and running hours, read with the locale's
+// signs, or why the defaults cannot be read.
+struct DefaultsPower
+{
+    std::optional<Stop> stop;
+    float factor = 1;
+    float hours = 24;
+};
+
+DefaultsPower readDefaultsPower()
+{
+    DefaultsPower d;
+    QString item18, item19;
+    d.stop = readDefaultItems(&item18, &item19);
+    d.factor = static_cast<float>(1.0 + CeeDbl(item18) / 100.0);
+    // Item 19 is a position in the list "24" down to "1".
+    const double position = std::clamp(std::floor(CeeDbl(item19)), 0.0, 23.0);
+    d.hours = static_cast<float>(24.0 - position);
+    return d;
+}
+
+// The result of outputs that could not be written: the file that failed is
+// named.
+CalculationResult writeFailed(CalculationResult r, const IoStatus &written,
+                              const QStringList &targets)
+{
+    QString failed = targets.first();
+    for (const QString &t : targets)
+        if (!written.path.isEmpty() && QFileInfo(written.path).fileName() == fileName(t))
+            failed = t;
+    r.status = CalculationResult::Status::WriteFailed;
+    r.cause = Cause::Write;
+    r.ok = false;
+    r.message = banner(QStringLiteral("THE FILE \"%1\" CANNOT BE WRITTEN: %2")
+                           .arg(fileName(failed), written.message));
+    return r;
+}
+
+} // namespace
+
 CalculationResult CalculateAllChambersCore(AfterCalculation after)
 {
     ProgramState &s = State();
@@ -96,14 +152,9 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     if (count == 0)
         return r;
 
-    const QString airPath = AirTempsWorkFile().path();
-    const Result<QByteArray> airRead =
-        ReadFileBytesAtMost(airPath, AirTempsWorkFile().maximumSize());
-    if (!airRead && airRead.error() != IoError::Missing)
-        return stopped(r, unreadableStop(Cause::WorkingFile,
-                                         QStringLiteral("THE FILE \"%1\"").arg(fileName(airPath)),
-                                         airRead.status));
-    const QByteArray airBytes = airRead ? *airRead : QByteArray();
+    QByteArray airBytes;
+    if (const std::optional<Stop> airStop = readSurroundings(&airBytes))
+        return stopped(r, *airStop);
 
     const QString packPath = PackagingWorkFile().path();
     const std::optional<FileReader> packFile =
@@ -117,14 +168,8 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
             ? static_cast<int>(std::min<qint64>(packFile->size() / kPackagingRecordLength, count))
             : 0;
 
-    // The defaults' percentage and running hours, read with the locale's
-    // signs.
-    QString item18, item19;
-    const std::optional<Stop> defaultsStop = readDefaultItems(&item18, &item19);
-    const float factor = static_cast<float>(1.0 + CeeDbl(item18) / 100.0);
-    // Item 19 is a position in the list "24" down to "1".
-    const double position = std::clamp(std::floor(CeeDbl(item19)), 0.0, 23.0);
-    const float hours = static_cast<float>(24.0 - position);
+    const DefaultsPower power = readDefaultsPower();
+    const std::optional<Stop> &defaultsStop = power.stop;
 
     // Chambers are calculated as their records are written to the staging
     // file, so that the disk writes while the program computes; a stop
@@ -164,8 +209,8 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     }
     const bool keepOldGains = !s.DataChanged;
     PointSigns signs;
-    ChamberSteps steps(airBytes, factor, hours, defaultsStop.has_value(), keepOldGains, count,
-                       pass ? &*pass : nullptr);
+    ChamberSteps steps(airBytes, power.factor, power.hours, defaultsStop.has_value(), keepOldGains,
+                       count, pass ? &*pass : nullptr);
     std::optional<Stop> readStop;
     int next = 0; // the first chamber not yet run
     // The piece in hand: its chamber records and the packaging records that
@@ -265,18 +310,8 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     // The old gains are compared in memory; a file of them left by an
     // interrupted calculation goes.
     QFile::remove(ProgramFile(kOldGainsFileName));
-    if (!written) {
-        QString failed = targets.first();
-        for (const QString &t : targets)
-            if (!written.path.isEmpty() && QFileInfo(written.path).fileName() == fileName(t))
-                failed = t;
-        r.status = CalculationResult::Status::WriteFailed;
-        r.cause = Cause::Write;
-        r.ok = false;
-        r.message = banner(QStringLiteral("THE FILE \"%1\" CANNOT BE WRITTEN: %2")
-                               .arg(fileName(failed), written.message));
-        return r;
-    }
+    if (!written)
+        return writeFailed(r, written, targets);
 
     s.DataChanged = keepOldGains ? (steps.changed() ? kTrue : kFalse) : kTrue;
     r.gainsChanged = keepOldGains && steps.changed();

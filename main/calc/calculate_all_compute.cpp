@@ -10,6 +10,7 @@
 #include "main/calc/air_tables.h"
 #include "main/calc/load_units.h"
 #include "main/calc/old_gains.h"
+#include "main/calc/printable_load.h"
 #include "main/calc/product_heat_gain.h"
 #include "main/calc/results_file.h"
 #include "main/calc/wall_heat_gain.h"
@@ -200,7 +201,7 @@ std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirT
         }
         c.Kappa = ComputedKappa(rec.WallCM, wallLambda, wall.panel, rec.InsulMM, insulLambda);
     }
-    c.OutdoorTemp = air ? air->MeanTemp : rec.OutAirDBTemp;
+    c.OutdoorTemp = MeanTempTaken(air, rec.OutAirDBTemp);
     ApplyWallHeatGain(rec, c);
     ApplyPLEHeatGain(rec);
     return std::nullopt;
@@ -385,6 +386,19 @@ Stop packagingLoadStop(int i, const PackagingRecord &p)
                 field};
 }
 
+std::optional<Stop> unprintableStop(int i, const ChamberRecord &rec,
+                                    const std::optional<AirTempsRecord> &air,
+                                    const PackagingRecord *pack, bool hourly)
+{
+    const std::optional<PackagingRecord> record =
+        pack ? std::optional<PackagingRecord>(*pack) : std::nullopt;
+    const std::optional<UnprintableLoad> bad =
+        FirstUnprintableLoad(rec, air, record, pack ? pack->PackagingHeatGain : 0.0, hourly);
+    if (!bad)
+        return std::nullopt;
+    return Stop{i, Cause::BadValue, chamberBanner(i, UnprintableLoadText(*bad)), bad->field};
+}
+
 Stop hourlyLoadStop(int i)
 {
     return Stop{i, Cause::BadValue,
@@ -469,6 +483,8 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         return;
     if (std::optional<Stop> st = outputStop(i, rec, packOf))
         noteStop(Step::Output, std::move(*st));
+    else if (std::optional<Stop> unprintable = unprintableStop(i, rec, ownAir, packOf, false))
+        noteStop(Step::Output, std::move(*unprintable));
     if (m_stopStep <= Step::Defaults || m_defaultsStopped)
         return;
 
@@ -487,8 +503,8 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     writeComputed(record, rec);
     if (m_after) {
         applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain));
-        if (!std::isfinite(rec.HourlyLoad)) {
-            noteStop(Step::Power, hourlyLoadStop(i));
+        if (std::optional<Stop> st = unprintableStop(i, rec, ownAir, packOf, true)) {
+            noteStop(Step::Power, std::move(*st));
             return;
         }
         if (k == 0) {

@@ -67,6 +67,11 @@ inline bool FiniteAsSingle(double v)
 Stop packagingLoadStop(int i, const PackagingRecord &p);
 // Chamber i's hourly load is not a finite number.
 Stop hourlyLoadStop(int i);
+// A load of chamber i that some form, report or unit cannot take
+// (FirstUnprintableLoad), named with the input that makes it so.
+std::optional<Stop> unprintableStop(int i, const ChamberRecord &rec,
+                                    const std::optional<AirTempsRecord> &air,
+                                    const PackagingRecord *pack, bool hourly);
 
 // Opening the inputs (calculate_all_open.cpp).
 

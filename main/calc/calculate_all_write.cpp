@@ -69,6 +69,8 @@ IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass)
     if (!packs && packs.error() != IoError::Missing)
         return packs.status;
     const QByteArray packBytes = packs ? *packs : QByteArray();
+    // The surroundings only name the input of a load too large.
+    const QList<AirTempsRecord> air = AirTempsWorkFile().readAll();
     const qsizetype packCount = packBytes.size() / kPackagingRecordLength;
 
     // Only the three fields change; a partial record at the end stays.
@@ -91,6 +93,16 @@ IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass)
         calculation::applyAfterPass(pass, record, rec, packaging);
         if (!std::isfinite(rec.HourlyLoad))
             return IoStatus::Fail(IoError::Damaged, calculation::hourlyLoadStop(k + 1).message);
+        // Every load stored is one every form, report and unit can print.
+        std::optional<PackagingRecord> pack;
+        if (k < packCount)
+            pack = calculation::packagingNumbers(packBytes.constData() +
+                                                 qsizetype(k) * kPackagingRecordLength);
+        const std::optional<AirTempsRecord> around =
+            k < air.size() ? std::optional<AirTempsRecord>(air.at(k)) : std::nullopt;
+        if (const std::optional<calculation::Stop> bad =
+                calculation::unprintableStop(k + 1, rec, around, pack ? &*pack : nullptr, true))
+            return IoStatus::Fail(IoError::Damaged, bad->message);
     }
     FileSet set(CalculationSetPath());
     set.replace(chamberPath, chambers);

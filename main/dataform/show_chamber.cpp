@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kv {
 
@@ -224,15 +225,12 @@ int CheckChamberPackaging(FrmData &form, int chamber, IoStatus *notCleared)
     return count;
 }
 
-void ShowChamber(FrmData &form)
+namespace {
+
+// The title, the chamber's name, the ambient and its dimensions.
+void showHeadAndDimensions(FrmData &form, ChamberRecord &rec)
 {
     ProgramState &s = State();
-    ChamberRecord &rec = s.ChamberRec;
-    s.EventLock = kTrue;
-
-    s.CurrentChamber = rec.SpaceNumber;
-    form.LblSpaceNo->setText(TrimStr(s.CurrentChamber));
-
     rec.Thema = rec.Thema.trimmed();
     rec.SpaceName = rec.SpaceName.trimmed();
     s.ProjectTitle = rec.Thema;
@@ -247,10 +245,14 @@ void ShowChamber(FrmData &form)
     form.Txt33->setText(TrimStr(rec.SpaceHeight));
     // Also when the texts were already there (a study opened again).
     form.TxtArea->setText(FloorAreaText(rec.SpaceLength, rec.SpaceWidth));
-    // The wall and insulation by their names: a line inserted or deleted
-    // before them in a catalogue moves them. One that no line has stays the
-    // chamber's, shown greyed, until the user chooses another.
-    QStringList unlisted;
+}
+
+// The wall and insulation by their names: a line inserted or deleted before
+// them in a catalogue moves them. One that no line has stays the chamber's,
+// shown greyed, until the user chooses another. True when a stored place in
+// the lists was corrected.
+bool showWallAndInsulation(FrmData &form, ChamberRecord &rec, QStringList &unlisted)
+{
     const int16_t keptWall = rec.WallListIndex;
     const int16_t keptInsulation = rec.InsulationListIndex;
     const int wall = storedWallLine(form, rec);
@@ -283,6 +285,12 @@ void ShowChamber(FrmData &form)
                          QStringLiteral(" > is NOT in the Insulation Catalogue (INSUL.CMB) ..."));
     form.Cmb43->setEditText(TrimStr(rec.WallCM));
     form.Cmb44->setEditText(TrimStr(rec.InsulMM));
+    return rec.WallListIndex != keptWall || rec.InsulationListIndex != keptInsulation;
+}
+
+// People, lights, appliances, the kind of use and the chamber's temperature.
+void showUseAndTemperature(FrmData &form, const ChamberRecord &rec)
+{
     form.Txt51->setText(TrimStr(rec.People));
     form.Txt52->setText(TrimStr(rec.Light));
     form.Txt53->setText(TrimStr(rec.Appliances));
@@ -300,8 +308,19 @@ void ShowChamber(FrmData &form)
 
     form.Txt71->setText(TrimStr(rec.SpaceTemp));
     form.LblRH->setText(TrimStr(rec.SpaceRH));
+}
 
-    // The product is bound to its catalogue record by name.
+struct ProductFound
+{
+    bool matched = false;       // the catalogue (or the older one) has it
+    bool numberChanged = false; // found at another record than stored
+};
+
+// The product is bound to its catalogue record by name. Nullopt when there
+// is no catalogue to bind it to: the program has then been ended.
+std::optional<ProductFound> findProduct(FrmData &form, ChamberRecord &rec, QStringList &unlisted)
+{
+    ProgramState &s = State();
     const Result<QList<ProductRecord>> catalogue = ProductsCatalogue::Current().load();
     if (!catalogue || catalogue->isEmpty()) {
         // A catalogue that is there but cannot be read (one larger than any
@@ -314,20 +333,19 @@ void ShowChamber(FrmData &form)
                QStringLiteral("Kelvara"));
         s.EventLock = kFalse;
         EndProgram(1);
-        return;
+        return std::nullopt;
     }
     const int16_t keptNo = rec.ProdRecNo;
     rec.ProdName = rec.ProdName.trimmed();
-    bool matched = false;
-    bool numberChanged = false;
+    ProductFound f;
     const int found = FindProductByName(*catalogue, rec.ProdName);
     if (found > 0) {
         rec.ProdRecNo = (*catalogue)[found - 1].RecordNumber;
-        matched = true;
-        numberChanged = rec.ProdRecNo != keptNo;
+        f.matched = true;
+        f.numberChanged = rec.ProdRecNo != keptNo;
     } else if (const GreekMapping greek = TranslateGreekProduct();
                greek.outcome == GreekMapping::Mapped) {
-        matched = true;
+        f.matched = true;
         s.DataChanged = kTrue;
     } else {
         // A product the catalogue does not have stays the chamber's product.
@@ -343,25 +361,35 @@ void ShowChamber(FrmData &form)
                       QStringLiteral(" > is NOT in the Products Catalogue (PRODUCTS.PRD) ...");
         noteUnlisted(form, unlisted, QStringLiteral("PRODUCT"), rec.ProdName, line);
     }
-    form.UnlistedProduct = !matched;
-    Common().AbortFlag = 0;
+    form.UnlistedProduct = !f.matched;
+    return f;
+}
+
+// A stored chamber whose product or places in the lists were corrected is
+// stored with them.
+void storeCorrectedPlaces(const ChamberRecord &rec, bool numberChanged, bool placesChanged)
+{
+    ProgramState &s = State();
     const int count = CountChambers();
     const bool stored = s.CurrentChamber >= 1 && s.CurrentChamber <= count;
-    const bool placesChanged =
-        rec.WallListIndex != keptWall || rec.InsulationListIndex != keptInsulation;
-    if (numberChanged || (placesChanged && stored)) {
-        s.ChamberCount = count;
-        const ChamberFile chambers = ChamberWorkFile();
-        if (const IoStatus w = WriteRecordOf(chambers, s.CurrentChamber, rec); !w)
-            TellWriteFailed(QStringLiteral("The Places in the Lists of Chamber No %1 have NOT "
-                                           "BEEN STORED")
-                                .arg(s.CurrentChamber),
-                            RecordNotWrittenText(chambers.path(), s.CurrentChamber, w), w,
-                            QStringLiteral("The Chamber keeps the Places it had; they are found "
-                                           "again by Name"));
-    }
+    if (!numberChanged && !(placesChanged && stored))
+        return;
+    s.ChamberCount = count;
+    const ChamberFile chambers = ChamberWorkFile();
+    if (const IoStatus w = WriteRecordOf(chambers, s.CurrentChamber, rec); !w)
+        TellWriteFailed(QStringLiteral("The Places in the Lists of Chamber No %1 have NOT "
+                                       "BEEN STORED")
+                            .arg(s.CurrentChamber),
+                        RecordNotWrittenText(chambers.path(), s.CurrentChamber, w), w,
+                        QStringLiteral("The Chamber keeps the Places it had; they are found "
+                                       "again by Name"));
+}
 
-    // Product lists, without running their choice handling.
+// The product lists, without running their choice handling, and the
+// product's boxes.
+void showProduct(FrmData &form, const ChamberRecord &rec, bool matched)
+{
+    ProgramState &s = State();
     s.SuppressProductClick = kTrue;
     for (QComboBox *c : {form.Cmb61, form.Cmb61S})
         showUnlisted(c, matched ? QString() : rec.ProdName);
@@ -391,6 +419,78 @@ void ShowChamber(FrmData &form)
         }
         form.Txt81->setText(TrimStr(rec.CoolingTime));
     }
+}
+
+// Entering air and surrounding temperature, as the calculation takes them.
+void showSurroundings(FrmData &form, const ChamberRecord &rec)
+{
+    ProgramState &s = State();
+    const AirTempsFile air = AirTempsWorkFile();
+    AirTempsRecord &a = form.AirTempsRec;
+    // Without the file the record buffer keeps what it last held.
+    const bool file = air.exists();
+    const std::optional<AirTempsRecord> own =
+        file ? air.readExisting(s.CurrentChamber) : std::nullopt;
+    if (file)
+        a = own.value_or(air.read(s.CurrentChamber));
+    // Only an entering air never set marks the study.
+    if (a.EnteringAirTemp <= 0) {
+        a.EnteringAirTemp = 5;
+        s.DataChanged = kTrue;
+    }
+    if (file)
+        form.CmdForced_k->setText(a.ForcedKappa != 0 ? TrimStr(a.ForcedKappa) : QString());
+    if (!own) {
+        // No file, or a chamber past its end: it is calculated with the
+        // ambient temperature around it and entering it, and so shown.
+        form.CboTin->setCurrentIndex(
+            clampAirPosition(ToInteger(EnteringAirTaken(own, rec.OutAirDBTemp) - 5)));
+        form.TxtMean->setText(plainNumber(MeanTempTaken(own, rec.OutAirDBTemp)));
+        return;
+    }
+    form.CboTin->setCurrentIndex(clampAirPosition(a.EnteringAirTemp - 5));
+    // Surroundings never set show the mean they will start from, not the 0
+    // of the record a forced k made.
+    form.TxtMean->setText(SurroundingsSet(a)
+                              ? TrimStr(a.MeanTemp)
+                              : MeanTempText(form.Txt31->text(), form.Txt32->text(),
+                                             form.Txt33->text(), form.Txt21->text()));
+}
+
+// The load per person, 120 and 180 kcal/h where none is stored.
+void showLoadPerPerson(FrmData &form, ChamberRecord &rec)
+{
+    if (rec.SensiblePerPerson == 0)
+        rec.SensiblePerPerson = 120;
+    if (rec.LatentPerPerson == 0)
+        rec.LatentPerPerson = 180;
+    const QString tip = QStringLiteral(" TOTAL LOAD PER PERSON : ") +
+                        TrimStr(rec.SensiblePerPerson + rec.LatentPerPerson) +
+                        QStringLiteral(" [Kcal/h] ");
+    form.Lbl12->setToolTip(tip);
+    form.Txt51->setToolTip(tip);
+}
+
+} // namespace
+
+void ShowChamber(FrmData &form)
+{
+    ProgramState &s = State();
+    ChamberRecord &rec = s.ChamberRec;
+    s.EventLock = kTrue;
+
+    s.CurrentChamber = rec.SpaceNumber;
+    form.LblSpaceNo->setText(TrimStr(s.CurrentChamber));
+    showHeadAndDimensions(form, rec);
+    QStringList unlisted;
+    const bool placesChanged = showWallAndInsulation(form, rec, unlisted);
+    showUseAndTemperature(form, rec);
+    const std::optional<ProductFound> product = findProduct(form, rec, unlisted);
+    if (!product)
+        return;
+    Common().AbortFlag = 0;
+    storeCorrectedPlaces(rec, product->numberChanged, placesChanged);
+    showProduct(form, rec, product->matched);
 
     // The chamber as shown, against which its changes are carried to its
     // similar chambers.
@@ -406,49 +506,8 @@ void ShowChamber(FrmData &form)
         form.Shape_Sysk->hide();
         form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
     }
-
-    // Entering air and surrounding temperature.
-    const AirTempsFile air = AirTempsWorkFile();
-    AirTempsRecord &a = form.AirTempsRec;
-    if (air.exists()) {
-        a = air.read(s.CurrentChamber);
-        if (a.EnteringAirTemp <= 0) {
-            a.EnteringAirTemp = 5;
-            s.DataChanged = kTrue;
-        }
-        form.CboTin->setCurrentIndex(clampAirPosition(a.EnteringAirTemp - 5));
-        // Surroundings never set show the mean they will start from, not
-        // the 0 of the record a forced k made.
-        form.TxtMean->setText(SurroundingsSet(a)
-                                  ? TrimStr(a.MeanTemp)
-                                  : MeanTempText(form.Txt31->text(), form.Txt32->text(),
-                                                 form.Txt33->text(), form.Txt21->text()));
-
-        const AirTempsRecord k = air.read(s.CurrentChamber);
-        form.CmdForced_k->setText(k.ForcedKappa != 0 ? TrimStr(k.ForcedKappa) : QString());
-        const int entering = k.EnteringAirTemp == 0 ? 5 : k.EnteringAirTemp;
-        form.CboTin->setCurrentIndex(clampAirPosition(entering - 5));
-    } else {
-        // Without the file the record buffer keeps what it last held: only
-        // an entering air never set marks the study.
-        if (a.EnteringAirTemp <= 0) {
-            a.EnteringAirTemp = 5;
-            s.DataChanged = kTrue;
-        }
-        form.CboTin->setCurrentIndex(clampAirPosition(ToInteger(rec.OutAirDBTemp - 5)));
-        form.TxtMean->setText(plainNumber(rec.OutAirDBTemp));
-    }
-
-    // Load per person.
-    if (rec.SensiblePerPerson == 0)
-        rec.SensiblePerPerson = 120;
-    if (rec.LatentPerPerson == 0)
-        rec.LatentPerPerson = 180;
-    const QString tip = QStringLiteral(" TOTAL LOAD PER PERSON : ") +
-                        TrimStr(rec.SensiblePerPerson + rec.LatentPerPerson) +
-                        QStringLiteral(" [Kcal/h] ");
-    form.Lbl12->setToolTip(tip);
-    form.Txt51->setToolTip(tip);
+    showSurroundings(form, rec);
+    showLoadPerPerson(form, rec);
 
     if (!unlisted.isEmpty()) {
         const QString cr(QLatin1Char('\r'));

@@ -179,7 +179,6 @@ void FrmForced_k::CmdOK_Click()
     }
     const int chamber = st.CurrentChamber;
     const AirTempsFile air = AirTempsWorkFile();
-    const int n = air.count();
     const std::optional<AirTempsRecord> before = air.readExisting(chamber);
     // A new record leaves the surroundings to their own dialog: until it
     // has stored them the chamber is not calculated.
@@ -188,16 +187,10 @@ void FrmForced_k::CmdOK_Click()
     // and the data form's button keeps what is stored.
     const QString notStored =
         QStringLiteral("The Coefficient < k > of Chamber No %1 has NOT BEEN STORED").arg(chamber);
-    if (!before) {
-        for (int k = n + 1; k < chamber; ++k) {
-            const AirTempsRecord gap = UnsetAirTempsRecord(static_cast<int16_t>(k));
-            if (const IoStatus w = WriteRecordOf(air, k, gap); !w) {
-                TellDialogWriteFailed(notStored, air.path(), k, w);
-                return;
-            }
-        }
+    // The chambers between the old end and this one get records whose
+    // surroundings are not set, by the file itself.
+    if (!before)
         r.EnteringAirTemp = std::clamp<int16_t>(ToInteger(CeeDbl(m_in.enteringAir)), 5, 40);
-    }
     r.ChamberNo = r.ChamberNo2 = static_cast<int16_t>(chamber);
     r.ForcedKappa = v;
     if (const IoStatus w = WriteRecordOf(air, chamber, r); !w) {

@@ -39,7 +39,20 @@ float WeightedMeanTemp(float w, float d, float h, const SurroundingTemps &t, boo
     return static_cast<float>(std::floor(10.0 * sum / area + 0.5) / 10.0);
 }
 
-std::optional<AirTempsRecord> StartSurroundingsRecord()
+namespace {
+
+// Surfaces that cannot give the stored mean were never given: each starts
+// from the mean the chamber is shown and calculated with.
+AirTempsRecord WithSurfacesOfItsMean(AirTempsRecord r)
+{
+    if (!SurfacesGiveTheMean(r)) {
+        const int16_t mean = ToInteger(r.MeanTemp);
+        r.Wall1Temp = r.Wall2Temp = r.Wall3Temp = r.Wall4Temp = r.RoofTemp = r.FloorTemp = mean;
+    }
+    return r;
+}
+
+std::optional<AirTempsRecord> FindStartSurroundingsRecord()
 {
     const AirTempsFile air = AirTempsWorkFile();
     if (const auto own = air.readExisting(State().CurrentChamber); own && SurroundingsSet(*own))
@@ -51,6 +64,14 @@ std::optional<AirTempsRecord> StartSurroundingsRecord()
         if (SurroundingsSet(*r))
             return *r;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<AirTempsRecord> StartSurroundingsRecord()
+{
+    const std::optional<AirTempsRecord> r = FindStartSurroundingsRecord();
+    return r ? std::optional<AirTempsRecord>(WithSurfacesOfItsMean(*r)) : std::nullopt;
 }
 
 SurroundingTemps StoredSurroundings(const QString &ambientText)
@@ -277,7 +298,6 @@ void FrmMeanT::CmdOK_Click()
     ProgramState &st = State();
     const int chamber = st.CurrentChamber;
     const AirTempsFile air = AirTempsWorkFile();
-    const int n = air.count();
     const std::optional<AirTempsRecord> before = air.readExisting(chamber);
     AirTempsRecord r = before.value_or(AirTempsRecord{});
     // A write refused stores nothing the dialog shows: it stays open with
@@ -285,17 +305,10 @@ void FrmMeanT::CmdOK_Click()
     const QString notStored =
         QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT BEEN STORED")
             .arg(chamber);
-    if (!before) {
-        // Chambers between the old end and this one get well-formed records.
-        for (int k = n + 1; k < chamber; ++k) {
-            const AirTempsRecord gap = UnsetAirTempsRecord(static_cast<int16_t>(k));
-            if (const IoStatus w = WriteRecordOf(air, k, gap); !w) {
-                TellDialogWriteFailed(notStored, air.path(), k, w);
-                return;
-            }
-        }
+    // The chambers between the old end and this one get records whose
+    // surroundings are not set, by the file itself.
+    if (!before)
         r.EnteringAirTemp = std::clamp<int16_t>(ToInteger(CeeDbl(m_in.enteringAir)), 5, 40);
-    }
     r.ChamberNo = r.ChamberNo2 = static_cast<int16_t>(chamber);
     r.Wall1Temp = static_cast<int16_t>(m_t[0]);
     r.Wall2Temp = static_cast<int16_t>(m_t[1]);

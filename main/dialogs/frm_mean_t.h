@@ -25,7 +25,9 @@ float WeightedMeanTemp(float w, float d, float h, const SurroundingTemps &t, boo
 
 // The record whose surroundings CurrentChamber starts from: its own when
 // they are set, else that of the last chamber whose surroundings are set;
-// nullopt when no chamber has any (the ambient is taken then).
+// nullopt when no chamber has any (the ambient is taken then). A record of
+// an earlier release whose surfaces cannot give its mean (SurfacesGiveTheMean)
+// comes with that mean, to the whole degree, on all six.
 std::optional<AirTempsRecord> StartSurroundingsRecord();
 
 // The surroundings stored for CurrentChamber (the last chamber's when it has

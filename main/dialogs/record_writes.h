@@ -8,11 +8,12 @@
 
 namespace kv {
 
-// Writes record n of a working file, or says why it cannot (the file named).
+// Writes record n of a working file, or says why it cannot (the file named);
+// a gap before n gets the file's gap records.
 template <typename Rec>
 IoStatus WriteRecordOf(const TypedRecordFile<Rec> &file, int n, const Rec &rec)
 {
-    return RecordFile(file.path(), file.recordLength()).writeRecord(n, file.encode(rec));
+    return file.records().writeRecord(n, file.encode(rec));
 }
 
 // The `why` of a record that could not be written: its number and file, and

@@ -122,6 +122,16 @@ int16_t EffectiveEnteringAirTemp(const AirTempsRecord &rec)
     return rec.EnteringAirTemp > 0 ? rec.EnteringAirTemp : kLowestEnteringAirTemp;
 }
 
+float MeanTempTaken(const std::optional<AirTempsRecord> &air, float ambient)
+{
+    return air ? air->MeanTemp : ambient;
+}
+
+float EnteringAirTaken(const std::optional<AirTempsRecord> &air, float ambient)
+{
+    return air ? static_cast<float>(air->EnteringAirTemp) : ambient;
+}
+
 AirTempsRecord UnsetAirTempsRecord(int16_t chamberNo)
 {
     AirTempsRecord r;
@@ -138,6 +148,15 @@ bool SurroundingsSet(const AirTempsRecord &rec)
         if (t == kSurroundingsNotSet)
             return false;
     return true;
+}
+
+bool SurfacesGiveTheMean(const AirTempsRecord &rec)
+{
+    for (const int16_t t :
+         {rec.Wall1Temp, rec.Wall2Temp, rec.Wall3Temp, rec.Wall4Temp, rec.RoofTemp, rec.FloorTemp})
+        if (t != 0)
+            return true;
+    return rec.MeanTemp == 0;
 }
 
 } // namespace kv

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace kv {
 
@@ -114,11 +115,24 @@ PackagingRecord BlankPackagingRecord(int16_t chamberNo);
 // Entering air temperature as the calculations read it (not above 0 = 5 °C).
 int16_t EffectiveEnteringAirTemp(const AirTempsRecord &rec);
 
+// What the calculation takes around a chamber, and so what the data form and
+// the reports show of it: the chamber's own record when it has one, else (no
+// file, or a chamber past its end) the study's ambient temperature for both
+// the mean around and the entering air.
+float MeanTempTaken(const std::optional<AirTempsRecord> &air, float ambient);
+float EnteringAirTaken(const std::optional<AirTempsRecord> &air, float ambient);
+
 // A record of chamber `chamberNo` with its surroundings not set: the six
 // surfaces marked, the mean, the entering air and the forced k 0.
 AirTempsRecord UnsetAirTempsRecord(int16_t chamberNo);
 // False when any of the six surfaces holds kSurroundingsNotSet: the chamber
 // is not calculated until the surroundings dialog has stored them.
 bool SurroundingsSet(const AirTempsRecord &rec);
+// False for a record whose six surfaces are all 0 °C while its mean is not:
+// an earlier release wrote such a record for a forced k or a stored chamber
+// before the surroundings dialog was used, and the form's mean (the ambient)
+// over it as the chamber was stored. Its mean is what the chamber is shown
+// and calculated with; its surfaces were never given.
+bool SurfacesGiveTheMean(const AirTempsRecord &rec);
 
 } // namespace kv

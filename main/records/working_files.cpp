@@ -22,9 +22,19 @@ PackagingFile PackagingFileAt(const QString &path)
                          &DecodePackagingRecord);
 }
 
+namespace {
+
+QByteArray UnsetAirTempsBytes(int n)
+{
+    return EncodeAirTempsRecord(UnsetAirTempsRecord(static_cast<int16_t>(n)));
+}
+
+} // namespace
+
 AirTempsFile AirTempsFileAt(const QString &path)
 {
-    return AirTempsFile(path, kAirTempsRecordLength, &EncodeAirTempsRecord, &DecodeAirTempsRecord);
+    return AirTempsFile(path, kAirTempsRecordLength, &EncodeAirTempsRecord, &DecodeAirTempsRecord,
+                        kMaxChambers, &UnsetAirTempsBytes);
 }
 
 SimilarityFile SimilarityFileAt(const QString &path)

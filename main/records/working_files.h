@@ -47,8 +47,8 @@ public:
     using Decoder = Rec (*)(const QByteArray &);
 
     TypedRecordFile(QString path, int length, Encoder enc, Decoder dec,
-                    int maximumRecords = kMaxChambers)
-        : m_file(std::move(path), length, maximumRecords), m_enc(enc), m_dec(dec)
+                    int maximumRecords = kMaxChambers, RecordFile::GapRecord gap = nullptr)
+        : m_file(std::move(path), length, maximumRecords, gap), m_enc(enc), m_dec(dec)
     {
     }
 
@@ -59,7 +59,8 @@ public:
     bool exists() const { return m_file.exists(); }
     // Whole records; 0 for a missing or empty file.
     int count() const { return m_file.count(); }
-    // Record n (1-based); past the end it reads as an all-zero record.
+    // Record n (1-based); past the end it reads as the file's gap record
+    // (RecordFile), else as an all-zero record.
     Rec read(int n) const { return m_dec(m_file.read(n)); }
     // Record n, or why it cannot be had (RecordFile::readRecord): Short past
     // the end, Missing, Unreadable (a pipe, a folder), Damaged (past its bound).
@@ -102,6 +103,8 @@ public:
     bool remove() const { return m_file.remove(); }
 
     QByteArray encode(const Rec &rec) const { return m_enc(rec); }
+    // The file of bytes beneath, with its gap record.
+    const RecordFile &records() const { return m_file; }
 
 private:
     RecordFile m_file;
@@ -137,6 +140,8 @@ PackagingFile PackagingWorkFile();   // "PROSYSK.TMP"
 AirTempsFile AirTempsWorkFile();     // "AIRTEMPS.TMP"
 SimilarityFile SimilarityWorkFile(); // "SAMES.TMP"
 
+// An air-temperatures file's gap record is UnsetAirTempsRecord: a record
+// that no writer has written has surroundings not set, in the file and read.
 // Record n of an air-temperatures file; past its end the record a writer
 // starts from, whose surroundings are not set (UnsetAirTempsRecord).
 AirTempsRecord AirTempsOrUnset(const AirTempsFile &file, int n);

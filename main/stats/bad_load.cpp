@@ -1,13 +1,10 @@
 #include "main/stats/bad_load.h"
 
-#include <cmath>
-#include <limits>
-
 namespace kv {
 
 bool IsUsableLoad(double value)
 {
-    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+    return IsPrintableLoad(value);
 }
 
 QString BadLoadText(const BadLoad &bad)

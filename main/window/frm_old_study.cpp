@@ -119,6 +119,8 @@ void FrmOldStudy::Command2_Click()
     ProgramState &s = State();
     s.ChamberCount = 0;
     s.ContinueOldStudy = kFalse;
+    // Nothing of the discarded study stays behind for the new chamber.
+    s.ChamberRec = ClearedChamberRecord(ChamberRecord{});
     KillWorkFiles();
     m_answer = Answer::No;
     accept();

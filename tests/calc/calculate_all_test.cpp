@@ -324,6 +324,21 @@ TEST_F(MixedStudy, ChamberBeyondTheSurroundingsFile)
     EXPECT_NEAR(c.AirHeatGain, double(37 * kKcal) * 60 * c.AirChanges * 2.0, 1e-3);
 }
 
+// A writer that stores a later chamber's record (the entering air, a stored
+// chamber, a copy of similar surroundings) leaves the chambers before it with
+// surroundings not set: they are asked for, never taken as 0 °C around.
+TEST_F(MixedStudy, AChamberInTheGapBeforeALaterRecordIsNotCalculated)
+{
+    calctest::WriteAirTemps({calctest::AirTemps(1, 30, 30)});
+    ASSERT_TRUE(AirTempsWorkFile().write(3, calctest::AirTemps(3, 20, 20, 0.3f)));
+    const QByteArray chambersBefore = file(QStringLiteral("DATARES.TMP"));
+    const CalculationResult r = CalculateAllChambersCore();
+    EXPECT_EQ(r.status, Status::Stopped);
+    EXPECT_EQ(r.chamber, 2);
+    EXPECT_EQ(r.cause, CalculationResult::Cause::Surroundings) << r.message.toStdString();
+    EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambersBefore);
+}
+
 TEST_F(MixedStudy, NoSurroundingsFileAtAll)
 {
     QFile::remove(dir.file(QStringLiteral("AIRTEMPS.TMP")));
@@ -744,6 +759,107 @@ TEST_F(MixedStudy, NoLoadThatIsNoNumberAsASingleIsStored)
         EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambers) << c.what;
         for (const ChamberRecord &rec : ChamberWorkFile().readAll())
             EXPECT_TRUE(std::isfinite(rec.HourlyLoad)) << c.what;
+    }
+}
+
+// Every load stored is one every report prints in every unit: a load that
+// some unit or form cannot take stops the calculation (and the results
+// form's pass) with nothing written, naming the chamber, the load and the
+// input that makes it so.
+TEST_F(MixedStudy, NoLoadIsStoredThatSomeReportOrUnitCannotPrint)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> spoil;
+        int chamber;
+        const char *field;
+        const char *load;
+        bool resultsPass = false; // spoiled after a calculation, then the form's pass
+    };
+    const auto air = [](int n, const std::function<void(AirTempsRecord &)> &change) {
+        AirTempsRecord a = AirTempsWorkFile().read(n);
+        change(a);
+        ASSERT_TRUE(AirTempsWorkFile().write(n, a));
+    };
+    const auto chamber = [](int n, const std::function<void(ChamberRecord &)> &change) {
+        ChamberRecord c = ReadChamber(n);
+        change(c);
+        ASSERT_TRUE(WriteChamber(n, c));
+    };
+    const auto pack = [](int n, const std::function<void(PackagingRecord &)> &change) {
+        PackagingRecord p = PackagingWorkFile().read(n);
+        change(p);
+        ASSERT_TRUE(PackagingWorkFile().write(n, p));
+    };
+    const Case cases[] = {
+        {"a forced k of 1e33", [&] { air(1, [](AirTempsRecord &a) { a.ForcedKappa = 1e33f; }); }, 1,
+         "ForcedKappa", "WALLS LOAD"},
+        {"a mean width of 3e34",
+         [&] { chamber(1, [](ChamberRecord &c) { c.SpaceLength = 3e34f; }); }, 1, "SpaceLength",
+         "WALLS LOAD"},
+        {"a mean temperature around near the largest Single",
+         [&] { air(2, [](AirTempsRecord &a) { a.MeanTemp = 1e38f; }); }, 2, "MeanTemp",
+         "WALLS LOAD"},
+        {"a packaging specific heat of 1e34, within a Single in kcal, not in Btu",
+         [&] {
+             pack(1, [](PackagingRecord &p) {
+                 p.SpecificHeat = 1e34;
+                 p.Weight = 500;
+             });
+         },
+         1, "SpecificHeat", "PACKAGING LOAD"},
+        {"a packaging specific heat of 1e35",
+         [&] { pack(1, [](PackagingRecord &p) { p.SpecificHeat = 1e35; }); }, 1, "SpecificHeat",
+         "PACKAGING LOAD"},
+        {"a pre-chamber's packaging, which the results report works out again",
+         [&] {
+             chamber(3, [](ChamberRecord &c) {
+                 c.CoolingTime = 6;
+                 c.ProdInsertTemp = 25;
+             });
+             pack(3, [](PackagingRecord &p) { p.SpecificHeat = 1e37; });
+         },
+         3, "SpecificHeat", "PACKAGING LOAD"},
+        {"a walls load stored by an earlier release, to the results form's pass",
+         [&] { chamber(2, [](ChamberRecord &c) { c.WallHeatGain = 2e38; }); }, 2, "Kappa",
+         "WALLS LOAD", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        if (c.resultsPass) {
+            ASSERT_TRUE(CalculateAllChambersCore().ok);
+        }
+        c.spoil();
+        const QStringList names{"DATARES.TMP", "PROSYSK.TMP", "AIRTEMPS.TMP", "RESULTS.@@@"};
+        QList<QByteArray> before;
+        for (const QString &n : names)
+            before.append(file(n));
+        QString message;
+        if (c.resultsPass) {
+            const IoStatus s = ApplyAfterCalculationPass(
+                AfterCalculationPass::AsFormOpens(ReadChamber(1), std::nullopt));
+            EXPECT_FALSE(s.ok());
+            message = s.message;
+        } else {
+            // With the form's pass and without it (the pass left to the form).
+            for (const AfterCalculation after :
+                 {AfterCalculation::LeftToResultsForm, AfterCalculation::AsResultsFormOpens}) {
+                const CalculationResult r = CalculateAllChambersCore(after);
+                EXPECT_EQ(r.status, Status::Stopped);
+                EXPECT_EQ(r.chamber, c.chamber);
+                EXPECT_EQ(r.cause, CalculationResult::Cause::BadValue);
+                EXPECT_EQ(r.field, QString::fromLatin1(c.field));
+                message = r.message;
+            }
+        }
+        EXPECT_TRUE(message.contains(QStringLiteral("CHAMBER %1").arg(c.chamber)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.load))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("CHECK THE <"))) << message.toStdString();
+        for (int k = 0; k < names.size(); ++k)
+            EXPECT_EQ(file(names[k]), before[k]) << names[k].toStdString();
     }
 }
 

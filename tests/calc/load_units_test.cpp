@@ -1,7 +1,11 @@
 #include "main/calc/load_units.h"
+#include "main/calc/printable_load.h"
 #include "main/state/program_state.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace kv {
 namespace {
@@ -101,6 +105,80 @@ TEST(LoadUnits, Captions)
         EXPECT_EQ(UnitChangeCaption24h(c.unit), QLatin1String(c.changeDay));
         EXPECT_EQ(UnitChangeCaptionHourly(c.unit), QLatin1String(c.changeHour));
     }
+}
+
+// A load is printable when every unit holds it in a Single: a load within a
+// Single in kcal is not yet one in Btu/h (x 4 by the rounded factors).
+TEST(PrintableLoad, EveryUnitHoldsItInASingle)
+{
+    const float most = std::numeric_limits<float>::max();
+    const struct
+    {
+        double kcal;
+        bool printable;
+    } cases[] = {
+        {0, true},
+        {-86000, true},
+        {8e37, true},
+        {double(most) / 4, true},
+        {double(most) / 3.9, false}, // a Single in kcal, not in Btu/h
+        {1e38, false},
+        {-1e38, false},
+        {double(most), false},
+        {1e39, false},
+        {std::numeric_limits<double>::infinity(), false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsPrintableLoad(c.kcal), c.printable) << c.kcal;
+}
+
+// The hourly load is checked as the others are, not only as a Double: with
+// every gain printable, the largest gain's input is named.
+TEST(PrintableLoad, TheFirstLoadNoUnitCanPrintNamesItsInput)
+{
+    ChamberRecord rec;
+    rec.SpaceLength = 10;
+    rec.SpaceWidth = 8;
+    rec.SpaceHeight = 4;
+    rec.Kappa = 0.3f;
+    rec.DailyKG = 5000;
+    rec.WallHeatGain = 1000;
+    rec.AirHeatGain = 2000;
+    rec.PLEHeatGain = 500;
+    rec.ProHeatGain = 3000;
+    rec.HourlyLoad = 400;
+    AirTempsRecord air;
+    air.MeanTemp = 30;
+    PackagingRecord pack{1, QStringLiteral("Wood"), 0.6, 100, 0};
+    EXPECT_FALSE(FirstUnprintableLoad(rec, air, pack, 1500, true).has_value());
+
+    rec.HourlyLoad = 1e39; // finite as a Double
+    EXPECT_FALSE(FirstUnprintableLoad(rec, air, pack, 1500, false).has_value());
+    std::optional<UnprintableLoad> bad = FirstUnprintableLoad(rec, air, pack, 1500, true);
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_EQ(bad->load, kHourlyLoadName);
+    EXPECT_EQ(bad->field, QStringLiteral("DailyKG")); // of the product load, the largest
+
+    rec.HourlyLoad = 400;
+    air.ForcedKappa = 1e33f;
+    rec.WallHeatGain = 3.36e39;
+    bad = FirstUnprintableLoad(rec, air, pack, 1500, true);
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_EQ(bad->load, kWallsLoadName);
+    EXPECT_EQ(bad->field, QStringLiteral("ForcedKappa"));
+    EXPECT_TRUE(UnprintableLoadText(*bad).contains(QStringLiteral("< Forced < k > > 1")));
+
+    // The packaging load the results report works out again.
+    air.ForcedKappa = 0;
+    rec.WallHeatGain = 1000;
+    rec.CoolingTime = 6;
+    rec.ProdInsertTemp = 25;
+    pack.SpecificHeat = 1e37;
+    bad = FirstUnprintableLoad(rec, air, pack, 0, true);
+    ASSERT_TRUE(bad.has_value());
+    EXPECT_EQ(bad->load, kPackagingLoadName);
+    EXPECT_EQ(bad->field, QStringLiteral("SpecificHeat"));
 }
 
 } // namespace

@@ -194,6 +194,26 @@ TEST_F(ChamberShowStore, StoredChamberShowsEveryFieldAndStoresBackTheSameBytes)
     EXPECT_EQ(AirTempsWorkFile().read(1), StoredAir(1));
 }
 
+// A chamber past the end of the surroundings file is calculated with the
+// ambient temperature around it and entering it: the form shows just that,
+// not a mean of 0 and an entering air of 5.
+TEST_F(ChamberShowStore, AChamberPastTheEndOfTheSurroundingsShowsTheAmbientItIsCalculatedWith)
+{
+    test::ScriptedMsgBox box;
+    ChamberRecord second = StoredChamber(2);
+    second.OutAirDBTemp = 35;
+    WriteChamber(1, StoredChamber(1));
+    WriteChamber(2, second);
+    AirTempsWorkFile().write(1, StoredAir(1));
+    show(2);
+    EXPECT_EQ(form->TxtMean->text(), QStringLiteral("35"));
+    EXPECT_EQ(form->CboTin->currentText(), QStringLiteral("35"));
+    EXPECT_TRUE(form->CmdForced_k->text().isEmpty());
+    show(1);
+    EXPECT_EQ(form->TxtMean->text(), TrimStr(31.8f));
+    EXPECT_EQ(form->CboTin->currentText(), QStringLiteral("30"));
+}
+
 // Storing a chamber whose working files are links to files elsewhere
 // writes nothing through them: the user is told which file is a link, and
 // the files the links lead to stay as they were.

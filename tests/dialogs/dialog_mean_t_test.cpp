@@ -155,6 +155,38 @@ TEST_F(MeanTemp, WithoutRecordsEverySurfaceTakesTheAmbient)
     EXPECT_EQ(dlg.TxtMean->text(), QStringLiteral("33"));
 }
 
+// A record an earlier release wrote for a forced k given first, over which
+// the stored chamber put the form's mean: its surfaces (all 0) cannot give
+// that mean. The dialog and the mean the form works out again start from the
+// mean the chamber is shown and calculated with, never from 0 °C.
+TEST_F(MeanTemp, SurfacesThatCannotGiveTheStoredMeanStartFromTheMean)
+{
+    AirTempsRecord old;
+    old.ChamberNo = old.ChamberNo2 = 1;
+    old.EnteringAirTemp = 30;
+    old.MeanTemp = 35;
+    old.ForcedKappa = 0.3f;
+    ASSERT_TRUE(AirTempsWorkFile().write(1, old));
+    for (int chamber : {1, 2}) { // its own, and a new chamber after it
+        State().CurrentChamber = chamber;
+        FrmMeanT dlg(inputs(QStringLiteral("20")));
+        for (QLineEdit *box : {dlg.Text1, dlg.Text2, dlg.Text3, dlg.Text4, dlg.Text5, dlg.Text6})
+            EXPECT_EQ(box->text(), QStringLiteral("35")) << "chamber " << chamber;
+        EXPECT_EQ(dlg.TxtMean->text(), QStringLiteral("35")) << "chamber " << chamber;
+    }
+    State().CurrentChamber = 1;
+    EXPECT_EQ(MeanTempText(QStringLiteral("12"), QStringLiteral("7"), QStringLiteral("3"),
+                           QStringLiteral("20")),
+              QStringLiteral("35"));
+    // Surroundings truly all 0 °C keep their mean of 0.
+    AirTempsRecord zero = old;
+    zero.MeanTemp = 0;
+    ASSERT_TRUE(AirTempsWorkFile().write(1, zero));
+    FrmMeanT dlg(inputs(QStringLiteral("20")));
+    EXPECT_EQ(dlg.Text1->text(), QStringLiteral("0"));
+    EXPECT_EQ(dlg.TxtMean->text(), QStringLiteral("0"));
+}
+
 TEST_F(MeanTemp, CancelStoresNothing)
 {
     FrmMeanT dlg(inputs());

@@ -417,6 +417,26 @@ TEST_F(ReportCells, DataSheetGivesTheForcedKTheMeanAroundAndTheLoadPerPerson)
     }
 }
 
+// A chamber past the end of the surroundings file is calculated with the
+// ambient around it and entering it; the reports print what it was
+// calculated with, not "not set" nor the 0 of no record.
+TEST_F(ReportCells, AChamberWithoutSurroundingsIsPrintedWithTheAmbientItIsCalculatedWith)
+{
+    WriteStudy(2);
+    ChamberRecord second = PrintChamber(2);
+    second.OutAirDBTemp = 36.5f;
+    ASSERT_TRUE(ChamberWorkFile().write(2, second));
+    ASSERT_TRUE(
+        ReplaceFileContents(AirTempsWorkFile().path(), EncodeAirTempsRecord(PrintAirTemps(1))));
+    const xl::ReportWorkbook b = Filled(ReportKind::Data);
+    EXPECT_DOUBLE_EQ(Num(b.value(31, 9)), 28.5);
+    EXPECT_DOUBLE_EQ(Num(b.value(48 + 31, 9)), 36.5);
+    const Sheet24Input in = ReadSheet24Input(2, kManager, QString());
+    EXPECT_EQ(in.air.MeanTemp, 36.5f);
+    EXPECT_EQ(in.air.EnteringAirTemp, 36); // 36.5 to the even whole degree
+    EXPECT_EQ(ReadSheet24Input(1, kManager, QString()).air.MeanTemp, 28.5f);
+}
+
 TEST_F(ReportCells, DataSheetFindsPackagingByTheChambersNumberInTheStudy)
 {
     WriteStudy(5);

@@ -307,11 +307,66 @@ TEST_F(WorkingFiles, RewrittenCopyNeverWritesThroughALink)
     EXPECT_FALSE(QFileInfo::exists(folder.file("NEW.TMP")));
 }
 
-TEST_F(WorkingFiles, CompanionFilesReadPastTheEndAsZeros)
+TEST_F(WorkingFiles, CompanionFilesReadPastTheEndAsTheirGapRecords)
 {
-    EXPECT_EQ(AirTempsWorkFile().read(3), AirTempsRecord{});
+    // Surroundings nobody has written are not set; packaging is none.
+    EXPECT_EQ(AirTempsWorkFile().read(3), UnsetAirTempsRecord(3));
+    EXPECT_FALSE(SurroundingsSet(AirTempsWorkFile().read(3)));
     EXPECT_FALSE(AirTempsWorkFile().readExisting(1).has_value());
     EXPECT_EQ(PackagingWorkFile().read(1), PackagingRecord{});
+}
+
+// Whoever writes a record past the end of the surroundings file, the records
+// before it are marked as not set, never zeros (which read as 0 °C around).
+TEST_F(WorkingFiles, AWritePastTheEndOfTheSurroundingsLeavesThemNotSet)
+{
+    struct Case
+    {
+        const char *what;
+        int before;     // whole records first in the file, -1 none
+        int brokenTail; // bytes of a record begun after them
+        int written;    // the record written
+    };
+    const Case cases[] = {
+        {"no file", -1, 0, 4},        {"an empty file", 0, 0, 3},
+        {"two records", 2, 0, 5},     {"two records and a broken tail", 2, 17, 5},
+        {"the next record", 2, 0, 3},
+    };
+    AirTempsRecord set;
+    set.MeanTemp = 30;
+    set.Wall1Temp = set.Wall2Temp = set.Wall3Temp = set.Wall4Temp = set.RoofTemp = 30;
+    set.FloorTemp = 12;
+    set.EnteringAirTemp = 25;
+    for (const Case &c : cases) {
+        const AirTempsFile f = AirTempsWorkFile();
+        ASSERT_TRUE(f.remove());
+        if (c.before >= 0) {
+            QByteArray bytes;
+            for (int n = 1; n <= c.before; ++n) {
+                AirTempsRecord r = set;
+                r.ChamberNo = r.ChamberNo2 = static_cast<int16_t>(n);
+                bytes += EncodeAirTempsRecord(r);
+            }
+            bytes += QByteArray(c.brokenTail, '\x07');
+            ASSERT_TRUE(ReplaceFileContents(f.path(), bytes)) << c.what;
+        }
+        AirTempsRecord mine = set;
+        mine.ChamberNo = mine.ChamberNo2 = static_cast<int16_t>(c.written);
+        ASSERT_TRUE(f.write(c.written, mine)) << c.what;
+        ASSERT_EQ(f.count(), c.written) << c.what;
+        for (int n = 1; n <= c.written; ++n) {
+            const AirTempsRecord r = *f.readExisting(n);
+            if (n <= c.before || n == c.written) {
+                EXPECT_EQ(r.ChamberNo, n) << c.what << ", record " << n;
+                EXPECT_TRUE(SurroundingsSet(r)) << c.what << ", record " << n;
+            } else {
+                EXPECT_EQ(r, UnsetAirTempsRecord(static_cast<int16_t>(n)))
+                    << c.what << ", record " << n;
+            }
+        }
+        EXPECT_EQ(f.read(c.written + 1), UnsetAirTempsRecord(static_cast<int16_t>(c.written + 1)))
+            << c.what;
+    }
 }
 
 } // namespace

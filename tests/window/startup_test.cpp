@@ -5,6 +5,7 @@
 
 #include "main/dataform/frm_data.h"
 #include "main/dataform/new_chamber.h"
+#include "main/dialogs/frm_forced_k.h"
 #include "main/window/frm_old_study.h"
 #include "main/window/mdi_form1.h"
 #include "main/window/program_folder_lock.h"
@@ -18,6 +19,7 @@
 #include "platform/single_instance.h"
 
 #include <QAbstractEventDispatcher>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -101,6 +103,7 @@ protected:
         a.ChamberNo = a.ChamberNo2 = 1;
         a.EnteringAirTemp = 28;
         a.MeanTemp = 27.5f;
+        a.ForcedKappa = 0.45f;
         AirTempsWorkFile().write(1, a);
         a.ChamberNo = a.ChamberNo2 = 2;
         AirTempsWorkFile().write(2, a);
@@ -286,6 +289,14 @@ TEST_F(Startup, EarlierStudyIsContinuedOrGivenUpOnlyByAnAnswer)
             EXPECT_FALSE(exists(QStringLiteral("AIRTEMPS.TMP"))) << c.what;
             EXPECT_TRUE(form->Txt11->text().isEmpty()) << c.what;
             EXPECT_EQ(form->Txt21->text(), QStringLiteral("35")) << c.what;
+            // Nothing of the study given up is shown of the new chamber: not
+            // its name, not its forced k.
+            EXPECT_TRUE(State().ChamberRec.SpaceName.isEmpty()) << c.what;
+            const FrmForced_k k({form->Cmb41->currentText(), form->Cmb42->currentText(),
+                                 form->Cmb43->currentText(), form->Cmb44->currentText(),
+                                 form->CboTin->currentText()});
+            EXPECT_TRUE(k.TxtSpaceName->text().isEmpty()) << c.what;
+            EXPECT_EQ(k.TxtNow->text(), k.TxtNormal->text()) << c.what;
         }
         window.reset();
     }

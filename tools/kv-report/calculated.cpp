@@ -1,5 +1,6 @@
 #include "tools/kv-report/calculated.h"
 
+#include "main/calc/printable_load.h"
 #include "main/calc/results_file.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/working_files.h"
@@ -30,13 +31,12 @@ std::optional<BadLoad> FirstBadPrintedLoad(ReportKind kind, const ReportInput &c
                                            const Sheet24Input &sheet)
 {
     using Load = std::pair<const QString &, double>;
-    // The loads of one chamber, each as it is and in the unit it is printed
-    // in (the sheet prints kcal).
+    // The loads of one chamber, as the calculation checks them: in every
+    // unit (the sheet prints kcal).
     const auto firstBad = [](int number, const ChamberRecord &rec,
-                             std::initializer_list<Load> loads,
-                             const std::optional<LoadUnit> &unit) -> std::optional<BadLoad> {
+                             std::initializer_list<Load> loads) -> std::optional<BadLoad> {
         for (const auto &[name, value] : loads)
-            if (!IsUsableLoad(value) || (unit && !IsUsableLoad(ReportValue(value, *unit))))
+            if (!IsPrintableLoad(value))
                 return BadLoad{number, rec.SpaceName, name};
         return std::nullopt;
     };
@@ -50,14 +50,12 @@ std::optional<BadLoad> FirstBadPrintedLoad(ReportKind kind, const ReportInput &c
                          {kInfiltrationLoadName, c.AirHeatGain},
                          {kPeopleLoadName, c.PLEHeatGain},
                          {kProductLoadName, c.ProHeatGain},
-                         {kPackagingLoadName, sheet.packagingHeatGain}},
-                        std::nullopt);
+                         {kPackagingLoadName, sheet.packagingHeatGain}});
     }
     case ReportKind::Results:
     case ReportKind::Summary:
         break;
     }
-    const std::optional<LoadUnit> unit = ReportUnit(chambers.units);
     const bool results = kind == ReportKind::Results;
     // Every chamber of the study, in its order.
     for (int i = 0; i < chambers.chambers.size(); ++i) {
@@ -71,8 +69,7 @@ std::optional<BadLoad> FirstBadPrintedLoad(ReportKind kind, const ReportInput &c
                                  {kPeopleLoadName, rec.PLEHeatGain},
                                  {kProductLoadName, rec.ProHeatGain},
                                  {kPackagingLoadName, packaging},
-                                 {kHourlyLoadName, rec.HourlyLoad}},
-                                unit))
+                                 {kHourlyLoadName, rec.HourlyLoad}}))
             return bad;
     }
     return std::nullopt;

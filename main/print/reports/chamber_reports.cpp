@@ -95,14 +95,6 @@ QString ManagerLine(const QString &managerName)
     return QStringLiteral("Project Manager : ") + managerName.trimmed();
 }
 
-double PrintedPackagingLoad(const ChamberRecord &rec, const std::optional<PackagingRecord> &pack)
-{
-    if (!pack || rec.CoolingTime == 0.0f)
-        return 0;
-    const float rise = rec.ProdInsertTemp - rec.SpaceTemp;
-    return pack->Weight * pack->SpecificHeat * double(rise) / double(rec.CoolingTime) * 24.0;
-}
-
 bool FillResultsReport(xl::ReportWorkbook &book, const ReportInput &in, const ReportStep &step)
 {
     const ReportKindInfo &info = InfoOf(ReportKind::Results);
@@ -297,8 +289,8 @@ bool FillDataReport(xl::ReportWorkbook &book, const ReportInput &in, const Repor
             p.single(31, C, air->ForcedKappa);
         else
             p.text(31, C, QStringLiteral("none"));
-        if (air && SurroundingsSet(*air))
-            p.single(31, I, air->MeanTemp);
+        if (!air || SurroundingsSet(*air))
+            p.single(31, I, MeanTempTaken(air, rec.OutAirDBTemp));
         else
             p.text(31, I, QStringLiteral("not set"));
         p.whole(34, C, rec.People);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/calc/load_units.h"
+#include "main/calc/printable_load.h"
 #include "main/print/reports/report_kinds.h"
 #include "main/records/chamber_record.h"
 #include "main/records/companion_records.h"
@@ -50,11 +51,6 @@ bool FillSummaryReport(xl::ReportWorkbook &book, const ReportInput &in,
 bool FillDataReport(xl::ReportWorkbook &book, const ReportInput &in, const ReportStep &step = {});
 bool FillChamberReport(ReportKind kind, xl::ReportWorkbook &book, const ReportInput &in,
                        const ReportStep &step = {});
-
-// The packaging load of a printed chamber, kcal per 24 h: weight x specific
-// heat x (entering - chamber temperature) / cool-down time x 24; 0 without
-// packaging or cool-down time.
-double PrintedPackagingLoad(const ChamberRecord &rec, const std::optional<PackagingRecord> &pack);
 
 // "Project Manager : " and the trimmed name, the first line of every page.
 QString ManagerLine(const QString &managerName);

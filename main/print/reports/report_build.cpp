@@ -3,6 +3,7 @@
 #include "common/file_set.h"
 #include "common/folder_sweep.h"
 #include "common/program_folder.h"
+#include "common/record_bytes.h"
 #include "common/start_sweep.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
@@ -64,7 +65,12 @@ Sheet24Input ReadSheet24Input(int n, const QString &managerName, const QString &
 {
     Sheet24Input in;
     in.chamber = ChamberWorkFile().read(n);
-    in.air = AirTempsWorkFile().read(n);
+    // A chamber past the end of the surroundings is calculated with the
+    // ambient around it and entering it: so it is printed.
+    const std::optional<AirTempsRecord> own = AirTempsWorkFile().readExisting(n);
+    in.air = own.value_or(AirTempsRecord{});
+    in.air.MeanTemp = MeanTempTaken(own, in.chamber.OutAirDBTemp);
+    in.air.EnteringAirTemp = ToInteger(EnteringAirTaken(own, in.chamber.OutAirDBTemp));
     const PackagingFile pack = PackagingWorkFile();
     if (pack.exists() && QFileInfo(pack.path()).size() > 0)
         in.packagingHeatGain = pack.read(n).PackagingHeatGain;

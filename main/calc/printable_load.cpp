@@ -1,0 +1,132 @@
+#include "main/calc/printable_load.h"
+
+#include "common/number_text.h"
+#include "main/calc/load_units.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+namespace kv {
+
+namespace {
+
+bool WithinSingle(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
+struct In
+{
+    const char *field;
+    const char *words;
+    double value;
+};
+
+// The input of the largest magnitude: the one that makes the load too large.
+UnprintableLoad Blame(const QString &load, std::initializer_list<In> inputs)
+{
+    const In *most = inputs.begin();
+    for (const In &in : inputs)
+        if (!(std::fabs(in.value) <= std::fabs(most->value))) // a NaN is blamed too
+            most = &in;
+    return {load, QString::fromLatin1(most->field), QString::fromUtf8(most->words), most->value};
+}
+
+} // namespace
+
+bool IsPrintableLoad(double kcal)
+{
+    if (!WithinSingle(kcal))
+        return false;
+    for (const LoadUnit u :
+         {LoadUnit::KcalH, LoadUnit::Watts, LoadUnit::Kw, LoadUnit::RT, LoadUnit::BtuH})
+        if (!WithinSingle(ToUnitExact(kcal, u)) || !WithinSingle(ToUnitRounded(kcal, u)) ||
+            !WithinSingle(ToUnitMoreThan24(kcal, u)))
+            return false;
+    return true;
+}
+
+double PrintedPackagingLoad(const ChamberRecord &rec, const std::optional<PackagingRecord> &pack)
+{
+    if (!pack || rec.CoolingTime == 0.0f)
+        return 0;
+    const float rise = rec.ProdInsertTemp - rec.SpaceTemp;
+    return pack->Weight * pack->SpecificHeat * double(rise) / double(rec.CoolingTime) * 24.0;
+}
+
+std::optional<UnprintableLoad> FirstUnprintableLoad(const ChamberRecord &rec,
+                                                    const std::optional<AirTempsRecord> &air,
+                                                    const std::optional<PackagingRecord> &pack,
+                                                    double packagingGain, bool hourly)
+{
+    const bool forced = air && air->ForcedKappa != 0.0f;
+    const In k = forced ? In{"ForcedKappa", "Forced < k >", air->ForcedKappa}
+                        : In{"Kappa", "Coefficient < k >", rec.Kappa};
+    const In around =
+        air ? In{"MeanTemp", "Mean Temperature Around, [°C]", air->MeanTemp}
+            : In{"OutAirDBTemp", "Maximum Ambient Temperature, [°C]", rec.OutAirDBTemp};
+    const In width{"SpaceLength", "Mean Width, in [m]", rec.SpaceLength};
+    const In depth{"SpaceWidth", "Mean Depth, in [m]", rec.SpaceWidth};
+    const In height{"SpaceHeight", "Mean Height, in [m]", rec.SpaceHeight};
+    const In chamberTemp{"SpaceTemp", "Cold Store Temperature, in [°C]", rec.SpaceTemp};
+    const In entering{"ProdInsertTemp", "Product Entering Temperature, in [°C]",
+                      rec.ProdInsertTemp};
+    const In specificHeat{"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]",
+                          pack ? pack->SpecificHeat : 0.0};
+    const In weight{"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", pack ? pack->Weight : 0.0};
+
+    const UnprintableLoad walls =
+        Blame(kWallsLoadName, {k, width, depth, height, around, chamberTemp});
+    const UnprintableLoad infiltration =
+        Blame(kInfiltrationLoadName,
+              {width, depth, height, {"SpaceArea", "Floor Area, in [m²]", rec.SpaceArea}});
+    const UnprintableLoad people =
+        Blame(kPeopleLoadName,
+              {{"People", "Number of People", double(rec.People)},
+               {"SensiblePerPerson", "SENSIBLE LOAD PER PERSON, [Kcal/h]", rec.SensiblePerPerson},
+               {"LatentPerPerson", "LATENT LOAD PER PERSON, [Kcal/h]", rec.LatentPerPerson},
+               {"Light", "Power of Lights , in [Watts]", rec.Light},
+               {"Appliances", "Appliances Power, in [Watts]", rec.Appliances}});
+    const UnprintableLoad product = Blame(
+        kProductLoadName,
+        {{"DailyKG", "Mean Daily Product Loading, in [Kg]", rec.DailyKG}, entering, chamberTemp});
+    const UnprintableLoad packaging =
+        Blame(kPackagingLoadName, {specificHeat, weight, entering, chamberTemp});
+
+    const struct
+    {
+        double value;
+        const UnprintableLoad &blame;
+    } loads[] = {
+        {rec.WallHeatGain, walls},  {rec.AirHeatGain, infiltration},
+        {rec.PLEHeatGain, people},  {rec.ProHeatGain, product},
+        {packagingGain, packaging}, {PrintedPackagingLoad(rec, pack), packaging},
+    };
+    const UnprintableLoad *largest = &loads[0].blame;
+    double most = -1;
+    for (const auto &l : loads) {
+        if (!IsPrintableLoad(l.value))
+            return l.blame;
+        if (std::fabs(l.value) > most) {
+            most = std::fabs(l.value);
+            largest = &l.blame;
+        }
+    }
+    // Every gain is printable, not their sum per hour: the largest gain's
+    // input makes it so.
+    if (hourly && !IsPrintableLoad(rec.HourlyLoad)) {
+        UnprintableLoad h = *largest;
+        h.load = kHourlyLoadName;
+        return h;
+    }
+    return std::nullopt;
+}
+
+QString UnprintableLoadText(const UnprintableLoad &bad)
+{
+    return QStringLiteral("THE %1 IS TOO LARGE TO BE PRINTED IN EVERY UNIT: CHECK THE < %2 > %3")
+        .arg(bad.load, bad.words, GeneralNumberText(bad.value, 7));
+}
+
+} // namespace kv
