@@ -74,7 +74,7 @@ QString UnrecoveredOutputsText(const IoStatus &recovered)
 namespace {
 
 // The surroundings file, whole; a missing one holds no records.
-std::optional<Stop> readSurroundings(QByteArray *bytes)
+std::optional<Stop> ReadSurroundings(QByteArray *bytes)
 {
     const QString airPath = AirTempsWorkFile().path();
     const Result<QByteArray> airRead =
@@ -96,7 +96,7 @@ struct DefaultsPower
     float hours = 24;
 };
 
-DefaultsPower readDefaultsPower()
+DefaultsPower ReadDefaultsPower()
 {
     DefaultsPower d;
     QString item18, item19;
@@ -110,8 +110,8 @@ DefaultsPower readDefaultsPower()
 
 // The result of outputs that could not be written: the file that failed is
 // named.
-CalculationResult writeFailed(CalculationResult r, const IoStatus &written,
-                              const QStringList &targets)
+CalculationResult StoppedAsNotWritten(CalculationResult r, const IoStatus &written,
+                                      const QStringList &targets)
 {
     QString failed = targets.first();
     for (const QString &t : targets)
@@ -153,7 +153,7 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
         return r;
 
     QByteArray airBytes;
-    if (const std::optional<Stop> airStop = readSurroundings(&airBytes))
+    if (const std::optional<Stop> airStop = ReadSurroundings(&airBytes))
         return stopped(r, *airStop);
 
     const QString packPath = PackagingWorkFile().path();
@@ -168,7 +168,7 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
             ? static_cast<int>(std::min<qint64>(packFile->size() / kPackagingRecordLength, count))
             : 0;
 
-    const DefaultsPower power = readDefaultsPower();
+    const DefaultsPower power = ReadDefaultsPower();
     const std::optional<Stop> &defaultsStop = power.stop;
 
     // Chambers are calculated as their records are written to the staging
@@ -311,7 +311,7 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     // interrupted calculation goes.
     QFile::remove(ProgramFile(kOldGainsFileName));
     if (!written)
-        return writeFailed(r, written, targets);
+        return StoppedAsNotWritten(r, written, targets);
 
     s.DataChanged = keepOldGains ? (steps.changed() ? kTrue : kFalse) : kTrue;
     r.gainsChanged = keepOldGains && steps.changed();

@@ -228,7 +228,7 @@ int CheckChamberPackaging(FrmData &form, int chamber, IoStatus *notCleared)
 namespace {
 
 // The title, the chamber's name, the ambient and its dimensions.
-void showHeadAndDimensions(FrmData &form, ChamberRecord &rec)
+void ShowHeadAndDimensions(FrmData &form, ChamberRecord &rec)
 {
     ProgramState &s = State();
     rec.Thema = rec.Thema.trimmed();
@@ -251,7 +251,7 @@ void showHeadAndDimensions(FrmData &form, ChamberRecord &rec)
 // them in a catalogue moves them. One that no line has stays the chamber's,
 // shown greyed, until the user chooses another. True when a stored place in
 // the lists was corrected.
-bool showWallAndInsulation(FrmData &form, ChamberRecord &rec, QStringList &unlisted)
+bool ShowWallAndInsulation(FrmData &form, ChamberRecord &rec, QStringList &unlisted)
 {
     const int16_t keptWall = rec.WallListIndex;
     const int16_t keptInsulation = rec.InsulationListIndex;
@@ -289,7 +289,7 @@ bool showWallAndInsulation(FrmData &form, ChamberRecord &rec, QStringList &unlis
 }
 
 // People, lights, appliances, the kind of use and the chamber's temperature.
-void showUseAndTemperature(FrmData &form, const ChamberRecord &rec)
+void ShowUseAndTemperature(FrmData &form, const ChamberRecord &rec)
 {
     form.Txt51->setText(TrimStr(rec.People));
     form.Txt52->setText(TrimStr(rec.Light));
@@ -318,7 +318,7 @@ struct ProductFound
 
 // The product is bound to its catalogue record by name. Nullopt when there
 // is no catalogue to bind it to: the program has then been ended.
-std::optional<ProductFound> findProduct(FrmData &form, ChamberRecord &rec, QStringList &unlisted)
+std::optional<ProductFound> FindProduct(FrmData &form, ChamberRecord &rec, QStringList &unlisted)
 {
     ProgramState &s = State();
     const Result<QList<ProductRecord>> catalogue = ProductsCatalogue::Current().load();
@@ -367,7 +367,7 @@ std::optional<ProductFound> findProduct(FrmData &form, ChamberRecord &rec, QStri
 
 // A stored chamber whose product or places in the lists were corrected is
 // stored with them.
-void storeCorrectedPlaces(const ChamberRecord &rec, bool numberChanged, bool placesChanged)
+void StoreCorrectedPlaces(const ChamberRecord &rec, bool numberChanged, bool placesChanged)
 {
     ProgramState &s = State();
     const int count = CountChambers();
@@ -387,7 +387,7 @@ void storeCorrectedPlaces(const ChamberRecord &rec, bool numberChanged, bool pla
 
 // The product lists, without running their choice handling, and the
 // product's boxes.
-void showProduct(FrmData &form, const ChamberRecord &rec, bool matched)
+void ShowProduct(FrmData &form, const ChamberRecord &rec, bool matched)
 {
     ProgramState &s = State();
     s.SuppressProductClick = kTrue;
@@ -422,7 +422,7 @@ void showProduct(FrmData &form, const ChamberRecord &rec, bool matched)
 }
 
 // Entering air and surrounding temperature, as the calculation takes them.
-void showSurroundings(FrmData &form, const ChamberRecord &rec)
+void ShowSurroundings(FrmData &form, const ChamberRecord &rec)
 {
     ProgramState &s = State();
     const AirTempsFile air = AirTempsWorkFile();
@@ -458,7 +458,7 @@ void showSurroundings(FrmData &form, const ChamberRecord &rec)
 }
 
 // The load per person, 120 and 180 kcal/h where none is stored.
-void showLoadPerPerson(FrmData &form, ChamberRecord &rec)
+void ShowLoadPerPerson(FrmData &form, ChamberRecord &rec)
 {
     if (rec.SensiblePerPerson == 0)
         rec.SensiblePerPerson = 120;
@@ -481,16 +481,16 @@ void ShowChamber(FrmData &form)
 
     s.CurrentChamber = rec.SpaceNumber;
     form.LblSpaceNo->setText(TrimStr(s.CurrentChamber));
-    showHeadAndDimensions(form, rec);
+    ShowHeadAndDimensions(form, rec);
     QStringList unlisted;
-    const bool placesChanged = showWallAndInsulation(form, rec, unlisted);
-    showUseAndTemperature(form, rec);
-    const std::optional<ProductFound> product = findProduct(form, rec, unlisted);
+    const bool placesChanged = ShowWallAndInsulation(form, rec, unlisted);
+    ShowUseAndTemperature(form, rec);
+    const std::optional<ProductFound> product = FindProduct(form, rec, unlisted);
     if (!product)
         return;
     Common().AbortFlag = 0;
-    storeCorrectedPlaces(rec, product->numberChanged, placesChanged);
-    showProduct(form, rec, product->matched);
+    StoreCorrectedPlaces(rec, product->numberChanged, placesChanged);
+    ShowProduct(form, rec, product->matched);
 
     // The chamber as shown, against which its changes are carried to its
     // similar chambers.
@@ -506,8 +506,8 @@ void ShowChamber(FrmData &form)
         form.Shape_Sysk->hide();
         form.Cmd_Sysk->setToolTip(kPackagingNoneTip);
     }
-    showSurroundings(form, rec);
-    showLoadPerPerson(form, rec);
+    ShowSurroundings(form, rec);
+    ShowLoadPerPerson(form, rec);
 
     if (!unlisted.isEmpty()) {
         const QString cr(QLatin1Char('\r'));
