@@ -13,11 +13,11 @@
 # (the shipped settings: Sounds On). Once it is up and at rest the start's
 # count is taken (its first instruction to rest, the old study's question
 # answered, what it prepares while idle and the seconds of rest seen
-# included) and the count switched off; then it is switched on for IDLE
-# seconds (3 unless given) to know what an idle second costs there; then
-# Calculate is clicked with the count on, until the process has been at
-# rest for half a second (what its threads did for the click: the command,
-# the calculation, the sound and the drawing); then Back to Data, the
+# included); then the count of IDLE seconds (3 unless given) to know what
+# an idle second costs there; then Calculate is clicked with the count on,
+# until the process has been at rest for half a second (what its threads
+# did for the click: the command, the calculation, the sound and the
+# drawing); then Back to Data, the
 # ambient temperature of chamber 1 changed, and Calculate once more (a later
 # Calculate of the session, which shows new results). Each figure is the
 # instructions of every thread of the process. Against them kv-calc's whole
@@ -169,11 +169,10 @@ for n in "${sizes[@]}"; do
     # at rest (the old study's question answered, the data form taking keys,
     # what it prepares while idle done, and the seconds of rest seen).
     callgrind_control -d "$kelvara" >/dev/null 2>&1
-    callgrind_control -i off "$kelvara" >/dev/null 2>&1
     # The Calculate button of the data toolbar, its window fitted to the screen.
     xdotool mousemove 699 45
     sleep 1
-    callgrind_control -i on "$kelvara" >/dev/null 2>&1
+    callgrind_control -z "$kelvara" >/dev/null 2>&1
     sleep "$IDLE"
     callgrind_control -d "$kelvara" >/dev/null 2>&1
     figures=()

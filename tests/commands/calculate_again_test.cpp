@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolTip>
 
 #include <functional>
 
@@ -245,6 +247,14 @@ TEST_F(CalculateAgain, TheKeptFormIsDrawnOnceAsItIsShownAgain)
     QApplication::processEvents();
     FrmReslt *kept = ResultsForm();
     ASSERT_NE(kept, nullptr);
+    // Nothing the test program's surroundings leave draws beside the
+    // Calculate: the pointer off the window, no tooltip, no caret blinking.
+    QCursor::setPos(main->geometry().bottomRight() + QPoint(400, 400));
+    QToolTip::hideText();
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
     PaintCounter painted(kept);
     CalculateAllChambers();
     ASSERT_EQ(ResultsForm(), kept);
@@ -254,6 +264,7 @@ TEST_F(CalculateAgain, TheKeptFormIsDrawnOnceAsItIsShownAgain)
     for (auto it = painted.counts.cbegin(); it != painted.counts.cend(); ++it)
         EXPECT_LE(it.value(), 1) << it.key().toStdString() << " drawn " << it.value() << " times";
     EXPECT_EQ(painted.counts.value(QStringLiteral("Txt11")), 1);
+    QApplication::setCursorFlashTime(flashTime);
 }
 
 // Counts the timer events and the drawings the program is sent, but the
