@@ -6,24 +6,28 @@
 #
 # For each size a generated study; the main program (BIN, build/bin unless
 # BIN= names another program folder) runs from a copy of it under callgrind
-# with the count off, on an Xvfb of its own (1280 x 800, the first free
-# display from DISPLAY_FROM on, :160 unless set, checked to be ours) with openbox and an audio server
-# of its own (PulseAudio into a null sink, so that the click's sound plays
-# as on a desktop), with a fresh home folder (the shipped settings: Sounds
-# On). Once it is up and idle, the count is switched on for IDLE seconds
-# (3 unless given) to know what an idle second costs there; then Calculate
-# is clicked with the count on, until the process has been at rest for half
-# a second (what its threads did for the click: the command, the
-# calculation, the sound and the drawing); then Back to Data, the number of
-# people of chamber 1 changed, and Calculate once more (a later Calculate of
-# the session, which shows new results: the results file is checked to
+# with the count on from its first instruction, on an Xvfb of its own
+# (1280 x 800, the first free display from DISPLAY_FROM on, :160 unless
+# set, checked to be ours) with openbox and an audio server of its own
+# (PulseAudio into a null sink, so that the click's sound plays as on a
+# desktop), with a fresh home folder (the shipped settings: Sounds On). Once
+# it is up and at rest the start's count is taken (its first instruction to
+# rest, the old study's question answered, what it prepares while idle and
+# the seconds of rest seen included); then the count of IDLE seconds (3
+# unless given) to know what an idle second costs there; then Calculate is
+# clicked with the count on, until the process has been at rest for half a
+# second (what its threads did for the click: the command, the calculation,
+# the sound and the drawing); then Back to Data, the number of people of
+# chamber 1 changed, and Calculate once more (a later Calculate of the
+# session, which shows new results: the results file is checked to
 # change). Each figure is the
 # instructions of every thread of the process. Against them kv-calc's whole
 # process (its start included) over a fresh copy of the same study. The
 # count of the half second of rest after a click is in the figure (the idle
 # cost of a second is told beside).
-# KEEP=folder keeps callgrind's files there (cg.kelvara.1 the idle seconds,
-# .2 the first Calculate, .3 the later one) for callgrind_annotate.
+# KEEP=folder keeps callgrind's files there (cg.kelvara.1 the start, .2 the
+# idle seconds, .3 the first Calculate, .4 the later one) for
+# callgrind_annotate.
 # Needs valgrind, Xvfb, openbox, xdotool and PulseAudio (bench/setup).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -152,7 +156,7 @@ for n in "${sizes[@]}"; do
     cp -a "$work/study/." "$work/pf/"
     mkdir -p "$work/home"
     (cd "$work/pf" && HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
-        exec valgrind --tool=callgrind --instr-atstart=no \
+        exec valgrind --tool=callgrind --instr-atstart=yes \
         --callgrind-out-file="$work/cg.kelvara" ./Kelvara >/dev/null 2>&1) &
     kelvara=$!
     pids+=("$kelvara")
@@ -164,10 +168,14 @@ for n in "${sizes[@]}"; do
     xdotool key Return
     sleep 2
     wait_at_rest "$kelvara" 3
+    # The start, counted from the process's first instruction until it is
+    # at rest (the old study's question answered, the data form taking keys,
+    # what it prepares while idle done, and the seconds of rest seen).
+    callgrind_control -d "$kelvara" >/dev/null 2>&1
     # The Calculate button of the data toolbar, its window fitted to the screen.
     xdotool mousemove 699 45
     sleep 1
-    callgrind_control -i on "$kelvara" >/dev/null 2>&1
+    callgrind_control -z "$kelvara" >/dev/null 2>&1
     sleep "$IDLE"
     callgrind_control -d "$kelvara" >/dev/null 2>&1
     figures=()
@@ -203,21 +211,25 @@ for n in "${sizes[@]}"; do
     done
     kill "$kelvara" 2>/dev/null
     wait "$kelvara" 2>/dev/null
-    # The dumps in their order: the idle seconds, the first, the later.
-    idle=$(instructions "$work/cg.kelvara.1")
-    first=$(instructions "$work/cg.kelvara.2")
-    later=$(instructions "$work/cg.kelvara.3")
-    [ -n "$idle" ] && [ -n "$first" ] && [ -n "$later" ] || fail "no count of callgrind's"
+    # The dumps in their order: the start, the idle seconds, the first, the
+    # later.
+    start=$(instructions "$work/cg.kelvara.1")
+    idle=$(instructions "$work/cg.kelvara.2")
+    first=$(instructions "$work/cg.kelvara.3")
+    later=$(instructions "$work/cg.kelvara.4")
+    [ -n "$start" ] && [ -n "$idle" ] && [ -n "$first" ] && [ -n "$later" ] ||
+        fail "no count of callgrind's"
     if [ -n "${KEEP:-}" ]; then
         mkdir -p "$KEEP/$n"
         cp "$work"/cg.* "$KEEP/$n/"
     fi
-    awk -v n="$n" -v k="$calc" -v f="$first" -v l="$later" -v i="$idle" -v s="$IDLE" \
+    awk -v n="$n" -v k="$calc" -v f="$first" -v l="$later" -v i="$idle" -v s="$IDLE" -v st="$start" \
         -v tf="${figures[0]}" -v tl="${figures[1]}" 'BEGIN {
         printf "%d chambers: kv-calc %.1f M instructions (whole process); Calculate in Kelvara", n, k / 1e6
         printf " (every thread, click to rest): first %.1f M, ratio %.2f; later %.1f M, ratio %.2f;", \
             f / 1e6, f / k, l / 1e6, l / k
         printf " idle %.2f M a second (the counts ran %s s and %s s under callgrind)\n", \
-            i / s / 1e6, tf, tl }'
+            i / s / 1e6, tf, tl
+        printf "%d chambers: the start to rest %.1f M instructions (every thread)\n", n, st / 1e6 }'
     rm -rf "$work/pf" "$work/home"
 done

@@ -12,7 +12,10 @@
 #   results   the results form of a generated study of 3 chambers (the
 #             first chamber's surroundings are set through their dialog,
 #             then Calculate is clicked);
-#   defaults  the program Defaults_NIMBO.
+#   defaults  the program Defaults_NIMBO;
+#   data-resized, results-resized  the same forms once the window was made
+#             smaller, maximised (a double click on its title) and restored
+#             (the form behind the one shown resized while it is hidden).
 # Needs Xvfb, openbox, xdotool and build/bench/make_study (bench/setup).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -75,7 +78,8 @@ start_xserver() {
 }
 
 run_case() {
-    local mode=$1 d
+    local mode=${1%-resized} d resized=0
+    [ "$1" != "$mode" ] && resized=1
     home=$(mktemp -d)
     mkdir -p "$home/pf" "$home/home"
     cp -a "$BIN/." "$home/pf/"
@@ -99,6 +103,19 @@ run_case() {
         xdotool mousemove 1138 456 click 1; sleep 2         # the dialog's OK
         xdotool mousemove 699 45 click 1; sleep 6           # Calculate
     fi
+    if [ "$resized" = 1 ]; then
+        local wid x y
+        wid=$(xdotool search --pid "$pid" --onlyvisible --name . 2>/dev/null | tail -1)
+        [ -n "$wid" ] || fail "$mode: no window of $program to resize"
+        xdotool windowsize "$wid" 900 600; sleep 2
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        x=$((X + 300)) y=$((Y - 10))
+        xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1; sleep 2 # maximised
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        x=$((X + 300)) y=$((Y - 10))
+        xdotool mousemove "$x" "$y" click --repeat 2 --delay 80 1; sleep 2 # restored
+        xdotool mousemove 640 790; sleep 3
+    fi
     local t0 t1
     kill -0 "$pid" 2>/dev/null || fail "$mode: $program ended before the measure"
     our_server "$d" "$xvfb" || fail "$mode: the X server of :$d is not ours or has ended"
@@ -108,7 +125,7 @@ run_case() {
     # A figure only of our program on our own server, both still there.
     kill -0 "$pid" 2>/dev/null || fail "$mode: $program ended during the measure"
     our_server "$d" "$xvfb" || fail "$mode: the X server of :$d ended during the measure"
-    awk -v m="$mode" -v a="$t0" -v b="$t1" -v t="$TICK" -v s="$SECS" -v d="$d" \
+    awk -v m="$1" -v a="$t0" -v b="$t1" -v t="$TICK" -v s="$SECS" -v d="$d" \
         'BEGIN { printf "%-9s %6.2f ms of CPU a second (%d ms in %d s; Xvfb :%d)\n", m, (b - a) * 1000 / t / s, (b - a) * 1000 / t, s, d }'
     kill "$pid" 2>/dev/null
     pid=""
@@ -117,6 +134,6 @@ run_case() {
 }
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
-for mode in data results defaults; do
+for mode in data results defaults data-resized results-resized; do
     run_case "$mode"
 done

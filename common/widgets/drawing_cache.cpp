@@ -5,25 +5,16 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QCache>
-#include <QComboBox>
-#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
-#include <QSignalBlocker>
 #include <QStyleOption>
 #include <QTextLayout>
-#include <QToolButton>
 #include <QWidget>
 
-#include <QPaintEngine>
-#include <QtMath>
-
 #include <memory>
-#include <vector>
 
 namespace kv {
 
@@ -177,6 +168,17 @@ void DrawKeptFrame(QPainter &painter, const QPoint &at, const KeptFrame &frame)
 // a megabyte).
 constexpr qsizetype kFrameCacheKilobytes = 32 * 1024;
 
+// Room for the captions' shaped lines: a line holds about its text and, for
+// each character, a glyph, its advance, its offset and its attributes, and
+// the layout around them.
+constexpr qsizetype kKeptLinesBytes = 4 * 1024 * 1024;
+constexpr qsizetype kTextsSeenOnce = 2000;
+
+qsizetype KeptLineBytes(const QString &key, const QString &shown)
+{
+    return 1024 + 2 * key.size() + 48 * shown.size();
+}
+
 class DrawingCacheStyle : public QProxyStyle
 {
 public:
@@ -271,8 +273,8 @@ public:
         return r;
     }
 
-    // A caption's line is shaped once and kept: the style shapes the text
-    // of a label or a button again at every drawing. Only a plain line is
+    // A caption's line is shaped the second time it is drawn and kept: the
+    // style shapes the text of a label or a button again at every drawing. Only a plain line is
     // kept (left to right, no mnemonic, tab or line break, no wrap, one whose
     // glyphs lie inside its rectangle), laid out and placed as the painter's
     // own text drawing does; any other text is drawn by the style.
@@ -293,9 +295,8 @@ public:
             painter->setPen(QPen(palette.brush(role), saved.widthF()));
         if (painter->pen().style() != Qt::NoPen) {
             const QTextLine l = line->lineAt(0);
-            const QPointF at = linePlace(rect, flags, l);
-            if (!drawLinePicture(*painter, *kept, at))
-                l.draw(painter, at);
+            l.draw(painter, linePlace(rect, flags, l));
+            ++g_work.linesDrawn;
         }
         painter->setPen(saved);
     }
@@ -350,6 +351,13 @@ private:
             found = nullptr;
         }
         if (!found) {
+            // A text is kept the second time it is drawn: one drawn once (a
+            // clock's time, a value) is the style's, and pushes no kept line
+            // out; only its key is noted, among the others seen once.
+            if (!m_seenOnce.remove(key)) {
+                m_seenOnce.insert(key, new char(0));
+                return nullptr;
+            }
             QString shown = text;
             QList<QTextLayout::FormatRange> underlines;
             if (ampersand && mnemonic) {
@@ -369,9 +377,8 @@ private:
                     shown.append(text[i]);
                 }
             }
-            found = new Kept{font,  std::make_unique<QTextLayout>(shown, font),
-                             {},    {},
-                             false, !underlines.isEmpty()};
+            found = new Kept{
+                font, std::make_unique<QTextLayout>(shown, font), {}, false, !underlines.isEmpty()};
             QTextLayout *kept = found->line.get();
             kept->setFormats(underlines);
             QTextOption option;
@@ -385,7 +392,7 @@ private:
             l.setPosition(QPointF(0, 0));
             kept->endLayout();
             ++g_work.linesShaped;
-            if (!m_lines.insert(key, found))
+            if (!m_lines.insert(key, found, KeptLineBytes(key, shown)))
                 return nullptr; // not kept: the cache deleted it
         }
         const QTextLayout *kept = found->line.get();
@@ -435,118 +442,24 @@ private:
     mutable QCache<FrameKey, KeptFrame> m_frames{kFrameCacheKilobytes};
     mutable QCache<GroupBoxPartKey, QRect> m_groupBoxParts{1000};
 
-    // A line drawn over the pixels the device held beneath it: the pixels
-    // of its glyphs blended once, copied after wherever the device holds
-    // those pixels again beneath it.
-    struct LinePicture
-    {
-        QRgb pen;
-        QPointF fraction;
-        int hints;
-        QImage beneath;
-        QImage picture;
-    };
-
     struct Kept
     {
         QFont font;
         std::unique_ptr<QTextLayout> line;
-        std::vector<LinePicture> pictures;
         QRectF ink; // what its glyphs cover, from the line's top-left corner
         bool inkFound = false;
         bool underlined = false; // a mnemonic's letter
     };
 
-    // Draws `kept`'s line at `at` from a picture of it drawn over the pixels
-    // the device holds beneath it now (the painter drawing into whole pixels
-    // of an image at full opacity): the glyphs blended over the same pixels
-    // are the pixels the line's own drawing would put there. False where it
-    // cannot, for the line to be drawn as such.
-    bool drawLinePicture(QPainter &painter, Kept &kept, const QPointF &at) const
-    {
-        QPaintEngine *engine = painter.paintEngine();
-        if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
-            engine->paintDevice()->devType() != QInternal::Image)
-            return false;
-        const auto *device = static_cast<const QImage *>(engine->paintDevice());
-        const QImage::Format format = device->format();
-        if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
-            device->devicePixelRatio() != 1.0)
-            return false;
-        const QTransform transform = painter.deviceTransform();
-        if (transform.type() > QTransform::TxTranslate || painter.opacity() != 1.0 ||
-            painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-            return false;
-        const QPointF shift(transform.dx(), transform.dy());
-        if (shift != QPointF(shift.toPoint()))
-            return false;
-        const QPen pen = painter.pen();
-        if (pen.brush().style() != Qt::SolidPattern ||
-            pen.brush().transform().type() != QTransform::TxNone)
-            return false;
-        const QPointF place = at + shift;
-        const QPoint whole(qFloor(place.x()), qFloor(place.y()));
-        const QPointF fraction = place - QPointF(whole);
-        const QTextLine l = kept.line->lineAt(0);
-        // The line's box with room around it for glyphs that reach beyond
-        // their advance.
-        constexpr int kRoom = 3;
-        const QRect box(whole.x() - kRoom, whole.y() - kRoom,
-                        qCeil(l.naturalTextWidth() + fraction.x()) + 2 * kRoom,
-                        qCeil(l.ascent() + l.descent() + fraction.y()) + 2 * kRoom);
-        if (box.width() > 2048 || !device->rect().contains(box))
-            return false;
-        const QImage beneath = device->copy(box);
-        const QRgb penColour = pen.color().rgba();
-        const int hints = int(painter.renderHints());
-        LinePicture *found = nullptr;
-        for (LinePicture &p : kept.pictures)
-            if (p.pen == penColour && p.fraction == fraction && p.hints == hints &&
-                p.beneath == beneath) {
-                found = &p;
-                break;
-            }
-        if (!found) {
-            // Seen once: only what lay beneath is kept, and the line is drawn
-            // as such (a line drawn once, a clock's time, makes no picture).
-            if (kept.pictures.size() >= 4)
-                kept.pictures.erase(kept.pictures.begin());
-            kept.pictures.push_back(LinePicture{penColour, fraction, hints, beneath, QImage()});
-            return false;
-        }
-        if (found->picture.isNull()) {
-            QImage drawn = beneath.copy();
-            {
-                QPainter p(&drawn);
-                p.setRenderHints(painter.renderHints());
-                p.setPen(pen);
-                l.draw(&p, QPointF(kRoom, kRoom) + fraction);
-            }
-            // Glyphs that reach the picture's edge may reach beyond it.
-            const int w = drawn.width(), h = drawn.height();
-            bool inside = true;
-            for (int x = 0; inside && x < w; ++x)
-                inside = drawn.pixel(x, 0) == beneath.pixel(x, 0) &&
-                         drawn.pixel(x, h - 1) == beneath.pixel(x, h - 1);
-            for (int y = 0; inside && y < h; ++y)
-                inside = drawn.pixel(0, y) == beneath.pixel(0, y) &&
-                         drawn.pixel(w - 1, y) == beneath.pixel(w - 1, y);
-            if (!inside) {
-                kept.pictures.erase(kept.pictures.begin() + (found - kept.pictures.data()));
-                return false;
-            }
-            found->picture = std::move(drawn);
-            ++g_work.linePictures;
-        }
-        // The picture holds the pixels beneath with the line over them: it
-        // replaces them (blended over them again, a translucent pixel would
-        // count twice).
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPointF(box.topLeft()) - shift, found->picture);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        return true;
-    }
-    mutable QCache<QString, Kept> m_lines{2000};
+public:
+    qsizetype linesKept() const { return m_lines.size(); }
+    qsizetype keptLinesBytes() const { return m_lines.totalCost(); }
+
+private:
+    // The kept lines, bounded by the bytes they hold.
+    mutable QCache<QString, Kept> m_lines{kKeptLinesBytes};
+    // The keys of texts drawn once: a text is kept the second time.
+    mutable QCache<QString, char> m_seenOnce{kTextsSeenOnce};
     mutable QFont m_keyFont;
     mutable int m_keyFontDpi = -1;
     mutable QString m_keyFontPart;
@@ -556,7 +469,12 @@ private:
 
 DrawingCacheWork DrawingCacheWorkDone()
 {
-    return g_work;
+    DrawingCacheWork work = g_work;
+    if (const auto *style = dynamic_cast<const DrawingCacheStyle *>(QApplication::style())) {
+        work.linesKept = style->linesKept();
+        work.keptLinesBytes = style->keptLinesBytes();
+    }
+    return work;
 }
 
 QString DrawingStyleName(const QStyle &style)
@@ -588,57 +506,6 @@ void DrawOffScreenAsOnScreen(QWidget &widget)
     QImage drawn(widget.size(), ScreenDrawingFormat(widget));
     drawn.fill(widget.palette().color(QPalette::Window));
     widget.render(&drawn);
-}
-
-void DrawNumberGlyphsAhead(QWidget &widget)
-{
-    static const QString kNumberCharacters = QStringLiteral("0123456789.,:-+%E ");
-    QList<QFont> fonts;
-    const auto note = [&fonts](const QWidget *w) {
-        if (!fonts.contains(w->font()))
-            fonts.push_back(w->font());
-    };
-    for (const QWidget *w : widget.findChildren<QWidget *>())
-        if (qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
-            qobject_cast<const QFrame *>(w))
-            note(w);
-    const qreal ratio = widget.devicePixelRatioF();
-    for (const QFont &font : std::as_const(fonts)) {
-        QTextLayout layout(kNumberCharacters, font);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        layout.endLayout();
-        const QSizeF size = line.naturalTextRect().size() + QSizeF(2, 2);
-        QImage drawn((size * ratio).toSize().expandedTo(QSize(1, 1)), ScreenDrawingFormat(widget));
-        drawn.setDevicePixelRatio(ratio);
-        drawn.fill(widget.palette().color(QPalette::Base));
-        QPainter painter(&drawn);
-        painter.setPen(widget.palette().color(QPalette::Text));
-        // A glyph is kept for each quarter of a pixel it can stand at.
-        for (int quarter = 0; quarter < 4; ++quarter)
-            layout.draw(&painter, QPointF(quarter / (4 * ratio), 0));
-    }
-}
-
-void DrawToolButtonsHoveredAhead(QWidget &bar)
-{
-    for (QToolButton *button : bar.findChildren<QToolButton *>()) {
-        // A button the pointer is over, or held down, is left as it is.
-        if (button->isHidden() || !button->isEnabled() ||
-            button->testAttribute(Qt::WA_UnderMouse) || button->isDown())
-            continue;
-        // The button takes the pointer as at an entry, and is held down as
-        // at a press, for these drawings only.
-        button->setAttribute(Qt::WA_UnderMouse, true);
-        DrawOffScreenAsOnScreen(bar);
-        {
-            const QSignalBlocker quiet(button);
-            button->setDown(true);
-            DrawOffScreenAsOnScreen(bar);
-            button->setDown(false);
-        }
-        button->setAttribute(Qt::WA_UnderMouse, false);
-    }
 }
 
 void InstallDrawingCache()

@@ -18,17 +18,23 @@ namespace kv {
 
 namespace {
 
-// The style option the box paints its panel with (the box's own, which it
-// keeps to itself and its subclasses).
-struct PanelOption : QLineEdit
+// The style option the box paints its panel with, as the box makes it:
+// its own state, palette and font, its contents' rectangle, the style's
+// frame width where it has a frame, sunken, read-only where it is so.
+QStyleOptionFrame PanelOptionOf(const QLineEdit *box)
 {
-    static QStyleOptionFrame of(const QLineEdit *box)
-    {
-        QStyleOptionFrame option;
-        (box->*&PanelOption::initStyleOption)(&option);
-        return option;
-    }
-};
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->contentsRect();
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (box->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    return option;
+}
 
 // The part of the device's pixels one step of the ratio past a whole pixel.
 qreal phase(qreal at)
@@ -75,7 +81,7 @@ private:
     {
         if (!box->updatesEnabled() || box->graphicsEffect())
             return false;
-        const QStyleOptionFrame option = PanelOption::of(box);
+        const QStyleOptionFrame option = PanelOptionOf(box);
         const qreal ratio = box->devicePixelRatioF();
         // The box's place on the window's device: at a ratio that is not a
         // whole number its pixels fall between the device's, and its panel

@@ -570,19 +570,15 @@ void PrepareResultsForm()
     // the banner picture they use, and the captions are measured; a second
     // draws the form as the captions' measure has laid it out (the first
     // drew it before they were fitted to its width), so that the frames and
-    // captions the form shows are drawn and kept. The form stays hidden.
+    // captions the form shows are drawn and kept (a caption the second time
+    // it is drawn). The form stays hidden.
     DrawOffScreenAsOnScreen(*drawnWidget);
     form->MeasureCaptions();
     DrawOffScreenAsOnScreen(*drawnWidget);
-    // Its boxes are empty until a calculation fills them.
-    DrawNumberGlyphsAhead(*form);
-    if (MDIForm1 *main = MainWindow()) {
-        main->showChildAhead(form);
-        main->prepareResultsToolbar();
-    }
     // The wait label Calculate shows and draws at once on the data form:
-    // shown a first time and drawn (twice, so that its caption is kept as
-    // drawn) ahead, hidden again before anything is drawn on the screen.
+    // shown a first time and drawn ahead (twice: a caption is kept shaped
+    // the second time it is drawn), hidden again before anything is drawn on
+    // the screen.
     if (FrmData *data = DataForm();
         data && data->LblWait && data->LblWait->isHidden() && data->isVisible()) {
         data->LblWait->show();

@@ -1,9 +1,6 @@
 #include "main/window/child_form_area.h"
 
-#include "common/widgets/drawing_cache.h"
-
 #include <QResizeEvent>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -65,18 +62,6 @@ void ChildFormArea::setCurrentWidget(QWidget *holder)
     }
 }
 
-void ChildFormArea::showAhead(QWidget *holder)
-{
-    if (!holder || holder == m_current || !m_holders.contains(holder) || !holder->isHidden() ||
-        !isVisible())
-        return;
-    holder->setGeometry(rect());
-    if (m_current)
-        holder->stackUnder(m_current);
-    holder->show();
-    holder->hide();
-}
-
 QSize ChildFormArea::sizeHint() const
 {
     QSize s(0, 0);
@@ -96,28 +81,12 @@ QSize ChildFormArea::minimumSizeHint() const
 void ChildFormArea::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    bool hiddenResized = false;
-    for (QWidget *h : std::as_const(m_holders)) {
-        if (h->size() == event->size())
-            continue;
-        h->setGeometry(QRect(QPoint(0, 0), event->size()));
-        hiddenResized = hiddenResized || h != m_current;
-    }
-    // A hidden holder takes its new size only as it is shown; it is laid out
-    // and drawn off the screen once the size has settled and the program is
-    // idle, so that showing it lays nothing out and finds its frames and
-    // captions drawn at their sizes.
-    if (hiddenResized)
-        m_layOut.start();
-}
-
-void ChildFormArea::layOutHidden()
-{
-    for (QWidget *h : std::as_const(m_holders)) {
-        if (h == m_current || !h->testAttribute(Qt::WA_PendingResizeEvent))
-            continue;
-        DrawOffScreenAsOnScreen(*h);
-    }
+    // Every holder takes the area's size; a hidden one is laid out at its
+    // new size only as it is shown again (Qt keeps its resize for then), and
+    // nothing is drawn for it before.
+    for (QWidget *h : std::as_const(m_holders))
+        if (h->size() != event->size())
+            h->setGeometry(QRect(QPoint(0, 0), event->size()));
 }
 
 } // namespace kv

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QTimer>
 #include <QWidget>
 
 namespace kv {
@@ -24,12 +23,6 @@ public:
     // added of those left comes to the front.
     void removeWidget(QWidget *holder);
     void setCurrentWidget(QWidget *holder);
-    // Shows `holder`, behind the one in front, and hides it again at once:
-    // what a first showing does once for every control in it (its events,
-    // its layouts made ready) is done, so that bringing it to the front
-    // later costs what a showing again costs. Nothing is drawn for it; the
-    // area is drawn again where it stood.
-    void showAhead(QWidget *holder);
     QWidget *currentWidget() const { return m_current; }
 
     QSize sizeHint() const override;
@@ -39,9 +32,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void layOutHidden();
-
-    QTimer m_layOut;
     QList<QWidget *> m_holders;
     QWidget *m_current = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "main/window/child_form_area.h"
 
 #include "common/common_state.h"
-#include "common/widgets/drawing_cache.h"
 #include "common/widgets/form_helpers.h"
 #include "platform/screen.h"
 
@@ -312,12 +311,6 @@ QWidget *MDIForm1::prepareChild(QWidget *form)
     return holder;
 }
 
-void MDIForm1::showChildAhead(QWidget *form)
-{
-    if (QWidget *holder = m_holders.value(form))
-        m_stack->showAhead(holder);
-}
-
 void MDIForm1::hideChild(QWidget *form)
 {
     if (QWidget *holder = m_holders.value(form))
@@ -390,27 +383,6 @@ void MDIForm1::showToolbar(WhichToolbar which)
         m_dataBar->show();
     else if (which == WhichToolbar::Results)
         m_resultsBar->show();
-}
-
-void MDIForm1::prepareResultsToolbar()
-{
-    if (!m_resultsBar->isHidden() || m_dataBar->isHidden())
-        return;
-    // The window's layout places a hidden toolbar beside the one shown, at
-    // the width that one leaves: it is held while the results toolbar is
-    // drawn where it will stand, in the data toolbar's place.
-    QLayout *windowLayout = layout();
-    const bool held = windowLayout && windowLayout->isEnabled();
-    if (held)
-        windowLayout->setEnabled(false);
-    m_resultsBar->setGeometry(m_dataBar->geometry());
-    DrawOffScreenAsOnScreen(*m_resultsBar);
-    // Calculate is clicked on the one, and the other opens under the pointer.
-    DrawToolButtonsHoveredAhead(*m_resultsBar);
-    DrawNumberGlyphsAhead(*m_resultsBar); // its clock
-    if (held)
-        windowLayout->setEnabled(true);
-    DrawToolButtonsHoveredAhead(*m_dataBar);
 }
 
 void MDIForm1::setDataToolbarAtBottom(bool bottom)

@@ -79,9 +79,6 @@ public:
     // at the size it is to be shown at, so that showChild only brings it to
     // the front; returns its holder.
     QWidget *prepareChild(QWidget *form);
-    // Shows a prepared child form behind the one in front and hides it
-    // again, so that its first showChild costs what a later one does.
-    void showChildAhead(QWidget *form);
     // Hides a child form with its holder, the form itself left shown in
     // it, so that showChild shows it again as one drawing of the holder
     // (a form hidden by itself is drawn twice as it is shown again: once
@@ -105,10 +102,6 @@ public:
 
     // Shows the toolbar named and hides the other one; None hides both.
     void showToolbar(WhichToolbar which);
-    // Lays the hidden results toolbar out and draws it off the screen in the
-    // place of the data toolbar, where it is shown, so that its buttons and
-    // its clock are drawn and kept before the first results.
-    void prepareResultsToolbar();
     // Data toolbar at the top (false) or the bottom (true); keeps
     // ToolbarAtBottom and whether the toolbar is shown.
     void setDataToolbarAtBottom(bool bottom);

@@ -15,34 +15,16 @@ class EffectPlayer final : public kv::SoundModulePlayer
 public:
     explicit EffectPlayer(const QString &path)
     {
-        QObject::connect(&m_effect, &QSoundEffect::statusChanged, &m_effect, [this] {
-            m_failed = m_effect.status() == QSoundEffect::Error;
-            // Loaded, the sound is played once without a sound: the audio
-            // server's stream and the client's own thread for it are made
-            // then, which the first play would otherwise wait for.
-            if (m_effect.status() == QSoundEffect::Ready && !m_readied) {
-                m_readied = true;
-                m_effect.setMuted(true);
-                m_effect.play();
-            }
-        });
-        QObject::connect(&m_effect, &QSoundEffect::playingChanged, &m_effect, [this] {
-            if (!m_effect.isPlaying())
-                m_effect.setMuted(false);
-        });
+        QObject::connect(&m_effect, &QSoundEffect::statusChanged, &m_effect,
+                         [this] { m_failed = m_effect.status() == QSoundEffect::Error; });
         m_effect.setSource(QUrl::fromLocalFile(path));
     }
 
     bool failed() const override { return m_failed; }
-    void play() override
-    {
-        m_effect.setMuted(false);
-        m_effect.play();
-    }
+    void play() override { m_effect.play(); }
 
 private:
     std::atomic<bool> m_failed{false}; // read from the program's thread
-    bool m_readied = false;
     QSoundEffect m_effect;
 };
 

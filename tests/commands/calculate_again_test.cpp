@@ -5,6 +5,8 @@
 #include "tests/commands/commands_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +15,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolTip>
+
+#include <functional>
 
 using namespace kv;
 using namespace kv::commandstest;
@@ -242,6 +247,14 @@ TEST_F(CalculateAgain, TheKeptFormIsDrawnOnceAsItIsShownAgain)
     QApplication::processEvents();
     FrmReslt *kept = ResultsForm();
     ASSERT_NE(kept, nullptr);
+    // Nothing the test program's surroundings leave draws beside the
+    // Calculate: the pointer off the window, no tooltip, no caret blinking.
+    QCursor::setPos(main->geometry().bottomRight() + QPoint(400, 400));
+    QToolTip::hideText();
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
     PaintCounter painted(kept);
     CalculateAllChambers();
     ASSERT_EQ(ResultsForm(), kept);
@@ -251,6 +264,76 @@ TEST_F(CalculateAgain, TheKeptFormIsDrawnOnceAsItIsShownAgain)
     for (auto it = painted.counts.cbegin(); it != painted.counts.cend(); ++it)
         EXPECT_LE(it.value(), 1) << it.key().toStdString() << " drawn " << it.value() << " times";
     EXPECT_EQ(painted.counts.value(QStringLiteral("Txt11")), 1);
+    QApplication::setCursorFlashTime(flashTime);
+}
+
+// Counts the timer events and the drawings the program is sent, but the
+// clock's (its second's tick and its label).
+class IdleWork : public QObject
+{
+public:
+    IdleWork() { QApplication::instance()->installEventFilter(this); }
+    ~IdleWork() override { QApplication::instance()->removeEventFilter(this); }
+    int timers = 0;
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer && watched->objectName() != QLatin1String("Timer1"))
+            ++timers;
+        if (event->type() == QEvent::Paint && !watched->objectName().startsWith(u"LblWatch"))
+            painted << (watched->objectName().isEmpty()
+                            ? QString::fromLatin1(watched->metaObject()->className())
+                            : watched->objectName());
+        return false;
+    }
+};
+
+// An untouched program sleeps after its window is resized, maximised and
+// restored, whichever form is shown and whichever waits hidden behind it:
+// over two hundred passes of its event loop, once what the change asked
+// for is done, no timer fires and nothing is drawn (the text cursor does
+// not blink here; the clock is left out).
+TEST_F(CalculateAgain, AnIdleProgramSleepsAfterAResize)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    PrepareResultsForm();
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+    };
+    const auto expectIdle = [&](const char *shown) {
+        const std::function<void()> steps[] = {
+            [this] { main->resize(main->width() - 150, main->height() - 100); },
+            [this] { main->showMaximized(); },
+            [this] { main->showNormal(); },
+        };
+        for (int step = 0; step < 3; ++step) {
+            steps[step]();
+            settle();
+            IdleWork work;
+            for (int pass = 0; pass < 200; ++pass)
+                QApplication::processEvents();
+            EXPECT_LT(work.timers, 20) << shown << ", step " << step;
+            EXPECT_TRUE(work.painted.isEmpty())
+                << shown << ", step " << step << ": " << work.painted.join(u' ').toStdString();
+        }
+    };
+    settle();
+    expectIdle("the data form, the results form made ahead");
+    CalculateAllChambers();
+    settle();
+    ASSERT_NE(ResultsForm(), nullptr);
+    expectIdle("the results form");
+    BackToData();
+    settle();
+    ASSERT_TRUE(form->isVisible());
+    expectIdle("the data form, the results form kept");
+    QApplication::setCursorFlashTime(flashTime);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+#include <QTime>
 
 #include <cstdlib>
 #include <iterator>
@@ -29,9 +30,10 @@ std::unique_ptr<QStyle> PlainStyle()
     return std::unique_ptr<QStyle>(QStyleFactory::create(style->name()));
 }
 
-// Each test starts and ends under the style the test program started with,
-// the cache over it, whatever another test left: they pass alone and in any
-// order.
+// Each test starts with a cache of its own, over the style the test program
+// started with, and ends under that style, whatever another test or an
+// earlier round left: what it counts is its own work, alone, in any order
+// and at any repetition.
 class DrawingCache : public ::testing::Test
 {
 protected:
@@ -46,7 +48,11 @@ protected:
             QApplication::setStyle(QStyleFactory::create(name));
         InstallDrawingCache();
     }
-    void SetUp() override { useStyle(shipped()); }
+    void SetUp() override
+    {
+        QApplication::setStyle(QStyleFactory::create(shipped()));
+        InstallDrawingCache();
+    }
     void TearDown() override { useStyle(shipped()); }
 };
 
@@ -247,22 +253,23 @@ TEST_F(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
          bold},
         {QStringLiteral("two\nlines"), {100, 40}, Qt::AlignLeft, QApplication::font()},
     };
-    // Shaped, then kept; over one colour (the line's picture over it made,
-    // then copied) and over stripes (the line drawn).
-    const long long picturesBefore = DrawingCacheWorkDone().linePictures;
+    // Drawn by the style, then shaped and kept; over one colour and over
+    // stripes.
+    const long long drawnBefore = DrawingCacheWorkDone().linesDrawn;
     for (int pass = 0; pass < 2; ++pass)
         for (const bool striped : {false, true})
             for (const auto &c : cases)
                 EXPECT_EQ(DrawnText(cached, c.size, c.flags, c.text, c.font, true, 1, striped),
                           DrawnText(*plain, c.size, c.flags, c.text, c.font, true, 1, striped))
                     << pass << " " << c.text.toStdString() << (striped ? " striped" : "");
-    EXPECT_GT(DrawingCacheWorkDone().linePictures, picturesBefore);
-    // A menu's title with its mnemonic is kept as any caption.
-    const long long mnemonicBefore = DrawingCacheWorkDone().linePictures;
-    for (int pass = 0; pass < 2; ++pass)
+    EXPECT_GT(DrawingCacheWorkDone().linesDrawn, drawnBefore);
+    // A menu's title with its mnemonic is kept as any caption: drawn by the
+    // style the first time, from its kept line the second and third.
+    const long long mnemonicBefore = DrawingCacheWorkDone().linesDrawn;
+    for (int pass = 0; pass < 3; ++pass)
         DrawnText(cached, {100, 15}, Qt::AlignCenter | Qt::TextShowMnemonic,
                   QStringLiteral("&Calculations"), QApplication::font());
-    EXPECT_EQ(DrawingCacheWorkDone().linePictures, mnemonicBefore + 1);
+    EXPECT_EQ(DrawingCacheWorkDone().linesDrawn, mnemonicBefore + 2);
     // A caption whose line is taller or wider than its box (a font's ascent
     // and descent, or a trailing space, past the whole pixels its widget
     // measured) is kept where its glyphs lie inside the box, and drawn by
@@ -297,12 +304,12 @@ TEST_F(DrawingCache, ACaptionKeptShapedIsDrawnAsTheStyleDrawsIt)
             const int width =
                 c.narrower ? int(metrics.horizontalAdvance(c.text)) - c.narrower : 120;
             const QSize size(width, int(metrics.height() * c.lines));
-            const long long before = DrawingCacheWorkDone().linePictures;
+            const long long before = DrawingCacheWorkDone().linesDrawn;
             for (int pass = 0; pass < 2; ++pass)
                 EXPECT_EQ(DrawnText(cached, size, c.flags, c.text, c.font, true, 1, false, 8),
                           DrawnText(*plain, size, c.flags, c.text, c.font, true, 1, false, 8))
                     << pass;
-            EXPECT_EQ(DrawingCacheWorkDone().linePictures > before, c.kept);
+            EXPECT_EQ(DrawingCacheWorkDone().linesDrawn > before, c.kept);
         }
     }
     // A disabled control's caption as the style draws it.
@@ -552,8 +559,8 @@ TEST_F(DrawingCache, AFrameIsKeptForItsColourGroupAndStyleAndDrawnByTheStyleElse
 }
 
 // A caption's line is shaped once for each font that shapes it apart (its
-// kerning, its hinting), and kept for each: drawing the same captions again
-// in those fonts shapes nothing.
+// kerning, its hinting), the second time it is drawn in it, and kept for
+// each: drawing the same captions again in those fonts shapes nothing.
 TEST_F(DrawingCache, ACaptionIsShapedOnceForEachFontThatShapesItApart)
 {
     const QStyle &cached = *QApplication::style();
@@ -568,10 +575,11 @@ TEST_F(DrawingCache, ACaptionIsShapedOnceForEachFontThatShapesItApart)
     hinted.setHintingPreference(QFont::PreferFullHinting);
     const QFont fonts[] = {kerned, unkerned, unhinted, hinted};
     const long long first = DrawingCacheWorkDone().linesShaped;
-    for (const QFont &font : fonts)
-        DrawnText(cached, {300, 30}, Qt::AlignLeft, text, font);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QFont &font : fonts)
+            DrawnText(cached, {300, 30}, Qt::AlignLeft, text, font);
     const long long kept = DrawingCacheWorkDone().linesShaped;
-    EXPECT_LE(kept - first, static_cast<long long>(std::size(fonts)));
+    EXPECT_EQ(kept - first, static_cast<long long>(std::size(fonts)));
     for (int pass = 0; pass < 2; ++pass)
         for (const QFont &font : fonts)
             DrawnText(cached, {300, 30}, Qt::AlignLeft, text, font);
@@ -589,6 +597,140 @@ TEST_F(DrawingCache, AFrameIsDrawnByTheStyleOnceAndThenFromThePicture)
     for (int pass = 0; pass < 2; ++pass)
         DrawnFrame(cached, {133, 21}, QStyle::State_Enabled, nullptr, palette);
     EXPECT_EQ(DrawingCacheWorkDone().framesDrawn, kept);
+}
+
+// A frame is kept for the style beneath the cache, and a caption's line
+// for the device's resolution: the same cache over another style draws
+// that style's frames, and the same caption drawn into a device of another
+// resolution is shaped for it, as the style draws it there.
+TEST_F(DrawingCache, AFrameIsKeptForTheStyleBeneathAndACaptionForTheResolution)
+{
+    auto *cache = qobject_cast<QProxyStyle *>(QApplication::style());
+    ASSERT_NE(cache, nullptr);
+    const QString other = shipped().toLower() == QStringLiteral("fusion")
+                              ? QStringLiteral("Windows")
+                              : QStringLiteral("Fusion");
+    const std::unique_ptr<QStyle> plainShipped(QStyleFactory::create(shipped()));
+    const std::unique_ptr<QStyle> plainOther(QStyleFactory::create(other));
+    ASSERT_TRUE(plainShipped && plainOther);
+    const QStyle::State enabled = QStyle::State_Enabled;
+    // One palette, font and width of line for both styles.
+    const QPalette one = QApplication::palette();
+    const QFont font = QApplication::font();
+    QGroupBox titled(QStringLiteral("AMBIENT CHARACTERISTICS"));
+    ASSERT_GT(LargestDifference(
+                  DrawnFrame(*plainShipped, {120, 22}, enabled, nullptr, one, font, 1, 1, {}, 2),
+                  DrawnFrame(*plainOther, {120, 22}, enabled, nullptr, one, font, 1, 1, {}, 2)),
+              2)
+        << "the fixture's styles draw apart";
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_LE(
+            LargestDifference(
+                DrawnFrame(*cache, {120, 22}, enabled, nullptr, one, font, 1, 1, {}, 2),
+                DrawnFrame(*plainShipped, {120, 22}, enabled, nullptr, one, font, 1, 1, {}, 2)),
+            2);
+        EXPECT_LE(
+            LargestDifference(
+                DrawnFrame(*cache, {400, 150}, enabled, &titled, one, font, 1, 1, {}, 2),
+                DrawnFrame(*plainShipped, {400, 150}, enabled, &titled, one, font, 1, 1, {}, 2)),
+            2);
+    }
+    // The same cache, the other style beneath it.
+    cache->setBaseStyle(QStyleFactory::create(other));
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_LE(LargestDifference(
+                      DrawnFrame(*cache, {120, 22}, enabled, nullptr, one, font, 1, 1, {}, 2),
+                      DrawnFrame(*plainOther, {120, 22}, enabled, nullptr, one, font, 1, 1, {}, 2)),
+                  2)
+            << pass;
+        EXPECT_LE(
+            LargestDifference(
+                DrawnFrame(*cache, {400, 150}, enabled, &titled, one, font, 1, 1, {}, 2),
+                DrawnFrame(*plainOther, {400, 150}, enabled, &titled, one, font, 1, 1, {}, 2)),
+            2)
+            << pass << " group box";
+    }
+
+    // A caption into devices of 96 and 192 dots an inch.
+    const auto drawnAt = [](const QStyle &style, int dpi) {
+        QImage image(QSize(420, 60), QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(dpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setFont(QApplication::font());
+        style.drawItemText(&p, QRect(4, 4, 410, 50), Qt::AlignLeft | Qt::AlignVCenter,
+                           QApplication::palette(), true, QStringLiteral("Chamber's Name :"),
+                           QPalette::WindowText);
+        return image;
+    };
+    ASSERT_NE(drawnAt(*plainOther, 96), drawnAt(*plainOther, 192))
+        << "the fixture's resolutions draw apart";
+    const long long drawnBefore = DrawingCacheWorkDone().linesDrawn;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const int dpi : {96, 192, 96})
+            EXPECT_EQ(drawnAt(*cache, dpi), drawnAt(*plainOther, dpi)) << pass << " " << dpi;
+    EXPECT_GT(DrawingCacheWorkDone().linesDrawn, drawnBefore) << "no line was kept";
+}
+
+// A text drawn once (a clock's time each second) is drawn by the style and
+// pushes no caption kept out, however many there are: a caption kept is
+// still kept after a day of a clock's times.
+TEST_F(DrawingCache, TextsDrawnOnceLeaveTheCaptionsKept)
+{
+    const QStyle &cached = *QApplication::style();
+    const QFont font = QApplication::font();
+    const QString caption = QStringLiteral("Chamber's Name :");
+    for (int pass = 0; pass < 2; ++pass)
+        DrawnText(cached, {200, 21}, Qt::AlignLeft | Qt::AlignVCenter, caption, font);
+    const DrawingCacheWork kept = DrawingCacheWorkDone();
+    ASSERT_EQ(kept.linesKept, 1);
+    QImage image(QSize(120, 30), QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        for (int second = 0; second < 5000; ++second) {
+            image.fill(Qt::white);
+            cached.drawItemText(&p, QRect(4, 4, 110, 20), Qt::AlignCenter, QApplication::palette(),
+                                true, QTime(0, 0).addSecs(second).toString(u"hh:mm:ss"),
+                                QPalette::WindowText);
+        }
+    }
+    const DrawingCacheWork after = DrawingCacheWorkDone();
+    EXPECT_EQ(after.linesShaped, kept.linesShaped);
+    EXPECT_EQ(after.linesKept, 1);
+    DrawnText(cached, {200, 21}, Qt::AlignLeft | Qt::AlignVCenter, caption, font);
+    EXPECT_EQ(DrawingCacheWorkDone().linesShaped, kept.linesShaped) << "shaped again";
+    EXPECT_EQ(DrawingCacheWorkDone().linesDrawn, kept.linesDrawn + 1);
+}
+
+// The kept lines are bounded by the bytes they hold, not by their count:
+// many short captions are all kept, and long ones only as many as the
+// bytes hold.
+TEST_F(DrawingCache, TheKeptLinesAreBoundedByTheirBytes)
+{
+    const QStyle &cached = *QApplication::style();
+    const QFont font = QApplication::font();
+    QImage image(QSize(40, 20), QImage::Format_RGB32);
+    const auto drawTwice = [&](const QString &text) {
+        QPainter p(&image);
+        p.setFont(font);
+        for (int pass = 0; pass < 2; ++pass)
+            cached.drawItemText(&p, QRect(0, 0, 0x7fff, 20), Qt::AlignLeft, QApplication::palette(),
+                                true, text, QPalette::WindowText);
+    };
+    for (int i = 0; i < 1500; ++i)
+        drawTwice(QStringLiteral("Volume %1").arg(i));
+    const DrawingCacheWork shortOnes = DrawingCacheWorkDone();
+    EXPECT_EQ(shortOnes.linesKept, 1500);
+    const QString tail(300, u'x');
+    for (int i = 0; i < 3000; ++i)
+        drawTwice(QString::number(i) + tail);
+    const DrawingCacheWork longOnes = DrawingCacheWorkDone();
+    EXPECT_LT(longOnes.linesKept, 1000);
+    EXPECT_GT(longOnes.linesKept, 100);
+    EXPECT_LE(longOnes.keptLinesBytes, 4 * 1024 * 1024);
 }
 
 } // namespace
