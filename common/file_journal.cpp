@@ -428,8 +428,7 @@ QString NotABareName(const QString &name)
 
 QString NotThisUsersFile(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    const QString folder = FolderOf(path);
     struct stat dir, file;
     if (::stat(Native(folder).constData(), &dir) != 0 || !(dir.st_mode & S_ISVTX) ||
         ::lstat(Native(path).constData(), &file) != 0)
@@ -550,14 +549,23 @@ namespace {
 // folder it names is `folder` by its text; "" when it is not.
 QString OldName(const QString &path, const QString &folder)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0 || !QDir::isAbsolutePath(path))
+    if (!QDir::isAbsolutePath(path))
         return {};
-    const QString dir = slash == 0 ? QStringLiteral("/") : path.left(slash);
-    return dir == folder ? path.mid(slash + 1) : QString();
+    return FolderOf(path) == folder ? NameOf(path) : QString();
 }
 
 } // namespace
+
+QString FolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString NameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 FileId IdOf(const QString &path)
 {
@@ -662,11 +670,11 @@ QString StaleJournalText(const QString &journal, const QString &what, const QStr
 
 QString CarriedOutText(const QString &journal, const QString &what, bool undone)
 {
-    return undone ? QStringLiteral("%1 (%2) was undone: a program was stopped while it changed "
-                                   "them, and its files are as they were before it")
+    return undone ? QStringLiteral("%1 (%2) was undone: it was cut short by a program that "
+                                   "stopped, and its files are all as they were before it")
                         .arg(Shown(journal), what)
-                  : QStringLiteral("%1 (%2) was carried out: a program was stopped while it "
-                                   "changed them, and its files are now all new, whole")
+                  : QStringLiteral("%1 (%2) was carried out: it was cut short by a program that "
+                                   "stopped, and its files are now all the new ones, whole")
                         .arg(Shown(journal), what);
 }
 
@@ -722,9 +730,8 @@ QString UndoneText(const QString &journal, const QString &why)
 Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
 {
     using R = Result<Journal>;
-    const qsizetype slash = journal.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash <= 0 ? QStringLiteral("/") : journal.left(slash);
-    const QString journalName = journal.mid(slash + 1);
+    const QString folder = FolderOf(journal);
+    const QString journalName = NameOf(journal);
     const auto damaged = [&] {
         return R::Fail(IoError::Unreadable,
                        RefusedJournalText(journal, QStringLiteral("is damaged")));

@@ -20,6 +20,11 @@
 
 namespace kv::fileio {
 
+// The folder of `path` (absolute) as its text names it ("/" for a file at
+// the root), and its bare name: what a journal's names are read against.
+QString FolderOf(const QString &path);
+QString NameOf(const QString &path);
+
 // No journal of ours comes near this size (a set has a few dozen members at
 // most); a larger file is damaged, and is told so before any of it is read.
 inline constexpr qint64 kMaxJournalSize = 64 * 1024;

@@ -127,17 +127,6 @@ QString At(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
-QString FolderOf(const QString &journal)
-{
-    const qsizetype slash = journal.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : journal.left(slash);
-}
-
-QString NameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 } // namespace
 
 namespace fileio {

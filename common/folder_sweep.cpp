@@ -137,9 +137,7 @@ void RemoveLeftoversOf(const QString &folder, const QStringList &names)
         const QString target = dir + QLatin1Char('/') + name;
         const QString staging = FittingPath(target + kStagingSuffix, kStagingSuffix);
         const QString backup = FittingPath(target + kBackupSuffix, kBackupSuffix);
-        const auto stays = [&](const QString &path) {
-            return named.contains(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-        };
+        const auto stays = [&](const QString &path) { return named.contains(NameOf(path)); };
         if (!stays(staging) && NotThisUsersFile(staging).isEmpty())
             RemoveUnheldStagingFile(staging);
         if (alone && !stays(backup) && IsPlainFile(backup) && NotThisUsersFile(backup).isEmpty())

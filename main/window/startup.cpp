@@ -90,17 +90,22 @@ void mainWindowLoad(MDIForm1 &w)
 {
     ProgramState &s = State();
     w.fitToScreen();
+    // A calculation killed while it put its outputs in place is finished or
+    // undone before anything reads the working files; a set under way in
+    // the folder is waited for (shown) rather than passed by.
+    const IoStatus recovered = RecoverCalculationOutputs();
     // What a program killed before this start left behind (any of the four
-    // programs or the tools), before anything reads the working files: the
-    // sets of the program, studies and reports folders finished or undone
-    // (the calculation's and the open's among them), the staging files and
-    // backups that no running program holds, the scratch folders of report
-    // saves. A journal that cannot be recovered, or that names files it may
-    // not, stays (the open or save that needs it refuses with the same
-    // words): told here.
+    // programs or the tools): the sets of the program, studies and reports
+    // folders finished or undone, the staging files and backups that no
+    // running program holds, the scratch folders of report saves. A journal
+    // that cannot be recovered, or that names files it may not, stays (the
+    // open or save that needs it refuses with the same words): told here,
+    // with those of the calculation, each once.
     const IoStatus swept = SweepProgramFolders();
-    if (const QString told = SweepText(swept); !told.isEmpty())
-        MsgBox(told, vbExclamation, QStringLiteral("A T T E N T I O N"));
+    IoStatus told = recovered;
+    TakeSweep(told, swept);
+    if (const QString text = SweepText(told); !text.isEmpty())
+        MsgBox(text, vbExclamation, QStringLiteral("A T T E N T I O N"));
     // A settings store that cannot be read is kept, unread and unwritten.
     if (const IoStatus store = SettingsStoreStatus(); !store)
         MsgBox(QStringLiteral("!! The Settings of the Program CANNOT be READ !!\r") + store.message,

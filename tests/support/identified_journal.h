@@ -31,6 +31,8 @@ inline QByteArray RecordedFile(const QString &path)
 // [backup]" and "D B target [backup]"), in the form of now, each file it
 // names recorded as the one now in `folder`: as the set would have recorded
 // the files a kill left as they are. Call it once the files are in place.
+// A journal of ours ("KVSET 3") has its files recorded anew, as they are now
+// (for a test that puts back the files of a step by their bytes).
 inline QByteArray IdentifiedJournal(const QString &folder, const QByteArray &text)
 {
     const auto at = [&](const QByteArray &field) {
@@ -39,8 +41,19 @@ inline QByteArray IdentifiedJournal(const QString &folder, const QByteArray &tex
     QList<QByteArray> rows = text.split('\n');
     QByteArray out = "KVSET 3 " + rows.value(0).mid(8) + '\n' + rows.value(1) + '\n';
     const bool committed = rows.value(1) == "commit";
+    const bool ours = text.startsWith("KVSET 3 ");
     for (qsizetype i = 2; i < rows.size(); ++i) {
-        const QList<QByteArray> f = rows[i].split(' ');
+        QList<QByteArray> f = rows[i].split(' ');
+        if (f.size() == 2 && f[0] == "O") {
+            out += rows[i] + '\n';
+            continue;
+        }
+        // One of ours: its names, the files recorded anew.
+        if (ours && f.size() == 8) {
+            f = f.mid(0, 5);
+            if (f[0] == "D")
+                f.removeAt(3);
+        }
         if (f.size() < 3)
             continue;
         const bool replaced = f[0] == "R";
@@ -67,6 +80,26 @@ inline QByteArray IdentifiedJournal(const QString &folder, const QByteArray &tex
                made + ' ' + backupMade + '\n';
     }
     return out;
+}
+
+} // namespace kv::test
+
+namespace kv::test {
+
+// The journal file `path` of ours, if there, with its files recorded anew
+// as they are now in its folder (see IdentifiedJournal).
+inline void RecordJournalFilesAnew(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = f.readAll();
+    f.close();
+    if (!text.startsWith("KVSET 3 "))
+        return;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(IdentifiedJournal(path.left(slash), text));
 }
 
 } // namespace kv::test
