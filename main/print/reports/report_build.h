@@ -64,7 +64,8 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
 // sweep of the folder finishes or undoes a save that was killed): after a
 // failure, or a kill at any moment, both are old or both new (the next save
 // under the same names finishes or undoes the one that was killed, before it
-// begins). Otherwise each is replaced whole, the PDF first. `swept` as for SaveReport, over both folders.
+// begins). Otherwise each is replaced whole, the PDF first. `swept` as for SaveReport, over both
+// folders.
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
                            const QByteArray &pdf, bool protectSheet = true,
                            IoStatus *swept = nullptr);
