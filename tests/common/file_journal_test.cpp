@@ -1067,6 +1067,59 @@ TEST_F(JournalTest, TheWorkingFilesJournalsWaitForTheMainProgramThatHoldsTheFold
     EXPECT_EQ(get(QStringLiteral("RESULTS.@@@")), "results");
 }
 
+// The program folder is known by what it is: swept by any path (a report
+// saved there, a copy into it), its own journals are read and carried out,
+// and nothing of a set cut short is taken for a leftover.
+TEST_F(JournalTest, TheProgramFolderIsSweptAsItselfByAnyPath)
+{
+    const ProgramFolderAt program(m_folder);
+    const QString link = m_root.filePath(QStringLiteral("by-a-link"));
+    ASSERT_TRUE(QFile::link(m_folder, link));
+    put(QStringLiteral("DATARES.TMP"), "old");
+    put(QStringLiteral("PROSYSK.TMP"), "old");
+    ASSERT_TRUE(test::KillAtStepNamed("renamed", [&] {
+                    FileSet set(at(QStringLiteral("CALCSET.TMP")));
+                    set.replace(at(QStringLiteral("DATARES.TMP")), "new");
+                    set.replace(at(QStringLiteral("PROSYSK.TMP")), "new");
+                    return set.commit().ok();
+                }).killed);
+    const IoStatus s = SweepFolder(link);
+    EXPECT_TRUE(s) << s.message.toStdString();
+    EXPECT_TRUE(s.message.contains(QStringLiteral("was carried out"))) << s.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "new");
+    EXPECT_EQ(get(QStringLiteral("PROSYSK.TMP")), "new");
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("CALCSET.TMP"))));
+}
+
+// A journal's files are of its base as spelt: "walk" and "WALK" are two
+// studies, and the journal of one never removes the other's files.
+TEST_F(JournalTest, AJournalNamesOnlyTheFilesOfItsBaseAsSpelt)
+{
+    const struct
+    {
+        const char *journal;
+        const char *header;
+        const char *member;
+    } cases[] = {{"walk.kvset~", "KVSET 2 study", "WALK.KVT"},
+                 {"R.kvset~", "KVSET 2 report", "r.pdf"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        for (const QString &e : entries())
+            QFile::remove(at(e));
+        const QString member = QString::fromLatin1(c.member);
+        put(member, "the other's");
+        const QByteArray journal = test::IdentifiedJournal(
+            m_folder, QByteArray(c.header) + "\ncommit\nD - " + c.member + '\n');
+        put(QString::fromLatin1(c.journal), journal);
+        const IoStatus s = SweepFolder(m_folder);
+        EXPECT_FALSE(s);
+        EXPECT_TRUE(s.message.contains(member + QStringLiteral(", which is not a file its")))
+            << s.message.toStdString();
+        EXPECT_EQ(get(member), "the other's");
+        EXPECT_EQ(get(QString::fromLatin1(c.journal)), journal);
+    }
+}
+
 // A tool's stand-in for a name the system cannot spell stays while the tool
 // that holds it lives, and goes with the file that held it once the tool was
 // killed; a file of that form that no tool held, or a link, is not ours.
