@@ -1,5 +1,6 @@
 #include "common/file_journal.h"
 
+#include "common/file_lock.h"
 #include "common/program_folder.h"
 
 #include <QCryptographicHash>
@@ -253,10 +254,43 @@ namespace fileio {
 
 namespace {
 
-// The first line of a journal: the form of old (absolute paths, no kind)
-// and the one of now (bare names after the kind's word).
+// The first line of a journal: the form of old (absolute paths, no kind),
+// the earlier release's (bare names after the kind's word) and the one of
+// now (the same, with the file each name is expected to be).
 constexpr char kOldHeader[] = "KVSET 1";
-constexpr char kHeader[] = "KVSET 2 ";
+constexpr char kBareHeader[] = "KVSET 2 ";
+constexpr char kHeader[] = "KVSET 3 ";
+
+// A file as a journal records it: "-" for none, else
+// "<device>:<inode>:<size>:<seconds>:<nanoseconds>".
+QByteArray EncodeId(const FileId &id)
+{
+    if (!id.present)
+        return "-";
+    return QByteArray::number(id.device) + ':' + QByteArray::number(id.inode) + ':' +
+           QByteArray::number(id.size) + ':' + QByteArray::number(id.seconds) + ':' +
+           QByteArray::number(id.nanoseconds);
+}
+
+std::optional<FileId> DecodeId(const QByteArray &field)
+{
+    if (field == "-")
+        return FileId{};
+    const QList<QByteArray> f = field.split(':');
+    if (f.size() != 5)
+        return std::nullopt;
+    bool ok[5] = {};
+    FileId id{true,
+              f[0].toULongLong(&ok[0]),
+              f[1].toULongLong(&ok[1]),
+              f[2].toLongLong(&ok[2]),
+              f[3].toLongLong(&ok[3]),
+              f[4].toLongLong(&ok[4])};
+    for (const bool b : ok)
+        if (!b)
+            return std::nullopt;
+    return id;
+}
 
 QByteArray Encode(const QString &s)
 {
@@ -324,11 +358,10 @@ QString MemberRefusal(SetKind kind, const QString &journalName, const QString &f
     if (IsShortName(journalName, 16, kJournalSuffix)) {
         if (base->isEmpty())
             *base = targetBase;
-        return targetBase.compare(*base, Qt::CaseInsensitive) == 0 ? QString() : notMember;
+        return targetBase == *base ? QString() : notMember;
     }
-    return targetBase.compare(journalName.chopped(kJournalSuffix.size()), Qt::CaseInsensitive) == 0
-               ? QString()
-               : notMember;
+    // The base as spelt: "walk" and "WALK" are two studies.
+    return targetBase == journalName.chopped(kJournalSuffix.size()) ? QString() : notMember;
 }
 
 // Why `name` is not the staging file (or, with `backup`, the backup) of the
@@ -395,8 +428,7 @@ QString NotABareName(const QString &name)
 
 QString NotThisUsersFile(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    const QString folder = FolderOf(path);
     struct stat dir, file;
     if (::stat(Native(folder).constData(), &dir) != 0 || !(dir.st_mode & S_ISVTX) ||
         ::lstat(Native(path).constData(), &file) != 0)
@@ -490,20 +522,22 @@ std::optional<SetKind> KindFor(const QString &journalName, const QString &folder
 
 QByteArray EncodeJournal(const Journal &j)
 {
+    // Every line has its eight fields: what it does, whether the old target
+    // is kept, the target, the staging file ("-": removed), the backup, then
+    // the target as found, the staging file and the backup as made.
     QByteArray out = kHeader + KindWord(j.kind);
     out += '\n';
     out += PhaseWord(j.phase);
     out += '\n';
+    if (!j.study.isEmpty())
+        out += "O " + Encode(j.study) + '\n';
     for (const Journal::Line &l : j.lines) {
         out += l.staging.isEmpty() ? "D " : "R ";
         out += l.backedUp ? "B " : "- ";
-        out += Encode(l.target);
-        if (!l.staging.isEmpty())
-            out += ' ' + Encode(l.staging);
-        // A backup under a short name of ours follows; the usual one is
-        // never written.
-        if (l.backup != BackupName(l.target))
-            out += ' ' + Encode(l.backup);
+        out += Encode(l.target) + ' ';
+        out += (l.staging.isEmpty() ? QByteArray("-") : Encode(l.staging)) + ' ';
+        out += Encode(l.backup) + ' ';
+        out += EncodeId(l.old) + ' ' + EncodeId(l.staged) + ' ' + EncodeId(l.kept);
         out += '\n';
     }
     return out;
@@ -515,14 +549,152 @@ namespace {
 // folder it names is `folder` by its text; "" when it is not.
 QString OldName(const QString &path, const QString &folder)
 {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0 || !QDir::isAbsolutePath(path))
+    if (!QDir::isAbsolutePath(path))
         return {};
-    const QString dir = slash == 0 ? QStringLiteral("/") : path.left(slash);
-    return dir == folder ? path.mid(slash + 1) : QString();
+    return FolderOf(path) == folder ? NameOf(path) : QString();
 }
 
 } // namespace
+
+QString FolderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString NameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+FileId IdOf(const QString &path)
+{
+    struct stat st;
+    if (::lstat(Native(path).constData(), &st) != 0)
+        return {};
+    return {true,
+            static_cast<quint64>(st.st_dev),
+            static_cast<quint64>(st.st_ino),
+            static_cast<qint64>(st.st_size),
+            static_cast<qint64>(st.st_mtim.tv_sec),
+            static_cast<qint64>(st.st_mtim.tv_nsec)};
+}
+
+QString SetDescription(const QString &journalName, const Journal &j)
+{
+    const QString study = Shown(j.study);
+    const auto base = [&] {
+        const QString first = j.lines.isEmpty() ? journalName : j.lines.first().target;
+        const auto [b, ext] = SplitName(first);
+        return Shown(b.isEmpty() ? first : b);
+    };
+    switch (j.kind) {
+    case SetKind::Calculation:
+        return study.isEmpty() ? QStringLiteral("the calculation of the open study")
+                               : QStringLiteral("the calculation of the study %1").arg(study);
+    case SetKind::Open:
+        return study.isEmpty() ? QStringLiteral("the open of a study")
+                               : QStringLiteral("the open of the study %1").arg(study);
+    case SetKind::Catalogues:
+        return QStringLiteral("the change of the wall and insulation catalogues");
+    case SetKind::Defaults:
+        return QStringLiteral("the change of the defaults");
+    case SetKind::PowerStore:
+        return QStringLiteral("the power stored into the results");
+    case SetKind::Study:
+        return QStringLiteral("the save of the study %1").arg(base());
+    case SetKind::Report:
+        return QStringLiteral("the report %1").arg(base());
+    }
+    return {};
+}
+
+QString StaleEntry(const QString &folder, const Journal &j)
+{
+    // A prepare record touched no member: dropping it removes only the
+    // staging files and backups of ours that it names.
+    if (j.phase == Phase::Prepared)
+        return {};
+    if (!j.identified)
+        return QStringLiteral("it was written by an earlier release of the programs, which did "
+                              "not record which files it was written beside");
+    const auto at = [&](const QString &name) { return folder + QLatin1Char('/') + name; };
+    const auto changed = [](const QString &name) {
+        return QStringLiteral("%1 is not the file it was written beside (it was changed, "
+                              "replaced or removed since)")
+            .arg(Shown(name));
+    };
+    for (const Journal::Line &l : j.lines) {
+        const FileId target = IdOf(at(l.target));
+        const FileId staging = l.staging.isEmpty() ? FileId{} : IdOf(at(l.staging));
+        const FileId backup = IdOf(at(l.backup));
+        if (staging.present && staging != l.staged)
+            return changed(l.staging);
+        if (l.backedUp && backup.present && backup != l.kept)
+            return changed(l.backup);
+        bool expected = true;
+        if (j.phase == Phase::Committed) {
+            // Not yet renamed: the old target (or none); renamed: the new.
+            if (!l.staging.isEmpty())
+                expected = staging.present ? target == l.old : target == l.staged;
+            else
+                expected = !target.present || target == l.old;
+        } else if (l.backedUp) {
+            // Not yet put back: the old target, the new one or none (removed);
+            // put back: the backup.
+            expected = backup.present ? !target.present || target == l.old || target == l.staged
+                                      : target == l.kept;
+        } else {
+            // New with the set: none, or the new one not yet removed.
+            expected =
+                !target.present || (!l.staging.isEmpty() && !staging.present && target == l.staged);
+        }
+        // A folder in a member's place is no file a set renames over or
+        // removes: the rename fails and the set is undone, the folder kept.
+        struct stat st;
+        if (!expected &&
+            !(::lstat(Native(at(l.target)).constData(), &st) == 0 && S_ISDIR(st.st_mode)))
+            return changed(l.target);
+    }
+    return {};
+}
+
+QString StaleJournalText(const QString &journal, const QString &what, const QString &why)
+{
+    return QStringLiteral("%1 (%2) was not carried out: %3. Nothing of it was carried out, and "
+                          "it was kept where it is; the files beside it are left as they are. If "
+                          "they are the ones wanted, remove it: removing it gives up the change "
+                          "it was keeping")
+        .arg(Shown(journal), what, why);
+}
+
+QString CarriedOutText(const QString &journal, const QString &what, bool undone)
+{
+    return undone ? QStringLiteral("%1 (%2) was undone: it was cut short by a program that "
+                                   "stopped, and its files are all as they were before it")
+                        .arg(Shown(journal), what)
+                  : QStringLiteral("%1 (%2) was carried out: it was cut short by a program that "
+                                   "stopped, and its files are now all the new ones, whole")
+                        .arg(Shown(journal), what);
+}
+
+bool OfWorkingFiles(SetKind kind)
+{
+    return kind == SetKind::Calculation || kind == SetKind::Open || kind == SetKind::PowerStore;
+}
+
+QString WorkingFilesHeldElsewhere(const QString &folder)
+{
+    const QString lock = LockFilePath(folder, MainProgramLockName());
+    QString holder;
+    if (!LockHeldElsewhere(lock, &holder))
+        return {};
+    return QStringLiteral("waits for the main program that holds %1 (%2): nothing of it was "
+                          "carried out or removed; it is that program's to finish, or the next "
+                          "start's once none holds the folder")
+        .arg(lock,
+             holder.isEmpty() ? QStringLiteral("another User, or on another Computer") : holder);
+}
 
 QString RefusedJournalText(const QString &journal, const QString &why)
 {
@@ -558,9 +730,8 @@ QString UndoneText(const QString &journal, const QString &why)
 Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
 {
     using R = Result<Journal>;
-    const qsizetype slash = journal.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash <= 0 ? QStringLiteral("/") : journal.left(slash);
-    const QString journalName = journal.mid(slash + 1);
+    const QString folder = FolderOf(journal);
+    const QString journalName = NameOf(journal);
     const auto damaged = [&] {
         return R::Fail(IoError::Unreadable,
                        RefusedJournalText(journal, QStringLiteral("is damaged")));
@@ -569,9 +740,10 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
     if (rows.size() < 2)
         return damaged();
     const bool old = rows[0] == kOldHeader;
+    const bool identified = rows[0].startsWith(kHeader);
     std::optional<SetKind> headed;
     if (!old) {
-        if (!rows[0].startsWith(kHeader))
+        if (!identified && !rows[0].startsWith(kBareHeader))
             return damaged();
         const QByteArray word = rows[0].mid(qsizetype(sizeof kHeader) - 1);
         for (SetKind kind : KindsNamed(journalName, JournalForm::Set))
@@ -584,6 +756,7 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
                                                            .arg(Shown(QString::fromLatin1(word)))));
     }
     Journal j;
+    j.identified = identified;
     if (rows[1] == PhaseWord(Phase::Committed))
         j.phase = Phase::Committed;
     else if (rows[1] == PhaseWord(Phase::Undoing))
@@ -606,6 +779,31 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
         if (rows[i].isEmpty())
             continue;
         const QList<QByteArray> f = rows[i].split(' ');
+        if (identified) {
+            // What the set belongs to comes before its files.
+            if (f.size() == 2 && f[0] == "O" && i == 2) {
+                j.study = Decode(f[1]);
+                continue;
+            }
+            if (f.size() != 8 || (f[0] != "R" && f[0] != "D") || (f[1] != "B" && f[1] != "-") ||
+                (f[0] == "D") != (f[3] == "-"))
+                return damaged();
+            Journal::Line l;
+            l.backedUp = f[1] == "B";
+            l.target = Decode(f[2]);
+            if (f[0] == "R")
+                l.staging = Decode(f[3]);
+            l.backup = Decode(f[4]);
+            const std::optional<FileId> found = DecodeId(f[5]), staged = DecodeId(f[6]),
+                                        kept = DecodeId(f[7]);
+            if (!found || !staged || !kept)
+                return damaged();
+            l.old = *found;
+            l.staged = *staged;
+            l.kept = *kept;
+            j.lines.append(l);
+            continue;
+        }
         if (f.size() < 3 || (f[0] != "R" && f[0] != "D") || (f[0] == "R" && f.size() < 4) ||
             (f[1] != "B" && f[1] != "-") || f.size() > (f[0] == "R" ? 5 : 4))
             return damaged();

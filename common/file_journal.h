@@ -20,6 +20,11 @@
 
 namespace kv::fileio {
 
+// The folder of `path` (absolute) as its text names it ("/" for a file at
+// the root), and its bare name: what a journal's names are read against.
+QString FolderOf(const QString &path);
+QString NameOf(const QString &path);
+
 // No journal of ours comes near this size (a set has a few dozen members at
 // most); a larger file is damaged, and is told so before any of it is read.
 inline constexpr qint64 kMaxJournalSize = 64 * 1024;
@@ -64,10 +69,35 @@ QString Shown(const QString &text);
 // are being put back.
 enum class Phase { Prepared, Committed, Undoing };
 
+// Which file a journal expects under a name: none (`present` false), or the
+// one of this device and inode, of this size and modification time. A file
+// put in its place since (another study's, written after the set was cut
+// short) is another file, whatever its name.
+struct FileId
+{
+    bool present = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 seconds = 0;     // of the modification time
+    qint64 nanoseconds = 0; // the same
+    bool operator==(const FileId &) const = default;
+};
+// The file under `path` now (never followed through a link): absent when
+// there is none.
+FileId IdOf(const QString &path);
+
 struct Journal
 {
     Phase phase = Phase::Prepared;
     SetKind kind = SetKind::Study;
+    // The journal records which file it expects under each of its names
+    // (the form of now, "KVSET 3"); one of an earlier release does not, and
+    // only its prepare record, which touched no member, is acted on.
+    bool identified = true;
+    // What the set belongs to, as the writer named it (the study an open
+    // takes up, the study whose chambers were calculated); may be empty.
+    QString study;
     // Every name is a bare name of a file in the journal's folder.
     struct Line
     {
@@ -75,9 +105,36 @@ struct Journal
         QString staging; // empty: removed with the set
         bool backedUp = false;
         QString backup; // where the old target is kept (BackupName unless too long)
+        FileId old;     // the target as the set found it
+        FileId staged;  // the staging file once written and synced
+        FileId kept;    // the backup once made
     };
     QList<Line> lines;
 };
+
+// What the set of `j`, whose journal is named `journalName`, is for, as a
+// message names it: "the open of the study /srv/KVFiles/WALK.KVT", "the save
+// of the study WALK", "the change of the catalogues".
+QString SetDescription(const QString &journalName, const Journal &j);
+// Why the set of `j` in `folder` may not be carried out or undone now, or
+// "": a file it names is not the one it was written beside (changed,
+// replaced or removed since), or it is of an earlier release that did not
+// record them (its prepare record aside).
+QString StaleEntry(const QString &folder, const Journal &j);
+// "<journal> (<what>) was not carried out: <why>; ..." with what the user
+// can do: the files beside it are left as they are.
+QString StaleJournalText(const QString &journal, const QString &what, const QString &why);
+// The line told of a set carried out (`undone`: put back) by its recovery.
+QString CarriedOutText(const QString &journal, const QString &what, bool undone);
+// Whether the journals of `kind` change the working files of the open study
+// (the calculation's, the open's, the power store's), which only the main
+// program that holds the folder, or a program that holds it in its place,
+// may recover.
+bool OfWorkingFiles(SetKind kind);
+// Why no recovery of this program may act on a journal of the working
+// files in `folder` now, or "": a main program holds the folder
+// (KELVARA_MAIN.lock there) and this program does not.
+QString WorkingFilesHeldElsewhere(const QString &folder);
 
 // "<target>.kvold~".
 QString BackupName(const QString &target);

@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 
 #include <cerrno>
@@ -32,6 +34,24 @@ LockWaitHook &WaitHook()
 }
 
 int g_sharedWaitMs = -1;
+
+// The lock files (device and inode) that a FileLock of this process holds.
+struct HeldFile
+{
+    dev_t device;
+    ino_t inode;
+    bool operator==(const HeldFile &) const = default;
+};
+QList<HeldFile> &HeldHere()
+{
+    static QList<HeldFile> held;
+    return held;
+}
+QMutex &HeldHereMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
 
 QString SystemError(int error)
 {
@@ -235,6 +255,10 @@ FileLock::FileLock(const QString &path, Kind kind) : m_path(path)
     const int error = kind == Kind::Shared ? LockSharedWaiting(m_fd) : TryLockExclusive(m_fd);
     if (error == 0) {
         m_state = State::Held;
+        if (::fstat(m_fd, &st) == 0) {
+            const QMutexLocker locker(&HeldHereMutex());
+            HeldHere().append({st.st_dev, st.st_ino});
+        }
         return;
     }
     if (HeldByAnother(error)) {
@@ -252,9 +276,50 @@ FileLock::FileLock(const QString &path, Kind kind) : m_path(path)
 
 FileLock::~FileLock()
 {
+    struct stat st;
+    if (m_state == State::Held && ::fstat(m_fd, &st) == 0) {
+        const QMutexLocker locker(&HeldHereMutex());
+        HeldHere().removeOne(HeldFile{st.st_dev, st.st_ino});
+    }
     // Closing drops the lock; the file stays for the next holder.
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+bool LockHeldElsewhere(const QString &path, QString *holder)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT; // a lock file that cannot be opened tells nothing: held
+    struct stat st;
+    bool elsewhere = false;
+    if (::fstat(fd, &st) == 0) {
+        bool mine = false;
+        {
+            const QMutexLocker locker(&HeldHereMutex());
+            mine = HeldHere().contains(HeldFile{st.st_dev, st.st_ino});
+        }
+        if (!mine) {
+            // The system's table names a holder of this computer without a
+            // lock asked; one of another computer (a shared folder) is found
+            // by asking, and the lock let go at once.
+            const long pid = LockHolderPid(fd);
+            if (pid == ::getpid()) {
+                elsewhere = false;
+            } else if (pid > 0) {
+                elsewhere = true;
+                if (holder)
+                    *holder = DescribeProcess(pid);
+            } else if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+                elsewhere = errno == EWOULDBLOCK || errno == EAGAIN;
+            } else {
+                ::flock(fd, LOCK_UN);
+            }
+        }
+    }
+    ::close(fd);
+    return elsewhere;
 }
 
 QString LockHolderOf(int fd)

@@ -101,6 +101,12 @@ inline constexpr int kSharedLockWaitMs = 5000;
 // The holder of a lock on the file open as `fd`, as FileLock::holder() tells
 // it; "" when it cannot tell.
 QString LockHolderOf(int fd);
+// Whether another program holds the lock file `path` now: asked without
+// waiting and without making the file (none there is no lock held). A lock
+// this process holds (a FileLock of its own, or of the process it was forked
+// from, whose hold it shares) is not another's. `holder` gets the holder as
+// LockHolderOf tells it.
+bool LockHeldElsewhere(const QString &path, QString *holder);
 // Why a lock that another program holds stops the work it guards: `path`
 // and its holder (`holder` "" when not known), as
 //   /srv/kv/.kvfolder.lock is held by user "maria", program "flock",

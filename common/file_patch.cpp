@@ -162,6 +162,13 @@ IoStatus RecoverPatchJournal(const QString &journalPath, const QString &path)
     // Another user's journal is not this user's to carry out.
     if (const QString why = NotThisUsersFile(journal); !why.isEmpty())
         return IoStatus::Fail(IoError::Damaged, RefusedJournalText(journal, why));
+    // Nor is the working files' while a main program holds their folder.
+    const QList<SetKind> kinds = KindsNamed(QFileInfo(journal).fileName());
+    if (!kinds.isEmpty() && OfWorkingFiles(kinds.first()))
+        if (const QString why = WorkingFilesHeldElsewhere(QFileInfo(journal).absolutePath());
+            !why.isEmpty())
+            return IoStatus::Fail(IoError::Failed,
+                                  QStringLiteral("%1 %2").arg(Shown(journal), why));
     const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxPatchJournalSize);
     if (!bytes)
         return bytes.error() == IoError::Missing ? IoStatus() : bytes.status;

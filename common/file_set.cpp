@@ -127,17 +127,6 @@ QString At(const QString &folder, const QString &name)
     return folder + QLatin1Char('/') + name;
 }
 
-QString FolderOf(const QString &journal)
-{
-    const qsizetype slash = journal.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : journal.left(slash);
-}
-
-QString NameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 } // namespace
 
 namespace fileio {
@@ -322,6 +311,14 @@ IoStatus RecoverSet(const QString &journal)
     // is its staging file his to remove.
     if (const QString why = NotThisUsersFile(journal); !why.isEmpty())
         return IoStatus::Fail(IoError::Damaged, RefusedJournalText(journal, why));
+    // The working files are the main program's that holds their folder:
+    // none of their journals is another program's to carry out, undo or
+    // remove meanwhile.
+    if (const QList<SetKind> kinds = KindsNamed(NameOf(journal));
+        !kinds.isEmpty() && OfWorkingFiles(kinds.first()) && Exists(journal))
+        if (const QString why = WorkingFilesHeldElsewhere(FolderOf(journal)); !why.isEmpty())
+            return IoStatus::Fail(IoError::Failed,
+                                  QStringLiteral("%1 %2").arg(Shown(journal), why));
     if (NotThisUsersFile(StagingPath(journal)).isEmpty())
         RemoveUnheldStagingFile(StagingPath(journal)); // a journal that was being written
     if (!Exists(journal))
@@ -342,6 +339,7 @@ IoStatus RecoverSet(const QString &journal)
     if (!j)
         return j.status;
     const QString folder = FolderOf(journal);
+    const QString what = SetDescription(NameOf(journal), *j);
     // Where each user may remove only his own files, another user's member,
     // staging file or backup is not this user's to replace, remove or put
     // back, root's recovery included.
@@ -365,6 +363,12 @@ IoStatus RecoverSet(const QString &journal)
                         RefusedJournalText(journal,
                                            QStringLiteral("names %1, which is not a plain file")
                                                .arg(Shown(name))));
+    // A set acts only on the files it was written beside: one of them
+    // changed since (another study's, written after the set was cut short)
+    // keeps the journal, and every file beside it, as they are.
+    if (const QString why = StaleEntry(folder, *j); !why.isEmpty())
+        return IoStatus::Fail(IoError::Damaged, StaleJournalText(journal, what, why),
+                              IoCause::JournalStays, journal);
     switch (j->phase) {
     case Phase::Prepared:
         DropLeftovers(folder, *j); // no target was touched
@@ -379,7 +383,7 @@ IoStatus RecoverSet(const QString &journal)
         if (IoStatus s = RollForward(journal, *j); !s)
             return IoStatus::Fail(s.error, Exists(journal) ? UnfinishedText(journal, s.message)
                                                            : UndoneText(journal, s.message));
-        return {};
+        return {IoError::None, CarriedOutText(journal, what, false)};
     case Phase::Undoing:
         if (IoStatus s = RollBack(folder, *j); !s)
             return IoStatus::Fail(s.error, UnfinishedText(journal, s.message));
@@ -387,7 +391,7 @@ IoStatus RecoverSet(const QString &journal)
             return IoStatus::Fail(
                 IoError::WriteFailed,
                 NotCarriedOutText(journal, QStringLiteral("it cannot be removed (%1)").arg(why)));
-        return {};
+        return {IoError::None, CarriedOutText(journal, what, true)};
     }
     return {};
 }
@@ -429,6 +433,7 @@ IoStatus FileSet::commit()
     // a member of its kind. A set its own recovery would refuse is never
     // begun.
     Journal j;
+    j.study = m_study;
     for (const Entry &e : m_entries) {
         if (FolderOf(e.target) != folder)
             return refused(
@@ -436,8 +441,11 @@ IoStatus FileSet::commit()
         const QString name = NameOf(e.target);
         const QString staging =
             e.removed ? QString() : NameOf(FittingPath(e.target + kStagingSuffix, kStagingSuffix));
-        j.lines.append(
-            {name, staging, false, NameOf(FittingPath(e.target + kBackupSuffix, kBackupSuffix))});
+        Journal::Line l;
+        l.target = name;
+        l.staging = staging;
+        l.backup = NameOf(FittingPath(e.target + kBackupSuffix, kBackupSuffix));
+        j.lines.append(l);
     }
     // A study or a report under a name the programs ship or keep, where
     // they keep it, is refused as every replace refuses it; only the
@@ -497,11 +505,13 @@ IoStatus FileSet::commit()
         const Entry &e = m_entries[i];
         Journal::Line &l = j.lines[i];
         if (Exists(e.target)) {
+            l.old = IdOf(e.target);
             if (!MakeBackup(e.target, At(folder, l.backup)))
                 return abandon(
                     IoStatus::Fail(IoError::WriteFailed,
                                    QStringLiteral("cannot keep a copy of %1").arg(e.target)));
             l.backedUp = true;
+            l.kept = IdOf(At(folder, l.backup));
         }
         if (e.removed)
             continue;
@@ -528,6 +538,11 @@ IoStatus FileSet::commit()
     for (const std::unique_ptr<NewFile> &f : staged)
         if (IoStatus s = f->sync(); !s)
             return abandon(s);
+    // The commit record names each file as it is now, so that its recovery
+    // acts on these files only.
+    for (Journal::Line &l : j.lines)
+        if (!l.staging.isEmpty())
+            l.staged = IdOf(At(folder, l.staging));
     // The staging files and backups must be on disk before the journal says
     // they are.
     SyncFolderOf(journal);

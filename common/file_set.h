@@ -61,6 +61,9 @@ public:
     void replace(const QString &target, ByteSource source);
     // `target` is removed with the set (a companion the new state has not).
     void remove(const QString &target);
+    // What the set belongs to (the study an open takes up, the study whose
+    // chambers are calculated), named by every line told of its journal.
+    void setStudy(const QString &study) { m_study = study; }
 
     // Recovers an earlier set of the journal, then stages, commits and renames
     // every file. A folder in the place of a target fails it before anything
@@ -78,6 +81,7 @@ private:
         ByteSource source; // when set, in place of `bytes`
     };
     QString m_journal;
+    QString m_study;
     QList<Entry> m_entries;
 };
 

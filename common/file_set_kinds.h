@@ -40,8 +40,9 @@ QStringList ProgramFolderJournalNames();
 // programs ship or keep: the programs and their sound module, the manual,
 // templates, catalogues, defaults, air tables, settings and lists, the
 // editors' working copies, locks and journals. No study or report is saved
-// under such a name, in whatever folder, and no journal of theirs may name
-// one.
+// under such a name where the programs keep it (the program folder, see
+// KeptNameRefusal), nor may a journal of theirs name one there; in any other
+// folder it is a name like any other.
 bool IsKeptFileName(const QString &name);
 
 } // namespace kv

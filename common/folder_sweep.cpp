@@ -4,6 +4,7 @@
 #include "common/file_journal.h"
 #include "common/file_lock.h"
 #include "common/file_set_internal.h"
+#include "common/program_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,12 +96,12 @@ void NoteWhatStays(const QString &journal, QSet<QString> &named, bool &unknown)
         named << l.staging << l.backup;
 }
 
-// Whether `name` is that of a journal the sweep of a folder that stands
-// `where` reads.
-bool SweptJournal(const QString &name, SweptFolder where)
+// Whether `name` is that of a journal the sweep of a folder reads: the
+// program folder's (`program`) reads those of its own kinds too.
+bool SweptJournal(const QString &name, bool program)
 {
     const QList<SetKind> kinds = KindsNamed(name);
-    return !kinds.isEmpty() && !(where == SweptFolder::Other && InProgramFolder(kinds.first()));
+    return !kinds.isEmpty() && (program || !InProgramFolder(kinds.first()));
 }
 
 // A journal of `dir` whose name is not text: what it names is not known.
@@ -113,12 +114,13 @@ bool JournalNamedNotText(const QString &dir)
 
 } // namespace
 
-void RemoveLeftoversOf(const QString &folder, const QStringList &names, SweptFolder where)
+void RemoveLeftoversOf(const QString &folder, const QStringList &names)
 {
     const QString dir = QFileInfo(folder).absoluteFilePath();
+    const bool program = IsProgramFolder(dir);
     // As the sweep holds it: alone, no set runs and a backup is nobody's;
     // held by a set, only a staging file that no writer holds may go.
-    const FolderLock lock(dir, FolderLock::Mode::Alone, where == SweptFolder::Program);
+    const FolderLock lock(dir, FolderLock::Mode::Alone, program);
     if (lock.state() != FolderLock::State::Held && lock.state() != FolderLock::State::Busy)
         return;
     const bool alone = lock.state() == FolderLock::State::Held;
@@ -127,7 +129,7 @@ void RemoveLeftoversOf(const QString &folder, const QStringList &names, SweptFol
     const QStringList entries = QDir(dir).entryList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : entries)
-        if (SweptJournal(name, where) && FormOf(KindsNamed(name).first()) == JournalForm::Set)
+        if (SweptJournal(name, program) && FormOf(KindsNamed(name).first()) == JournalForm::Set)
             NoteWhatStays(dir + QLatin1Char('/') + name, named, unknown);
     if (unknown)
         return;
@@ -135,9 +137,7 @@ void RemoveLeftoversOf(const QString &folder, const QStringList &names, SweptFol
         const QString target = dir + QLatin1Char('/') + name;
         const QString staging = FittingPath(target + kStagingSuffix, kStagingSuffix);
         const QString backup = FittingPath(target + kBackupSuffix, kBackupSuffix);
-        const auto stays = [&](const QString &path) {
-            return named.contains(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
-        };
+        const auto stays = [&](const QString &path) { return named.contains(NameOf(path)); };
         if (!stays(staging) && NotThisUsersFile(staging).isEmpty())
             RemoveUnheldStagingFile(staging);
         if (alone && !stays(backup) && IsPlainFile(backup) && NotThisUsersFile(backup).isEmpty())
@@ -145,9 +145,10 @@ void RemoveLeftoversOf(const QString &folder, const QStringList &names, SweptFol
     }
 }
 
-IoStatus SweepFolder(const QString &folder, SweptFolder where)
+IoStatus SweepFolder(const QString &folder)
 {
     const QString dir = QFileInfo(folder).absoluteFilePath();
+    const bool program = IsProgramFolder(dir);
     // Held alone, the folder has no set under way (every set holds its
     // folder while it runs) and none begins until we let go: its journals
     // can be recovered and its backups removed. Held by a set, only the
@@ -155,7 +156,7 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
     // only when no writer holds them. A lock that could not be asked at all
     // tells nothing of the sets there: nothing is touched, and that is said
     // (a folder this user may not write has nothing to remove).
-    const FolderLock lock(dir, FolderLock::Mode::Alone, where == SweptFolder::Program);
+    const FolderLock lock(dir, FolderLock::Mode::Alone, program);
     switch (lock.state()) {
     case FolderLock::State::Nothing:
         return {};
@@ -183,7 +184,7 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where)
     bool unknown = false;  // a journal that stays cannot be read, or is not ours
     bool journals = false; // a journal is there
     for (const QString &name : names) {
-        if (!SweptJournal(name, where))
+        if (!SweptJournal(name, program))
             continue;
         journals = true;
         const QList<SetKind> kinds = KindsNamed(name);

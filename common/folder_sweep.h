@@ -9,11 +9,6 @@
 
 namespace kv {
 
-// Where a folder that a start sweeps stands: the program folder keeps the
-// journals of its own sets ("CALCSET.TMP" and the rest, see SetKind) beside
-// those of studies and reports; any other folder only the latter.
-enum class SweptFolder { Program, Other };
-
 // What a start does first in `folder`, for every program (see
 // SweepProgramFolders): every set or patch whose journal is there (every
 // kind of SetKind the folder keeps) is finished or undone, then every
@@ -22,8 +17,11 @@ enum class SweptFolder { Program, Other };
 // HeldStandIn) that no running program holds is removed. A set under way in
 // a running program is left alone, and so is every file a journal names
 // that stays. A missing folder, or one this user may not write, is nothing
-// to do. In a folder with the sticky bit, where each user may remove only his
-// own files, only this user's files and the folder owner's are acted on.
+// to do. Which journals a folder keeps follows from the folder itself: the
+// program folder (however it is reached, see IsProgramFolder) keeps those of
+// its own sets ("CALCSET.TMP" and the rest) beside those of studies and
+// reports; any other folder only the latter. In a folder with the sticky bit, where each user may
+// remove only his own files, only this user's files and the folder owner's are acted on.
 //
 // Every journal that cannot be recovered stays, with the files that may be
 // its, and is told with what the user can do: one that cannot be read, is a
@@ -40,7 +38,7 @@ enum class SweptFolder { Program, Other };
 // The status lists every journal the sweep came upon (its notes: carried
 // out or kept, with the line told), and a folder it could not hold (the
 // folder noted as such); the message is made of their lines.
-IoStatus SweepFolder(const QString &folder, SweptFolder where = SweptFolder::Other);
+IoStatus SweepFolder(const QString &folder);
 
 // Removes what interrupted writes of the files `names` (bare names of
 // files in `folder`) left beside them, as SweepFolder removes it, without
@@ -49,8 +47,7 @@ IoStatus SweepFolder(const QString &folder, SweptFolder where = SweptFolder::Oth
 // the folder names while it stays, nor any while a journal there cannot be
 // read (what it names is not known), nor another user's in a folder with the
 // sticky bit. What stays is the next sweep's, which tells what it cannot do.
-void RemoveLeftoversOf(const QString &folder, const QStringList &names,
-                       SweptFolder where = SweptFolder::Other);
+void RemoveLeftoversOf(const QString &folder, const QStringList &names);
 
 // A file a tool writes under a stand-in name, where the locale cannot spell
 // the name asked for, until the tool gives it that name:

@@ -10,17 +10,6 @@ using namespace fileio;
 
 namespace {
 
-QString NameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString FolderOf(const QString &journal)
-{
-    const qsizetype slash = journal.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : journal.left(slash);
-}
-
 // The one kind a journal of that name holds; none for a study's or a
 // report's name until the journal is read, or a name of no kind.
 std::optional<SetKind> OnlyKindNamed(const QString &journal)

@@ -79,7 +79,7 @@ IoStatus SweepProgramFolders()
     const QString program = ProgramFolder();
     IoStatus out;
     const auto add = [&](const IoStatus &s) { TakeSweep(out, s); };
-    add(SweepFolder(program, SweptFolder::Program));
+    add(SweepFolder(program));
     RemoveUnheldWorkingCopies(program);
     // A setting larger than any of ours is damaged: said, and the default
     // folder swept in its place.

@@ -247,7 +247,7 @@ void DeleteWorkFileLeftovers()
 {
     // The file layer removes them, and none that a journal which stays
     // needs: it stays whole for the recovery that carries it out later.
-    RemoveLeftoversOf(ProgramFolder(), WorkFileNames(), SweptFolder::Program);
+    RemoveLeftoversOf(ProgramFolder(), WorkFileNames());
     for (const QString &copy : {kChamberCopyName, kPackagingCopyName, kAirTempsCopyName})
         QFile::remove(ProgramFile(copy));
 }
@@ -441,6 +441,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     // study before is finished over them.
     res.keptJournals = RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
     FileSet set(ProgramFile(kOpenSetFileName));
+    set.setStudy(studyPath);
     for (const QString &n : WorkFileNames())
         if (QFileInfo::exists(ProgramFile(n)))
             set.remove(ProgramFile(n));

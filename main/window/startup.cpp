@@ -60,13 +60,18 @@ const char *const kNewStudyDeletes[] = {
     "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP", "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",
     "LD.KVX",      "TRDATA.KVH",  "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP",  "AIRTEMPS.TMP"};
 
-// What the start tells of the files killed programs left: the journals of
-// the calculation's recovery, then those of the sweep, each told once.
-QString StartSweepText(const IoStatus &recovered, const IoStatus &swept)
+// The journals of the working files that still wait after the start's
+// sweep (the open's, the calculation's): the working files beside them may
+// be one study's in part and another's in part.
+QStringList WaitingWorkSetJournals()
 {
-    IoStatus told = recovered;
-    TakeSweep(told, swept);
-    return SweepText(told);
+    QStringList waiting;
+    for (const QString &name : {kOpenSetFileName, kCalculationSetFileName}) {
+        const QFileInfo journal(ProgramFile(name));
+        if (journal.exists() || journal.isSymLink())
+            waiting << journal.filePath();
+    }
+    return waiting;
 }
 
 // Waits on a timer in an event loop of its own: the splash keeps painting,
@@ -86,7 +91,8 @@ void mainWindowLoad(MDIForm1 &w)
     ProgramState &s = State();
     w.fitToScreen();
     // A calculation killed while it put its outputs in place is finished or
-    // undone before anything reads the working files.
+    // undone before anything reads the working files; a set under way in
+    // the folder is waited for (shown) rather than passed by.
     const IoStatus recovered = RecoverCalculationOutputs();
     // What a program killed before this start left behind (any of the four
     // programs or the tools): the sets of the program, studies and reports
@@ -94,10 +100,12 @@ void mainWindowLoad(MDIForm1 &w)
     // running program holds, the scratch folders of report saves. A journal
     // that cannot be recovered, or that names files it may not, stays (the
     // open or save that needs it refuses with the same words): told here,
-    // with those of the calculation.
+    // with those of the calculation, each once.
     const IoStatus swept = SweepProgramFolders();
-    if (const QString told = StartSweepText(recovered, swept); !told.isEmpty())
-        MsgBox(told, vbExclamation, QStringLiteral("A T T E N T I O N"));
+    IoStatus told = recovered;
+    TakeSweep(told, swept);
+    if (const QString text = SweepText(told); !text.isEmpty())
+        MsgBox(text, vbExclamation, QStringLiteral("A T T E N T I O N"));
     // A settings store that cannot be read is kept, unread and unwritten.
     if (const IoStatus store = SettingsStoreStatus(); !store)
         MsgBox(QStringLiteral("!! The Settings of the Program CANNOT be READ !!\r") + store.message,
@@ -106,7 +114,17 @@ void mainWindowLoad(MDIForm1 &w)
     if (file.exists()) {
         s.ChamberCount = file.count();
         const QStringList linked = LinkedWorkFiles();
-        if (s.ChamberCount == 0) {
+        const QStringList waiting = WaitingWorkSetJournals();
+        if (s.ChamberCount > 0 && !waiting.isEmpty()) {
+            // An open or a calculation cut short, whose journal stays: the
+            // working files may be one study's in part and another's in
+            // part, and are never offered as the old study. The journal is
+            // named (the sweep told why it stays); the study is opened again.
+            s.ChamberCount = 0;
+            s.ContinueOldStudy = kFalse;
+            MsgBox(OldStudyWaitsText(waiting), vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+            KillWorkFiles();
+        } else if (s.ChamberCount == 0) {
             file.remove();
         } else if (linked.contains(kChamberFileName)) {
             // The chambers are in the file the link leads to, which stays;
@@ -256,6 +274,16 @@ QString OldStudyNotCompleteText(const QStringList &missing)
            QStringLiteral("... Missing : < ") + missing.join(QStringLiteral(" > < ")) +
            QStringLiteral(" > ...\r") +
            QStringLiteral("... If Revived, its Chambers show the Default Air Temperatures ...");
+}
+
+QString OldStudyWaitsText(const QStringList &journals)
+{
+    return QStringLiteral("... ATTENTION : An OPEN or a CALCULATION was CUT SHORT : its journal "
+                          "WAITS ...\r... < ") +
+           journals.join(QStringLiteral(" > < ")) +
+           QStringLiteral(" > ...\r... The Working Files may hold Two Studies in Part : the OLD "
+                          "STUDY is NOT offered ...\r... Open the Study again from its Folder "
+                          "...");
 }
 
 QString OldStudyUnreadableText(const QStringList &why)

@@ -12,6 +12,10 @@ class MDIForm1;
 // The message shown before the old-study question when the working set found
 // lacks `missing` (MissingWorkSetMembers).
 QString OldStudyNotCompleteText(const QStringList &missing);
+// The box in place of the old-study question when the journal of an open or
+// a calculation cut short stays (`journals`, their paths): the working files
+// may be two studies' in part, and are not offered; the study is opened again.
+QString OldStudyWaitsText(const QStringList &journals);
 // The box before the old study is offered when files of it cannot be read
 // (UnreadableWorkFiles): what each is, and that they stay.
 QString OldStudyUnreadableText(const QStringList &why);

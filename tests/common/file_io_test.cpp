@@ -3,7 +3,9 @@
 #include "common/file_patch.h"
 #include "common/file_set.h"
 #include "common/folder_sweep.h"
+#include "common/program_folder.h"
 #include "common/record_file.h"
+#include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 
 #include <QDir>
@@ -663,7 +665,19 @@ TEST_F(FileIoTest, RecoveryFinishesOrUndoesACommittedSet)
                            line(old, 0, "B", true) + line(old, 1, "B", true);
             if (c.cIsFolder)
                 j += line(old, 2, "-", true);
-            put(journal, j);
+            if (old) {
+                // Of an earlier release, which did not record the files it
+                // was written beside: kept, and nothing of it done.
+                put(journal, j);
+                const QStringList before = entries();
+                const IoStatus s = RecoverFileSet(at(journal));
+                EXPECT_FALSE(s);
+                EXPECT_TRUE(s.message.contains(QStringLiteral("earlier release")))
+                    << s.message.toStdString();
+                EXPECT_EQ(entries(), before);
+                continue;
+            }
+            put(journal, test::IdentifiedJournal(m_dir.path(), j));
 
             const IoStatus s = RecoverFileSet(at(journal));
             if (c.cIsFolder) {
@@ -792,6 +806,11 @@ class SweepTest : public FileIoTest
 protected:
     void SetUp() override
     {
+        // The folder is the program folder, whose own journals its sweep reads.
+        m_hadHome = qEnvironmentVariableIsSet("KELVARA_HOME");
+        m_home = qgetenv("KELVARA_HOME");
+        qputenv("KELVARA_HOME", QFile::encodeName(m_dir.path()));
+        ResetProgramFolder();
         // The study's set is finished by the sweep, the calculation's dropped.
         plantSet(QStringLiteral("S.kvset~"), {QStringLiteral("S.KVT"), QStringLiteral("S.ait")},
                  "committed");
@@ -809,7 +828,17 @@ protected:
         ASSERT_GE(m_held, 0);
         ASSERT_EQ(::flock(m_held, LOCK_EX), 0);
     }
-    void TearDown() override { ::close(m_held); }
+    void TearDown() override
+    {
+        ::close(m_held);
+        if (m_hadHome)
+            qputenv("KELVARA_HOME", m_home);
+        else
+            qunsetenv("KELVARA_HOME");
+        ResetProgramFolder();
+    }
+    bool m_hadHome = false;
+    QByteArray m_home;
 
     // Files `targets` of generation 'o', saved as generation 'n' by a set of
     // `journal` that was killed at its first step `step`.
@@ -842,7 +871,7 @@ protected:
 
 TEST_F(SweepTest, FinishesEverySetAndRemovesWhatNoRunningProgramHolds)
 {
-    ASSERT_TRUE(SweepFolder(m_dir.path(), SweptFolder::Program));
+    ASSERT_TRUE(SweepFolder(m_dir.path()));
     EXPECT_EQ(entries(), kLeft);
     EXPECT_EQ(get(QStringLiteral("S.KVT")), "new S.KVT");
     EXPECT_EQ(get(QStringLiteral("S.ait")), "new S.ait");
@@ -889,7 +918,7 @@ TEST_F(SweepTest, LeavesASetUnderWayAndEveryJournalAlone)
         ASSERT_TRUE(writer.paused());
         const QStringList underWay = withoutStrays(entries());
         put(QStringLiteral("STRAY.kvnew~"), "left by a kill");
-        ASSERT_TRUE(SweepFolder(m_dir.path(), SweptFolder::Program));
+        ASSERT_TRUE(SweepFolder(m_dir.path()));
         EXPECT_EQ(entries(), underWay);
         EXPECT_TRUE(writer.resume());
         EXPECT_EQ(get(QStringLiteral("L.KVT")), "new");
@@ -897,7 +926,7 @@ TEST_F(SweepTest, LeavesASetUnderWayAndEveryJournalAlone)
         EXPECT_EQ(entries(), before);
     }
     // Once alone, the sweep clears what the kills left.
-    ASSERT_TRUE(SweepFolder(m_dir.path(), SweptFolder::Program));
+    ASSERT_TRUE(SweepFolder(m_dir.path()));
     EXPECT_EQ(entries(), Sorted(kLeft + targets));
 }
 
@@ -907,7 +936,7 @@ TEST_F(SweepTest, LeavesADamagedJournalAndWhatMayBeItsAlone)
 {
     put(QStringLiteral("B.kvset~"), "KVSET 1\ncommit\nR B relative other\n");
     const QStringList before = entries();
-    const IoStatus s = SweepFolder(m_dir.path(), SweptFolder::Program);
+    const IoStatus s = SweepFolder(m_dir.path());
     EXPECT_EQ(s.error, IoError::Unreadable);
     EXPECT_TRUE(s.message.contains(QStringLiteral("B.kvset~"))) << s.message.toStdString();
     QStringList left = entries();
@@ -959,7 +988,7 @@ TEST_F(SweepTest, AFolderLockThatFailsIsToldAndTouchesNothing)
         SCOPED_TRACE(std::strerror(c.answer));
         int mode = -1;
         AnswerFolderLock(c.answer, &mode);
-        const IoStatus s = SweepFolder(m_dir.path(), SweptFolder::Program);
+        const IoStatus s = SweepFolder(m_dir.path());
         SetLockCallHook({});
         EXPECT_EQ(mode, O_RDWR);
         EXPECT_EQ(entries(), c.left);
@@ -972,7 +1001,7 @@ TEST_F(SweepTest, AFolderLockThatFailsIsToldAndTouchesNothing)
                                  .arg(lock, QString::fromLocal8Bit(std::strerror(c.answer))));
     }
     // Taken, it clears the folder, and its lock file stays.
-    ASSERT_TRUE(SweepFolder(m_dir.path(), SweptFolder::Program));
+    ASSERT_TRUE(SweepFolder(m_dir.path()));
     EXPECT_EQ(entries(), kLeft);
     EXPECT_TRUE(QFileInfo::exists(lock));
 }
@@ -1046,13 +1075,25 @@ TEST_F(FileIoTest, AFolderLockIsNoLinkAndNoneIsNeededWhereNothingCanChange)
 // carried out in no part, and the lock file stays as it is.
 TEST_F(FileIoTest, AJournalThatNamesTheFolderLockIsRefused)
 {
+    // The folder is the program folder, whose own journals its sweep reads.
+    const QByteArray home = qgetenv("KELVARA_HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("KELVARA_HOME");
+    qputenv("KELVARA_HOME", QFile::encodeName(m_dir.path()));
+    ResetProgramFolder();
+    const auto restoreHome = qScopeGuard([&] {
+        if (hadHome)
+            qputenv("KELVARA_HOME", home);
+        else
+            qunsetenv("KELVARA_HOME");
+        ResetProgramFolder();
+    });
     const QString lock = at(QStringLiteral(".kvfolder.lock"));
     put(QStringLiteral(".kvfolder.lock"), "lock");
     put(QStringLiteral("L.kvnew~"), "planted");
     put(QStringLiteral("CALCSET.TMP"),
         "KVSET 1\ncommit\nR - " + QUrl::toPercentEncoding(lock) + ' ' +
             QUrl::toPercentEncoding(at(QStringLiteral("L.kvnew~"))) + '\n');
-    const IoStatus s = SweepFolder(m_dir.path(), SweptFolder::Program);
+    const IoStatus s = SweepFolder(m_dir.path());
     EXPECT_EQ(s.error, IoError::Damaged);
     EXPECT_TRUE(s.message.contains(
         QStringLiteral("names .kvfolder.lock, which is not a file its calculation set may change")))

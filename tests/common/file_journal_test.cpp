@@ -1,9 +1,11 @@
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/file_patch.h"
 #include "common/file_set.h"
 #include "common/file_set_kinds.h"
 #include "common/folder_sweep.h"
 #include "common/program_folder.h"
+#include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/write_failures.h"
@@ -173,7 +175,7 @@ TEST_F(JournalTest, APlantedJournalActsOnNothingButItsOwnSet)
         put(journal, planted);
         const QStringList before = entries();
 
-        const IoStatus s = SweepFolder(m_folder, SweptFolder::Program);
+        const IoStatus s = SweepFolder(m_folder);
         EXPECT_FALSE(s);
         EXPECT_EQ(s.error, IoError::Damaged);
         EXPECT_TRUE(s.message.startsWith(at(journal) + QLatin1Char(' ')))
@@ -306,13 +308,14 @@ TEST_F(JournalTest, AFolderReachedByAnotherPathRecoversItsJournals)
 // those it skips or removes: a study journal that is a link, a zeroed one.
 TEST_F(JournalTest, EveryJournalNotCarriedOutIsTold)
 {
+    const ProgramFolderAt program(m_folder);
     put(QStringLiteral("CALCSET.TMP"), "KVSET 2 calculation\ncommit\nD - WALLS.CMB\n");
     put(QStringLiteral("OPENSET.TMP"), "garbage");
     put(QStringLiteral("DEFAULTS.KVSET"), QByteArray(40, '\0'));
     put(QStringLiteral("elsewhere"), "KVSET 2 study\nprepare\n");
     ASSERT_EQ(::symlink("elsewhere", QFile::encodeName(at(QStringLiteral("S.kvset~"))).constData()),
               0);
-    const IoStatus s = SweepFolder(m_folder, SweptFolder::Program);
+    const IoStatus s = SweepFolder(m_folder);
     EXPECT_FALSE(s);
     const QStringList lines = s.message.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 4) << s.message.toStdString();
@@ -585,6 +588,7 @@ TEST_F(JournalTest, ABackslashIsALetterOfAName)
 // user's recovery is run in a child as that user.
 TEST_F(JournalTest, InAStickyFolderARecoveryActsOnlyOnItsOwnUsersFiles)
 {
+    const ProgramFolderAt program(m_folder);
     constexpr uid_t kFolderOwner = 4242, kStranger = 4343, kNobody = 65534;
     const uid_t me = ::geteuid();
     const auto owned = [&](const QString &name, uid_t uid) {
@@ -621,9 +625,9 @@ TEST_F(JournalTest, InAStickyFolderARecoveryActsOnlyOnItsOwnUsersFiles)
             ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), c.sticky ? 01777 : 0777), 0);
             put(QStringLiteral("DATARES.TMP"), "mine");
             put(QStringLiteral("DATARES.TMP.kvnew~"), "planted");
-            const QByteArray journal = QByteArray("KVSET 2 calculation\n") +
-                                       (prepared ? "prepare" : "commit") +
-                                       "\nR B DATARES.TMP DATARES.TMP.kvnew~\n";
+            const QByteArray journal = test::IdentifiedJournal(
+                m_folder, QByteArray("KVSET 2 calculation\n") + (prepared ? "prepare" : "commit") +
+                              "\nR B DATARES.TMP DATARES.TMP.kvnew~\n");
             put(QStringLiteral("CALCSET.TMP"), journal);
             ASSERT_TRUE(owned(QStringLiteral("CALCSET.TMP"), c.journal));
             ASSERT_TRUE(owned(QStringLiteral("DATARES.TMP.kvnew~"), c.staging));
@@ -638,13 +642,12 @@ TEST_F(JournalTest, InAStickyFolderARecoveryActsOnlyOnItsOwnUsersFiles)
             if (c.as) {
                 EXPECT_EQ(test::ExitCodeInChild(c.as,
                                                 [&] {
-                                                    const IoStatus s =
-                                                        SweepFolder(m_folder, SweptFolder::Program);
+                                                    const IoStatus s = SweepFolder(m_folder);
                                                     return s ? 0 : refusedAsTold(s) ? 1 : 2;
                                                 }),
                           c.carriedOut ? 0 : 1);
             } else {
-                const IoStatus s = SweepFolder(m_folder, SweptFolder::Program);
+                const IoStatus s = SweepFolder(m_folder);
                 if (c.carriedOut) {
                     EXPECT_TRUE(s) << s.message.toStdString();
                 } else {
@@ -754,6 +757,7 @@ TEST_F(JournalTest, InAStickyFolderASetOverAnotherUsersFileIsNeverBegun)
 // and told, and the member stays as it was.
 TEST_F(JournalTest, NothingButAPlainFileIsRenamedIntoAMembersPlace)
 {
+    const ProgramFolderAt program(m_folder);
     const QString elsewhere = m_root.filePath(QStringLiteral("elsewhere"));
     {
         QFile f(elsewhere);
@@ -797,7 +801,7 @@ TEST_F(JournalTest, NothingButAPlainFileIsRenamedIntoAMembersPlace)
             put(QStringLiteral("OPENSET.TMP"), journal);
             const QStringList before = entries();
 
-            const IoStatus s = SweepFolder(m_folder, SweptFolder::Program);
+            const IoStatus s = SweepFolder(m_folder);
             EXPECT_EQ(s.error, IoError::Damaged) << s.message.toStdString();
             EXPECT_TRUE(s.message.startsWith(at(QStringLiteral("OPENSET.TMP")) + QLatin1Char(' ')))
                 << s.message.toStdString();
@@ -919,6 +923,203 @@ TEST_F(JournalTest, AJournalWhoseNameIsNotTextIsTold)
     ::unlink(name.constData());
 }
 
+// A journal acts only on the files it was written beside. Planted: the
+// five lines of an earlier release's committed open (which records no
+// file), or of ours naming files that are not the ones there, remove
+// nothing of the study beside them; the journal is kept and told by name.
+TEST_F(JournalTest, APlantedJournalRemovesNoStudyItWasNotWrittenBeside)
+{
+    const ProgramFolderAt program(m_folder);
+    const struct
+    {
+        const char *what;
+        QByteArray journal;
+        const char *told;
+    } cases[] = {
+        {"an earlier release's open",
+         "KVSET 2 open\ncommit\nD - DATARES.TMP\nD - PROSYSK.TMP\nD - AIRTEMPS.TMP\n",
+         "earlier release"},
+        {"ours, naming other files",
+         "KVSET 3 open\ncommit\nO WALK.KVT\n"
+         "D - DATARES.TMP - DATARES.TMP.kvold~ 1:2:3:4:5 - -\n"
+         "D - PROSYSK.TMP - PROSYSK.TMP.kvold~ - - -\n",
+         "DATARES.TMP is not the file it was written beside"},
+        {"ours, a new file over the study",
+         "KVSET 3 open\ncommit\nR - AIRTEMPS.TMP AIRTEMPS.TMP.kvnew~ AIRTEMPS.TMP.kvold~ - - -\n",
+         "AIRTEMPS.TMP.kvnew~ is not the file it was written beside"},
+    };
+    const QStringList study = {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
+                               QStringLiteral("AIRTEMPS.TMP")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &e : entries())
+            QFile::remove(at(e));
+        for (const QString &n : study)
+            put(n, QByteArray(12 * 64, 'c') + n.toLatin1());
+        put(QStringLiteral("AIRTEMPS.TMP.kvnew~"), "planted");
+        put(QStringLiteral("OPENSET.TMP"), c.journal);
+        const IoStatus s = SweepFolder(m_folder);
+        EXPECT_FALSE(s);
+        EXPECT_TRUE(s.message.startsWith(at(QStringLiteral("OPENSET.TMP")) + QLatin1Char(' ')))
+            << s.message.toStdString();
+        EXPECT_TRUE(s.message.contains(QLatin1String(c.told))) << s.message.toStdString();
+        EXPECT_TRUE(s.message.contains(QStringLiteral("kept where it is")));
+        for (const QString &n : study)
+            EXPECT_EQ(get(n), QByteArray(12 * 64, 'c') + n.toLatin1()) << n.toStdString();
+        EXPECT_EQ(get(QStringLiteral("OPENSET.TMP")), c.journal);
+        // What a journal that stays names stays with it.
+        if (c.journal.contains("AIRTEMPS.TMP.kvnew~")) {
+            EXPECT_EQ(get(QStringLiteral("AIRTEMPS.TMP.kvnew~")), "planted");
+        }
+    }
+}
+
+// The journal of an open killed between its renames is carried out over the
+// files it was written beside, and told in a line naming the study; the
+// same journal kept a while (its folder held by another program), while a
+// new study was written, leaves the new study's files as they are.
+TEST_F(JournalTest, AKilledOpensJournalActsOnlyOnTheFilesItWasWrittenBeside)
+{
+    const ProgramFolderAt program(m_folder);
+    const QStringList names = {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
+                               QStringLiteral("AIRTEMPS.TMP")};
+    const auto killedOpen = [&] {
+        for (const QString &e : entries())
+            QFile::remove(at(e));
+        for (const QString &n : names)
+            put(n, "old " + n.toLatin1());
+        ASSERT_TRUE(test::KillAtStepNamed("renamed", [&] {
+                        FileSet set(at(QStringLiteral("OPENSET.TMP")));
+                        set.setStudy(QStringLiteral("/srv/KVFiles/WALK.KVT"));
+                        for (const QString &n : names)
+                            set.replace(at(n), "walk " + n.toLatin1());
+                        return set.commit().ok();
+                    }).killed);
+        ASSERT_TRUE(QFileInfo::exists(at(QStringLiteral("OPENSET.TMP"))));
+    };
+
+    // Carried out, and told.
+    killedOpen();
+    IoStatus s = SweepFolder(m_folder);
+    EXPECT_TRUE(s) << s.message.toStdString();
+    EXPECT_TRUE(s.message.contains(QStringLiteral("OPENSET.TMP (the open of the study "
+                                                  "/srv/KVFiles/WALK.KVT) was carried out")))
+        << s.message.toStdString();
+    for (const QString &n : names)
+        EXPECT_EQ(get(n), "walk " + n.toLatin1()) << n.toStdString();
+    EXPECT_EQ(entries(),
+              (QStringList{QStringLiteral(".kvfolder.lock"), QStringLiteral("AIRTEMPS.TMP"),
+                           QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP")}));
+
+    // Kept a while, then a new study in the working files.
+    killedOpen();
+    for (const QString &n : names) {
+        QFile::remove(at(n));
+        ASSERT_TRUE(ReplaceFile(at(n), "new " + n.toLatin1()));
+    }
+    const QByteArray journal = get(QStringLiteral("OPENSET.TMP"));
+    s = SweepFolder(m_folder);
+    EXPECT_FALSE(s);
+    EXPECT_EQ(s.cause, IoCause::JournalStays);
+    EXPECT_TRUE(s.message.contains(QStringLiteral("(the open of the study /srv/KVFiles/WALK.KVT) "
+                                                  "was not carried out")))
+        << s.message.toStdString();
+    EXPECT_TRUE(s.message.contains(QStringLiteral("is not the file it was written beside")))
+        << s.message.toStdString();
+    for (const QString &n : names)
+        EXPECT_EQ(get(n), "new " + n.toLatin1()) << n.toStdString();
+    EXPECT_EQ(get(QStringLiteral("OPENSET.TMP")), journal);
+}
+
+// While a main program holds the folder, no other program carries out,
+// undoes or removes a journal of its working files: kept and told; once the
+// folder is free, the next sweep carries it out.
+TEST_F(JournalTest, TheWorkingFilesJournalsWaitForTheMainProgramThatHoldsTheFolder)
+{
+    const ProgramFolderAt program(m_folder);
+    put(QStringLiteral("DATARES.TMP"), "old");
+    ASSERT_TRUE(test::KillAtStepNamed("committed", [&] {
+                    FileSet set(at(QStringLiteral("CALCSET.TMP")));
+                    set.replace(at(QStringLiteral("DATARES.TMP")), "calculated");
+                    set.replace(at(QStringLiteral("RESULTS.@@@")), "results");
+                    return set.commit().ok();
+                }).killed);
+    put(QStringLiteral("POWERSET.TMP"), "not looked at");
+    {
+        test::LockHolder main(MainProgramLockName(), m_folder);
+        ASSERT_TRUE(main.held());
+        const QStringList kept = entries();
+        for (const IoStatus &s : {SweepFolder(m_folder), RecoverJournal(at("CALCSET.TMP")),
+                                  RecoverJournal(at("POWERSET.TMP"))}) {
+            EXPECT_FALSE(s);
+            EXPECT_TRUE(s.message.contains(QStringLiteral("waits for the main program that holds "
+                                                          "%1")
+                                               .arg(at(QStringLiteral("KELVARA_MAIN.lock")))))
+                << s.message.toStdString();
+            EXPECT_EQ(entries(), kept);
+        }
+        EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "old");
+    }
+    const IoStatus s = RecoverJournal(at(QStringLiteral("CALCSET.TMP")));
+    EXPECT_TRUE(s) << s.message.toStdString();
+    EXPECT_TRUE(s.message.contains(QStringLiteral("was carried out"))) << s.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "calculated");
+    EXPECT_EQ(get(QStringLiteral("RESULTS.@@@")), "results");
+}
+
+// The program folder is known by what it is: swept by any path (a report
+// saved there, a copy into it), its own journals are read and carried out,
+// and nothing of a set cut short is taken for a leftover.
+TEST_F(JournalTest, TheProgramFolderIsSweptAsItselfByAnyPath)
+{
+    const ProgramFolderAt program(m_folder);
+    const QString link = m_root.filePath(QStringLiteral("by-a-link"));
+    ASSERT_TRUE(QFile::link(m_folder, link));
+    put(QStringLiteral("DATARES.TMP"), "old");
+    put(QStringLiteral("PROSYSK.TMP"), "old");
+    ASSERT_TRUE(test::KillAtStepNamed("renamed", [&] {
+                    FileSet set(at(QStringLiteral("CALCSET.TMP")));
+                    set.replace(at(QStringLiteral("DATARES.TMP")), "new");
+                    set.replace(at(QStringLiteral("PROSYSK.TMP")), "new");
+                    return set.commit().ok();
+                }).killed);
+    const IoStatus s = SweepFolder(link);
+    EXPECT_TRUE(s) << s.message.toStdString();
+    EXPECT_TRUE(s.message.contains(QStringLiteral("was carried out"))) << s.message.toStdString();
+    EXPECT_EQ(get(QStringLiteral("DATARES.TMP")), "new");
+    EXPECT_EQ(get(QStringLiteral("PROSYSK.TMP")), "new");
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("CALCSET.TMP"))));
+}
+
+// A journal's files are of its base as spelt: "walk" and "WALK" are two
+// studies, and the journal of one never removes the other's files.
+TEST_F(JournalTest, AJournalNamesOnlyTheFilesOfItsBaseAsSpelt)
+{
+    const struct
+    {
+        const char *journal;
+        const char *header;
+        const char *member;
+    } cases[] = {{"walk.kvset~", "KVSET 2 study", "WALK.KVT"},
+                 {"R.kvset~", "KVSET 2 report", "r.pdf"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        for (const QString &e : entries())
+            QFile::remove(at(e));
+        const QString member = QString::fromLatin1(c.member);
+        put(member, "the other's");
+        const QByteArray journal = test::IdentifiedJournal(
+            m_folder, QByteArray(c.header) + "\ncommit\nD - " + c.member + '\n');
+        put(QString::fromLatin1(c.journal), journal);
+        const IoStatus s = SweepFolder(m_folder);
+        EXPECT_FALSE(s);
+        EXPECT_TRUE(s.message.contains(member + QStringLiteral(", which is not a file its")))
+            << s.message.toStdString();
+        EXPECT_EQ(get(member), "the other's");
+        EXPECT_EQ(get(QString::fromLatin1(c.journal)), journal);
+    }
+}
+
 // A tool's stand-in for a name the system cannot spell stays while the tool
 // that holds it lives, and goes with the file that held it once the tool was
 // killed; a file of that form that no tool held, or a link, is not ours.
@@ -1025,7 +1226,9 @@ TEST_F(JournalTest, RecoverJournalTakesAnyKindByItsNameAndNotesIt)
         put(QStringLiteral("RESULTS.@@@"), "results");
         const QString journal = at(QString::fromLatin1(c.journal));
         if (c.outcome)
-            put(QString::fromLatin1(c.journal), c.bytes);
+            put(QString::fromLatin1(c.journal), c.bytes.startsWith("KVSET 2 ")
+                                                    ? test::IdentifiedJournal(m_folder, c.bytes)
+                                                    : c.bytes);
         const IoStatus s = RecoverJournal(journal);
         EXPECT_EQ(s.ok(), c.ok) << s.message.toStdString();
         EXPECT_EQ(QFileInfo::exists(at(QStringLiteral("RESULTS.@@@"))), !c.results.isNull());

@@ -329,7 +329,11 @@ TEST_F(Files, AFailedWriteLeavesEveryFileAsItWas)
 TEST_F(Files, StandaloneStartClearsWhatKilledProgramsLeftEverywhere)
 {
     test::Leftovers left(folder.path());
+    // Every journal carried out is told.
+    test::ScriptedMsgBox box;
+    box.expect("were cleared");
     open(DefaultsBuild::Standalone);
+    box.verifyDone();
     left.expectSwept();
 }
 
@@ -343,7 +347,7 @@ TEST_F(Files, EveryStartKnowsTheEditorsJournal)
     SetFileStepHook([&](const char *step) {
         if (std::string(step) == "prepared")
             for (const QString &n : QDir(folder.path()).entryList(QDir::Files))
-                if (!before.contains(n) && folder.readFile(n).startsWith("KVSET 2 "))
+                if (!before.contains(n) && folder.readFile(n).startsWith("KVSET 3 "))
                     journals << n;
     });
     type(form->Cmb51, "55");

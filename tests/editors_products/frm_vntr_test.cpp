@@ -136,7 +136,11 @@ TEST_F(VintoraForm, StartClearsWhatKilledProgramsLeftEverywhere)
 {
     WriteCatalogue(folder);
     test::Leftovers left(folder.path());
+    // Every journal carried out is told.
+    test::ScriptedMsgBox box;
+    box.expect("were cleared");
     open();
+    box.verifyDone();
     left.expectSwept();
 }
 

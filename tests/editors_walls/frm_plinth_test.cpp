@@ -139,6 +139,8 @@ protected:
 TEST_F(Editor, PlinthorStartClearsWhatKilledProgramsLeftEverywhere)
 {
     test::Leftovers left(folder.path());
+    // Every journal carried out is told.
+    boxes.expect("were cleared");
     open(PlinthBuild::Plinthor);
     left.expectSwept();
 }

@@ -147,8 +147,10 @@ TEST_F(ReportToolChecks, AProgramFolderThatCannotBeWrittenStillGivesTheReports)
 }
 
 // A calculation's journal planted in the program folder that names a file
-// of another user's is carried out in no part: the report is made, the file
-// stays, and so does the journal, which kv-report names.
+// of another user's is carried out in no part: the file stays, and so does
+// the journal, which kv-report names; as kv-calc calculates nothing beside
+// a calculation's journal that stays (the outputs may be half replaced),
+// kv-report writes nothing from them.
 TEST_F(ReportToolChecks, AJournalThatNamesAFileElsewhereIsToldAndNotCarriedOut)
 {
     QTemporaryDir elsewhere;
@@ -161,15 +163,18 @@ TEST_F(ReportToolChecks, AJournalThatNamesAFileElsewhereIsToldAndNotCarriedOut)
     const QByteArray journal = "KVSET 1\ncommit\nD - " + QUrl::toPercentEncoding(victim) + '\n';
     folder.writeFile(QStringLiteral("CALCSET.TMP"), journal);
     const ToolRun r = report(QStringLiteral("data"));
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(QFile::exists(workbook(QStringLiteral("data"))));
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(workbook(QStringLiteral("data"))));
     EXPECT_TRUE(QFile::exists(victim));
     EXPECT_EQ(folder.readFile(QStringLiteral("CALCSET.TMP")), journal);
-    EXPECT_EQ(r.err, QStringLiteral("kv-report: %1 names %2, which is not in its own folder; "
-                                    "nothing of it was carried out, and it was kept where it "
-                                    "is. Ask whoever else uses this folder about it; removing "
-                                    "it gives up the change it was keeping\n")
-                         .arg(folder.file(QStringLiteral("CALCSET.TMP")), victim));
+    const QString told = QStringLiteral("%1 names %2, which is not in its own folder; "
+                                        "nothing of it was carried out, and it was kept where it "
+                                        "is. Ask whoever else uses this folder about it; removing "
+                                        "it gives up the change it was keeping")
+                             .arg(folder.file(QStringLiteral("CALCSET.TMP")), victim);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("kv-report: ") + told + QLatin1Char('\n')))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith(QStringLiteral(": nothing written\n"))) << r.err.toStdString();
 }
 
 // A journal in the report's folder that the save cannot carry out is left

@@ -6,6 +6,7 @@
 #include "main/study/studies_folder.h"
 #include "main/study/study_copy.h"
 #include "tests/project/study_fixture.h"
+#include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 
 #include "common/file_io.h"
@@ -260,6 +261,11 @@ TEST_F(FolderTest, TheCopyFormPutsEachStudyInPlaceAsOneSet)
     for (const auto &[step, files] : states) {
         SCOPED_TRACE(step);
         putBack(dest, files);
+        // Put back by their bytes, the files are recorded anew in the journal
+        // that names them, as the set recorded those of the step.
+        for (auto it = files.begin(); it != files.end(); ++it)
+            if (it.key().endsWith(QStringLiteral(".kvset~")))
+                test::RecordJournalFilesAnew(QDir(dest).filePath(it.key()));
         ASSERT_TRUE(RecoverCopyDestination(dest));
         const QMap<QString, QByteArray> now = studyFilesOf(dest);
         const bool isNew =

@@ -7,6 +7,7 @@
 #include "main/records/working_files.h"
 #include "main/study/stored_study.h"
 #include "main/study/study_copy.h"
+#include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/test_folder.h"
@@ -358,10 +359,10 @@ TEST_F(StudySetTest, OpenFinishesAnInterruptedSave)
     write(stored("S.ait.kvold~"), *test::ReadTestFile(stored("S.ait")));
     write(stored("S.ait.kvnew~"), airTemps(2));
     write(stored("S.psk.kvold~"), *test::ReadTestFile(stored("S.psk")));
-    auto enc = [&](const char *n) { return QUrl::toPercentEncoding(stored(n)); };
-    write(StudyJournalPath(m_study), "KVSET 1\ncommit\nR B " + enc("S.KVT") + ' ' +
-                                         enc("S.KVT.kvnew~") + "\nR B " + enc("S.ait") + ' ' +
-                                         enc("S.ait.kvnew~") + "\nD B " + enc("S.psk") + '\n');
+    write(StudyJournalPath(m_study),
+          test::IdentifiedJournal(QFileInfo(m_study).absolutePath(),
+                                  "KVSET 2 study\ncommit\nR B S.KVT S.KVT.kvnew~\nR B S.ait "
+                                  "S.ait.kvnew~\nD B S.psk\n"));
     // A replace that was killed before this set began left its staging file.
     write(stored("S.mdt.kvnew~"), "stray");
     DeleteWorkFiles();
@@ -646,10 +647,10 @@ TEST_F(KeptJournalTest, DeletingTheWorkingFilesKeepsAJournalThatStays)
 // The journal of an open killed once committed, kept only a while (the
 // folder held by another program, or its lock file a link that the user then
 // removes as told): its staging files and backups stay with it through the
-// deletion of the working files, so that the recovery that carries it out
-// later makes the working files that study's, whole, and deletes nothing it
-// was not to delete.
-TEST_F(KeptJournalTest, AnOpensJournalKeptAWhileKeepsItsFilesAndIsCarriedOutWhole)
+// deletion of the working files; the next start finds the files it was
+// written beside gone, and acts on nothing: the journal stays, told, until
+// the user removes it, and nothing it names is made or removed meanwhile.
+TEST_F(KeptJournalTest, AnOpensJournalKeptAWhileKeepsItsFilesAndActsOnNoOther)
 {
     const struct
     {
@@ -693,11 +694,17 @@ TEST_F(KeptJournalTest, AnOpensJournalKeptAWhileKeepsItsFilesAndIsCarriedOutWhol
             if (c.link)
                 QFile::remove(lockFile);
         }
-        // The next start carries it out: the study of the open, whole.
+        // The next start acts on none of it, and tells it.
         const IoStatus swept = SweepProgramFolders();
-        EXPECT_TRUE(swept) << swept.message.toStdString();
-        EXPECT_FALSE(present(kOpenSetFileName));
-        EXPECT_EQ(workSet(), generation(0));
+        EXPECT_FALSE(swept);
+        EXPECT_TRUE(swept.message.contains(QStringLiteral("is not the file it was written beside")))
+            << swept.message.toStdString();
+        EXPECT_TRUE(present(kOpenSetFileName));
+        EXPECT_TRUE(workSet()[kChamberFileName].isNull());
+        EXPECT_EQ(leftovers(), staged);
+        // Removed as told, it gives up the open; its files go with the next start.
+        ASSERT_TRUE(QFile::remove(ProgramFile(kOpenSetFileName)));
+        EXPECT_TRUE(SweepProgramFolders());
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(DeleteWorkFiles().isEmpty());
     }

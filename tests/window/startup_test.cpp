@@ -207,8 +207,12 @@ TEST_F(Startup, StartClearsWhatKilledProgramsLeftEverywhere)
 {
     test::Leftovers left(folder.path());
     test::ScriptedMsgBox box;
+    // Every journal carried out is told.
+    box.expect(QStringLiteral("were cleared"));
     window.reset(StartKelvara(QString()));
     ASSERT_NE(window, nullptr);
+    box.verifyDone();
+    EXPECT_TRUE(box.shown().front().prompt.contains(QStringLiteral("was carried out")));
     left.expectSwept();
 }
 
@@ -610,6 +614,31 @@ TEST_F(Startup, JournalsOfTheCalculationThatStayAreToldAndKept)
         for (auto it = c.planted.begin(); it != c.planted.end(); ++it)
             QFile::remove(folder.file(it.key()));
     }
+}
+
+// An open cut short whose journal stays (here one of an earlier release,
+// which is never acted on) may have left the working files one study's in
+// part and another's in part: the start names the journal that waits and
+// never offers them as the old study; the journal stays.
+TEST_F(Startup, AWorkingFilesJournalThatStaysIsNamedAndTheMixIsNotOffered)
+{
+    writeEarlierStudy();
+    const QByteArray journal = "KVSET 2 open\ncommit\nD - PROSYSK.TMP\n";
+    folder.writeFile(QStringLiteral("OPENSET.TMP"), journal);
+    questions = 0;
+    answers = {};
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("kept where it is"));
+    box.expect(QStringLiteral("the OLD STUDY is NOT offered"));
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    box.verifyDone();
+    EXPECT_EQ(questions, 0);
+    ASSERT_EQ(box.shown().size(), 2u);
+    EXPECT_TRUE(box.shown()[1].prompt.contains(folder.file(QStringLiteral("OPENSET.TMP"))))
+        << box.shown()[1].prompt.toStdString();
+    EXPECT_EQ(folder.readFile(QStringLiteral("OPENSET.TMP")), journal);
+    window.reset();
 }
 
 // What the calculation's recovery at the start did is told by the start,

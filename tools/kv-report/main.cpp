@@ -29,7 +29,9 @@
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
 #include "editors/defaults/files/defaults_files.h"
+#include "main/calc/calculate_all.h"
 #include "main/calc/load_units.h"
+#include "main/calc/results_file.h"
 #include "main/print/reports/report_build.h"
 #include "main/records/working_files.h"
 #include "platform/settings.h"
@@ -224,6 +226,10 @@ int main(int argc, char **argv)
     for (const QString &line : kv::NotesLines(kv::SweepProgramFolders().notes))
         std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
     kv::SetSignsFromLocale();
+    // A calculation whose journal stays may have left its outputs half in
+    // place: nothing is reported from them, as nothing is calculated.
+    if (const kv::IoStatus recovered = kv::RecoverCalculationOutputs(); !recovered)
+        return Fail(1, kv::UnrecoveredOutputsText(recovered) + QStringLiteral(": nothing written"));
 
     // A working file that is there but cannot be read (a pipe or a folder in
     // its place, one larger than any study's) is told, never waited on or

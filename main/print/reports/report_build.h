@@ -60,12 +60,12 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
 // The same, together with the report's printed pages `pdf` (the bytes of a
 // PDF file) at `pdfPath`: when the two share their folder and their name
 // (less the extensions ".xlsx" and ".pdf") they are replaced as one file
-// set, whose journal is
-// SetJournalOf that name (so that a start's sweep of the folder finishes
-// or undoes a save that was killed): after a failure, or a kill at any
-// moment, both are old or both new (the next save into that folder finishes
-// or undoes a set that was killed there, whatever its names). Otherwise each
-// is replaced whole, the PDF first. `swept` as for SaveReport, over both folders.
+// set, whose journal is FilesJournalName of that name (so that a start's
+// sweep of the folder finishes or undoes a save that was killed): after a
+// failure, or a kill at any moment, both are old or both new (the next save
+// under the same names finishes or undoes the one that was killed, before it
+// begins). Otherwise each is replaced whole, the PDF first. `swept` as for SaveReport, over both
+// folders.
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
                            const QByteArray &pdf, bool protectSheet = true,
                            IoStatus *swept = nullptr);
