@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv::test {
 namespace {
@@ -365,9 +367,35 @@ TEST_F(StudyTest, AnOpenRefusedBeforeItBeginsChangesNothingAndSaysSo)
         {"the study's journal refused",
          [&] { writeBytes(studies + QStringLiteral("NEXT.kvset~"), "damaged\n"); },
          "kept where it is", false},
+        // What the open would read and cannot is known before anything goes.
+        {"the study larger than any",
+         [&] { ASSERT_EQ(::truncate(QFile::encodeName(next).constData(), qint64(2) << 30), 0); },
+         "is damaged: it holds 2147483648 bytes", false},
+        {"the study a pipe",
+         [&] {
+             QFile::remove(next);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(next).constData(), 0600), 0);
+         },
+         "(a pipe)", false},
+        {"the study a link to a device",
+         [&] {
+             QFile::remove(next);
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), next));
+         },
+         "is not a plain file", false},
+        {"the study's packaging a pipe",
+         [&] {
+             const QString psk = studies + QStringLiteral("NEXT.psk");
+             QFile::remove(psk);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(psk).constData(), 0600), 0);
+         },
+         "(a pipe)", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        for (const char *ext : {".KVT", ".psk"})
+            QFile::remove(studies + QStringLiteral("NEXT") + QLatin1String(ext));
+        writeStudy(QStringLiteral("NEXT"), chambers(3, 0, QStringLiteral("NEXT STUDY")));
         const QMap<QString, QByteArray> before = {
             {QStringLiteral("DATARES.TMP"), chambers(2, 0, QStringLiteral("OPEN STUDY"))},
             {QStringLiteral("AIRTEMPS.TMP"),
@@ -412,6 +440,9 @@ TEST_F(StudyTest, AnOpenRefusedBeforeItBeginsChangesNothingAndSaysSo)
             QFile::remove(f);
     }
     // Once nothing refuses it the study opens.
+    for (const char *ext : {".KVT", ".psk"})
+        QFile::remove(studies + QStringLiteral("NEXT") + QLatin1String(ext));
+    writeStudy(QStringLiteral("NEXT"), chambers(3, 0, QStringLiteral("NEXT STUDY")));
     EXPECT_EQ(OpenProjectFiles(), OpenOutcome::Opened);
     EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")),
               chambers(3, 0, QStringLiteral("NEXT STUDY")));
