@@ -533,17 +533,20 @@ TEST_F(StudyTest, NonFiniteValuesAreNamedAndTheStudyCountsAsChanged)
     EXPECT_EQ(ReadChamber(2).SpaceTemp, 0.0f);
 }
 
+// A study that cannot be read refuses the open, with the reason, before
+// anything goes: the working files of the study open before stay.
 TEST_F(StudyTest, StudyThatCannotBeReadIsReportedWithTheReason)
 {
     ASSERT_TRUE(QDir().mkpath(studies + QStringLiteral("DIR.KVT")));
+    home.writeFile(QStringLiteral("DATARES.TMP"), chambers(2));
     State().StudyPath = studies + QStringLiteral("DIR.KVT");
     ScriptedMsgBox boxes;
-    boxes.expect(QStringLiteral("... Missing Project Files ...\r"));
-    OpenProjectFiles();
+    boxes.expect(QStringLiteral("... The Study was NOT Opened ...\r"));
+    EXPECT_EQ(OpenProjectFiles(), OpenOutcome::Refused);
     boxes.verifyDone();
-    EXPECT_TRUE(boxes.shown().at(0).prompt.contains(QStringLiteral("DIR.KVT is a folder")));
+    EXPECT_TRUE(boxes.first().prompt.contains(QStringLiteral("DIR.KVT is a folder")));
     EXPECT_EQ(Common().AbortFlag, -1);
-    EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("DATARES.TMP"))));
+    EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")), chambers(2));
 }
 
 TEST_F(StudyTest, CompanionsWrittenInOtherLettersAreFound)
