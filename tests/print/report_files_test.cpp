@@ -160,7 +160,7 @@ TEST_F(ReportFiles, TemplatesAreFoundByTheirNameInAnyLetterCase)
         const char *what;
         const char *told;
     } standIns[] = {{"a folder", "is a folder"},
-                    {"a pipe", "(a pipe)"},
+                    {"a pipe", "is not a plain file (a pipe)"},
                     {"a link to nothing", "is a link to a file that does not exist"}};
     for (const auto &c : standIns) {
         SCOPED_TRACE(c.what);

@@ -316,10 +316,8 @@ TEST_F(ResultsForm, AUnitFileThatCannotBeTakenIsTold)
     test::ScriptedMsgBox boxes;
     boxes.expect(folder.file(QStringLiteral("EXTRAS.DEF")) + QStringLiteral(" is damaged"));
     FrmReslt form;
-    form.show();
+    form.Form_Load();
     boxes.verifyDone();
-    State().UnloadingResults = kTrue;
-    form.close();
 }
 
 // The close asks the one question before a study is left: a new chamber
