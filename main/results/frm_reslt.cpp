@@ -216,7 +216,15 @@ void FrmReslt::Form_Load()
         Opt_ErgUp_Click();
     }
 
-    const std::optional<QString> word = ReadUnitWord();
+    // A unit file that is there but cannot be taken is said, never taken
+    // for a folder with no unit set: the loads are then shown in Kw.
+    const Result<QString> stored = ReadUnitFile();
+    if (!stored && stored.error() != IoError::Missing)
+        MsgBox(QStringLiteral("!! ") + stored.message() +
+                   QStringLiteral(" !!\nThe loads are shown in Kw."),
+               vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    const std::optional<QString> word =
+        stored && !stored->isEmpty() ? std::optional<QString>(*stored) : std::nullopt;
     LoadUnit unit = LoadUnit::Watts;
     if (!word)
         SetUnitFlags(LoadUnit::Kw);

@@ -308,6 +308,18 @@ TEST_F(ResultsForm, ClosingAnUnchangedStudyEndsTheProgram)
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("DATARES.TMP"))));
 }
 
+// A unit file that is there but cannot be taken is said as the form opens,
+// naming it, never taken for a folder with no unit set.
+TEST_F(ResultsForm, AUnitFileThatCannotBeTakenIsTold)
+{
+    folder.writeFile(QStringLiteral("EXTRAS.DEF"), "\"Btu/h\r\n");
+    test::ScriptedMsgBox boxes;
+    boxes.expect(folder.file(QStringLiteral("EXTRAS.DEF")) + QStringLiteral(" is damaged"));
+    FrmReslt form;
+    form.Form_Load();
+    boxes.verifyDone();
+}
+
 // The close asks the one question before a study is left: a new chamber
 // typed on the data form and not stored yet counts as unsaved data there
 // too, also before any chamber is stored.
