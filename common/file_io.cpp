@@ -44,6 +44,12 @@ FileStepHook &StepHook()
     return hook;
 }
 
+ReadCheckedHook &CheckedHook()
+{
+    static ReadCheckedHook hook;
+    return hook;
+}
+
 } // namespace
 
 void Step(const char *name)
@@ -270,13 +276,21 @@ Result<int> OpenForReading(const QString &path, ReadLinks links, qint64 maximumS
     if ((follow ? ::stat(name.constData(), st) : ::lstat(name.constData(), st)) != 0) {
         // A dangling link is as good as no file; a folder on the way that
         // cannot be searched is not.
-        if (errno == ENOENT || errno == ENOTDIR)
+        if (errno == ENOENT || errno == ENOTDIR) {
+            struct stat link;
+            if (follow && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+                return R::Fail(
+                    IoError::Missing,
+                    QStringLiteral("%1 is a link to a file that does not exist").arg(path));
             return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+        }
         return R::Fail(IoError::Unreadable, CannotBeReadText(path, SystemError()));
     }
     if (!S_ISREG(st->st_mode))
         return R::Fail(IoError::Unreadable, NotAPlainFileText(path, st->st_mode),
                        S_ISLNK(st->st_mode) ? IoCause::Link : IoCause::NotPlainFile, path);
+    if (const ReadCheckedHook &hook = CheckedHook())
+        hook(path);
     const int fd =
         ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow ? 0 : O_NOFOLLOW));
     CountFileWork(1, 0, 0);
@@ -826,6 +840,11 @@ FileWork FileWorkDone()
 void SetFileStepHook(FileStepHook hook)
 {
     StepHook() = std::move(hook);
+}
+
+void SetReadCheckedHook(ReadCheckedHook hook)
+{
+    CheckedHook() = std::move(hook);
 }
 
 } // namespace kv

@@ -299,4 +299,11 @@ void CountFileWork(qint64 opens, qint64 bytesRead, qint64 bytesWritten);
 using FileStepHook = std::function<void(const char *step)>;
 void SetFileStepHook(FileStepHook hook);
 
+// For the tests that put another file in the place of one being read
+// between the read's checks and its open: called with the path once what
+// stands there has been found a plain file, before it is opened. Unset in
+// the programs.
+using ReadCheckedHook = std::function<void(const QString &path)>;
+void SetReadCheckedHook(ReadCheckedHook hook);
+
 } // namespace kv

@@ -246,7 +246,16 @@ FileLock::FileLock(const QString &path, Kind kind) : m_path(path)
     // A second name of another file: its note and its mode are not ours to
     // change.
     struct stat st;
-    if (::fstat(m_fd, &st) == 0 && st.st_nlink > 1) {
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // A pipe or a device of that name is no lock file: its lock would
+        // be no one's but this program's, as a folder lock's is refused.
+        m_error = EINVAL;
+        m_openFailed = true;
+        m_failure = QStringLiteral("%1 cannot be opened: it is not a plain file").arg(path);
+        ::close(std::exchange(m_fd, -1));
+        return;
+    }
+    if (st.st_nlink > 1) {
         m_error = EMLINK;
         m_failure = LockHasAnotherNameText(path);
         ::close(std::exchange(m_fd, -1));

@@ -86,6 +86,7 @@ IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding, qint64 
     Result<QByteArray> r =
         ReadFileBytesAtMost(path, maximumSize < 0 ? kQuotedTextMaximum : maximumSize);
     m_ok = r.ok();
+    m_damaged = false;
     if (r)
         m_bytes = std::move(*r.value);
     if (encoding == TextBytes::Utf8) {
@@ -96,6 +97,14 @@ IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding, qint64 
             m_pos = 3; // a byte order mark that an editor put there
     }
     return r.status;
+}
+
+IoStatus QuotedTextDamaged(const QString &path)
+{
+    return IoStatus::Fail(
+        IoError::Damaged,
+        QStringLiteral("%1 is damaged: a line of it is not as it was written").arg(path),
+        IoCause::None, path);
 }
 
 QString QuotedTextReader::decoded(const QByteArray &raw) const
@@ -149,6 +158,7 @@ bool QuotedTextReader::nextValue(QByteArray &raw, bool &quoted)
     if (m_bytes[m_pos] == '"') {
         quoted = true;
         ++m_pos;
+        bool closed = false;
         while (m_pos < n) {
             const char c = m_bytes[m_pos];
             if (c == '"') {
@@ -158,17 +168,32 @@ bool QuotedTextReader::nextValue(QByteArray &raw, bool &quoted)
                     continue;
                 }
                 ++m_pos;
+                closed = true;
                 break;
             }
+            // No text of ours runs past its line: a quote that does not
+            // close on it was lost (or one added).
+            if (IsLineEnd(c) || (static_cast<unsigned char>(c) < 0x20 && c != '\t'))
+                m_damaged = true;
             raw += c;
             ++m_pos;
         }
-        // Anything after the closing quote up to the delimiter is dropped.
-        while (m_pos < n && m_bytes[m_pos] != ',' && !IsLineEnd(m_bytes[m_pos]))
+        if (!closed)
+            m_damaged = true;
+        // Anything after the closing quote up to the delimiter is dropped;
+        // no writer of ours puts anything there but blanks.
+        while (m_pos < n && m_bytes[m_pos] != ',' && !IsLineEnd(m_bytes[m_pos])) {
+            if (!IsBlank(m_bytes[m_pos]))
+                m_damaged = true;
             ++m_pos;
+        }
     } else {
-        while (m_pos < n && m_bytes[m_pos] != ',' && !IsLineEnd(m_bytes[m_pos]))
-            raw += m_bytes[m_pos++];
+        while (m_pos < n && m_bytes[m_pos] != ',' && !IsLineEnd(m_bytes[m_pos])) {
+            const char c = m_bytes[m_pos++];
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\x1a')
+                m_damaged = true;
+            raw += c;
+        }
         raw = raw.trimmed();
     }
     m_lineStart = false;

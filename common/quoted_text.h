@@ -82,6 +82,13 @@ public:
     QStringList readRecord();
 
     bool ok() const { return m_ok; }
+    // True once a value read so far is not as any writer of ours leaves it:
+    // a quoted text that does not close on its own line, anything but
+    // blanks between its closing quote and the next comma or line end, or a
+    // control character (other than a tab) in a value. The
+    // values read from there on are not the file's: a reader that takes the
+    // file tells it as damaged.
+    bool damaged() const { return m_damaged; }
 
 private:
     bool nextValue(QByteArray &raw, bool &quoted);
@@ -90,8 +97,13 @@ private:
     bool m_utf8 = false; // the file's texts are UTF-8
     int m_pos = 0;
     bool m_ok = true;
+    bool m_damaged = false;
     bool m_lineStart = true; // the last delimiter was a line end
 };
+
+// What a reader tells of `path` when its values are damaged (see
+// QuotedTextReader::damaged): Damaged, naming the file.
+IoStatus QuotedTextDamaged(const QString &path);
 
 // Convenience: the first value of a file, "" when the file is missing or
 // holds none.

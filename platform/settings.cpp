@@ -3,7 +3,6 @@
 #include "platform/launcher.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -110,24 +109,15 @@ QString SettingText(const QString &key)
 
 IoStatus SettingsStoreStatus()
 {
+    // The checks of every read of a file: a plain file (a pipe would hang
+    // the store's read), within the bound of its kind.
     const QString file = SettingsFile();
-    const QFileInfo info(file);
-    if (!info.exists())
+    const Result<FileReader> open = FileReader::Open(file, kStoreMaximum);
+    if (open || open.error() == IoError::Missing)
         return {};
-    if (!info.isFile())
-        return IoStatus::Fail(IoError::Unreadable,
-                              QStringLiteral("%1 is not a plain file, and is not read; the "
-                                             "built-in settings serve, and it stays as it is")
-                                  .arg(file));
-    if (info.size() > kStoreMaximum)
-        return IoStatus::Fail(IoError::Damaged,
-                              QStringLiteral("%1 is damaged: it holds %2 bytes, more than any of "
-                                             "ours (%3); the built-in settings serve, and it "
-                                             "stays as it is")
-                                  .arg(file)
-                                  .arg(info.size())
-                                  .arg(kStoreMaximum));
-    return {};
+    IoStatus why = open.status;
+    why.message += QStringLiteral("; the built-in settings serve, and it stays as it is");
+    return why;
 }
 
 IoStatus SetSettingValue(const QString &key, const QVariant &value)

@@ -1,5 +1,6 @@
 #include "platform/sound.h"
 
+#include "common/file_io.h"
 #include "common/program_folder.h"
 #include "platform/msgbox.h"
 #include "platform/sound_module.h"
@@ -19,6 +20,9 @@ namespace kv {
 namespace {
 
 constexpr int kEndWaitMs = 2000;
+// No click sound comes near this size: a larger file is damaged, and not
+// handed to the player, which would read it whole.
+constexpr qint64 kAlertSoundMaximum = 16 * 1024 * 1024;
 int g_endWaitMs = -1;
 
 SoundPlayerMaker &TestMaker()
@@ -160,7 +164,11 @@ bool OpenAlertSound()
     a.release();
     a.path.clear();
     const QString path = ProgramFile(QStringLiteral("echo.wav"));
-    if (!QFileInfo(path).isFile() || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
+        return false;
+    // Only a plain file within the bound of its kind is taken: a pipe or a
+    // device is never opened by the player, nor a file of gigabytes read.
+    if (!FileReader::Open(path, kAlertSoundMaximum))
         return false;
     a.path = path;
     // The player must go before Qt's sample cache does, or the program

@@ -11,7 +11,8 @@ class SoundModulePlayer;
 // The click sound "echo.wav" of the program folder. Opened once at start-up,
 // which only finds the file: the sound and the audio server's client are
 // loaded when it is first made ready or played. Silent without an audio
-// device, the file or the sound module.
+// device, the file or the sound module, and when the file is no plain file
+// or larger than any click sound (false: not opened).
 bool OpenAlertSound();
 // Loads the sound module and has the sound made ready in a thread of its
 // own (the audio server's client, the sample read), if not done yet, so

@@ -46,7 +46,8 @@ std::optional<float> readTableNumber(QString text)
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = text.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    // Kept as a Single: one past its range ("1e39") is no number either.
+    if (!ok || !std::isfinite(static_cast<float>(v)))
         return std::nullopt;
     return static_cast<float>(v);
 }

@@ -3,6 +3,7 @@
 
 #include "main/calc/calculate_all_parts.h"
 
+#include "common/entry_limits.h"
 #include "common/number_text.h"
 #include "common/record_bytes.h"
 #include "editors/products/catalogue/products_catalogue.h"
@@ -454,6 +455,16 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
                       chamberBanner(i, QStringLiteral("THE < Mean Temperature Around > HAS NOT "
                                                       "BEEN SET: SET THE SURROUNDING "
                                                       "TEMPERATURES FIRST")),
+                      QStringLiteral("MeanTemp")});
+    else if (ownAir && !IsWithinLimits(ownAir->MeanTemp, limits::SurroundingTemp))
+        // The mean of temperatures the dialog holds within their limits is
+        // within them too: one past them is no value any dialog stored.
+        noteStop(Step::Input,
+                 Stop{i, Cause::BadValue,
+                      chamberBanner(i, QStringLiteral("THE < Mean Temperature Around, [°C] > OF "
+                                                      "%1 IS NOT A VALID VALUE: SET THE "
+                                                      "SURROUNDING TEMPERATURES AGAIN")
+                                           .arg(ownAir->MeanTemp)),
                       QStringLiteral("MeanTemp")});
     if (m_stopStep <= Step::Wall)
         return;

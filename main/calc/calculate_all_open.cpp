@@ -135,8 +135,9 @@ std::optional<FileReader> openWorkingFile(const QString &path, qint64 maximumSiz
 
 // Items 18 and 19 of "DEFAULT_NIMBO.DEF" (the load increase in % and the
 // position of the running hours); empty texts when the file is missing. One
-// larger than any defaults file stops the calculation, which would else
-// run without the increase.
+// that is there but cannot be taken (larger than any defaults file, or with
+// a damaged line) stops the calculation, which would else run without the
+// increase.
 std::optional<Stop> readDefaultItems(QString *item18, QString *item19)
 {
     const QString path = DefaultsFilePath();
@@ -157,6 +158,10 @@ std::optional<Stop> readDefaultItems(QString *item18, QString *item19)
             break;
         items.append(v);
     }
+    if (in.damaged())
+        return unreadableStop(Cause::Defaults,
+                              QStringLiteral("THE DEFAULTS FILE \"%1\"").arg(fileName(path)),
+                              QuotedTextDamaged(path));
     *item18 = items.value(17);
     *item19 = items.value(18);
     return std::nullopt;

@@ -30,6 +30,11 @@ LambdaCatalogue LambdaCatalogue::read(const QString &path, int lambdaField)
             break;
         c.m_entries.append({values.value(0).trimmed(), values.value(lambdaField)});
     }
+    // A damaged line reads the lines after it as others: none is taken.
+    if (in.damaged()) {
+        c.m_entries.clear();
+        c.m_readError = QuotedTextDamaged(path).message;
+    }
     return c;
 }
 

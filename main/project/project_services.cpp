@@ -116,13 +116,6 @@ bool AskSaveBeforeLeaving()
     return true;
 }
 
-void AskSaveBeforeOpen()
-{
-    const bool typed = typedChamberNoted();
-    if (State().DataChanged != kFalse)
-        AskSaveData(typed);
-}
-
 void ConfirmReplaceFile()
 {
     Beeps(4);
@@ -154,10 +147,9 @@ FileChoice AskProjectFileName(FileDialogMode mode)
     }
     if (!HasExtension(s.StudyPath, kStudyExtension))
         s.StudyPath += kStudyExtension;
-    // A study named to be saved goes into the list once its save has
-    // committed (SaveProjectFiles), never before.
-    if (mode == FileDialogMode::Open)
-        AddToRecentFiles();
+    // A study named goes into the list once its open has succeeded
+    // (OpenProjectFiles) or its save has committed (SaveProjectFiles), never
+    // where its name is chosen.
     return FileChoice::Chosen;
 }
 
@@ -225,14 +217,15 @@ OpenOutcome OpenProjectFiles()
         return OpenOutcome::Refused;
     }
     s.DataChanged = kFalse;
-    if (s.RecallingRecent == kFalse)
-        AddToRecentFiles();
     if (!r.ok) {
         MsgBox(QStringLiteral("... Missing Project Files ...\r") + r.error, vbCritical,
                QStringLiteral(" !!... ATTENTION ...!! "));
         Common().AbortFlag = -1;
         return OpenOutcome::Failed;
     }
+    // Only a study that was opened goes into the recent files.
+    if (s.RecallingRecent == kFalse)
+        AddToRecentFiles();
     s.ChamberCount = r.chamberCount;
     // A journal of the calculation that stays is no reason to refuse the
     // study; that it stays is said, as the start says it.

@@ -11,7 +11,6 @@ namespace kv {
 // DataChanged, StudyPath), as the callers expect.
 
 void KillWorkFiles();      // deletes the working files of the program folder
-void AskSaveBeforeOpen();  // AskSaveData when DataChanged
 void SaveProjectAs();      // the working files become a stored study
 void AskProjectFileName(); // own open/save-as dialog; StudyPath or "Escape"
 void ShowRecentFiles();    // the recent-files dialog

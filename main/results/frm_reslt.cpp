@@ -216,7 +216,15 @@ void FrmReslt::Form_Load()
         Opt_ErgUp_Click();
     }
 
-    const std::optional<QString> word = ReadUnitWord();
+    // A unit file that is there but cannot be taken is said, never taken
+    // for a folder with no unit set: the loads are then shown in Kw.
+    const Result<QString> stored = ReadUnitFile();
+    if (!stored && stored.error() != IoError::Missing)
+        MsgBox(QStringLiteral("!! ") + stored.message() +
+                   QStringLiteral(" !!\nThe loads are shown in Kw."),
+               vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    const std::optional<QString> word =
+        stored && !stored->isEmpty() ? std::optional<QString>(*stored) : std::nullopt;
     LoadUnit unit = LoadUnit::Watts;
     if (!word)
         SetUnitFlags(LoadUnit::Kw);
@@ -488,11 +496,13 @@ void FrmReslt::closeEvent(QCloseEvent *event)
     }
     Common().AbortFlag = 0;
     if (s.DataChanged) {
+        // The one question before the study is left, as the program quits
+        // (Yes or No, no Cancel): false when a save that Yes started did
+        // not complete.
         s.Exiting = kTrue;
-        AskSaveData();
+        const bool saved = AskSaveBeforeLeaving();
         s.Exiting = kFalse;
-        if (Common().AbortFlag != 0) {
-            Common().AbortFlag = 0;
+        if (!saved) {
             DoubleBeep();
             DoubleBeep();
             MsgBox(QStringLiteral("    !! DATA WILL NOT BE SAVED !!    \nDue to an Unacceptable "

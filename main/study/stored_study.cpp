@@ -342,13 +342,20 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
         return refuse(s, false);
     if (IoStatus s = RecoverFileSet(ProgramFile(kOpenSetFileName)); !s)
         return refuse(s, true);
+    // A study file, or a companion, that is there but cannot be read (one
+    // larger than any study, a pipe, a link to a device) refuses the open
+    // as well: it is known before anything goes. Only a study file that is
+    // not there fails it.
     Result<QByteArray> study = ReadFileBytesAtMost(studyPath, StudyFileMaximum(kStudyExtension));
-    if (!study)
-        return fail(study.message());
+    if (!study) {
+        if (study.error() == IoError::Missing)
+            return fail(study.message());
+        return refuse(study.status, false);
+    }
     QByteArray chambers = std::move(*study.value);
     if (const std::optional<QByteArray> converted = ConvertedStudy(chambers)) {
         if (IoStatus s = ReplaceConverted(studyPath, *converted); !s)
-            return fail(s.message);
+            return refuse(s, false);
         chambers = *converted;
     }
 
@@ -384,13 +391,13 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     std::optional<QByteArray> links;
     if (const auto stored = readCompanion(kSimilarityExtension)) {
         if (!*stored)
-            return fail(stored->message());
+            return refuse(stored->status, false);
         links = **stored;
     }
     std::optional<QByteArray> packaging;
     if (const auto stored = readCompanion(kPackagingExtension)) {
         if (!*stored)
-            return fail(stored->message());
+            return refuse(stored->status, false);
         packaging = **stored;
         ForEachRecord(*packaging, kPackagingRecordLength, [&](QByteArray &rec, int n) {
             MendRecord(rec, n, PackagingFloatingFields(), res.badValues);
@@ -401,7 +408,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     QByteArray air;
     if (const auto stored = readCompanion(kAirTempsExtension)) {
         if (!*stored)
-            return fail(stored->message());
+            return refuse(stored->status, false);
         air = **stored;
         ForEachRecord(air, kAirTempsRecordLength, [&](QByteArray &rec, int n) {
             MendRecord(rec, n, AirTempsFloatingFields(), res.badValues);

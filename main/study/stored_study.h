@@ -125,9 +125,11 @@ struct OpenedStudy
 // converts an older study file. What can refuse the open is asked before
 // anything changes: the studies folder or the program folder held, the
 // study's journal or the open's that stays (`refused`: the error says why,
-// and the working files are as they were). A study or
-// companion file that is there but cannot be read fails the open (a missing
-// companion is no failure). A Single or Double that is no finite number is
+// and the working files are as they were); a study or companion file that
+// is there but cannot be read (larger than any, no plain file), or a
+// conversion of an older study file that cannot be stored, refuses it alike.
+// A study file that is missing fails the open (a missing companion is no
+// failure). A Single or Double that is no finite number is
 // bad input: a SpaceTemp is clamped into -40..15 (NaN taken as 0), any other
 // value taken as 0, and each is listed in `badValues`. On failure the working
 // files are removed (DeleteWorkFiles), the journals that stay named in the

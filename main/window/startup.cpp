@@ -112,8 +112,29 @@ void mainWindowLoad(MDIForm1 &w)
                vbExclamation, QStringLiteral("A T T E N T I O N"));
     const ChamberFile file = ChamberWorkFile();
     if (file.exists()) {
-        s.ChamberCount = file.count();
         const QStringList linked = LinkedWorkFiles();
+        // A chamber file that is there but cannot be read (a pipe, a device,
+        // one larger than any study) is neither counted by its size nor
+        // taken for an empty study, whose working files go: what becomes of
+        // them is asked, and a No ends the program with every file as it is.
+        const Result<FileReader> readable =
+            linked.contains(kChamberFileName)
+                ? Result<FileReader>::Fail(IoError::Missing, QString())
+                : FileReader::Open(file.path(), file.maximumSize());
+        if (!readable && readable.error() != IoError::Missing) {
+            s.ChamberCount = 0;
+            s.ContinueOldStudy = kFalse;
+            if (MsgBox(OldStudyCannotBeReadQuestionText(readable.message()),
+                       vbYesNo | vbExclamation | vbDefaultButton2,
+                       QStringLiteral("!!  ATTENTION  !!")) != vbYes) {
+                EndProgram(0);
+                return;
+            }
+            KillWorkFiles();
+            RemoveMaximizeBox(&w);
+            return;
+        }
+        s.ChamberCount = file.count();
         const QStringList waiting = WaitingWorkSetJournals();
         if (s.ChamberCount > 0 && !waiting.isEmpty()) {
             // An open or a calculation cut short, whose journal stays: the
@@ -335,6 +356,13 @@ QString OldStudyLinkedQuestionText(const QStringList &linked, const QStringList 
            kChamberFileName +
            QStringLiteral(" > leads to in the place of the Link, then start the Program "
                           "again ...");
+}
+
+QString OldStudyCannotBeReadQuestionText(const QString &why)
+{
+    return QStringLiteral("... ATTENTION : The OLD STUDY found CANNOT be READ ...\r") + why +
+           QStringLiteral("\r... Delete its Files and start a NEW STUDY ? ...\r") +
+           QStringLiteral("... No : the Program ends and every File stays as it is ...");
 }
 
 QString OldStudyLinksRemovedText(const QStringList &linked)

@@ -36,6 +36,10 @@ QStringList PlainStudyFilesBesideLinks(const QStringList &linked);
 QString OldStudyLinkedQuestionText(const QStringList &linked, const QStringList &plain);
 // The message of an old study whose working files `linked` (the chamber file
 // not among them) were links, removed before it is offered.
+// The question of a start whose chamber file is there but cannot be read
+// (`why`, naming it): Yes deletes the working files for a new study, No
+// ends the program.
+QString OldStudyCannotBeReadQuestionText(const QString &why);
 QString OldStudyLinksRemovedText(const QStringList &linked);
 // The message of a second running copy of this user; `folder` is the program
 // folder where the first one runs, "" when not known.

@@ -72,6 +72,8 @@ TEST(AirChangeTable, RefusesWhatItCannotRead)
         {"one field", "10\r\n"},
         {"three fields", "10,5,3\r\n"},
         {"not a number", "ten,5\r\n"},
+        {"a volume past a Single", "1e39,1\r\n"},
+        {"air changes past a Single", "10,-4e38\r\n"},
     };
     for (const Case &c : cases) {
         const auto rows = ParseAirChangeTable(c.text);

@@ -559,6 +559,22 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
          3,
          C::BadValue,
          {"MeanTemp", "< Mean Temperature Around, [°C] >"}},
+        // A mean of the temperatures the dialog holds within their limits.
+        {"surrounding mean temperature of 1e30",
+         [&](MixedStudy &) { setAir(3, [&](AirTempsRecord &a) { a.MeanTemp = 1e30f; }); },
+         3,
+         C::BadValue,
+         {"MeanTemp", "< Mean Temperature Around, [°C] >", "IS NOT A VALID VALUE"}},
+        {"surrounding mean temperature of 5000",
+         [&](MixedStudy &) { setAir(1, [&](AirTempsRecord &a) { a.MeanTemp = 5000; }); },
+         1,
+         C::BadValue,
+         {"MeanTemp", "< Mean Temperature Around, [°C] > OF 5000"}},
+        {"surrounding mean temperature of -300",
+         [&](MixedStudy &) { setAir(2, [&](AirTempsRecord &a) { a.MeanTemp = -300; }); },
+         2,
+         C::BadValue,
+         {"MeanTemp", "< Mean Temperature Around, [°C] > OF -300"}},
         {"forced k infinite",
          [&](MixedStudy &) { setAir(1, [&](AirTempsRecord &a) { a.ForcedKappa = float(-inf); }); },
          1,
@@ -713,6 +729,43 @@ TEST_F(MixedStudy, AnInputLargerThanAnyOfItsKindStopsTheCalculationUnread)
         EXPECT_FALSE(QFile::exists(dir.file(kResultsFileName)));
         EXPECT_EQ(QFileInfo(path).size(), c.most + 1) << "kept as it is";
         QFile::remove(path);
+    }
+}
+
+// An input of ours with a line that is not as it was written (here a
+// closing quote lost, so that its text would swallow the lines after it) is
+// damaged: the calculation stops naming it, and never reads it as a file
+// with no defaults (the increase falls to 0) or a catalogue without the
+// wall its damaged line hides.
+TEST_F(MixedStudy, AnInputWithADamagedLineStopsTheCalculation)
+{
+    using C = CalculationResult::Cause;
+    const struct
+    {
+        const char *name;
+        int chamber;
+        C cause;
+    } cases[] = {
+        {"DEFAULT_NIMBO.DEF", 0, C::Defaults},
+        {"WALLS.CMB", 1, C::Wall},
+        {"INSUL.CMB", 1, C::Insulation},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString name = QString::fromLatin1(c.name);
+        QByteArray bytes = file(name);
+        const qsizetype close = bytes.indexOf("\"", bytes.indexOf('"') + 1);
+        ASSERT_GT(close, 0);
+        bytes.remove(close, 1);
+        dir.writeFile(name, bytes);
+        const CalculationResult r = CalculateAllChambersCore();
+        EXPECT_EQ(r.status, Status::Stopped);
+        EXPECT_EQ(r.cause, c.cause);
+        EXPECT_EQ(r.chamber, c.chamber);
+        EXPECT_TRUE(r.message.contains(dir.file(name) + QStringLiteral(" is damaged")))
+            << r.message.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.file(kResultsFileName)));
     }
 }
 
@@ -1168,8 +1221,9 @@ TEST_F(MixedStudy, DriverIsRefusedWhileAMainProgramHoldsTheFolder)
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
-// A folder lock that cannot be taken (here a link in the lock file's place,
-// which is never followed) is not a main program running: kv-calc tells it
+// A folder lock that cannot be taken (a link in the lock file's place,
+// which is never followed; a FIFO, which is no lock file, as the folder's
+// own lock refuses it) is not a main program running: kv-calc tells it
 // apart by its own exit status, names the lock file, and writes nothing.
 TEST_F(MixedStudy, DriverTellsALockThatCannotBeTakenByItsOwnStatus)
 {
@@ -1177,19 +1231,27 @@ TEST_F(MixedStudy, DriverTellsALockThatCannotBeTakenByItsOwnStatus)
     if (!QFileInfo(exe).isExecutable())
         GTEST_SKIP() << "kv-calc not built";
     const QString lockFile = LockFilePath(dir.path(), MainProgramLockName());
-    QTemporaryDir elsewhere;
-    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")), lockFile));
-    const QByteArray chambersBefore = file(QStringLiteral("DATARES.TMP"));
-    QProcess p;
-    p.start(exe, {dir.path()});
-    ASSERT_TRUE(p.waitForFinished(-1));
-    EXPECT_EQ(p.exitCode(), 5);
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_TRUE(err.contains(QStringLiteral("KELVARA_MAIN.lock cannot be opened")))
-        << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("nothing calculated"))) << err.toStdString();
-    EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambersBefore);
-    EXPECT_FALSE(QFileInfo::exists(dir.file(kResultsFileName)));
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link");
+        QFile::remove(lockFile);
+        QTemporaryDir elsewhere;
+        if (fifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lockFile).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")), lockFile));
+        const QByteArray chambersBefore = file(QStringLiteral("DATARES.TMP"));
+        QProcess p;
+        p.start(exe, {dir.path()});
+        ASSERT_TRUE(p.waitForFinished(-1));
+        EXPECT_EQ(p.exitCode(), 5);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("KELVARA_MAIN.lock cannot be opened")))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("nothing calculated"))) << err.toStdString();
+        EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambersBefore);
+        EXPECT_FALSE(QFileInfo::exists(dir.file(kResultsFileName)));
+    }
+    QFile::remove(lockFile);
 }
 
 // The folder's own lock file a link: kv-calc says what stands in its way,

@@ -98,6 +98,47 @@ TEST_F(DefaultsFiles, UnitWordChoices)
     EXPECT_EQ(folder.readFile("EXTRAS.DEF"), QByteArray("\"Kcal/h\"\r\n"));
 }
 
+// A defaults or unit file that is there but cannot be taken is damaged,
+// never taken as missing: a line of it not as it was written (a quote lost,
+// so that a text would swallow the lines after it, or a byte past a closing
+// quote), a control character, junk with no quoted word.
+TEST_F(DefaultsFiles, DamagedLinesAreToldNotTakenAsMissing)
+{
+    QByteArray defaults;
+    for (int i = 1; i <= 20; ++i)
+        defaults += "\"" + QByteArray::number(i) + "\"\r\n";
+    const struct
+    {
+        const char *what;
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a closing quote lost", "DEFAULT_NIMBO.DEF", QByteArray(defaults).remove(2, 1)},
+        {"a byte past a closing quote", "DEFAULT_NIMBO.DEF", QByteArray(defaults).insert(3, 'x')},
+        {"a control byte", "DEFAULT_NIMBO.DEF", QByteArray(defaults).replace(1, 1, "\x01")},
+        {"the unit's quote lost", "EXTRAS.DEF", "\"Kw\r\n"},
+        {"junk", "EXTRAS.DEF", QByteArray("Kw\0\x7f\x01\"x", 7)},
+        {"a bare word", "EXTRAS.DEF", "Kw\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.writeFile(QString::fromLatin1(c.name), c.bytes);
+        const QString path = folder.file(QString::fromLatin1(c.name));
+        const IoStatus s = c.name == std::string("EXTRAS.DEF") ? ReadUnitFile().status
+                                                               : ReadDefaultsFile(path).status;
+        EXPECT_EQ(s.error, IoError::Damaged);
+        EXPECT_TRUE(s.message.startsWith(path + QStringLiteral(" is damaged")))
+            << s.message.toStdString();
+        QFile::remove(path);
+    }
+    // As every writer leaves them, they are read.
+    folder.writeFile(QStringLiteral("DEFAULT_NIMBO.DEF"), defaults);
+    EXPECT_TRUE(ReadDefaultsFile(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF"))));
+    folder.writeFile(QStringLiteral("EXTRAS.DEF"), "\"Btu/h\"\r\n\x1a");
+    EXPECT_EQ(ReadUnitFile().value, QStringLiteral("Btu/h"));
+    EXPECT_EQ(ReadUnitFile(folder.file(QStringLiteral("NONE.DEF"))).error(), IoError::Missing);
+}
+
 TEST_F(DefaultsFiles, ShortListsFallBackWhenMissing)
 {
     EXPECT_EQ(FluctList(), DefaultFluctList());

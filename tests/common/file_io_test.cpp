@@ -238,16 +238,52 @@ TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
             SCOPED_TRACE(c.name);
             const QString path = at(QString::fromLatin1(c.name));
             const test::PipeWatch watched = test::RunWatchingForAPipe([&] {
-                const qint64 before = FileWorkDone().bytesRead;
+                const FileWork before = FileWorkDone();
                 const Result<QByteArray> r = way.read(path);
-                const qint64 read = FileWorkDone().bytesRead - before;
+                const qint64 read = FileWorkDone().bytesRead - before.bytesRead;
+                const qint64 opened = FileWorkDone().opens - before.opens;
                 const bool whole = std::string(way.name) != "RecordFile::readRecord";
+                // What is no plain file is refused before it is opened.
+                const bool plain = c.error == IoError::None || c.error == IoError::Damaged;
                 return r.error() == c.error && (r || r.message().startsWith(path)) &&
-                       read == (r ? (whole ? kBound : 4) : 0);
+                       read == (r ? (whole ? kBound : 4) : 0) && opened == (plain ? 1 : 0);
             });
             EXPECT_EQ(watched, test::PipeWatch::Succeeded);
         }
     }
+}
+
+// What stands in a file's place is checked again once it is open: a FIFO
+// put there after the first check (a file of the system's kind that grows
+// as it is read, past the bound) is refused, never read as an empty file
+// nor waited on, and a file that grows past its bound while it is read is
+// damaged, never taken cut at the bound.
+TEST_F(FileIoTest, AReadChecksWhatItOpenedAndWhatItReads)
+{
+    put(QStringLiteral("SWAPPED.TMP"), "plain");
+    const QString swapped = at(QStringLiteral("SWAPPED.TMP"));
+    SetReadCheckedHook([&](const QString &path) {
+        if (path != swapped)
+            return;
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    });
+    const Result<QByteArray> r = ReadFileBytesAtMost(swapped, 1024);
+    SetReadCheckedHook({});
+    EXPECT_EQ(r.error(), IoError::Unreadable);
+    EXPECT_EQ(r.cause(), IoCause::NotPlainFile);
+    EXPECT_TRUE(r.message().startsWith(swapped + QStringLiteral(" is not a plain file (a pipe)")))
+        << r.message().toStdString();
+
+    // The system's status file says it holds 0 bytes and gives more than
+    // this bound as it is read.
+    const QString grows = QStringLiteral("/proc/self/status");
+    const Result<QByteArray> g = ReadFileBytesAtMost(grows, 64);
+    EXPECT_EQ(g.error(), IoError::Damaged);
+    EXPECT_EQ(g.cause(), IoCause::TooLarge);
+    EXPECT_TRUE(
+        g.message().startsWith(grows + QStringLiteral(" is damaged: it holds more than 64")))
+        << g.message().toStdString();
 }
 
 TEST_F(FileIoTest, RecordReadTellsWhyThereIsNoRecord)

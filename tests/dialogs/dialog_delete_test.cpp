@@ -76,8 +76,8 @@ TEST_F(DeleteChamber, MiddleChamberLeavesEveryOtherRecordWithItsOwner)
     boxes.expect(QStringLiteral("!! Chamber Νο : < 3 >, WILL BE DELETED !!"), vbYes);
     DeleteCurrentChamber();
     boxes.verifyDone();
-    EXPECT_EQ(boxes.shown()[0].style, 276);
-    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ΠΡΟΣΟΧΗ   ! ! "));
+    EXPECT_EQ(boxes.first().style, 276);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("  ! !   ΠΡΟΣΟΧΗ   ! ! "));
 
     const int formerly[] = {1, 2, 4, 5};
     const QList<ChamberRecord> chambers = ChamberWorkFile().readAll();

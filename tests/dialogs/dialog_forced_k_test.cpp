@@ -200,7 +200,7 @@ TEST_F(ForcedKappa, ForcingAndClearing)
         boxes.expect(QStringLiteral("will be set automatically from the Wall selected"), c.answer);
         dlg.CmdOK_Click();
         boxes.verifyDone();
-        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ATTENTION   ! ! "));
+        EXPECT_EQ(boxes.first().title, QStringLiteral("  ! !   ATTENTION   ! ! "));
         EXPECT_EQ(dlg.isVisible(), c.open);
         EXPECT_EQ(AirTempsWorkFile().read(2).ForcedKappa, c.stored);
         EXPECT_EQ(State().DataChanged, c.open ? kFalse : kTrue);

@@ -177,7 +177,7 @@ TEST_F(GoToAndPeople, NewLoadsAfterConfirmation)
         boxes.verifyDone();
         const std::string label = (c.sensible + "/" + c.latent).toStdString();
         if (c.asked) {
-            EXPECT_EQ(boxes.shown()[0].style, 292) << label;
+            EXPECT_EQ(boxes.first().style, 292) << label;
         }
         EXPECT_EQ(dlg.isVisible(), !c.stored) << label;
         if (c.stored) {

@@ -53,8 +53,8 @@ TEST_F(Packaging, NewChamberProposesHardPaperAndAsksForTheWeight)
     dlg.show();
     dlg.Cmd_OK_Click();
     boxes.verifyDone();
-    EXPECT_EQ(boxes.shown()[0].style, 16);
-    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("!!... ATTENTION ...!!"));
+    EXPECT_EQ(boxes.first().style, 16);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("!!... ATTENTION ...!!"));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(PackagingWorkFile().exists());
 }

@@ -316,7 +316,7 @@ TEST_F(SimilarChambers, TemplateCannotBecomeSimilar)
         boxes.verifyDone();
         EXPECT_EQ(Common().AbortFlag, c.abort) << "chamber " << c.chamber;
         if (c.boxes) {
-            EXPECT_EQ(boxes.shown()[0].style, 48);
+            EXPECT_EQ(boxes.first().style, 48);
         }
     }
 }

@@ -107,8 +107,8 @@ TEST_F(FrmCLPassTest, TwoDifferentNewPasswordsConflict)
     QTest::mouseClick(dlg.CmdOK, Qt::LeftButton);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.takePassword(), QStringLiteral("abc"));
-    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ATTENTION   ! ! "));
-    EXPECT_EQ(boxes.shown()[0].style, vbOKOnly | vbCritical);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("  ! !   ATTENTION   ! ! "));
+    EXPECT_EQ(boxes.first().style, vbOKOnly | vbCritical);
 }
 
 TEST_F(FrmCLPassTest, AnEmptyNewPasswordNeedsAYes)
@@ -126,7 +126,7 @@ TEST_F(FrmCLPassTest, AnEmptyNewPasswordNeedsAYes)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_TRUE(dlg.okPressed());
     EXPECT_TRUE(dlg.takePassword().isEmpty());
-    EXPECT_EQ(boxes.shown()[0].style, vbYesNo | vbCritical | vbDefaultButton2);
+    EXPECT_EQ(boxes.first().style, vbYesNo | vbCritical | vbDefaultButton2);
 }
 
 TEST_F(FrmCLPassTest, AskListPasswordTellsOkFromClose)

@@ -251,8 +251,8 @@ TEST_F(FrmCLientTest, CorrectingTheCurrentNameMovesTheCurrentNameToo)
     EXPECT_EQ(dlg.SSPanel1->text(), QStringLiteral("B. Beta-Zeta"));
     EXPECT_EQ(field(), password); // the password is kept
     EXPECT_EQ(boxes.shown().size(), 2u);
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("Proceed with Correction")));
-    EXPECT_EQ(boxes.shown()[0].title,
+    EXPECT_TRUE(boxes.first().prompt.contains(QStringLiteral("Proceed with Correction")));
+    EXPECT_EQ(boxes.first().title,
               QStringLiteral("... ADD CORRECTED PROJECT MANAGER's NAME IN LISTH ..."));
 }
 
@@ -273,7 +273,7 @@ TEST_F(FrmCLientTest, RemovingANameRewritesTheRest)
     EXPECT_TRUE(locksWith(QStringLiteral("owl")));
     EXPECT_EQ(PasswordBytes(list(), 2), field());
     EXPECT_EQ(dlg.Lst_Names->currentRow(), 0);
-    EXPECT_EQ(boxes.shown()[0].style, vbYesNo | vbCritical | vbDefaultButton2);
+    EXPECT_EQ(boxes.first().style, vbYesNo | vbCritical | vbDefaultButton2);
 }
 
 TEST_F(FrmCLientTest, TheOneAndOnlyNameStays)

@@ -1,3 +1,4 @@
+#include "common/file_io.h"
 #include "common/program_folder.h"
 #include "platform/common_messages.h"
 #include "platform/disks.h"
@@ -20,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,6 +41,7 @@
 #include <link.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -266,6 +269,51 @@ TEST(Sound, SilentWithoutTheFile)
     const int before = AlertSoundPlayCount();
     PlayAlertSound();
     EXPECT_EQ(AlertSoundPlayCount(), before + 1);
+}
+
+// A sound file that is no plain file (a FIFO, a folder, a link to a device)
+// or larger than any click sound (its header valid, the rest a hole) is not
+// opened, and no player is made for it: the player would read it whole, or
+// wait on it.
+TEST(Sound, ASoundFileThatIsNoClickIsNotOpened)
+{
+    test::TestProgramFolder home;
+    const QString path = home.file(QStringLiteral("echo.wav"));
+    const QByteArray native = QFile::encodeName(path);
+    int made = 0;
+    SetSoundPlayerMaker([&](const QString &) -> SoundModulePlayer * {
+        ++made;
+        return nullptr;
+    });
+    for (const char *what : {"too large", "a pipe", "a folder", "a link to a device"}) {
+        SCOPED_TRACE(what);
+        home.seed({QStringLiteral("echo.wav")});
+        ASSERT_TRUE(OpenAlertSound()) << "a click as shipped is opened";
+        CloseAlertSound();
+        const std::string w = what;
+        if (w == "too large") {
+            ASSERT_EQ(::truncate(native.constData(), qint64(2) << 30), 0);
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+            if (w == "a pipe")
+                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            else if (w == "a folder")
+                ASSERT_TRUE(QDir().mkdir(path));
+            else
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        const qint64 before = FileWorkDone().bytesRead;
+        EXPECT_FALSE(OpenAlertSound());
+        PrepareAlertSound();
+        EXPECT_LT(FileWorkDone().bytesRead - before, 4096);
+        EXPECT_EQ(made, 0);
+        CloseAlertSound();
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+            QDir().rmdir(path);
+        else
+            QFile::remove(path);
+    }
+    SetSoundPlayerMaker({});
 }
 
 // Whether a library whose file name holds `part` is mapped into this process.

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <utility>
 
 namespace kv::printtest {
@@ -150,6 +151,35 @@ TEST_F(ReportFiles, TemplatesAreFoundByTheirNameInAnyLetterCase)
     xl::ReportWorkbook book;
     EXPECT_EQ(OpenReportTemplate(ReportKind::Data, TemplatePassword(), book),
               TemplateProblem::Missing);
+
+    // What is no file under the name is told as what it is, never as a
+    // template not in the folder.
+    const QString path = folder.file(QStringLiteral("KVMINO_D.xlsx"));
+    const struct
+    {
+        const char *what;
+        const char *told;
+    } standIns[] = {{"a folder", "is a folder"},
+                    {"a pipe", "is not a plain file (a pipe)"},
+                    {"a link to nothing", "is a link to a file that does not exist"}};
+    for (const auto &c : standIns) {
+        SCOPED_TRACE(c.what);
+        const std::string what = c.what;
+        if (what == "a folder")
+            ASSERT_TRUE(QDir().mkdir(path));
+        else if (what == "a pipe")
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("none.xlsx")), path));
+        EXPECT_EQ(OpenReportTemplate(ReportKind::Data, TemplatePassword(), book),
+                  TemplateProblem::Unreadable);
+        EXPECT_TRUE(book.error().contains(path + QLatin1Char(' ') + QLatin1String(c.told)))
+            << book.error().toStdString();
+        if (what == "a folder")
+            ASSERT_TRUE(QDir().rmdir(path));
+        else
+            ASSERT_TRUE(QFile::remove(path));
+    }
 
     // A file of that name that is no workbook, or a password that does not
     // open the template.

@@ -4,6 +4,7 @@
 
 #include "tests/print/print_fixture.h"
 
+#include "common/quoted_text.h"
 #include "main/calc/results_file.h"
 #include "main/stats/bad_load.h"
 #include "main/stats/stats_files.h"
@@ -290,6 +291,40 @@ TEST_F(ReportToolChecks, AWorkingFileThatCannotBeReadGivesNoSheet)
             ASSERT_TRUE(QFile::remove(path));
         }
     }
+}
+
+// A unit file that is there but cannot be taken (a FIFO, one larger than
+// any, junk) stops every report that takes its unit from it, told with its
+// name, and nothing is written: never taken as a folder with no unit set.
+TEST_F(ReportToolChecks, AUnitFileThatCannotBeTakenGivesNoReport)
+{
+    const QString path = folder.file(QStringLiteral("EXTRAS.DEF"));
+    const QByteArray native = QFile::encodeName(path);
+    for (const char *what : {"a pipe", "too large", "junk"}) {
+        for (const QString &kind : {QStringLiteral("stats"), QStringLiteral("sheet24")}) {
+            SCOPED_TRACE(std::string(what) + " " + kind.toStdString());
+            QFile::remove(path);
+            int otherEnd = -1;
+            if (what == std::string("a pipe")) {
+                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+                otherEnd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+                ASSERT_GE(otherEnd, 0);
+            } else if (what == std::string("too large")) {
+                folder.writeFile(QStringLiteral("EXTRAS.DEF"), "\"Kw\"\r\n");
+                ASSERT_EQ(::truncate(native.constData(), kQuotedTextMaximum + 1), 0);
+            } else {
+                folder.writeFile(QStringLiteral("EXTRAS.DEF"), QByteArray("Kw\0\x7f\x01\"x", 7));
+            }
+            const ToolRun r = report(kind);
+            if (otherEnd >= 0)
+                ::close(otherEnd);
+            EXPECT_EQ(r.code, 1) << r.out.toStdString();
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("kv-report: ") + path))
+                << r.err.toStdString();
+            expectNoReport(kind);
+        }
+    }
+    QFile::remove(path);
 }
 
 // A results or data workbook of more chambers than it holds is refused

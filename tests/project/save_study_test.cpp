@@ -254,7 +254,7 @@ TEST_F(SaveTest, NoQuestionWithoutChamberData)
     State().DataChanged = kTrue;
     ScriptedMsgBox boxes;
     AskSaveData();
-    AskSaveBeforeOpen();
+    EXPECT_TRUE(AskSaveBeforeLeaving());
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(State().DialogAnswer, QString());
 }

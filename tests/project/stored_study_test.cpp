@@ -17,6 +17,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv::test {
 namespace {
@@ -365,9 +367,35 @@ TEST_F(StudyTest, AnOpenRefusedBeforeItBeginsChangesNothingAndSaysSo)
         {"the study's journal refused",
          [&] { writeBytes(studies + QStringLiteral("NEXT.kvset~"), "damaged\n"); },
          "kept where it is", false},
+        // What the open would read and cannot is known before anything goes.
+        {"the study larger than any",
+         [&] { ASSERT_EQ(::truncate(QFile::encodeName(next).constData(), qint64(2) << 30), 0); },
+         "is damaged: it holds 2147483648 bytes", false},
+        {"the study a pipe",
+         [&] {
+             QFile::remove(next);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(next).constData(), 0600), 0);
+         },
+         "(a pipe)", false},
+        {"the study a link to a device",
+         [&] {
+             QFile::remove(next);
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), next));
+         },
+         "is not a plain file", false},
+        {"the study's packaging a pipe",
+         [&] {
+             const QString psk = studies + QStringLiteral("NEXT.psk");
+             QFile::remove(psk);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(psk).constData(), 0600), 0);
+         },
+         "(a pipe)", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        for (const char *ext : {".KVT", ".psk"})
+            QFile::remove(studies + QStringLiteral("NEXT") + QLatin1String(ext));
+        writeStudy(QStringLiteral("NEXT"), chambers(3, 0, QStringLiteral("NEXT STUDY")));
         const QMap<QString, QByteArray> before = {
             {QStringLiteral("DATARES.TMP"), chambers(2, 0, QStringLiteral("OPEN STUDY"))},
             {QStringLiteral("AIRTEMPS.TMP"),
@@ -412,6 +440,9 @@ TEST_F(StudyTest, AnOpenRefusedBeforeItBeginsChangesNothingAndSaysSo)
             QFile::remove(f);
     }
     // Once nothing refuses it the study opens.
+    for (const char *ext : {".KVT", ".psk"})
+        QFile::remove(studies + QStringLiteral("NEXT") + QLatin1String(ext));
+    writeStudy(QStringLiteral("NEXT"), chambers(3, 0, QStringLiteral("NEXT STUDY")));
     EXPECT_EQ(OpenProjectFiles(), OpenOutcome::Opened);
     EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")),
               chambers(3, 0, QStringLiteral("NEXT STUDY")));
@@ -502,17 +533,20 @@ TEST_F(StudyTest, NonFiniteValuesAreNamedAndTheStudyCountsAsChanged)
     EXPECT_EQ(ReadChamber(2).SpaceTemp, 0.0f);
 }
 
+// A study that cannot be read refuses the open, with the reason, before
+// anything goes: the working files of the study open before stay.
 TEST_F(StudyTest, StudyThatCannotBeReadIsReportedWithTheReason)
 {
     ASSERT_TRUE(QDir().mkpath(studies + QStringLiteral("DIR.KVT")));
+    home.writeFile(QStringLiteral("DATARES.TMP"), chambers(2));
     State().StudyPath = studies + QStringLiteral("DIR.KVT");
     ScriptedMsgBox boxes;
-    boxes.expect(QStringLiteral("... Missing Project Files ...\r"));
-    OpenProjectFiles();
+    boxes.expect(QStringLiteral("... The Study was NOT Opened ...\r"));
+    EXPECT_EQ(OpenProjectFiles(), OpenOutcome::Refused);
     boxes.verifyDone();
-    EXPECT_TRUE(boxes.shown().at(0).prompt.contains(QStringLiteral("DIR.KVT is a folder")));
+    EXPECT_TRUE(boxes.first().prompt.contains(QStringLiteral("DIR.KVT is a folder")));
     EXPECT_EQ(Common().AbortFlag, -1);
-    EXPECT_FALSE(QFileInfo::exists(work(QStringLiteral("DATARES.TMP"))));
+    EXPECT_EQ(home.readFile(QStringLiteral("DATARES.TMP")), chambers(2));
 }
 
 TEST_F(StudyTest, CompanionsWrittenInOtherLettersAreFound)

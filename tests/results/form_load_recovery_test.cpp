@@ -28,7 +28,7 @@ TEST_F(ResultsLoad, AJournalOfTheCalculationThatStaysIsTold)
     FrmReslt form;
     form.Form_Load();
     boxes.verifyDone();
-    EXPECT_TRUE(boxes.shown().front().prompt.contains(QStringLiteral("kept where it is")));
+    EXPECT_TRUE(boxes.first().prompt.contains(QStringLiteral("kept where it is")));
     EXPECT_EQ(folder.readFile(QStringLiteral("POWERSET.TMP")), QByteArray("damaged\n"));
 }
 
@@ -51,7 +51,7 @@ TEST_F(ResultsLoad, AFolderLockThatCannotBeHeldIsHeadedAsCalculateHeadsIt)
         form.Form_Load();
     }
     boxes.verifyDone();
-    EXPECT_FALSE(boxes.shown().front().prompt.contains(QStringLiteral("EARLIER CALCULATION")));
+    EXPECT_FALSE(boxes.first().prompt.contains(QStringLiteral("EARLIER CALCULATION")));
     QFile::remove(lock);
 }
 

@@ -1,6 +1,7 @@
 #include "main/calc/load_units.h"
 #include "main/results/frm_reslt.h"
 #include "main/results/results_totals.h"
+#include "main/state/hooks.h"
 #include "main/window/startup.h"
 #include "platform/modal.h"
 #include "platform/sound.h"
@@ -305,6 +306,39 @@ TEST_F(ResultsForm, ClosingAnUnchangedStudyEndsTheProgram)
     form.close();
     EXPECT_TRUE(ProgramEnding());
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("DATARES.TMP"))));
+}
+
+// A unit file that is there but cannot be taken is said as the form opens,
+// naming it, never taken for a folder with no unit set.
+TEST_F(ResultsForm, AUnitFileThatCannotBeTakenIsTold)
+{
+    folder.writeFile(QStringLiteral("EXTRAS.DEF"), "\"Btu/h\r\n");
+    test::ScriptedMsgBox boxes;
+    boxes.expect(folder.file(QStringLiteral("EXTRAS.DEF")) + QStringLiteral(" is damaged"));
+    FrmReslt form;
+    form.Form_Load();
+    boxes.verifyDone();
+}
+
+// The close asks the one question before a study is left: a new chamber
+// typed on the data form and not stored yet counts as unsaved data there
+// too, also before any chamber is stored.
+TEST_F(ResultsForm, ClosingAsksTheOneQuestionBeforeAStudyIsLeft)
+{
+    State().DataChanged = kTrue;
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("DATARES.TMP"))));
+    const auto before = AppHooks().NoteTypedNewChamber;
+    AppHooks().NoteTypedNewChamber = [] { return true; };
+    test::ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Data has NOT BEEN SAVED"), vbNo);
+    FrmReslt form;
+    form.show();
+    form.close();
+    AppHooks().NoteTypedNewChamber = before;
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown().front().style & 0xF, vbYesNo) << "the program quits: no Cancel";
+    EXPECT_TRUE(ProgramEnding());
 }
 
 TEST_F(ResultsForm, ClosingAfterAFailedSaveKeepsTheStudy)

@@ -437,7 +437,7 @@ TEST_F(SumsForm, SaveUsesTheNameChosenAndAsksBeforeReplacing)
         boxes.expect(QStringLiteral("already exists"), vbNo);
         QTest::mouseClick(f.Cmd_XL, Qt::LeftButton);
         boxes.verifyDone();
-        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !  ATTENTION  ! ! "));
+        EXPECT_EQ(boxes.first().title, QStringLiteral("  ! !  ATTENTION  ! ! "));
     }
     EXPECT_EQ(folder.readFile(QStringLiteral("out.d/Plant_SUMS.xlsx")), before);
     {

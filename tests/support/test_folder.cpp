@@ -130,6 +130,16 @@ int ScriptedMsgBox::answer(const ShownMessage &m)
     return vbCancel;
 }
 
+const ShownMessage &ScriptedMsgBox::first() const
+{
+    static const ShownMessage none{};
+    if (m_shown.empty()) {
+        ADD_FAILURE() << "no message box was shown";
+        return none;
+    }
+    return m_shown.front();
+}
+
 void ScriptedMsgBox::verifyDone() const
 {
     for (size_t i = m_next; i < m_steps.size(); ++i)

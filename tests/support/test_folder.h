@@ -67,6 +67,10 @@ public:
     ScriptedMsgBox &answerAll(int button);
 
     const std::vector<ShownMessage> &shown() const { return m_shown; }
+    // The first box shown. When none was, the test fails here and an empty
+    // box stands in for it, so that what the test reads of it next is
+    // never a box that is not there.
+    const ShownMessage &first() const;
     // Fails the test when expected boxes were not shown.
     void verifyDone() const;
 

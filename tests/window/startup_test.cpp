@@ -501,6 +501,68 @@ TEST_F(Startup, PlainFilesBesideALinkedChamberFileGoOnlyByAnAnswer)
     }
 }
 
+// A chamber file that is there but cannot be read (a pipe, one larger than
+// any study) is neither counted by its size nor taken for an empty study
+// whose files go: what becomes of them is asked, naming it. No ends the
+// program with every file as it is; Yes deletes them, and a new study
+// starts.
+TEST_F(Startup, AChamberFileThatCannotBeReadIsAskedAboutNotTakenAsEmpty)
+{
+    for (const bool pipe : {true, false}) {
+        for (const int answer : {vbNo, vbYes}) {
+            SCOPED_TRACE(std::string(pipe ? "a pipe" : "too large") +
+                         (answer == vbYes ? ", Yes" : ", No"));
+            ResetAll();
+            answerOldStudyQuestions();
+            writeEarlierStudy();
+            const QString path = folder.file(kChamberFileName);
+            const QByteArray native = QFile::encodeName(path);
+            if (pipe) {
+                ASSERT_TRUE(QFile::remove(path));
+                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            } else {
+                ASSERT_EQ(::truncate(native.constData(), ChamberWorkFile().maximumSize() + 1), 0);
+            }
+            const QStringList others = {kPackagingFileName, kAirTempsFileName};
+            QMap<QString, QByteArray> before;
+            for (const QString &name : others)
+                if (exists(name))
+                    before[name] = folder.readFile(name);
+            ASSERT_FALSE(before.isEmpty());
+            questions = 0;
+            test::ScriptedMsgBox box;
+            box.expect(QStringLiteral("... ATTENTION : The OLD STUDY found CANNOT be READ ...\r") +
+                           path,
+                       answer);
+            window.reset(StartKelvara(QString()));
+            box.verifyDone();
+            ASSERT_EQ(box.shown().size(), 1u);
+            EXPECT_EQ(box.shown().front().style & 0xF, vbYesNo);
+            EXPECT_EQ(box.shown().front().style & vbDefaultButton2, vbDefaultButton2);
+            EXPECT_EQ(questions, 0) << "the study is not offered";
+            if (answer == vbNo) {
+                EXPECT_EQ(window, nullptr);
+                EXPECT_TRUE(ProgramEnding());
+                struct stat st;
+                ASSERT_EQ(::lstat(native.constData(), &st), 0);
+                EXPECT_EQ(S_ISFIFO(st.st_mode), pipe);
+                for (auto it = before.begin(); it != before.end(); ++it)
+                    EXPECT_EQ(folder.readFile(it.key()), it.value()) << it.key().toStdString();
+            } else {
+                ASSERT_NE(window, nullptr);
+                EXPECT_FALSE(ProgramEnding());
+                EXPECT_EQ(State().ChamberCount, 0);
+                for (auto it = before.begin(); it != before.end(); ++it)
+                    EXPECT_FALSE(exists(it.key())) << it.key().toStdString();
+            }
+            window.reset();
+            ResetProgramEnding();
+            for (const QString &name : QStringList{kChamberFileName} + others)
+                QFile::remove(folder.file(name));
+        }
+    }
+}
+
 // Links among the working files that hold nothing of the chambers (the
 // results and print files a Calculate makes anew) or among their companions
 // are removed, told, and the study is offered as ever: neither its chambers
@@ -693,8 +755,7 @@ TEST_F(Startup, AStartThatWaitsForItsFolderShowsItAndNamesTheHolder)
     EXPECT_TRUE(watch.waitShown(true));
     EXPECT_FALSE(test::LockWaitWatch::CursorIsWait());
     EXPECT_FALSE(test::LockWaitWatch::NoteShown());
-    EXPECT_TRUE(
-        test::NamesTheFolderHolder(box.shown().front().prompt, folder.path(), holder.pid()));
+    EXPECT_TRUE(test::NamesTheFolderHolder(box.first().prompt, folder.path(), holder.pid()));
 }
 
 TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)

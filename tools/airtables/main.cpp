@@ -5,12 +5,12 @@
 //
 //   kv-airtables OUTPUT [--outside-rh PERCENT] [--room-rh PERCENT]
 
+#include "common/file_io.h"
 #include "main/calc/air_tables.h"
 #include "main/calc/psychrometrics.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -74,9 +74,10 @@ int main(int argc, char **argv)
         }
     }
 
-    QFile f(output);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "kv-airtables: cannot write %s\n", qPrintable(output));
+    // Replaced whole or not at all, never written through a link in its
+    // place: a table of the program folder is a file the programs keep.
+    if (const kv::IoStatus written = kv::ReplaceKeptFile(output, bytes); !written) {
+        std::fprintf(stderr, "kv-airtables: %s\n", qPrintable(written.message));
         return 1;
     }
     return 0;

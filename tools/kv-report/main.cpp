@@ -278,14 +278,25 @@ int main(int argc, char **argv)
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app.emplace(appArgc, appArgv);
     }
+    // The unit of "EXTRAS.DEF" when none is given: a file that is there but
+    // cannot be taken stops the report, which would else be made in a unit
+    // the folder is not set to.
+    std::optional<QString> storedWord;
+    if (!unit) {
+        const kv::Result<QString> word = kv::ReadUnitFile();
+        if (!word && word.error() != kv::IoError::Missing)
+            return Fail(1, word.message());
+        if (word && !word->isEmpty())
+            storedWord = *word;
+    }
     if (statsKind) {
         // The statistics keep the unit word of "EXTRAS.DEF" as it is (Watts
         // when it names none).
         kv::LoadUnit statsUnit = kv::LoadUnit::Watts;
         if (unit)
             statsUnit = *unit;
-        else if (const auto word = kv::ReadUnitWord())
-            kv::UnitFromWord(*word, &statsUnit);
+        else if (storedWord)
+            kv::UnitFromWord(*storedWord, &statsUnit);
         const QString why = kv::MakeStatsKindReport(args[2] == QLatin1String("stats"), statsUnit,
                                                     FlagsOf(statsUnit), out, pdf);
         if (!why.isEmpty())
@@ -299,7 +310,7 @@ int main(int argc, char **argv)
     }
     if (!unit) {
         kv::LoadUnit stored = kv::LoadUnit::Kw;
-        kv::UnitFromWord(kv::ResultsUnit(kv::ReadUnitWord()), &stored);
+        kv::UnitFromWord(kv::ResultsUnit(storedWord), &stored);
         unit = stored;
     }
 

@@ -1,7 +1,8 @@
 // Writes a short click (a decaying 2 kHz burst, 16-bit mono PCM WAV):
 //   kv-mkclick echo.wav
+#include "common/file_io.h"
+
 #include <QByteArray>
-#include <QFile>
 
 #include <cmath>
 #include <cstdint>
@@ -58,9 +59,11 @@ int main(int argc, char **argv)
     PutU32(wav, static_cast<uint32_t>(pcm.size()));
     wav.append(pcm);
 
-    QFile out(QString::fromLocal8Bit(argv[1]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(wav) != wav.size()) {
-        std::fprintf(stderr, "kv-mkclick: cannot write %s\n", argv[1]);
+    // Replaced whole or not at all, never written through a link in its
+    // place: the click of the program folder is a file the programs keep.
+    if (const kv::IoStatus written = kv::ReplaceKeptFile(QString::fromLocal8Bit(argv[1]), wav);
+        !written) {
+        std::fprintf(stderr, "kv-mkclick: %s\n", qPrintable(written.message));
         return 1;
     }
     return 0;

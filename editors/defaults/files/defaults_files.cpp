@@ -95,6 +95,8 @@ Result<QStringList> ReadFileValues(const QString &path, int limit, qint64 maximu
             break;
         values.append(v);
     }
+    if (in.damaged())
+        return Result<QStringList>::Fail(QuotedTextDamaged(path));
     return Result<QStringList>::Of(values);
 }
 
@@ -151,12 +153,34 @@ QString DefaultsGoneLine(const QString &what, const QString &file)
            QStringLiteral(" ...");
 }
 
+Result<QString> ReadUnitFile(const QString &path)
+{
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
+    if (!bytes)
+        return Result<QString>::Fail(bytes.status);
+    // Every writer quotes the word: a first value that is bare is no word
+    // of ours.
+    const QByteArray start = bytes->trimmed();
+    if (!start.isEmpty() && !start.startsWith('"') && !start.startsWith('\x1a'))
+        return Result<QString>::Fail(QuotedTextDamaged(path));
+    QuotedTextReader in(*bytes);
+    const QString word = in.atEnd() ? QString() : in.readText();
+    if (in.damaged())
+        return Result<QString>::Fail(QuotedTextDamaged(path));
+    return Result<QString>::Of(word);
+}
+
+Result<QString> ReadUnitFile()
+{
+    return ReadUnitFile(UnitsFilePath());
+}
+
 std::optional<QString> ReadUnitWord(const QString &path)
 {
-    const std::optional<QStringList> values = ReadValues(path, 1);
-    if (!values || values->isEmpty())
+    const Result<QString> word = ReadUnitFile(path);
+    if (!word || word->isEmpty())
         return std::nullopt;
-    return values->first();
+    return *word;
 }
 
 std::optional<QString> ReadUnitWord()

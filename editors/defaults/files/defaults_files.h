@@ -54,7 +54,15 @@ bool DefaultsEntryMissing(const QString &item, int listSize);
 // Walls") and its catalogue file.
 QString DefaultsGoneLine(const QString &what, const QString &file);
 
-// First value of "EXTRAS.DEF"; nullopt when the file is missing or empty.
+// First value of "EXTRAS.DEF" as stored ("" when it holds none). Missing
+// when there is no such file; one that is there but cannot be taken is told
+// (Unreadable; Damaged when larger than any, with a line not as written or
+// a first value no writer of ours leaves, an unquoted one), never taken as
+// missing.
+Result<QString> ReadUnitFile(const QString &path);
+Result<QString> ReadUnitFile();
+// First value of "EXTRAS.DEF"; nullopt when the file is missing, empty or
+// cannot be taken (ReadUnitFile tells which).
 std::optional<QString> ReadUnitWord(const QString &path);
 std::optional<QString> ReadUnitWord();
 bool WriteUnitWord(const QString &path, const QString &unit);

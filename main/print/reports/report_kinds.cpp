@@ -57,7 +57,11 @@ QString FindTemplate(ReportKind kind)
 {
     const QString base = InfoOf(kind).templateBase;
     const QDir folder(ProgramFolder());
-    const QStringList files = folder.entryList(QDir::Files);
+    // Whatever stands under the name (a folder, a pipe, a link to nothing
+    // as well as a file) is found, so that the read tells what it is: it is
+    // not said to be missing from the folder.
+    const QStringList files =
+        folder.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const char *ext : {".xlsx", ".xls"}) {
         const QString wanted = base + QLatin1String(ext);
         // The exact name first, then the extension in another letter case.

@@ -34,6 +34,8 @@ QString ReportFailureTitle();
 
 // The template of a report in the program folder: <base>.xlsx, else
 // <base>.xls, the extension in any letter case; "" when there is none.
+// Whatever stands under such a name is found (a folder, a pipe, a link to
+// nothing), for the read to tell what it is.
 QString FindTemplate(ReportKind kind);
 
 // The folder the reports are saved in: "ASCII" under the studies folder
