@@ -82,6 +82,10 @@ struct EntryBoxRule
 const QList<EntryBoxRule> &EntryBoxRules();
 const EntryBoxRule *FindEntryBoxRule(const QString &control);
 
+// What the box of `rule` takes, as its tooltip and the note of a key it
+// refuses say; empty for a box that takes anything.
+QString EntryTakesText(const EntryBoxRule &rule, QChar decimalSign);
+
 // Whether a typed character reaches the box. Backspace and Enter are
 // characters 8 and 13; `text` is the box's text before the key.
 bool KeyPasses(KeyFilter filter, QChar typed, QChar decimalSign, const QString &text);
