@@ -558,6 +558,13 @@ void FrmData::wireHandlers()
         if (i >= 0)
             Cmb61S_Click();
     });
+    // A cool-down time typed stays the chamber's; one the form is filled with
+    // (a chamber shown, the defaults) is not typed.
+    connect(Txt81, &QLineEdit::textEdited, this, [this] { CoolingTimeTyped = true; });
+    connect(Txt81, &QLineEdit::textChanged, this, [this] {
+        if (State().EventLock)
+            CoolingTimeTyped = false;
+    });
     // Typing into the A-to-Z list; choosing an entry is no text change.
     connect(Cmb61S->lineEdit(), &QLineEdit::textEdited, this, [this] { Cmb61S_Change(); });
     for (QWidget *w : {static_cast<QWidget *>(Cmb21), static_cast<QWidget *>(Cmb61),

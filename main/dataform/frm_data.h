@@ -172,6 +172,9 @@ public:
     // is the chamber's own, so the panel rule has nothing to tell.
     bool ShowingStoredWall = false;
     bool UnlistedInsulation = false;
+    // The cool-down time on the form was typed by the user for this chamber
+    // (a chamber put on the form clears it): choosing a product keeps it.
+    bool CoolingTimeTyped = false;
     bool UnlistedProduct = false;
     // What the user has been told of such entries (study, chamber, entry).
     QSet<QString> UnlistedTold;
