@@ -27,7 +27,7 @@ public:
         setBackgroundRole(QPalette::ToolTipBase);
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setMargin(3);
-        setWordWrap(true);
+        setTextFormat(Qt::PlainText); // "< a >" is the character, not a tag
         setAttribute(Qt::WA_TransparentForMouseEvents);
         m_timer.setSingleShot(true);
         m_timer.setInterval(kNoteShownMs);
@@ -43,9 +43,17 @@ public:
         m_box = box;
         setText(text);
         QWidget *window = parentWidget();
-        const int room = std::max(120, window->width() - 8);
-        setMaximumWidth(std::min(room, 420));
+        // One line a sentence while the window has the room, else wrapped.
+        setWordWrap(false);
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
         adjustSize();
+        const int room = std::max(120, window->width() - 8);
+        if (width() > room) {
+            setWordWrap(true);
+            setFixedWidth(room);
+            adjustSize();
+        }
         // Under the box, else above it; always inside the window.
         const QPoint at = box->mapTo(window, QPoint(0, box->height() + 2));
         int x = std::clamp(at.x(), 4, std::max(4, window->width() - width() - 4));

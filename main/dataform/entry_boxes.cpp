@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -226,7 +227,7 @@ private:
     void focusIn(QWidget *box, const EntryBoxRule &rule);
     void leave(QWidget *box, const EntryBoxRule &rule);
     void enter(QWidget *box, const EntryBoxRule &rule);
-    void moveOn();
+    void moveOn(QWidget *box);
     // The field's check; on failure its message and the focus back. True
     // when it passed.
     bool check(QWidget *box, int fieldId);
@@ -443,20 +444,19 @@ void EntryBoxes::enter(QWidget *box, const EntryBoxRule &rule)
     case EnterAction::Ignored:
         return;
     case EnterAction::MoveOn:
-        moveOn();
+        moveOn(box);
         return;
     case EnterAction::Check:
         if (check(box, rule.checkId))
-            moveOn();
+            moveOn(box);
         return;
     }
 }
 
-void EntryBoxes::moveOn()
+void EntryBoxes::moveOn(QWidget *box)
 {
     QCoreApplication::processEvents();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(&m_form, &tab);
+    FocusNextEntry(m_form, box);
     QCoreApplication::processEvents();
 }
 
@@ -649,6 +649,42 @@ void EntryBoxes::floorArea()
 }
 
 } // namespace
+
+QList<QWidget *> EntryOrder(const FrmData &form)
+{
+    QList<QWidget *> order;
+    for (const EntryBoxRule &rule : EntryBoxRules()) {
+        order.append(form.findChild<QWidget *>(QLatin1String(rule.control)));
+        const QLatin1String control(rule.control);
+        if (control == QLatin1String("Txt33"))
+            order.append(static_cast<QWidget *>(form.CmdMean));
+        else if (control == QLatin1String("CboTin"))
+            order << static_cast<QWidget *>(form.Cmb61) << static_cast<QWidget *>(form.Cmb61S);
+    }
+    order.removeAll(nullptr);
+    return order;
+}
+
+void FocusNextEntry(FrmData &form, QWidget *from)
+{
+    // An editable list's own edit stands for the list.
+    while (from && from->parentWidget() && qobject_cast<QComboBox *>(from->parentWidget()))
+        from = from->parentWidget();
+    const QList<QWidget *> order = EntryOrder(form);
+    const qsizetype at = order.indexOf(from);
+    if (at < 0) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &tab);
+        return;
+    }
+    for (qsizetype k = 1; k < order.size(); ++k) {
+        QWidget *w = order.at((at + k) % order.size());
+        if (FrmData::IsShown(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
 
 void InstallEntryBoxes(FrmData &form)
 {

@@ -7,12 +7,14 @@
 #include "main/dataform/catalogue_lists.h"
 #include "main/dataform/data_form_input.h"
 #include "main/dataform/data_form_menus.h"
+#include "main/dataform/entry_boxes.h"
 #include "main/dataform/frm_data.h"
 #include "main/state/hooks.h"
 #include "platform/modal.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +36,22 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
-class KeepTyped : public ::testing::Test
+// The control that has the focus; an editable list's edit stands for the
+// list.
+QWidget *Focused()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (w && qobject_cast<QComboBox *>(w->parentWidget()))
+        w = w->parentWidget();
+    return w;
+}
+
+QString Name(const QWidget *w)
+{
+    return w ? w->objectName() : QStringLiteral("<none>");
+}
+
+class TypedChamber : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -102,13 +119,40 @@ protected:
         EXPECT_TRUE(form->Opt91->isChecked()) << editor;
     }
 
+    QRect place(const QWidget *w) const { return QRect(w->mapTo(form.get(), QPoint()), w->size()); }
+    const QGroupBox *frameOf(const QWidget *w) const
+    {
+        for (const QWidget *p = w; p && p != form.get(); p = p->parentWidget())
+            if (auto *g = qobject_cast<const QGroupBox *>(p))
+                return g;
+        return nullptr;
+    }
+    // Tab from the title once round the form.
+    QList<QWidget *> walk()
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.answerAll(vbOK); // a box left is checked on the way
+        form->Txt100->setFocus(Qt::TabFocusReason);
+        Settle();
+        QList<QWidget *> seen{Focused()};
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            Settle();
+            QWidget *w = Focused();
+            if (w == seen.first())
+                break;
+            seen.append(w);
+        }
+        return seen;
+    }
+
     test::TestProgramFolder folder;
     std::unique_ptr<FrmData> form;
 };
 
 // Closing either editor reads the lists and the defaults again: what was
 // typed stays, the boxes not touched take the new defaults.
-TEST_F(KeepTyped, ClosingAnEditorKeepsWhatWasTyped)
+TEST_F(TypedChamber, ClosingAnEditorKeepsWhatWasTyped)
 {
     Hooks &h = AppHooks();
     h.ShowDefaultsEditor = [this] {
@@ -140,7 +184,7 @@ TEST_F(KeepTyped, ClosingAnEditorKeepsWhatWasTyped)
 
 // A wall taken out of the catalogue while it was chosen is chosen no more:
 // its list says so, greyed and in its tooltip, and one message tells it.
-TEST_F(KeepTyped, AnEntryGoneFromItsCatalogueIsToldAtItsList)
+TEST_F(TypedChamber, AnEntryGoneFromItsCatalogueIsToldAtItsList)
 {
     AppHooks().ShowWallsEditor = [this] {
         QList<WallEntry> walls = FixtureWalls();
@@ -168,7 +212,7 @@ TEST_F(KeepTyped, AnEntryGoneFromItsCatalogueIsToldAtItsList)
 
 // Choosing a product keeps a cool-down time typed for the chamber, or
 // stored with it; only a box without one takes the default time.
-TEST_F(KeepTyped, ChoosingAProductKeepsTheCoolDownTimeOfTheChamber)
+TEST_F(TypedChamber, ChoosingAProductKeepsTheCoolDownTimeOfTheChamber)
 {
     test::ScriptedMsgBox boxes;
     boxes.answerAll(vbOK);
@@ -197,7 +241,7 @@ TEST_F(KeepTyped, ChoosingAProductKeepsTheCoolDownTimeOfTheChamber)
 
 // A key a box does not take is refused where it is typed, with a note at
 // the box that says what the box takes; the boxes' tooltips say it too.
-TEST_F(KeepTyped, ARefusedKeyIsToldAtItsBox)
+TEST_F(TypedChamber, ARefusedKeyIsToldAtItsBox)
 {
     test::ScriptedMsgBox boxes;
     boxes.answerAll(vbOK);
@@ -238,6 +282,110 @@ TEST_F(KeepTyped, ARefusedKeyIsToldAtItsBox)
     EXPECT_FALSE(RefusedKeyNote(form->Txt31));
     EXPECT_TRUE(form->Txt21->toolTip().contains(QLatin1String("Minus Sign")));
     EXPECT_TRUE(form->Txt31->toolTip().contains(QLatin1String("Decimal Sign")));
+}
+
+// Tab goes through the form as the screen reads, in both arrangements:
+// each frame once, the frames column by column, each frame's controls top
+// to bottom and left to right; the boxes to fill keep the order Enter takes
+// them in.
+TEST_F(TypedChamber, TabFollowsTheScreen)
+{
+    for (const bool narrow : {false, true}) {
+        const char *arrangement = narrow ? "two columns" : "three columns";
+        form->resize(narrow ? 780 : 1260, 900);
+        form->show();
+        form->ArrangeFor(narrow ? 700 : 4000);
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_EQ(form->IsNarrow(), narrow);
+        Settle();
+
+        const QList<QWidget *> seen = walk();
+        ASSERT_GT(seen.size(), 30) << arrangement;
+        const int tol = 4;
+        QList<const QGroupBox *> framesSeen;
+        int lowest = 0; // the bottom of every frame read so far
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            const QGroupBox *f = frameOf(seen[i]);
+            ASSERT_TRUE(f) << Name(seen[i]).toStdString() << " lies in no frame";
+            if (i > 0 && f == frameOf(seen[i - 1])) {
+                // Within a frame: below, or on the same line to the right.
+                const QRect a = place(seen[i - 1]);
+                const QRect b = place(seen[i]);
+                const bool below = b.center().y() > a.center().y() + tol;
+                const bool right =
+                    std::abs(b.center().y() - a.center().y()) <= tol && b.left() >= a.right() - tol;
+                EXPECT_TRUE(below || right)
+                    << arrangement << ": " << Name(seen[i - 1]).toStdString() << " -> "
+                    << Name(seen[i]).toStdString();
+                continue;
+            }
+            EXPECT_FALSE(framesSeen.contains(f))
+                << arrangement << ": Tab comes back to " << Name(f).toStdString() << " at "
+                << Name(seen[i]).toStdString();
+            if (!framesSeen.isEmpty()) {
+                // The next frame: under the last one in its column, the top
+                // of the next column to the right, or below all read so far.
+                const QRect a = framesSeen.last()->geometry();
+                const QRect b = f->geometry();
+                const bool sameColumn = b.left() < a.right() && a.left() < b.right();
+                const bool under = sameColumn && b.top() >= a.bottom() - tol;
+                const bool nextColumn = b.left() >= a.right() - tol && b.top() < a.top() + tol;
+                const bool newBand = b.top() >= lowest - tol;
+                EXPECT_TRUE(under || nextColumn || newBand)
+                    << arrangement << ": " << Name(framesSeen.last()).toStdString() << " -> "
+                    << Name(f).toStdString();
+            }
+            framesSeen.append(f);
+            lowest = std::max(lowest, f->geometry().bottom());
+        }
+        // Every frame with a control to take is taken.
+        for (const char *name : {"Frame1", "Frame2", "Frame3", "Frame4", "Frame5", "Frame6",
+                                 "Frame7", "Frame8", "Frame9"})
+            EXPECT_TRUE(framesSeen.contains(form->findChild<QGroupBox *>(name)))
+                << arrangement << ": " << name;
+
+        // The boxes to fill in the order Enter takes them, from the name
+        // round to the title.
+        QList<QWidget *> entries;
+        const QList<QWidget *> order = EntryOrder(*form);
+        const qsizetype name = seen.indexOf(static_cast<QWidget *>(form->Txt11));
+        ASSERT_GE(name, 0);
+        for (qsizetype k = 0; k < seen.size(); ++k)
+            if (QWidget *w = seen[(name + k) % seen.size()]; order.contains(w))
+                entries.append(w);
+        QList<QWidget *> expected;
+        for (QWidget *w : order)
+            if (FrmData::IsShown(w) && w->isEnabled())
+                expected.append(w);
+        QStringList got, want;
+        for (QWidget *w : entries)
+            got << Name(w);
+        for (QWidget *w : expected)
+            want << Name(w);
+        EXPECT_EQ(got.join(' ').toStdString(), want.join(' ').toStdString()) << arrangement;
+    }
+}
+
+// Enter passes the buttons Tab takes: from the appliances' hours to the
+// entering air, from the product to its loading, from the cool-down time to
+// the title.
+TEST_F(TypedChamber, EnterGoesToTheNextBoxToFill)
+{
+    test::ScriptedMsgBox boxes;
+    boxes.answerAll(vbOK);
+    const std::pair<QWidget *, QWidget *> steps[] = {
+        {form->Txt11, form->Txt21}, {form->Txt56, form->CboTin}, {form->CboTin, form->Cmb61},
+        {form->Cmb61, form->Txt61}, {form->Txt62, form->Txt71},  {form->Txt81, form->Txt100},
+        {form->Cmb44, form->Txt51}};
+    for (const auto &[from, to] : steps) {
+        from->setFocus(Qt::TabFocusReason);
+        Settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(Name(Focused()).toStdString(), Name(to).toStdString())
+            << "Enter from " << Name(from).toStdString();
+    }
 }
 
 } // namespace
