@@ -7,6 +7,7 @@
 #include "common/widgets/form_helpers.h"
 #include "main/dataform/data_form_messages.h"
 #include "main/dataform/frm_data.h"
+#include "main/dataform/keep_typed.h"
 #include "main/dataform/product_selection.h"
 #include "main/project/project_services.h"
 #include "main/records/working_files.h"
@@ -88,13 +89,17 @@ int32_t ChamberFileLength()
     return exists ? length : -1;
 }
 
-void ReloadListsAndDefaults()
+// After an editor: the lists and the defaults read again, what the user
+// typed into the chamber kept.
+void ReloadListsAndDefaults(FrmData &form)
 {
-    const Hooks &h = AppHooks();
-    if (h.FillCatalogueLists)
-        h.FillCatalogueLists();
-    if (h.ApplyDefaults)
-        h.ApplyDefaults();
+    ReloadKeepingTyped(form, [] {
+        const Hooks &h = AppHooks();
+        if (h.FillCatalogueLists)
+            h.FillCatalogueLists();
+        if (h.ApplyDefaults)
+            h.ApplyDefaults();
+    });
 }
 
 void ReportLaunchFailure(const LaunchResult &r)
@@ -550,12 +555,12 @@ void DefaultsEditor(FrmData &form)
     form.hide();
     AppHooks().ShowDefaultsEditor();
     form.show();
-    ReloadListsAndDefaults();
+    ReloadListsAndDefaults(form);
     QWidget *to = had && had->isVisible() && had->isEnabled() ? had.data() : form.Txt11;
     to->setFocus(Qt::OtherFocusReason);
 }
 
-void WallsEditor(FrmData &)
+void WallsEditor(FrmData &form)
 {
     const int32_t length = ChamberFileLength();
     if (length > 0) {
@@ -567,7 +572,7 @@ void WallsEditor(FrmData &)
     if (length == 0)
         QFile::remove(ChamberWorkFile().path());
     AppHooks().ShowWallsEditor();
-    ReloadListsAndDefaults();
+    ReloadListsAndDefaults(form);
 }
 
 void ShowManual()

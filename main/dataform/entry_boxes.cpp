@@ -6,6 +6,7 @@
 #include "common/record_file.h"
 #include "common/widgets/entry_box_paint.h"
 #include "common/widgets/form_helpers.h"
+#include "common/widgets/refused_key.h"
 #include "main/dataform/entry_validation.h"
 #include "main/dataform/frm_data.h"
 #include "main/dataform/show_chamber.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -91,6 +93,29 @@ const EntryBoxRule *FindEntryBoxRule(const QString &control)
         if (control == QLatin1String(r.control))
             return &r;
     return nullptr;
+}
+
+QString EntryTakesText(const EntryBoxRule &rule, QChar decimalSign)
+{
+    switch (rule.keys) {
+    case KeyFilter::Any:
+    case KeyFilter::ListOnly:
+        return rule.maxLength > 0
+                   ? QStringLiteral("This Box takes any Character, %1 at most").arg(rule.maxLength)
+                   : QString();
+    case KeyFilter::Title:
+        return QStringLiteral("This Box takes any Character but the Decimal Sign < %1 >, %2 at "
+                              "most")
+            .arg(decimalSign)
+            .arg(rule.maxLength);
+    case KeyFilter::Digits:
+        return EntryTakesText(false, QChar(), rule.maxLength);
+    case KeyFilter::DigitsDecimal:
+        return EntryTakesText(false, decimalSign, rule.maxLength);
+    case KeyFilter::DigitsMinusDecimal:
+        return EntryTakesText(true, decimalSign, rule.maxLength);
+    }
+    return QString();
 }
 
 bool KeyPasses(KeyFilter filter, QChar typed, QChar decimalSign, const QString &text)
@@ -202,7 +227,7 @@ private:
     void focusIn(QWidget *box, const EntryBoxRule &rule);
     void leave(QWidget *box, const EntryBoxRule &rule);
     void enter(QWidget *box, const EntryBoxRule &rule);
-    void moveOn();
+    void moveOn(QWidget *box);
     // The field's check; on failure its message and the focus back. True
     // when it passed.
     bool check(QWidget *box, int fieldId);
@@ -242,6 +267,9 @@ void EntryBoxes::install()
         if (!box)
             continue;
         m_rules.insert(box, {&rule, box});
+        // The box says what it takes, where it has nothing else to say.
+        if (box->toolTip().isEmpty())
+            box->setToolTip(EntryTakesText(rule, QChar(Common().DecimalSign)));
         if (rule.caption)
             m_captions.append({box, m_form.findChild<QLabel *>(QLatin1String(rule.caption))});
         box->installEventFilter(this);
@@ -354,11 +382,21 @@ bool EntryBoxes::keyPress(QWidget *box, const EntryBoxRule &rule, QKeyEvent *k)
         typed = k->text().at(0);
     QLineEdit *edit = EditOf(box);
     const QString text = edit ? edit->text() : QString();
-    if (!KeyPasses(rule.keys, typed, QChar(Common().DecimalSign), text))
+    const QChar decimal(Common().DecimalSign);
+    // A key refused is told at the box, with what the box takes.
+    if (!KeyPasses(rule.keys, typed, decimal, text)) {
+        if (!typed.isPrint())
+            return true; // a control key (Ctrl+C) is no character typed
+        const bool full =
+            rule.keys == KeyFilter::Title && typed.unicode() >= 32 && typed != decimal;
+        TellRefusedKey(box, full ? QChar() : typed, EntryTakesText(rule, decimal));
         return true;
+    }
     if (rule.maxLength > 0 && typed.unicode() >= 32 && edit &&
-        text.length() - edit->selectedText().length() >= rule.maxLength)
-        return true; // the box's own limit on typed text
+        text.length() - edit->selectedText().length() >= rule.maxLength) {
+        TellRefusedKey(box, QChar(), EntryTakesText(rule, decimal)); // the box's own limit
+        return true;
+    }
     return false;
 }
 
@@ -406,20 +444,19 @@ void EntryBoxes::enter(QWidget *box, const EntryBoxRule &rule)
     case EnterAction::Ignored:
         return;
     case EnterAction::MoveOn:
-        moveOn();
+        moveOn(box);
         return;
     case EnterAction::Check:
         if (check(box, rule.checkId))
-            moveOn();
+            moveOn(box);
         return;
     }
 }
 
-void EntryBoxes::moveOn()
+void EntryBoxes::moveOn(QWidget *box)
 {
     QCoreApplication::processEvents();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(&m_form, &tab);
+    FocusNextEntry(m_form, box);
     QCoreApplication::processEvents();
 }
 
@@ -612,6 +649,42 @@ void EntryBoxes::floorArea()
 }
 
 } // namespace
+
+QList<QWidget *> EntryOrder(const FrmData &form)
+{
+    QList<QWidget *> order;
+    for (const EntryBoxRule &rule : EntryBoxRules()) {
+        order.append(form.findChild<QWidget *>(QLatin1String(rule.control)));
+        const QLatin1String control(rule.control);
+        if (control == QLatin1String("Txt33"))
+            order.append(static_cast<QWidget *>(form.CmdMean));
+        else if (control == QLatin1String("CboTin"))
+            order << static_cast<QWidget *>(form.Cmb61) << static_cast<QWidget *>(form.Cmb61S);
+    }
+    order.removeAll(nullptr);
+    return order;
+}
+
+void FocusNextEntry(FrmData &form, QWidget *from)
+{
+    // An editable list's own edit stands for the list.
+    while (from && from->parentWidget() && qobject_cast<QComboBox *>(from->parentWidget()))
+        from = from->parentWidget();
+    const QList<QWidget *> order = EntryOrder(form);
+    const qsizetype at = order.indexOf(from);
+    if (at < 0) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &tab);
+        return;
+    }
+    for (qsizetype k = 1; k < order.size(); ++k) {
+        QWidget *w = order.at((at + k) % order.size());
+        if (FrmData::IsShown(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
 
 void InstallEntryBoxes(FrmData &form)
 {

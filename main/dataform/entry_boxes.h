@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace kv {
 
 class FrmData;
@@ -82,6 +84,10 @@ struct EntryBoxRule
 const QList<EntryBoxRule> &EntryBoxRules();
 const EntryBoxRule *FindEntryBoxRule(const QString &control);
 
+// What the box of `rule` takes, as its tooltip and the note of a key it
+// refuses say; empty for a box that takes anything.
+QString EntryTakesText(const EntryBoxRule &rule, QChar decimalSign);
+
 // Whether a typed character reaches the box. Backspace and Enter are
 // characters 8 and 13; `text` is the box's text before the key.
 bool KeyPasses(KeyFilter filter, QChar typed, QChar decimalSign, const QString &text);
@@ -101,6 +107,16 @@ inline const QString kAttentionTitle = QStringLiteral("...!! ATTENTION !!...");
 // whole degree above it (list position 0 is 5 °C).
 int EnteringAirPositionFor(double chamberTemp);
 QString EnteringAirText(bool wholeDegree);
+
+// The controls Enter takes in turn: the boxes of EntryBoxRules, with the
+// surroundings' button after the height and the product lists after the
+// entering air. Tab takes them in the same order, with the buttons between
+// them where the screen has them (DataFormTabOrder).
+QList<QWidget *> EntryOrder(const FrmData &form);
+// Enter's move on: the focus goes from `from` to the next control of
+// EntryOrder that can take it (shown and enabled); the buttons between are
+// passed.
+void FocusNextEntry(FrmData &form, QWidget *from);
 
 // Installs the key filters, lengths, caption frames, Enter handling, change
 // tracking and the work done on leaving, on the form's entry controls.

@@ -3,6 +3,7 @@
 #include "common/widgets/form_helpers.h"
 #include "main/dataform/catalogue_lists.h"
 #include "main/dataform/chamber_dialogs.h"
+#include "main/dataform/entry_boxes.h"
 #include "main/dataform/new_chamber.h"
 #include "main/dataform/product_selection.h"
 #include "main/dataform/show_chamber.h"
@@ -204,7 +205,7 @@ void FrmData::buildControls()
         g->setColumnStretch(3, 1);
     }
 
-    Frame2 = frame(this, "Frame2", QStringLiteral("Ambient and Surrounding Air"));
+    Frame2 = frame(this, "Frame2", QStringLiteral("Ambient Air"));
     {
         auto *g = new QGridLayout(Frame2);
         Lbl2 = caption(Frame2, "Lbl2", QStringLiteral("Maximum Ambient Temperature, [°C] :"));
@@ -213,24 +214,14 @@ void FrmData::buildControls()
         Txt22 = box(Frame2, "Txt22", 7);
         Lbl4 = caption(Frame2, "Lbl4", QStringLiteral("Daily Temperaure Fluctuation, [°C] :"));
         Cmb21 = list(Frame2, "Cmb21", false);
-        LblTin = caption(Frame2, "LblTin", QStringLiteral("Entering Air Temperature, [°C] :"));
-        CboTin = list(Frame2, "CboTin", false);
-        LblMean = caption(Frame2, "LblMean", QStringLiteral("Mean Temperature Around, [°C] :"));
-        TxtMean = box(Frame2, "TxtMean", 7);
-        TxtMean->setReadOnly(true);
-        CmdMean = button(Frame2, "CmdMean", QStringLiteral("Surroundings ..."),
-                         QStringLiteral(" Calculation of \"Mean\" Temperature Around the Cold "
-                                        "Store "));
         row(g, 0, Lbl2, Txt21);
         row(g, 1, Lbl3, Txt22);
         row(g, 2, Lbl4, Cmb21);
-        row(g, 3, LblTin, CboTin);
-        row(g, 4, LblMean, TxtMean);
-        g->addWidget(CmdMean, 5, 0, 1, 2, Qt::AlignRight);
         g->setColumnStretch(1, 1);
     }
 
-    Frame3 = frame(this, "Frame3", QStringLiteral("Dimensions"));
+    // The surroundings follow the dimensions they are weighted by.
+    Frame3 = frame(this, "Frame3", QStringLiteral("Dimensions and Surroundings"));
     {
         auto *g = new QGridLayout(Frame3);
         Lbl5 = caption(Frame3, "Lbl5", QStringLiteral("Mean Width, in [m]  :"));
@@ -243,10 +234,19 @@ void FrmData::buildControls()
         TxtArea = box(Frame3, "TxtArea", 7);
         TxtArea->setReadOnly(true);
         TxtArea->setFocusPolicy(Qt::NoFocus);
+        LblMean = caption(Frame3, "LblMean", QStringLiteral("Mean Temperature Around, [°C] :"));
+        TxtMean = box(Frame3, "TxtMean", 7);
+        TxtMean->setReadOnly(true);
+        TxtMean->setFocusPolicy(Qt::ClickFocus); // shown, not typed: Tab passes it
+        CmdMean = button(Frame3, "CmdMean", QStringLiteral("Surroundings ..."),
+                         QStringLiteral(" Calculation of \"Mean\" Temperature Around the Cold "
+                                        "Store "));
         row(g, 0, Lbl5, Txt31);
         row(g, 1, Lbl6, Txt32);
         row(g, 2, Lbl7, Txt33);
         row(g, 3, LblArea, TxtArea);
+        row(g, 4, LblMean, TxtMean);
+        g->addWidget(CmdMean, 5, 0, 1, 2, Qt::AlignRight);
         g->setColumnStretch(1, 1);
     }
 
@@ -272,8 +272,8 @@ void FrmData::buildControls()
         CmdWallIns = button(Frame4, "CmdWallIns", QStringLiteral("Walls && Insulation ..."),
                             QStringLiteral(" Changing/Adding Kinds of Walls & Insulation "));
         row(g, 0, Lbl8, Cmb41);
-        row(g, 1, Lbl10, Cmb43);
-        row(g, 2, Lbl9, Cmb42);
+        row(g, 1, Lbl9, Cmb42);
+        row(g, 2, Lbl10, Cmb43);
         row(g, 3, Lbl11, Cmb44);
         auto *k = new QHBoxLayout;
         k->addWidget(lblK);
@@ -314,9 +314,12 @@ void FrmData::buildControls()
             hours->setToolTip(QStringLiteral(" Whole hours, 0 to 24 (two characters) "));
     }
 
-    Frame6 = frame(this, "Frame6", QStringLiteral("Product"));
+    // The air the door lets in comes in with the product.
+    Frame6 = frame(this, "Frame6", QStringLiteral("Entering Air and Product"));
     {
         auto *g = new QGridLayout(Frame6);
+        LblTin = caption(Frame6, "LblTin", QStringLiteral("Entering Air Temperature, [°C] :"));
+        CboTin = list(Frame6, "CboTin", false);
         Lbl19 = caption(Frame6, "Lbl19", QStringLiteral("Product Name : "));
         Cmb61 = list(Frame6, "Cmb61", false);
         Cmb61->setMinimumContentsLength(12);
@@ -330,10 +333,6 @@ void FrmData::buildControls()
         Lbl21 =
             caption(Frame6, "Lbl21", QStringLiteral("Product Entering Temperature, in [°C] : "));
         Txt62 = box(Frame6, "Txt62", 8);
-        Lbl22 =
-            caption(Frame6, "Lbl22", QStringLiteral("Time to Cool Down the Product,  in [h] : "));
-        Txt81 = box(Frame6, "Txt81", 8);
-        Txt81->setToolTip(QStringLiteral(" Whole hours, 1 to 24 (two characters) "));
         Cmd_Sysk = button(Frame6, "Cmd_Sysk", QStringLiteral("Packaging ..."),
                           QStringLiteral(" No Packaging Data -> Creation "));
         Shape_Sysk = named(new QFrame(Frame6), "Shape_Sysk");
@@ -353,10 +352,10 @@ void FrmData::buildControls()
         names->addWidget(Cmb61, 1);
         names->addWidget(Cmb61S, 1);
         names->addWidget(CmdSORT);
-        g->addLayout(names, 0, 0, 1, 2);
-        row(g, 1, Lbl20, Txt61);
-        row(g, 2, Lbl21, Txt62);
-        row(g, 3, Lbl22, Txt81);
+        row(g, 0, LblTin, CboTin);
+        g->addLayout(names, 1, 0, 1, 2);
+        row(g, 2, Lbl20, Txt61);
+        row(g, 3, Lbl21, Txt62);
         auto *pack = new QHBoxLayout;
         pack->addStretch();
         pack->addWidget(Shape_Sysk);
@@ -365,7 +364,7 @@ void FrmData::buildControls()
         g->setColumnStretch(1, 1);
     }
 
-    Frame7 = frame(this, "Frame7", QStringLiteral("Chamber Conditions"));
+    Frame7 = frame(this, "Frame7", QStringLiteral("Chamber Conditions and Cool-Down"));
     {
         auto *g = new QGridLayout(Frame7);
         Lbl18 = caption(Frame7, "Lbl18", QStringLiteral("Cold Store Temperature,  in [°C] : "));
@@ -374,8 +373,14 @@ void FrmData::buildControls()
         LblRH = named(new QLabel(Frame7), "LblRH");
         LblRH->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         LblRH->setMinimumWidth(Txt71->minimumWidth());
+        // The cool-down time goes with the chamber temperature it cools to.
+        Lbl22 =
+            caption(Frame7, "Lbl22", QStringLiteral("Time to Cool Down the Product,  in [h] : "));
+        Txt81 = box(Frame7, "Txt81", 7);
+        Txt81->setToolTip(QStringLiteral(" Whole hours, 1 to 24 (two characters) "));
         row(g, 0, Lbl18, Txt71);
         row(g, 1, Lbl23, LblRH);
+        row(g, 2, Lbl22, Txt81);
         g->setColumnStretch(1, 1);
     }
 
@@ -447,19 +452,18 @@ void FrmData::buildControls()
     m_frames = new QGridLayout;
     m_frames->setHorizontalSpacing(6);
     m_frames->setVerticalSpacing(4);
-    m_conditions = new QVBoxLayout;
-    m_conditions->addWidget(Frame7);
-    m_conditions->addWidget(Frame8);
+    for (QVBoxLayout *&column : m_columns) {
+        column = new QVBoxLayout;
+        column->setSpacing(4);
+    }
     placeFrames(false);
     auto *grid = m_frames;
     outer->addLayout(grid);
     outer->addStretch();
 
-    // Tab order of the entry fields, as the user fills a chamber.
-    QWidget *order[] = {Txt11,  Txt21, Txt22,  Cmb21, Txt31, Txt32, Txt33, CmdMean, Cmb41,
-                        Cmb42,  Cmb43, Cmb44,  Txt51, Txt54, Txt52, Txt55, Txt53,   Txt56,
-                        CboTin, Cmb61, Cmb61S, Txt61, Txt62, Txt71, Txt81, Txt100};
-    for (size_t i = 1; i < std::size(order); ++i)
+    // Tab follows the screen.
+    const QList<QWidget *> order = DataFormTabOrder(*this);
+    for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     // The entering-air list: 5 to 40 degrees.
@@ -469,44 +473,57 @@ void FrmData::buildControls()
 void FrmData::placeFrames(bool narrow)
 {
     QGridLayout *g = m_frames;
-    for (QWidget *f : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame2),
-                       static_cast<QWidget *>(Frame3), static_cast<QWidget *>(Frame4),
-                       static_cast<QWidget *>(Frame5), static_cast<QWidget *>(Frame6),
-                       static_cast<QWidget *>(Frame9), static_cast<QWidget *>(Frame10)})
+    for (QWidget *f : {static_cast<QWidget *>(Frame1), static_cast<QWidget *>(Frame9),
+                       static_cast<QWidget *>(Frame10)})
         g->removeWidget(f);
-    g->removeItem(m_conditions);
+    for (QVBoxLayout *column : m_columns) {
+        g->removeItem(column);
+        while (QLayoutItem *item = column->takeAt(0))
+            delete item; // the frame's place, not the frame
+    }
     for (int c = 0; c < 3; ++c)
         g->setColumnStretch(c, 0);
+    // The frames read column by column in the order a chamber is filled
+    // (and Tab goes): three columns, or two so that nothing lies beyond a
+    // small screen's edge.
+    const QList<QList<QGroupBox *>> columns =
+        narrow
+            ? QList<QList<QGroupBox *>>{{Frame2, Frame3, Frame4}, {Frame5, Frame6, Frame7, Frame8}}
+            : QList<QList<QGroupBox *>>{
+                  {Frame2, Frame3}, {Frame4, Frame5}, {Frame6, Frame7, Frame8}};
+    for (int c = 0; c < columns.size(); ++c) {
+        for (QGroupBox *f : columns[c])
+            m_columns[c]->addWidget(f);
+        m_columns[c]->addStretch();
+        g->addLayout(m_columns[c], 1, c);
+    }
+    const int n = static_cast<int>(columns.size());
+    g->addWidget(Frame1, 0, 0, 1, n);
     if (narrow) {
-        // Two columns: the chamber conditions and the product under the
-        // walls and the people, so nothing lies beyond a small screen's edge.
-        g->addWidget(Frame1, 0, 0, 1, 2);
-        g->addWidget(Frame2, 1, 0);
-        g->addWidget(Frame3, 1, 1);
-        g->addWidget(Frame4, 2, 0);
-        g->addWidget(Frame5, 2, 1);
-        g->addLayout(m_conditions, 3, 0);
-        g->addWidget(Frame6, 3, 1);
-        g->addWidget(Frame9, 4, 0, 1, 2);
-        g->addWidget(Frame10, 5, 0, 1, 2);
+        g->addWidget(Frame9, 2, 0, 1, 2);
+        g->addWidget(Frame10, 3, 0, 1, 2);
         g->setColumnStretch(0, 1);
         g->setColumnStretch(1, 1);
     } else {
-        g->addWidget(Frame1, 0, 0, 1, 3);
-        g->addWidget(Frame2, 1, 0);
-        g->addWidget(Frame4, 2, 0);
-        g->addWidget(Frame3, 1, 1);
-        g->addWidget(Frame5, 2, 1);
-        g->addLayout(m_conditions, 1, 2);
-        g->addWidget(Frame6, 2, 2);
-        g->addWidget(Frame9, 3, 0, 1, 2);
-        g->addWidget(Frame10, 3, 2);
+        g->addWidget(Frame9, 2, 0, 1, 2);
+        g->addWidget(Frame10, 2, 2);
         g->setColumnStretch(0, 4);
         g->setColumnStretch(1, 3);
         g->setColumnStretch(2, 4);
     }
     m_narrow = narrow;
     g->invalidate();
+}
+
+QList<QWidget *> DataFormTabOrder(const FrmData &f)
+{
+    return {f.Txt100,     f.Txt11,     f.Command1, f.ChkUpd,       f.Txt21,      f.Txt22,
+            f.Cmb21,      f.Txt31,     f.Txt32,    f.Txt33,        f.CmdMean,    f.Cmb41,
+            f.Cmb42,      f.Cmb43,     f.Cmb44,    f.CmdForced_k,  f.CmdWallIns, f.Txt51,
+            f.Txt54,      f.Txt52,     f.Txt55,    f.Txt53,        f.Txt56,      f.CmdOtherThanDef,
+            f.CboTin,     f.Cmb61,     f.Cmb61S,   f.CmdSORT,      f.Txt61,      f.Txt62,
+            f.Cmd_Sysk,   f.Txt71,     f.Txt81,    f.Opt91,        f.Opt92,      f.Opt93,
+            f.CmdDefault, f.CmdManual, f.CmdFF,    f.CmdCopyFiles, f.Opt_ErgUp,  f.Opt_ErgDn};
 }
 
 void FrmData::ArrangeFor(int width)
@@ -558,6 +575,13 @@ void FrmData::wireHandlers()
         if (i >= 0)
             Cmb61S_Click();
     });
+    // A cool-down time typed stays the chamber's; one the form is filled with
+    // (a chamber shown, the defaults) is not typed.
+    connect(Txt81, &QLineEdit::textEdited, this, [this] { CoolingTimeTyped = true; });
+    connect(Txt81, &QLineEdit::textChanged, this, [this] {
+        if (State().EventLock)
+            CoolingTimeTyped = false;
+    });
     // Typing into the A-to-Z list; choosing an entry is no text change.
     connect(Cmb61S->lineEdit(), &QLineEdit::textEdited, this, [this] { Cmb61S_Change(); });
     for (QWidget *w : {static_cast<QWidget *>(Cmb21), static_cast<QWidget *>(Cmb61),
@@ -591,7 +615,7 @@ bool FrmData::eventFilter(QObject *watched, QEvent *event)
             // Enter moves on as Tab does.
             if (watched == Cmb61S)
                 QApplication::processEvents();
-            focusNextChild();
+            FocusNextEntry(*this, static_cast<QWidget *>(watched));
             if (watched == Cmb61S)
                 QApplication::processEvents();
             return true;

@@ -172,6 +172,9 @@ public:
     // is the chamber's own, so the panel rule has nothing to tell.
     bool ShowingStoredWall = false;
     bool UnlistedInsulation = false;
+    // The cool-down time on the form was typed by the user for this chamber
+    // (a chamber put on the form clears it): choosing a product keeps it.
+    bool CoolingTimeTyped = false;
     bool UnlistedProduct = false;
     // What the user has been told of such entries (study, chamber, entry).
     QSet<QString> UnlistedTold;
@@ -223,12 +226,18 @@ private:
     void placeFrames(bool narrow);
 
     QGridLayout *m_frames = nullptr;
-    QVBoxLayout *m_conditions = nullptr;
+    QVBoxLayout *m_columns[3] = {}; // the frames read column by column
     bool m_narrow = false;
     int m_wideWidth = 0;
 
     QList<QPointer<QObject>> m_helpers;
 };
+
+// The controls Tab takes, in the order it takes them: the frames as the
+// screen reads them (column by column, top to bottom), the controls of each
+// frame top to bottom and left to right. The boxes to fill are in the
+// order Enter takes them (the table of EntryBoxRules) among the buttons.
+QList<QWidget *> DataFormTabOrder(const FrmData &form);
 
 // Frames a caption label, or takes the frame away, without moving it or its
 // neighbours: the frame takes the place of the label's margin.

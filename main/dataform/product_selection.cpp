@@ -67,6 +67,14 @@ void ProductChosen(FrmData &form, QComboBox &list)
     const bool preChamber = name.contains(kPreChamber);
     const bool lowTempAC = name.contains(kLowTempAC);
 
+    // The cool-down time is the chamber's own when it was typed for it, or
+    // shown with the stored chamber; the fixed hour of a special kind is not.
+    const QColor was = BoxBackground(form.Txt81);
+    const bool fixedHour = was == kSpecialKindYellow || was == kSpecialKindGreen;
+    const bool stored = s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount;
+    const bool ownCoolingTime =
+        !fixedHour && !form.Txt81->text().trimmed().isEmpty() && (form.CoolingTimeTyped || stored);
+
     if (preChamber || lowTempAC) {
         for (QLineEdit *b : {form.Txt61, form.Txt62}) {
             b->clear();
@@ -86,7 +94,9 @@ void ProductChosen(FrmData &form, QComboBox &list)
             b->setEnabled(true);
             ResetBoxBackground(b);
         }
-        form.Txt81->setText(defaultCoolingTime());
+        // Only a box without the chamber's own time takes the default.
+        if (!ownCoolingTime)
+            form.Txt81->setText(defaultCoolingTime());
     }
     if (preChamber) {
         form.Txt71->setText(QStringLiteral("0"));

@@ -1,6 +1,7 @@
 #include "main/dialogs/dialog_support.h"
 
 #include "common/number_text.h"
+#include "common/widgets/refused_key.h"
 #include "common/widgets/sunken_edge.h"
 #include "main/dialogs/frm_vers.h"
 #include "main/state/program_state.h"
@@ -81,11 +82,24 @@ protected:
             const QString text = key->text();
             if (!text.isEmpty() && text[0].isPrint()) {
                 for (QChar c : text)
-                    if (!c.isDigit() && !m_extra.contains(c))
+                    if (!(c.isDigit() && c.unicode() < 128) && !m_extra.contains(c)) {
+                        // Refused where it is typed, with what the box takes.
+                        TellRefusedKey(m_box, c, takes());
                         return true;
+                    }
             }
         }
         return QObject::eventFilter(watched, event);
+    }
+
+public:
+    QString takes() const
+    {
+        QChar decimal;
+        for (QChar c : m_extra)
+            if (c != QLatin1Char('-'))
+                decimal = c;
+        return EntryTakesText(m_extra.contains(QLatin1Char('-')), decimal);
     }
 
 private:

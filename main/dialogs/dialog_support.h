@@ -40,8 +40,9 @@ private:
 
 // Entry keys of the dialogs' number boxes: digits and Backspace pass, with
 // `extra` (the decimal sign, "-") where the value allows it; every other
-// character is dropped; Enter moves on as Tab does; the focus selects the
-// whole text.
+// character is refused with a note at the box saying what it takes
+// (TellRefusedKey); Enter moves on as Tab does; the focus selects the whole
+// text.
 void InstallEntryKeys(QLineEdit *box, const QString &extra);
 
 // The number boxes of the dialogs that hold a chamber's value keep it within

@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "common/record_bytes.h"
 #include "common/widgets/form_helpers.h"
+#include "common/widgets/refused_key.h"
 #include "main/dialogs/record_writes.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
@@ -109,6 +110,8 @@ FrmMeanT::FrmMeanT(const MeanTempInputs &in, QWidget *parent) : SunkenEdgeDialog
         e->setAlignment(Qt::AlignRight);
         e->setMaximumWidth(70);
         InstallEntryKeys(e, QStringLiteral("-"));
+        // Whole degrees: a decimal sign typed is refused, and told.
+        e->setToolTip(EntryTakesText(true, QChar()));
         return e;
     };
     auto label = [this](const QString &text) {

@@ -465,7 +465,7 @@ TEST_F(InputForm, NamesTheRecordsCannotHoldAreRefusedWhenEntered)
         QLineEdit *box;
         const char *words;
         const char *next; // where the focus goes once the name fits
-    } cases[] = {{form->Txt11, "< Chamber's Name >", "Txt21"},
+    } cases[] = {{form->Txt11, "< Chamber's Name >", "Command1"}, // the button beside it
                  {form->Txt100, "< SUBJECT - TITLE OF CURRENT PROJECT >", nullptr}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.words);

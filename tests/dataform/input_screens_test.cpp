@@ -4,6 +4,7 @@
 #include "main/dataform/entry_boxes.h"
 #include "main/dataform/entry_validation.h"
 #include "main/dataform/frm_data.h"
+#include "main/dialogs/frm_mean_t.h"
 #include "platform/msgbox.h"
 #include "tests/support/unanswered_modals.h"
 
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -86,6 +89,44 @@ TEST(InputScreens, MenusOfTheDataForm)
     QApplication::processEvents();
     EXPECT_TRUE(form.mnuPUForm->grab().save(dir + "/menu_popup.png"));
     form.mnuPUForm->hide();
+}
+
+// The data form as a small and a large screen show it, the note of a key
+// refused beside its box; and the Surroundings dialog with its note.
+TEST(InputScreens, DataFormAtEachScreenSize)
+{
+    const QString dir = qEnvironmentVariable("KELVARA_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "KELVARA_SCREENSHOTS not set";
+    QDir().mkpath(dir);
+    for (const QSize screen : {QSize(800, 600), QSize(1280, 800)}) {
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto *form = new FrmData;
+        InstallDataFormInput(*form);
+        area.setWidget(form);
+        area.resize(screen);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        QApplication::processEvents();
+        form->Txt21->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(form->Txt21, QStringLiteral("3a"));
+        QApplication::processEvents();
+        EXPECT_TRUE(area.grab().save(
+            dir + QStringLiteral("/data_form_%1x%2.png").arg(screen.width()).arg(screen.height())));
+    }
+    MeanTempInputs in{QStringLiteral("35"), QStringLiteral("10"), QStringLiteral("8"),
+                      QStringLiteral("4"), QStringLiteral("25")};
+    FrmMeanT mean(in);
+    mean.show();
+    QApplication::setActiveWindow(&mean);
+    QApplication::processEvents();
+    mean.Text1->setFocus();
+    mean.Text1->selectAll();
+    QTest::keyClicks(mean.Text1, QStringLiteral("15."));
+    QApplication::processEvents();
+    EXPECT_TRUE(mean.grab().save(dir + QStringLiteral("/surroundings.png")));
 }
 
 } // namespace

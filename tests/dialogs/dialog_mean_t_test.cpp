@@ -1,12 +1,15 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
+#include "common/widgets/refused_key.h"
 #include "main/dialogs/frm_mean_t.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "tests/dialogs/limits_check.h"
 #include "tests/support/test_folder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -267,6 +270,39 @@ TEST_F(MeanTemp, SurroundingsNoChamberCanHaveAreRefusedWhenTheBoxIsLeft)
         test::ExpectLimitsOnLeaving(dlg, c, c.box == dlg.Text1 ? dlg.Text2 : dlg.Text1, dlg.CmdOK);
     EXPECT_FALSE(AirTempsWorkFile().exists());
     EXPECT_EQ(State().DataChanged, kFalse);
+}
+
+// A decimal sign typed into a surrounding temperature is refused where it
+// is typed, with a note at the box: the temperatures are whole degrees, and
+// "15.6" is never taken for 156 without a word. The boxes say what they take.
+TEST_F(MeanTemp, ARefusedKeyIsToldAtItsBox)
+{
+    State().CurrentChamber = 1;
+    FrmMeanT dlg(inputs());
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    for (QLineEdit *box : {dlg.Text1, dlg.Text2, dlg.Text3, dlg.Text4, dlg.Text5, dlg.Text6})
+        EXPECT_TRUE(box->toolTip().contains(QStringLiteral("Whole Numbers")))
+            << box->objectName().toStdString() << ": " << box->toolTip().toStdString();
+    dlg.Text1->clear();
+    dlg.Text1->setFocus();
+    QTest::keyClicks(dlg.Text1, QStringLiteral("15."));
+    EXPECT_EQ(dlg.Text1->text(), QStringLiteral("15"));
+    const QLabel *note = RefusedKeyNote(dlg.Text1);
+    ASSERT_TRUE(note) << "no note at the box";
+    EXPECT_TRUE(note->text().contains(QStringLiteral("< . > is NOT taken here")))
+        << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("Whole Numbers")));
+    EXPECT_TRUE(dlg.rect().contains(note->geometry()));
+    // Digits and the minus sign are taken without a note.
+    dlg.Text2->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(RefusedKeyNote(dlg.Text1));
+    dlg.Text2->clear();
+    QTest::keyClicks(dlg.Text2, QStringLiteral("-5"));
+    EXPECT_EQ(dlg.Text2->text(), QStringLiteral("-5"));
+    EXPECT_FALSE(RefusedKeyNote(dlg.Text2));
 }
 
 } // namespace
