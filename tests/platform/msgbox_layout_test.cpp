@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTimer>
 
@@ -95,6 +97,94 @@ TEST(MessageBoxes, ALongBoxIsLaidOutTheSameAtEveryShowingWholeOnTheScreen)
         EXPECT_EXIT(
             {
                 const QString fault = LaidOutAtEveryShowingWholeOnTheScreen();
+                std::fprintf(stderr, "%s\n", qPrintable(fault));
+                std::fflush(stderr);
+                std::_Exit(fault.isEmpty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        if (old.isEmpty())
+            qunsetenv("QT_SCALE_FACTOR");
+        else
+            qputenv("QT_SCALE_FACTOR", old);
+    }
+}
+
+// Paragraphs of a start box that tells many journals, each a line of its
+// own between empty lines.
+QString ManyParagraphs()
+{
+    QStringList paragraphs;
+    for (int n = 1; n <= 14; ++n)
+        paragraphs << QStringLiteral("%1. The journal of a save that was cut short was found "
+                                     "beside the file < STUDY%1.KVT > and the save was finished "
+                                     "from it: the file holds what was saved.")
+                          .arg(n);
+    paragraphs << QStringLiteral("THE LAST PARAGRAPH.");
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+// A box whose text is taller than the screen: "" when it stands whole on the
+// screen, its buttons in sight, its text at the size of the forms' text and
+// every line of it reachable by scrolling.
+QString ScrollsWhatDoesNotFit()
+{
+    test::RealModalWindows real; // the box is looked at and closed here
+    QWidget form;
+    form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QCoreApplication::processEvents();
+    QString fault;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            fault = QStringLiteral("no box");
+            return;
+        }
+        QCoreApplication::processEvents();
+        const QRect screen = box->screen()->availableGeometry();
+        const auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const auto *scroll = box->findChild<QScrollArea *>();
+        const QAbstractButton *ok = box->buttons().first();
+        const QRect okAt(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        if (!screen.contains(box->frameGeometry()))
+            fault = QStringLiteral("the box is off the screen");
+        else if (!screen.contains(okAt))
+            fault = QStringLiteral("its button is off the screen");
+        else if (!text || text->font().pointSizeF() < QApplication::font().pointSizeF())
+            fault = QStringLiteral("its text is smaller than the forms' text");
+        else if (!scroll || scroll->widget() != text)
+            fault = QStringLiteral("its text does not scroll");
+        else if (text->heightForWidth(text->width()) > text->height())
+            fault = QStringLiteral("its text is cut");
+        else if (scroll->verticalScrollBar()->maximum() <= 0 ||
+                 scroll->viewport()->height() < 3 * text->fontMetrics().lineSpacing())
+            fault =
+                QStringLiteral("its text has no room to scroll in: %1 px of %2, a box of %3 x %4")
+                    .arg(scroll->viewport()->height())
+                    .arg(text->height())
+                    .arg(box->width())
+                    .arg(box->height());
+        box->buttons().first()->click();
+    });
+    MsgBox(ManyParagraphs(), vbOKOnly | vbInformation, QStringLiteral("A T T E N T I O N"));
+    return fault;
+}
+
+// On a small screen, at every ratio, a text taller than the screen scrolls
+// in a box on the screen; it is never made smaller than the forms' text (at
+// 800 x 600 a start box of many journals was set in 7 points, cut at the
+// screen's height half way through its tenth paragraph, and did not scroll).
+TEST(MessageBoxes, ATextTallerThanTheScreenScrollsAtTheFormsSize)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char *ratio : {"1", "1.5"}) {
+        SCOPED_TRACE(ratio);
+        const QByteArray old = qgetenv("QT_SCALE_FACTOR");
+        qputenv("QT_SCALE_FACTOR", ratio);
+        EXPECT_EXIT(
+            {
+                const QString fault = ScrollsWhatDoesNotFit();
                 std::fprintf(stderr, "%s\n", qPrintable(fault));
                 std::fflush(stderr);
                 std::_Exit(fault.isEmpty() ? 0 : 1);
