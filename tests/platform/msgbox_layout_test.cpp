@@ -165,6 +165,10 @@ QString ScrollsWhatDoesNotFit()
                     .arg(text->height())
                     .arg(box->width())
                     .arg(box->height());
+        if (const QString out = qEnvironmentVariable("KV_SHOT_DIR"); !out.isEmpty())
+            box->grab().save(
+                out +
+                QStringLiteral("/long_box_%1.png").arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
         box->buttons().first()->click();
     });
     MsgBox(ManyParagraphs(), vbOKOnly | vbInformation, QStringLiteral("A T T E N T I O N"));

@@ -132,6 +132,15 @@ TEST_F(MoreThan24, APowerBelowTheChambersOwnSaysWhy)
         test::ScriptedMsgBox boxes;
         boxes.answerAll(vbOK);
         FrmResMoreThan24 f;
+        if (const QString out = qEnvironmentVariable("KV_SHOT_DIR");
+            !out.isEmpty() && c.own > 1000) {
+            for (const QSize size : {QSize(780, 560), QSize(1240, 760)}) {
+                f.resize(size);
+                f.show();
+                QCoreApplication::processEvents();
+                f.grab().save(out + QStringLiteral("/more24_why_%1.png").arg(size.width()));
+            }
+        }
         EXPECT_EQ(f.LblKCALH->text(), QStringLiteral("200"));
         const QString why = QString::fromUtf8(c.why);
         EXPECT_EQ(f.LblBelowOwn->isHidden(), why.isEmpty());
