@@ -1,4 +1,5 @@
 #include "platform/msgbox.h"
+#include "tests/support/at_ratio.h"
 #include "tests/support/unanswered_modals.h"
 
 #include <QAbstractButton>
@@ -12,9 +13,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace kv {
 namespace {
@@ -38,10 +36,13 @@ QString KeyList()
 // Where the box stands once shown, and once more after a layout request that
 // reaches it later (as one may at any time after the show); "" when the box
 // is laid out the same both times, whole and on the screen.
-QString LaidOutAtEveryShowingWholeOnTheScreen()
+// Shows `prompt` in a box over a form window as large as the screen (as a
+// form's box belongs to its form) and returns what `look` finds wrong with
+// the box, "" for nothing; the box is then closed.
+template <typename Look>
+QString LookAtTheBox(const QString &prompt, const QString &title, Look look)
 {
     test::RealModalWindows real; // the box is looked at and closed here
-    // The window the box belongs to, as a form's box belongs to its form.
     QWidget form;
     form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
     form.show();
@@ -54,6 +55,18 @@ QString LaidOutAtEveryShowingWholeOnTheScreen()
             fault = QStringLiteral("no box");
             return;
         }
+        fault = look(*box);
+        box->buttons().first()->click();
+    });
+    MsgBox(prompt, vbOKOnly | vbInformation, title);
+    return fault;
+}
+
+QString LaidOutAtEveryShowingWholeOnTheScreen()
+{
+    return LookAtTheBox(KeyList(), QStringLiteral(" ... H O T K E Y S ..."), [](QMessageBox &b) {
+        QMessageBox *box = &b;
+        QString fault;
         const QRect shown = box->frameGeometry();
         QCoreApplication::postEvent(box, new QEvent(QEvent::LayoutRequest));
         QCoreApplication::processEvents();
@@ -75,10 +88,8 @@ QString LaidOutAtEveryShowingWholeOnTheScreen()
             fault = QStringLiteral("the text needs %1 px, it has %2")
                         .arg(text->heightForWidth(text->width()))
                         .arg(text->height());
-        box->buttons().first()->click();
+        return fault;
     });
-    MsgBox(KeyList(), vbOKOnly | vbInformation, QStringLiteral(" ... H O T K E Y S ..."));
-    return fault;
 }
 
 // A box of many lines is laid out the same at every showing, whole and on
@@ -88,25 +99,9 @@ QString LaidOutAtEveryShowingWholeOnTheScreen()
 // bottom of an 800 x 600 screen, or stood with its title bar above it).
 TEST(MessageBoxes, ALongBoxIsLaidOutTheSameAtEveryShowingWholeOnTheScreen)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char *ratio : {"1", "1.5", "2"}) {
-        SCOPED_TRACE(ratio);
-        // The child starts anew, with the ratio.
-        const QByteArray old = qgetenv("QT_SCALE_FACTOR");
-        qputenv("QT_SCALE_FACTOR", ratio);
-        EXPECT_EXIT(
-            {
-                const QString fault = LaidOutAtEveryShowingWholeOnTheScreen();
-                std::fprintf(stderr, "%s\n", qPrintable(fault));
-                std::fflush(stderr);
-                std::_Exit(fault.isEmpty() ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
-        if (old.isEmpty())
-            qunsetenv("QT_SCALE_FACTOR");
-        else
-            qputenv("QT_SCALE_FACTOR", old);
-    }
+    // The child starts anew, with the ratio.
+    for (const char *ratio : {"1", "1.5", "2"})
+        test::ExpectFaultlessAtRatio(ratio, LaidOutAtEveryShowingWholeOnTheScreen);
 }
 
 // Paragraphs of a start box that tells many journals, each a line of its
@@ -128,19 +123,9 @@ QString ManyParagraphs()
 // every line of it reachable by scrolling.
 QString ScrollsWhatDoesNotFit()
 {
-    test::RealModalWindows real; // the box is looked at and closed here
-    QWidget form;
-    form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QCoreApplication::processEvents();
-    QString fault;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            fault = QStringLiteral("no box");
-            return;
-        }
+    return LookAtTheBox(ManyParagraphs(), QStringLiteral("A T T E N T I O N"), [](QMessageBox &b) {
+        QMessageBox *box = &b;
+        QString fault;
         QCoreApplication::processEvents();
         const QRect screen = box->screen()->availableGeometry();
         const auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -169,10 +154,8 @@ QString ScrollsWhatDoesNotFit()
             box->grab().save(
                 out +
                 QStringLiteral("/long_box_%1.png").arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
-        box->buttons().first()->click();
+        return fault;
     });
-    MsgBox(ManyParagraphs(), vbOKOnly | vbInformation, QStringLiteral("A T T E N T I O N"));
-    return fault;
 }
 
 // On a small screen, at every ratio, a text taller than the screen scrolls
@@ -181,24 +164,8 @@ QString ScrollsWhatDoesNotFit()
 // screen's height half way through its tenth paragraph, and did not scroll).
 TEST(MessageBoxes, ATextTallerThanTheScreenScrollsAtTheFormsSize)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char *ratio : {"1", "1.5"}) {
-        SCOPED_TRACE(ratio);
-        const QByteArray old = qgetenv("QT_SCALE_FACTOR");
-        qputenv("QT_SCALE_FACTOR", ratio);
-        EXPECT_EXIT(
-            {
-                const QString fault = ScrollsWhatDoesNotFit();
-                std::fprintf(stderr, "%s\n", qPrintable(fault));
-                std::fflush(stderr);
-                std::_Exit(fault.isEmpty() ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
-        if (old.isEmpty())
-            qunsetenv("QT_SCALE_FACTOR");
-        else
-            qputenv("QT_SCALE_FACTOR", old);
-    }
+    for (const char *ratio : {"1", "1.5"})
+        test::ExpectFaultlessAtRatio(ratio, ScrollsWhatDoesNotFit);
 }
 
 } // namespace

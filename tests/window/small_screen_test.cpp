@@ -1,5 +1,6 @@
 // The forms on the smallest screen the start-up check accepts: the main
 // window takes 800 x 600, as it does on such a screen.
+#include "tests/support/at_ratio.h"
 #include "tests/support/form_fixture.h"
 
 #include "main/dataform/catalogue_lists.h"
@@ -26,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace kv {
@@ -316,26 +315,11 @@ QString OldStudyQuestionOnTheScreen()
 
 TEST(SmallScreenQuestion, TheOldStudyQuestionFitsTheScreenAtEveryRatio)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char *ratio : {"1", "1.5"}) {
-        SCOPED_TRACE(ratio);
-        // The child starts anew, with the ratio.
-        const QByteArray old = qgetenv("QT_SCALE_FACTOR");
-        qputenv("QT_SCALE_FACTOR", ratio);
-        EXPECT_EXIT(
-            {
-                ResetAll();
-                const QString fault = OldStudyQuestionOnTheScreen();
-                std::fprintf(stderr, "%s\n", qPrintable(fault));
-                std::fflush(stderr);
-                std::_Exit(fault.isEmpty() ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
-        if (old.isEmpty())
-            qunsetenv("QT_SCALE_FACTOR");
-        else
-            qputenv("QT_SCALE_FACTOR", old);
-    }
+    for (const char *ratio : {"1", "1.5"})
+        test::ExpectFaultlessAtRatio(ratio, [] {
+            ResetAll();
+            return OldStudyQuestionOnTheScreen();
+        });
 }
 
 } // namespace
