@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QStyle>
@@ -81,9 +83,11 @@ void makeRoomForTitle(QMessageBox &box)
 // request came after the show, the taller cut at the screen's bottom, and a
 // box placed by its first size could stand with its title bar above the
 // screen. Here every pass ends in the same size: the box settles as it is
-// shown, before it is on the screen, and after each later pass; a box larger
-// than the screen, its frame included, takes a smaller text until it fits
-// (its lines then stay whole, where a narrower box would break them). It is
+// shown, before it is on the screen, and after each later pass. A box larger
+// than the screen, its frame included, keeps its text at the size of the
+// forms' text: the text goes into a scroll area as wide as the box may be,
+// its lines broken where they must be, and as tall as the screen leaves it,
+// so that every line can be read and the buttons stay on the screen. It is
 // placed once, by that size, centred on the window it belongs to, with its
 // frame on the screen.
 class FittedMessageBox final : public QMessageBox
@@ -111,6 +115,7 @@ protected:
 
 private:
     QRect screenArea() const { return screen() ? screen()->availableGeometry() : QRect(); }
+    QLabel *textLabel() const { return findChild<QLabel *>(QStringLiteral("qt_msgbox_label")); }
 
     void fit()
     {
@@ -119,23 +124,61 @@ private:
         settle();
         const QRect screen = screenArea();
         const QMargins frame = frameAround();
-        auto *text = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-        while (text && !screen.isEmpty() && !fits(screen, frame) &&
-               text->font().pointSizeF() > kSmallestText) {
-            QFont f = text->font();
-            f.setPointSizeF(f.pointSizeF() - 0.5);
-            text->setFont(f);
-            settle();
-        }
-        // Still too large at the smallest text: as large as the screen, the
-        // lines broken where they must be.
-        if (!screen.isEmpty() && !fits(screen, frame)) {
-            const int w = std::min(width(), screen.width() - frame.left() - frame.right());
-            const int h = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(w)
-                                                        : layout()->totalMinimumSize().height();
-            setFixedSize(w, std::min(h, screen.height() - frame.top() - frame.bottom()));
-        }
+        if (!screen.isEmpty() && (m_scroll || !fits(screen, frame)))
+            scrollText(screen, frame);
         m_fitting = false;
+    }
+    // The text in a scroll area, the box as large as the screen allows.
+    void scrollText(const QRect &screen, const QMargins &frame)
+    {
+        const int mostWidth = screen.width() - frame.left() - frame.right();
+        const int mostHeight = screen.height() - frame.top() - frame.bottom();
+        QLabel *text = textLabel();
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        if (!m_scroll) {
+            m_width = std::min(width(), mostWidth);
+            if (!text || !grid) {
+                setFixedSize(m_width, std::min(height(), mostHeight));
+                return;
+            }
+            int row = 0, col = 0, rows = 1, cols = 1;
+            grid->getItemPosition(grid->indexOf(text), &row, &col, &rows, &cols);
+            grid->removeWidget(text);
+            m_scroll = new QScrollArea(this);
+            m_scroll->setObjectName(QStringLiteral("qt_msgbox_text_scroll"));
+            m_scroll->setFrameShape(QFrame::NoFrame);
+            m_scroll->setWidgetResizable(true);
+            m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            m_scroll->setFocusPolicy(Qt::StrongFocus);
+            m_scroll->setWidget(text);
+            grid->addWidget(m_scroll, row, col, rows, cols);
+            // Made while the box is being shown: shown with it at once.
+            m_scroll->show();
+        }
+        if (!text || !grid)
+            return;
+        // The message box turns the wrap off while it measures its text.
+        text->setWordWrap(true);
+        // The height beside the text at this width, then the text's share:
+        // all it needs when that is on the screen (the box was only too
+        // wide), else what the screen leaves, with a bar to scroll by.
+        constexpr int probe = 40;
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setFixedHeight(probe);
+        setFixedSize(m_width, probe);
+        layout()->activate();
+        const int beside = layout()->totalMinimumSize().height() - probe;
+        const int room = mostHeight - beside;
+        int textHeight = text->heightForWidth(m_scroll->maximumViewportSize().width());
+        if (textHeight > room) {
+            m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            textHeight = std::max(3 * text->fontMetrics().lineSpacing(), room);
+        }
+        m_scroll->setFixedHeight(textHeight);
+        setFixedSize(m_width, std::min(beside + textHeight, mostHeight));
+        layout()->activate();
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
     }
     void settle()
     {
@@ -173,7 +216,7 @@ private:
             height() + frame.top() + frame.bottom() > screen.height())
             return false;
         layout()->activate();
-        const auto *text = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const QLabel *text = textLabel();
         return !text || text->heightForWidth(text->width()) <= text->height();
     }
     void place(const QRect &screen, const QMargins &frame)
@@ -187,8 +230,9 @@ private:
         setGeometry(at);
     }
 
-    static constexpr double kSmallestText = 7; // points
     bool m_fitting = false;
+    QScrollArea *m_scroll = nullptr; // once the text did not fit
+    int m_width = 0;                 // of the box, once its text scrolls
 };
 
 } // namespace

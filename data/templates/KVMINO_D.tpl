@@ -1,6 +1,7 @@
 # Chamber data: one page a chamber, a block of 48 rows by 10 columns (A to J).
-# The report fills A1, A4, A6, A7, I14:I17, I21:I23, C27:C29 with I27:I29,
-# E30, C31 and I31 (the forced k and the mean around), C34:C37 with I34:I37
+# The report fills A1, A4, A6, A7, I14:I17, I21:I23, C26 (the insulation
+# kind), C27:C29 with I27:I29, E30, C31 and I31 (the forced k and the mean
+# around), C34:C37 with I34:I37
 # (row 37 the load per person), A40, I41:I43 (and A43), A45, D46 and I46;
 # every later page is a copy of Sheet2.
 
@@ -27,7 +28,7 @@ style use       from=base bold border=thin
 sheet Sheet1 active
 default-row 15
 columns A:B=12 C=10 D=8 E=3 F=8 G=12 H=6 I=10 J=8
-rows 1=16.5 2=22 3=11 5=6 8:11=8 13=5 18=8 20=5 24=8 26=5 33=5 39=5 44=6
+rows 1=16.5 2=22 3=11 5=6 8:11=8 13=5 18=8 20=5 24=8 33=5 39=5 44=6
 page portrait paper=A4 margins=0.6,0.5,0.5,0.5 fit=1,0 center=h
 
 A1 manager
@@ -67,6 +68,9 @@ J23 unit "per 24h"
 
 A25:J25 section
 A25 section "DIMENSIONS, WALLS AND INSULATION"
+A26 label "Insulation Kind"
+C26:F26 text
+merge C26:F26
 A27 label "Mean Width"
 A28 label "Height"
 A29 label "Wall Kind"

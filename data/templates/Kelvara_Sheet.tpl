@@ -5,6 +5,8 @@
 # more-than-24-hours form shows it: C47 the energy of the first 24 hours
 # (the five 24-hour loads), C48 the total energy load (C47 and C46) and
 # C53:C56 the power needed to cover it in C51 hours, raised by C49 %.
+# A57 says why that power is below the chamber's own capacity, when it is
+# (the report then sets row 57 to 27 points).
 
 style base      font="Arial" size=9 valign=center
 style manager   from=base italic colour=#404040
@@ -24,6 +26,7 @@ style bigvalue  from=base size=10 bold align=right border=medium format="#,##0.0
 style power     from=base size=10 bold align=right border=thin format="#,##0"
 style powerkw   from=power format="#,##0.0"
 style file      from=base size=8 italic colour=#7F7F7F
+style warning   from=base bold wrap valign=top colour=#B00000
 
 sheet Sheet1 active
 default-row 12.75
@@ -148,5 +151,7 @@ C54:C56 power
 D54 unit "[ Watts ]"
 D55 unit "[ Kcal/h ]"
 D56 unit "[ Btu/h ]"
+A57 warning
+merge A57:D57
 A58 file
 protect

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "editors/walls/catalogue/wall_catalogue.h"
+
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -145,6 +149,14 @@ private:
     QLabel *countLabel(int n) const;
     void saveFailed(const QString &why);
     void setHeader(SpreadGrid *g, int col, const QString &text, double widthChars);
+
+    // What the last save wrote of each catalogue, and what the last save the
+    // user asked for (Save, Ctrl+S) wrote: a quit whose own save writes that
+    // again has nothing unsaved to ask about.
+    std::optional<QList<WallEntry>> m_wallsWritten;
+    std::optional<QList<InsulationEntry>> m_insulWritten;
+    std::optional<QList<WallEntry>> m_wallsSavedByUser;
+    std::optional<QList<InsulationEntry>> m_insulSavedByUser;
 
     PlinthBuild m_build;
     bool m_loaded = false;

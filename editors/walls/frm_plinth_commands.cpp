@@ -227,15 +227,20 @@ void FrmPlinth::SaveData()
             {fpSpread2->text(1, r).trimmed(), LambdaForFile(fpSpread2->text(2, r).trimmed())});
 
     const CatalogueSave saved = SaveCatalogues(walls, insulation);
+    m_wallsWritten.reset();
+    m_insulWritten.reset();
     QString row = TrimStr(saved.row);
     switch (saved.outcome) {
     case CatalogueSave::Saved:
+        m_wallsWritten = walls;
+        m_insulWritten = insulation;
         break;
     case CatalogueSave::WallsRefused:
         Messages(3, row);
         SaveStatus = kWallsRefused;
         break;
     case CatalogueSave::InsulationRefused:
+        m_wallsWritten = walls;
         Messages(4, row);
         SaveStatus = kInsulationRefused;
         break;
@@ -249,6 +254,10 @@ void FrmPlinth::SaveData()
 void FrmPlinth::CmdSave_Click()
 {
     SaveData();
+    if (m_wallsWritten)
+        m_wallsSavedByUser = m_wallsWritten;
+    if (m_insulWritten)
+        m_insulSavedByUser = m_insulWritten;
     if (SaveStatus == kWallsRefused || SaveStatus == kInsulationRefused ||
         SaveStatus == kSaveFailed)
         SaveStatus = 0;
@@ -277,8 +286,14 @@ void FrmPlinth::ExitProgram()
         }
         return true;
     };
+    // A catalogue the user saved, unchanged since, keeps what was saved
+    // without a question: nothing of it would be lost.
+    const bool wallsAsSaved = m_wallsSavedByUser && m_wallsWritten == m_wallsSavedByUser;
+    const bool insulAsSaved = m_insulSavedByUser && m_insulWritten == m_insulSavedByUser;
     CompareFiles(kWalls);
-    if (WallsChanged == -1) {
+    if (WallsChanged == -1 && wallsAsSaved) {
+        SaveStatus = 0;
+    } else if (WallsChanged == -1) {
         QString answer;
         Messages(1, answer);
         if (answer == QLatin1String("YES"))
@@ -291,7 +306,7 @@ void FrmPlinth::ExitProgram()
         SaveStatus = 0;
     }
     CompareFiles(kInsulation);
-    if (InsulChanged == -1) {
+    if (InsulChanged == -1 && !insulAsSaved) {
         QString answer;
         Messages(2, answer);
         if (answer == QLatin1String("NO")) {

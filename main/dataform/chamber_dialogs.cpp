@@ -106,10 +106,11 @@ void Command1_Click(FrmData &f)
                             QStringLiteral("Chamber No %1 keeps its own Surrounding Temperatures")
                                 .arg(current));
     }
-    // The buffer holds the chamber shown, which is now the copy.
+    // The buffer holds the chamber shown, which is now the copy; a new
+    // chamber so stored counts among those the form shows stored.
     st.ChamberRec = chambers.read(current);
-    ShowChamber(f);
     st.ChamberCount = chambers.count();
+    ShowChamber(f);
     GetSimilarityState();
     ApplyChkUpdDisplayRule(*f.ChkUpd, st.SimilarityState);
 }

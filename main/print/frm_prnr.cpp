@@ -281,7 +281,7 @@ void FrmPRNR::runReport(bool preview)
     if (const std::optional<int> most = MostChambersSaved(kind);
         toFile && most && chosen.size() > *most) {
         MsgBox(TooManyChambersToSaveText(kind, *most, int(chosen.size())), vbExclamation,
-               ReportFailureTitle());
+               ReportFailureTitle(PrintMode::Save));
         return;
     }
     PrintJob job;
@@ -303,7 +303,10 @@ void FrmPRNR::runReport(bool preview)
     if (const IoStatus written = WritePrintFiles(chosen, s.ManagerName); !written) {
         MsgBox(QStringLiteral("... The Chambers to Print could NOT be Written ...\n\n") +
                    written.message,
-               vbExclamation, ReportFailureTitle());
+               vbExclamation,
+               ReportFailureTitle(toFile    ? PrintMode::Save
+                                  : preview ? PrintMode::Preview
+                                            : PrintMode::Print));
         return;
     }
     LblWait->show();

@@ -63,12 +63,13 @@ struct FailureTexts
     QString notSaved; // "%1", when there, is the file
 };
 
-FailureTexts TextsOf(JobKind kind, const QString &templatePath)
+FailureTexts TextsOf(JobKind kind, PrintMode mode, const QString &templatePath)
 {
     FailureTexts t;
     if (const std::optional<ReportKind> r = PrintDialogKind(kind)) {
         t.missingPrompt = InfoOf(*r).missingPrompt;
-        t.missingTitle = t.title = ReportFailureTitle();
+        t.missingTitle = MissingTemplateTitle();
+        t.title = ReportFailureTitle(mode);
         t.separator = QStringLiteral("\n\n");
         t.templateUnreadable = QStringLiteral("... The Template < ") +
                                QFileInfo(templatePath).fileName() +
@@ -86,7 +87,7 @@ FailureTexts TextsOf(JobKind kind, const QString &templatePath)
         t.missingTitle = QStringLiteral("... PRINTING IS NOT POSSIBLE !...");
     } else {
         t.missingPrompt = QStringLiteral("... A critical File is MISSING ...");
-        t.missingTitle = QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE");
+        t.missingTitle = MissingTemplateTitle();
     }
     t.title = QStringLiteral("A T T E N T I O N");
     t.separator = QStringLiteral("\r");
@@ -126,7 +127,7 @@ class Run
 {
 public:
     Run(PrintJob &job, const ReportView &view, const QString &templatePath)
-        : m_job(job), m_view(view), m_texts(TextsOf(job.kind, templatePath))
+        : m_job(job), m_view(view), m_texts(TextsOf(job.kind, job.mode, templatePath))
     {
     }
 

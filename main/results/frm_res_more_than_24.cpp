@@ -5,6 +5,7 @@
 #include "common/record_bytes.h"
 #include "common/widgets/form_helpers.h"
 #include "main/calc/chamber_totals.h"
+#include "main/calc/more_than_24.h"
 #include "main/project/dialog_fit.h"
 #include "main/records/working_files.h"
 #include "main/results/results_totals.h"
@@ -253,6 +254,11 @@ void FrmResMoreThan24::buildControls()
     TxtAUXI = display("TxtAUXI", 12);
     TxtAUXI->setEnabled(false);
     TxtAUXI->setVisible(false);
+    LblBelowOwn = named(new QLabel, "LblBelowOwn");
+    LblBelowOwn->setWordWrap(true);
+    LblBelowOwn->setFont(bold);
+    LblBelowOwn->setStyleSheet(QStringLiteral("color: #b00000;"));
+    LblBelowOwn->hide();
 
     auto *energy = new QGridLayout;
     int row = 0;
@@ -321,6 +327,7 @@ void FrmResMoreThan24::buildControls()
     outer->addWidget(Frame1);
     outer->addWidget(fpSpread1, 1);
     outer->addLayout(lower);
+    outer->addWidget(LblBelowOwn);
     outer->addWidget(TxtAUXI);
     outer->addLayout(m_nav);
     m_scroll = named(new QScrollArea, "FormScroll");
@@ -453,6 +460,8 @@ void FrmResMoreThan24::SetVariableSpreadData()
     LblRESTEnergy->setText(
         FormatNumberGrouped(2.0 * (rec.WallHeatGain + rec.PLEHeatGain + rec.AirHeatGain), 2, 2));
 
+    m_coolingTime = rec.CoolingTime;
+    m_ownKcalH = rec.HourlyLoad;
     {
         const QSignalBlocker block(TxtHours);
         TxtHours->setText(TrimStr(DaysFactor * 22.0f));
@@ -484,6 +493,10 @@ void FrmResMoreThan24::computePower()
     LblWatts->setText(FormatNumberGrouped(kw * 1000.0, 0, 0));
     LblKCALH->setText(FormatNumberGrouped(p, 0, 0));
     LblBTUH->setText(FormatNumberGrouped(p * kBtuPerKcalHere, 0, 0));
+    // A power below the chamber's own is never shown without why.
+    const QString why = PowerBelowOwnCapacityText(m_coolingTime, m_ownKcalH, p, hours);
+    LblBelowOwn->setText(why);
+    LblBelowOwn->setVisible(!why.isEmpty());
 }
 
 float FrmResMoreThan24::hoursLimit()

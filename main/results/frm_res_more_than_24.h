@@ -101,6 +101,9 @@ public:
     QLabel *LblKCALH;
     QLabel *LblBTUH;
     QLineEdit *TxtAUXI;
+    // Says why the power shown is below the chamber's own capacity; hidden
+    // while it is not.
+    QLabel *LblBelowOwn;
     QPushButton *Cmd_FirstD;
     QPushButton *Cmd_PrevD;
     QPushButton *Cmd_NextD;
@@ -136,6 +139,8 @@ private:
     bool m_restored = false;
     bool m_checkingHours = false;
     long m_warnedChamber = 0; // chamber whose unreachable limit was reported
+    float m_coolingTime = 0;  // of the chamber shown, h
+    double m_ownKcalH = 0;    // its own capacity, as its results hold it
 
     QScrollArea *m_scroll = nullptr;
     QGridLayout *m_nav = nullptr;

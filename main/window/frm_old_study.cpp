@@ -9,10 +9,14 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -33,6 +37,39 @@ QStringList FrmOldStudy::QuestionLines()
     for (int i = 0; i < lines.size(); ++i) {
         const int h = static_cast<int>((longest - lines[i].size()) / 2);
         out << QString(h + indent[i], QLatin1Char(' ')) + lines[i] + QString(h, QLatin1Char(' '));
+    }
+    return out;
+}
+
+QStringList FrmOldStudy::QuestionLines(int columns)
+{
+    const QStringList standard = QuestionLines();
+    qsizetype widest = 0;
+    for (const QString &l : standard) {
+        qsizetype end = l.size();
+        while (end > 0 && l.at(end - 1) == QLatin1Char(' '))
+            --end;
+        widest = std::max(widest, end);
+    }
+    if (widest <= columns)
+        return standard;
+    // Too narrow for the lines as they stand: each is broken between its
+    // words and every piece stands centred.
+    QStringList out;
+    for (const QString &line : standard) {
+        QString piece;
+        const auto put = [&] {
+            const int pad = std::max(0, static_cast<int>((columns - piece.size()) / 2));
+            out << QString(pad, QLatin1Char(' ')) + piece;
+            piece.clear();
+        };
+        for (const QString &word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!piece.isEmpty() && piece.size() + 1 + word.size() > columns)
+                put();
+            piece += (piece.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        if (!piece.isEmpty())
+            put();
     }
     return out;
 }
@@ -59,12 +96,27 @@ FrmOldStudy::FrmOldStudy(QWidget *parent) : QDialog(parent)
     QFont mono(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     List1->setFont(mono);
-    List1->addItems(QuestionLines());
     List1->setSelectionMode(QAbstractItemView::NoSelection);
     List1->setFocusPolicy(Qt::NoFocus);
+    // The blanks that centre a line run past its words: they need no bar.
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The lines as wide as the screen leaves room for (the margins, the
+    // list's frame and the window's frame): broken on a small screen, so
+    // that the dialog and its buttons are wholly on it.
     const QFontMetrics fm(mono);
-    List1->setMinimumWidth(fm.horizontalAdvance(List1->item(4)->text()) + 40);
-    List1->setFixedHeight(fm.lineSpacing() * 5 + 16);
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 2 * 16 - 40 - 16 : 1 << 16;
+    const int columns = std::max(20, room / std::max(1, fm.horizontalAdvance(QLatin1Char('M'))));
+    const QStringList lines = QuestionLines(columns);
+    List1->addItems(lines);
+    int widest = 0; // of the lines without their trailing blanks
+    for (QString l : lines) {
+        while (l.endsWith(QLatin1Char(' ')))
+            l.chop(1);
+        widest = std::max(widest, fm.horizontalAdvance(l));
+    }
+    List1->setMinimumWidth(widest + 40);
+    List1->setFixedHeight(fm.lineSpacing() * static_cast<int>(lines.size()) + 16);
     Command1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogYesButton), QString(), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setIconSize(QSize(28, 28));

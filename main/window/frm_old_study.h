@@ -35,6 +35,9 @@ public:
 
     // The five lines of the question, padded to stand centred in the list.
     static QStringList QuestionLines();
+    // The same lines for a list `columns` characters wide: as they stand
+    // when they fit, else broken between words, each piece centred.
+    static QStringList QuestionLines(int columns);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

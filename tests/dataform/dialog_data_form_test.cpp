@@ -133,6 +133,33 @@ TEST_F(DataFormDialogs, MakingSimilarCopiesTheTemplateButKeepsNumberAndName)
     EXPECT_EQ(ReadChamber(1), chamber(1));
 }
 
+// A new chamber made similar is stored by the copy: the form counts it.
+TEST_F(DataFormDialogs, ANewChamberMadeSimilarCountsAmongTheStored)
+{
+    seedChambers(3);
+    // Its wall and insulation are in no list of the form, as it shows them.
+    ChamberRecord two = chamber(2);
+    two.WallListIndex = two.InsulationListIndex = -1;
+    WriteChamber(2, two);
+    show(3);
+    State().CurrentChamber = 4; // a new chamber, not stored yet
+    form->Txt11->setText(QStringLiteral("Room 4"));
+    SetModalHandler([](QDialog &d) {
+        auto *same = qobject_cast<FrmSame *>(&d);
+        ASSERT_NE(same, nullptr);
+        same->LstSame->setCurrentRow(1);
+        same->CmdSelect_Click();
+    });
+    test::ScriptedMsgBox boxes;
+    boxes.answerAll(vbOK);
+    form->Command1->click();
+
+    ASSERT_EQ(ChamberWorkFile().count(), 4);
+    EXPECT_EQ(ReadChamber(4).SpaceWidth, chamber(2).SpaceWidth);
+    EXPECT_EQ(State().ChamberCount, 4);
+    EXPECT_EQ(form->Lbl_TOTD->text(), QStringLiteral("4"));
+}
+
 TEST_F(DataFormDialogs, ACopyThatCannotBeWrittenIsToldAndChangesNothing)
 {
     seedChambers(3);

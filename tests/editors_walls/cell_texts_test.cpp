@@ -32,8 +32,12 @@ TEST(CellTexts, NumberCellsAfterAChange)
     };
     const Case cases[] = {
         {kPoint, "25", "25", "25.0000"},
-        {kPoint, "0", "", ""}, // 0 empties the cell
-        {kPoint, "-", "", ""}, // so does a lone sign
+        // A wall of no thickness keeps its 0; a λ of 0 empties the cell.
+        {kPoint, "0", "0", ""},
+        {kPoint, "0.00", "0", ""},
+        {kPoint, "-0", "0", ""},
+        {kComma, "0,0", "0", ""},
+        {kPoint, "-", "", ""}, // a lone sign empties both
         {kPoint, "", "", ""},
         {kPoint, "abc", "", ""},
         {kPoint, "0.035", ".035", "0.0350"},

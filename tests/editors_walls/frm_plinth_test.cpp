@@ -268,7 +268,7 @@ TEST_F(Editor, EachColumnTakesItsOwnKeys)
         {1, 1, "STEEL \"X\" 2", "STEEL X 2"}, // a double quote is refused in a name
         {1, 1, "A,B.C", "A,B.C"},             // otherwise a name takes every key
         {1, 2, "2x5.5", "255"},               // thickness: digits and "-" only
-        {1, 2, "0", ""},                      // 0 empties the cell
+        {1, 2, "0", "0"},                     // a wall of no thickness
         {1, 2, "-", ""},
         {1, 3, "0a.12345", "0.1235"}, // λ: the decimal sign too; four decimals
         {1, 3, "1234", "1,234.0000"},
@@ -711,6 +711,61 @@ TEST_F(Editor, QuitAsksForEachChangedCatalogue)
     EXPECT_FALSE(exists("INSUL_OR.CMB"));
     EXPECT_EQ(form->WallsChanged, 0);
     EXPECT_EQ(form->WallsCount, 0);
+    boxes.verifyDone();
+}
+
+// A quit after a good save, nothing changed since, has nothing to ask: the
+// saved catalogues stay. A change after the save is asked about again.
+TEST_F(Editor, AQuitAfterAGoodSaveAsksNothingOfWhatWasSaved)
+{
+    const QByteArray savedWalls = "\"COMMON BRICK\",\"25\",\"0.6200\"\r\n"
+                                  "\"FACE BRICK, RED\",\"12\",\"1.1177\"\r\n"
+                                  "\"POLYURETHANE PANEL 10 cm\",\"10\",\"0.0215\"\r\n";
+    const QByteArray savedInsulation =
+        "\"POLYURETHANE\",\"0.0215\"\r\n\"CORK BOARD\",\"0.037\"\r\n";
+    for (const bool changedAfter : {false, true}) {
+        SCOPED_TRACE(changedAfter ? "a change after the save" : "nothing after the save");
+        folder.writeFile("WALLS.CMB", kWalls);
+        folder.writeFile("INSUL.CMB", kInsulation);
+        open();
+        enter(walls(), 3, 1, "0.62");
+        page(2);
+        enter(insulation(), 1, 2, "CORK BOARD");
+        QTest::mouseClick(form->CmdSave, Qt::LeftButton);
+        Settle();
+        ASSERT_EQ(folder.readFile("WALLS.CMB"), savedWalls);
+        if (changedAfter) {
+            page(1);
+            enter(walls(), 3, 2, "1.2");
+            boxes.expect("!! Thera are Changes in WALLS Data, that will be lost !!", vbNo);
+        }
+        quit();
+        EXPECT_FALSE(form->isVisible());
+        // No puts back what the editor opened with; what was saved stays.
+        EXPECT_EQ(folder.readFile("WALLS.CMB"), changedAfter ? kWalls : savedWalls);
+        EXPECT_EQ(folder.readFile("INSUL.CMB"), savedInsulation);
+        EXPECT_FALSE(exists("WALLS_OR.CMB"));
+        EXPECT_FALSE(exists("INSUL_OR.CMB"));
+        boxes.verifyDone();
+        form.reset();
+    }
+}
+
+// A wall of no thickness is a wall the data form takes, and the manual's k
+// leaves its layer out: its 0 is kept and saved.
+TEST_F(Editor, AWallOfNoThicknessIsSaved)
+{
+    open();
+    enter(walls(), 1, 4, "VAPOUR BARRIER");
+    type("0");
+    key(Qt::Key_Return);
+    EXPECT_EQ(walls()->text(2, 4), QStringLiteral("0"));
+    type("0.15");
+    key(Qt::Key_Return);
+    QTest::mouseClick(form->CmdSave, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls + "\"VAPOUR BARRIER\",\"0\",\"0.1500\"\r\n");
+    EXPECT_EQ(form->SaveStatus, 0);
     boxes.verifyDone();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/msgbox.h"
+#include "tests/support/at_ratio.h"
 #include "tests/support/unanswered_modals.h"
 
 #include <QAbstractButton>
@@ -6,13 +7,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace kv {
 namespace {
@@ -36,10 +36,13 @@ QString KeyList()
 // Where the box stands once shown, and once more after a layout request that
 // reaches it later (as one may at any time after the show); "" when the box
 // is laid out the same both times, whole and on the screen.
-QString LaidOutAtEveryShowingWholeOnTheScreen()
+// Shows `prompt` in a box over a form window as large as the screen (as a
+// form's box belongs to its form) and returns what `look` finds wrong with
+// the box, "" for nothing; the box is then closed.
+template <typename Look>
+QString LookAtTheBox(const QString &prompt, const QString &title, Look look)
 {
     test::RealModalWindows real; // the box is looked at and closed here
-    // The window the box belongs to, as a form's box belongs to its form.
     QWidget form;
     form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
     form.show();
@@ -52,6 +55,18 @@ QString LaidOutAtEveryShowingWholeOnTheScreen()
             fault = QStringLiteral("no box");
             return;
         }
+        fault = look(*box);
+        box->buttons().first()->click();
+    });
+    MsgBox(prompt, vbOKOnly | vbInformation, title);
+    return fault;
+}
+
+QString LaidOutAtEveryShowingWholeOnTheScreen()
+{
+    return LookAtTheBox(KeyList(), QStringLiteral(" ... H O T K E Y S ..."), [](QMessageBox &b) {
+        QMessageBox *box = &b;
+        QString fault;
         const QRect shown = box->frameGeometry();
         QCoreApplication::postEvent(box, new QEvent(QEvent::LayoutRequest));
         QCoreApplication::processEvents();
@@ -73,10 +88,8 @@ QString LaidOutAtEveryShowingWholeOnTheScreen()
             fault = QStringLiteral("the text needs %1 px, it has %2")
                         .arg(text->heightForWidth(text->width()))
                         .arg(text->height());
-        box->buttons().first()->click();
+        return fault;
     });
-    MsgBox(KeyList(), vbOKOnly | vbInformation, QStringLiteral(" ... H O T K E Y S ..."));
-    return fault;
 }
 
 // A box of many lines is laid out the same at every showing, whole and on
@@ -86,25 +99,73 @@ QString LaidOutAtEveryShowingWholeOnTheScreen()
 // bottom of an 800 x 600 screen, or stood with its title bar above it).
 TEST(MessageBoxes, ALongBoxIsLaidOutTheSameAtEveryShowingWholeOnTheScreen)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char *ratio : {"1", "1.5", "2"}) {
-        SCOPED_TRACE(ratio);
-        // The child starts anew, with the ratio.
-        const QByteArray old = qgetenv("QT_SCALE_FACTOR");
-        qputenv("QT_SCALE_FACTOR", ratio);
-        EXPECT_EXIT(
-            {
-                const QString fault = LaidOutAtEveryShowingWholeOnTheScreen();
-                std::fprintf(stderr, "%s\n", qPrintable(fault));
-                std::fflush(stderr);
-                std::_Exit(fault.isEmpty() ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
-        if (old.isEmpty())
-            qunsetenv("QT_SCALE_FACTOR");
-        else
-            qputenv("QT_SCALE_FACTOR", old);
-    }
+    // The child starts anew, with the ratio.
+    for (const char *ratio : {"1", "1.5", "2"})
+        test::ExpectFaultlessAtRatio(ratio, LaidOutAtEveryShowingWholeOnTheScreen);
+}
+
+// Paragraphs of a start box that tells many journals, each a line of its
+// own between empty lines.
+QString ManyParagraphs()
+{
+    QStringList paragraphs;
+    for (int n = 1; n <= 14; ++n)
+        paragraphs << QStringLiteral("%1. The journal of a save that was cut short was found "
+                                     "beside the file < STUDY%1.KVT > and the save was finished "
+                                     "from it: the file holds what was saved.")
+                          .arg(n);
+    paragraphs << QStringLiteral("THE LAST PARAGRAPH.");
+    return paragraphs.join(QStringLiteral("\n\n"));
+}
+
+// A box whose text is taller than the screen: "" when it stands whole on the
+// screen, its buttons in sight, its text at the size of the forms' text and
+// every line of it reachable by scrolling.
+QString ScrollsWhatDoesNotFit()
+{
+    return LookAtTheBox(ManyParagraphs(), QStringLiteral("A T T E N T I O N"), [](QMessageBox &b) {
+        QMessageBox *box = &b;
+        QString fault;
+        QCoreApplication::processEvents();
+        const QRect screen = box->screen()->availableGeometry();
+        const auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const auto *scroll = box->findChild<QScrollArea *>();
+        const QAbstractButton *ok = box->buttons().first();
+        const QRect okAt(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        if (!screen.contains(box->frameGeometry()))
+            fault = QStringLiteral("the box is off the screen");
+        else if (!screen.contains(okAt))
+            fault = QStringLiteral("its button is off the screen");
+        else if (!text || text->font().pointSizeF() < QApplication::font().pointSizeF())
+            fault = QStringLiteral("its text is smaller than the forms' text");
+        else if (!scroll || scroll->widget() != text)
+            fault = QStringLiteral("its text does not scroll");
+        else if (text->heightForWidth(text->width()) > text->height())
+            fault = QStringLiteral("its text is cut");
+        else if (scroll->verticalScrollBar()->maximum() <= 0 ||
+                 scroll->viewport()->height() < 3 * text->fontMetrics().lineSpacing())
+            fault =
+                QStringLiteral("its text has no room to scroll in: %1 px of %2, a box of %3 x %4")
+                    .arg(scroll->viewport()->height())
+                    .arg(text->height())
+                    .arg(box->width())
+                    .arg(box->height());
+        if (const QString out = qEnvironmentVariable("KV_SHOT_DIR"); !out.isEmpty())
+            box->grab().save(
+                out +
+                QStringLiteral("/long_box_%1.png").arg(qEnvironmentVariable("QT_SCALE_FACTOR")));
+        return fault;
+    });
+}
+
+// On a small screen, at every ratio, a text taller than the screen scrolls
+// in a box on the screen; it is never made smaller than the forms' text (at
+// 800 x 600 a start box of many journals was set in 7 points, cut at the
+// screen's height half way through its tenth paragraph, and did not scroll).
+TEST(MessageBoxes, ATextTallerThanTheScreenScrollsAtTheFormsSize)
+{
+    for (const char *ratio : {"1", "1.5"})
+        test::ExpectFaultlessAtRatio(ratio, ScrollsWhatDoesNotFit);
 }
 
 } // namespace

@@ -271,8 +271,8 @@ TEST_F(PrintDialog, APrinterThatRefusesIsNeverReportedAsPrinted)
     EXPECT_TRUE(stillOpen);
     EXPECT_FALSE(QFile::exists(PrintFilePath()));
     ASSERT_EQ(boxes->shown().size(), 1u);
-    EXPECT_EQ(boxes->shown()[0].title,
-              QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE"));
+    // A printer, not a spreadsheet program, refused.
+    EXPECT_EQ(boxes->shown()[0].title, QStringLiteral("PRINTING IS NOT POSSIBLE"));
     boxes->verifyDone();
 }
 

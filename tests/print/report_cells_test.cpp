@@ -381,6 +381,7 @@ TEST_F(ReportCells, DataSheetGivesTheForcedKTheMeanAroundAndTheLoadPerPerson)
     QList<ChamberRecord> recs = ChamberWorkFile().readAll();
     recs[0].SensiblePerPerson = 130;
     recs[0].LatentPerPerson = 170;
+    recs[0].Insulation = QStringLiteral("EXTRUDED POLYSTYRENE");
     recs[1].SensiblePerPerson = 0;
     recs[1].LatentPerPerson = 0;
     for (int n = 1; n <= 2; ++n)
@@ -396,10 +397,17 @@ TEST_F(ReportCells, DataSheetGivesTheForcedKTheMeanAroundAndTheLoadPerPerson)
         int row, col;
         std::variant<double, QString> v;
     } cells[] = {
+        {26, 1, QStringLiteral("Insulation Kind")},
         {31, 1, QStringLiteral("Forced < k >")},
+        {31, 4, QStringLiteral("kcal/h.m².°C")},
+        {31, 7, QStringLiteral("Mean Temp. Around")},
+        {31, 10, QStringLiteral("°C")},
+        {37, 4, QStringLiteral("kcal/h")},
+        {37, 7, QStringLiteral("Latent per Person")},
         {31, 3, 0.3},
         {31, 9, 28.5},
         {37, 1, QStringLiteral("Sensible Load per Person")},
+        {26, 3, QStringLiteral("EXTRUDED POLYSTYRENE").leftJustified(35)},
         {37, 3, 130.0},
         {37, 9, 170.0},
         // Chamber 2: k from the walls, surroundings never set, the defaults.
@@ -514,6 +522,35 @@ TEST_F(ReportCells, TheMoreThan24HoursSheet)
     ASSERT_TRUE(FillSheet24Report(c, second));
     EXPECT_TRUE(xl::IsEmpty(c.value(41, 3)));
     EXPECT_TRUE(xl::IsEmpty(c.value(58, 1)));
+}
+
+// A power below the chamber's own capacity is never printed without why:
+// the line under the power says it; with none of its own, nothing is said.
+TEST_F(ReportCells, TheMoreThan24HoursSheetSaysWhyItsPowerIsBelowTheChambersOwn)
+{
+    WriteStudy(1);
+    for (const double own : {0.0, 5000.0, 10000.0}) {
+        SCOPED_TRACE(own);
+        ChamberRecord rec = ChamberWorkFile().read(1);
+        rec.HourlyLoad = own;
+        ASSERT_TRUE(ChamberWorkFile().write(1, rec));
+        Sheet24Input in = ReadSheet24Input(1, kManager, QString());
+        in.restEnergy = 104003;
+        in.increment = 10;
+        in.hours = 44; // 5,981 kcal/h, of a chamber that cools down in 24 h
+        xl::ReportWorkbook b;
+        ASSERT_EQ(OpenReportTemplate(ReportKind::Sheet24, TemplatePassword(), b),
+                  TemplateProblem::None);
+        ASSERT_TRUE(FillSheet24Report(b, in)) << b.error().toStdString();
+        if (own > Sheet24FiguresOf(in).kcalH) {
+            EXPECT_TRUE(Text(b.value(57, 1)).contains(QLatin1String("NOT MORE than 24 Hours")))
+                << Text(b.value(57, 1)).toStdString();
+            EXPECT_TRUE(Text(b.value(57, 1)).contains(QLatin1String(" 11.6 Kw of the Results")));
+            EXPECT_GE(Height(b, 57), 24);
+        } else {
+            EXPECT_TRUE(xl::IsEmpty(b.value(57, 1)));
+        }
+    }
 }
 
 // The sheet works out its result from the values it holds: the five 24-hour

@@ -26,16 +26,18 @@ struct KindCase
     QString notMade, title;        // a fill that fails: its prompt starts so
 };
 
-const QString kDialogTitle = QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE");
+// No spreadsheet program takes part: the titles say what failed.
+const QString kDialogTitle = QStringLiteral("PRINTING IS NOT POSSIBLE");
+const QString kSaveTitle = QStringLiteral("SAVING THE REPORT IS NOT POSSIBLE");
 const QString kFormsTitle = QStringLiteral("A T T E N T I O N");
 
 const KindCase kKinds[] = {
     {JobKind::Results, true, QStringLiteral("Kelvara_RS.xlsx"),
      QStringLiteral("... a Critical File is MISSING ..."), kDialogTitle,
-     QStringLiteral("... The Report could NOT be Made ...\n\n"), kDialogTitle},
+     QStringLiteral("... The Report could NOT be Made ...\n\n"), kSaveTitle},
     {JobKind::Sheet24, true, QStringLiteral("Kelvara_Sheet.xlsx"),
      QStringLiteral("... A critical file is MISSING ..."), kDialogTitle,
-     QStringLiteral("... The Sheet could NOT be Made ...\n\n"), kDialogTitle},
+     QStringLiteral("... The Sheet could NOT be Made ...\n\n"), kSaveTitle},
     {JobKind::Statistics, false, kStatsTemplateName,
      QStringLiteral("... A Critical Files is missing ..."),
      QStringLiteral("... PRINTING IS NOT POSSIBLE !..."),

@@ -101,6 +101,61 @@ TEST_F(MoreThan24, AnUnreachableLimitWarnsOnceAndLetsTheUserGo)
     EXPECT_EQ(f.TxtHours->text(), QStringLiteral("31"));
 }
 
+// A power below the chamber's own capacity (its results' hourly load) is
+// never shown without why: a cool-down within 24 hours is no case for the
+// form at all, a longer one covers its loads in more hours than a day.
+TEST_F(MoreThan24, APowerBelowTheChambersOwnSaysWhy)
+{
+    // 1.1 x 8000 / 44 = 200 kcal/h here; the results' own in kcal/h.
+    const struct
+    {
+        float coolingTime;
+        double own;
+        const char *why; // "" when nothing is said
+    } cases[] = {
+        {12, 859.8554965 * 287,
+         "!! The Cooling Down Time of this Chamber is 12 Hours, NOT MORE "
+         "than 24 Hours: this Calculation is NOT for it; the Chamber "
+         "needs its own 287.0 Kw of the Results, NOT LESS !!"},
+        {24, 400, "NOT MORE than 24 Hours"},
+        {48, 859.8554965 * 0.5,
+         "The Power is LESS than the Chamber's own 0.5 Kw of the Results, as the Loads of its "
+         "Cooling Down Time of 48 Hours are covered in 44 Hours, NOT in one Day."},
+        {48, 150, ""}, // above the chamber's own
+        {12, 0, ""},   // no capacity of its own stored
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.coolingTime) + " h, " + std::to_string(c.own));
+        ChamberRecord r = smallChamber(1, c.coolingTime);
+        r.HourlyLoad = c.own;
+        WriteChambers({r});
+        test::ScriptedMsgBox boxes;
+        boxes.answerAll(vbOK);
+        FrmResMoreThan24 f;
+        if (const QString out = qEnvironmentVariable("KV_SHOT_DIR");
+            !out.isEmpty() && c.own > 1000) {
+            for (const QSize size : {QSize(780, 560), QSize(1240, 760)}) {
+                f.resize(size);
+                f.show();
+                QCoreApplication::processEvents();
+                f.grab().save(out + QStringLiteral("/more24_why_%1.png").arg(size.width()));
+            }
+        }
+        EXPECT_EQ(f.LblKCALH->text(), QStringLiteral("200"));
+        const QString why = QString::fromUtf8(c.why);
+        EXPECT_EQ(f.LblBelowOwn->isHidden(), why.isEmpty());
+        if (why.isEmpty())
+            EXPECT_TRUE(f.LblBelowOwn->text().isEmpty());
+        else
+            EXPECT_TRUE(f.LblBelowOwn->text().contains(why)) << f.LblBelowOwn->text().toStdString();
+        // More hours lower the power further; the line follows it.
+        if (c.own == 150) {
+            f.TxtHours->setText(QStringLiteral("72"));
+            EXPECT_FALSE(f.LblBelowOwn->isHidden());
+        }
+    }
+}
+
 TEST_F(MoreThan24, IncrementPutsTheDefaultHoursBack)
 {
     FrmResMoreThan24 f;

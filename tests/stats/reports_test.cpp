@@ -700,8 +700,7 @@ TEST_F(Reports, AMissingTemplateIsToldAfterThePrinterDialog)
     boxes.expect(QStringLiteral("... A critical File is MISSING ..."));
     sums.Cmd_PrevS_Click();
     boxes.verifyDone();
-    EXPECT_EQ(boxes.first().title,
-              QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE"));
+    EXPECT_EQ(boxes.first().title, QStringLiteral("PRINTING IS NOT POSSIBLE"));
     EXPECT_FALSE(sums.Lbl_Wait->isVisible());
 }
 

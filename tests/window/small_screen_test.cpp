@@ -1,5 +1,6 @@
 // The forms on the smallest screen the start-up check accepts: the main
 // window takes 800 x 600, as it does on such a screen.
+#include "tests/support/at_ratio.h"
 #include "tests/support/form_fixture.h"
 
 #include "main/dataform/catalogue_lists.h"
@@ -8,6 +9,7 @@
 #include "main/dataform/frm_data.h"
 #include "main/results/frm_res_more_than_24.h"
 #include "main/results/frm_reslt.h"
+#include "main/window/frm_old_study.h"
 #include "main/window/mdi_form1.h"
 
 #include <QAbstractButton>
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -268,6 +271,55 @@ TEST_F(SmallScreen, TheMoreThan24HoursFormOpensWithItsFiguresAndCommandsInSight)
     expectInSight("1240 x 760", false);
     if (const QString out = qEnvironmentVariable("KV_SHOT_DIR"); !out.isEmpty())
         form.grab().save(out + QStringLiteral("/more24_wide.png"));
+}
+
+// The start's question of an old study, on the smallest screen at every
+// ratio: "" when the dialog, its YES and NO and every line of the question
+// lie on the screen (at 800 x 600 and 150 % it was 1188 px wide, its NO
+// off the screen).
+QString OldStudyQuestionOnTheScreen()
+{
+    FrmOldStudy q;
+    q.show();
+    if (!QTest::qWaitForWindowExposed(&q))
+        return QStringLiteral("not shown");
+    Settle();
+    const QRect room = q.screen()->availableGeometry();
+    const auto onScreen = [&](const QWidget *w) {
+        return room.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    };
+    if (!room.contains(q.frameGeometry()))
+        return QStringLiteral("the dialog is %1 px wide on a screen of %2")
+            .arg(q.frameGeometry().width())
+            .arg(room.width());
+    for (const QWidget *w : {static_cast<QWidget *>(q.Command1), static_cast<QWidget *>(q.Command2),
+                             static_cast<QWidget *>(q.Label2), static_cast<QWidget *>(q.Label3)})
+        if (!onScreen(w))
+            return w->objectName() + QStringLiteral(" is off the screen");
+    const QFontMetrics fm(q.List1->font());
+    for (int i = 0; i < q.List1->count(); ++i) {
+        QString line = q.List1->item(i)->text();
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        const QRect at = q.List1->visualItemRect(q.List1->item(i));
+        if (fm.horizontalAdvance(line) > q.List1->viewport()->width() ||
+            !q.List1->viewport()->rect().contains(at.topLeft()) ||
+            at.bottom() > q.List1->viewport()->rect().bottom())
+            return QStringLiteral("line %1 is not wholly in sight").arg(i + 1);
+    }
+    if (const QString out = qEnvironmentVariable("KV_SHOT_DIR"); !out.isEmpty())
+        q.grab().save(out + QStringLiteral("/old_study_%1.png")
+                                .arg(qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"))));
+    return {};
+}
+
+TEST(SmallScreenQuestion, TheOldStudyQuestionFitsTheScreenAtEveryRatio)
+{
+    for (const char *ratio : {"1", "1.5"})
+        test::ExpectFaultlessAtRatio(ratio, [] {
+            ResetAll();
+            return OldStudyQuestionOnTheScreen();
+        });
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -853,6 +854,27 @@ TEST(ScreenCheck, RefusesScreensBelow800By600)
                           {1280, 800, false}, {640, 480, true}, {2560, 1440, false}};
     for (const Case &c : cases)
         EXPECT_EQ(ScreenTooSmall(c.w, c.h), c.small) << c.w << "x" << c.h;
+}
+
+// A list too narrow for the lines breaks them between words, every piece
+// centred and no wider than the list; a list wide enough keeps them.
+TEST(OldStudyQuestion, LinesTooWideForTheScreenAreBrokenBetweenWords)
+{
+    EXPECT_EQ(FrmOldStudy::QuestionLines(75), FrmOldStudy::QuestionLines());
+    const QStringList words =
+        FrmOldStudy::QuestionLines().join(QLatin1Char(' ')).simplified().split(QLatin1Char(' '));
+    for (const int columns : {74, 50, 30}) {
+        SCOPED_TRACE(columns);
+        const QStringList lines = FrmOldStudy::QuestionLines(columns);
+        // The longest line has 69 characters: below that, lines break.
+        EXPECT_EQ(lines.size() > 5, columns < 69);
+        for (const QString &l : lines) {
+            EXPECT_LE(l.size(), columns) << l.toStdString();
+            const qsizetype lead = l.size() - QString(l).remove(QRegularExpression("^ +")).size();
+            EXPECT_LE(std::abs(int(lead) - int(columns - l.size())), 1) << l.toStdString();
+        }
+        EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified().split(QLatin1Char(' ')), words);
+    }
 }
 
 TEST(OldStudyQuestion, LinesStandCentredWithTheirIndents)

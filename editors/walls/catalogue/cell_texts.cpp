@@ -3,6 +3,8 @@
 #include "common/common_state.h"
 #include "common/number_text.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace kv {
@@ -30,7 +32,15 @@ float CellValue(const QString &text)
 QString NormalisedThickness(const QString &text)
 {
     const float v = CellValue(text);
-    return v == 0 ? QString() : TrimStr(v);
+    if (v != 0)
+        return TrimStr(v);
+    // A wall of no thickness is a thickness the data form takes: a number
+    // that is 0 stays "0", only a text that is no number empties the cell.
+    const QString plain = RemoveThousandsSep(text).trimmed();
+    const QString d = QRegularExpression::escape(QString(DecimalSign()));
+    static const QString pattern = QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)$");
+    const QRegularExpression zero(pattern.arg(d));
+    return zero.match(plain).hasMatch() ? QStringLiteral("0") : QString();
 }
 
 QString NormalisedLambda(const QString &text)

@@ -8,8 +8,8 @@ namespace kv {
 // The texts of the editor's cells, under the program-wide signs of Common().
 
 // A thickness cell after a change: the text without group signs read as a
-// single-precision number; 0 (an empty, unreadable or lone-sign text
-// included) gives "".
+// single-precision number; a number that is 0 gives "0" (a wall of no
+// thickness), an empty, unreadable or lone-sign text gives "".
 QString NormalisedThickness(const QString &text);
 // A λ cell after a change: the same reading, then four decimals with the
 // group and decimal signs of the locale ("#,##0.0000"); 0 gives "".

@@ -273,7 +273,10 @@ bool FillDataReport(xl::ReportWorkbook &book, const ReportInput &in, const Repor
         p.single(27, I, rec.SpaceWidth);
         p.single(28, C, rec.SpaceHeight);
         p.single(28, I, rec.WallCM);
-        // The wall name as the record stores it, blank-padded to its width.
+        // The wall and insulation names as the record stores them,
+        // blank-padded to their width.
+        p.text(26, C,
+               rec.Insulation.leftJustified(chamber_width::Insulation, QLatin1Char(' '), true));
         p.text(29, C, rec.WallKind.leftJustified(chamber_width::WallKind, QLatin1Char(' '), true));
         p.single(29, I, rec.InsulMM);
         if (rec.UsageCoef == 2.0f)

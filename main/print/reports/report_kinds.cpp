@@ -48,9 +48,22 @@ const ReportKindInfo &InfoOf(ReportKind kind)
     return results;
 }
 
-QString ReportFailureTitle()
+QString MissingTemplateTitle()
 {
-    return QStringLiteral("PRINTING - through Microsoft Excel - IS NOT POSSIBLE");
+    return QStringLiteral("PRINTING IS NOT POSSIBLE");
+}
+
+QString ReportFailureTitle(PrintMode mode)
+{
+    switch (mode) {
+    case PrintMode::Preview:
+        return QStringLiteral("PRINT PREVIEW IS NOT POSSIBLE");
+    case PrintMode::Save:
+        return QStringLiteral("SAVING THE REPORT IS NOT POSSIBLE");
+    case PrintMode::Print:
+        break;
+    }
+    return QStringLiteral("PRINTING IS NOT POSSIBLE");
 }
 
 QString FindTemplate(ReportKind kind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main/calc/load_units.h"
+#include "main/state/program_state.h"
 
 #include <QString>
 
@@ -29,8 +30,12 @@ struct ReportKindInfo
 
 const ReportKindInfo &InfoOf(ReportKind kind);
 
-// Title of the messages of a report that cannot be made.
-QString ReportFailureTitle();
+// Titles of the messages of a report of the print dialogs that fails: a
+// template missing, and a report that cannot be printed, shown or saved, by
+// what the user asked for (the PrintMode of the program state: Print, Preview
+// or Save). No spreadsheet program takes part in a report.
+QString MissingTemplateTitle();
+QString ReportFailureTitle(PrintMode mode);
 
 // The template of a report in the program folder: <base>.xlsx, else
 // <base>.xls, the extension in any letter case; "" when there is none.

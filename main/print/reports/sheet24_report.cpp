@@ -1,6 +1,7 @@
 #include "main/print/reports/sheet24_report.h"
 
 #include "main/calc/load_units.h"
+#include "main/calc/more_than_24.h"
 #include "main/print/reports/chamber_reports.h"
 
 #include <cmath>
@@ -98,6 +99,11 @@ bool FillSheet24Report(xl::ReportWorkbook &book, const Sheet24Input &in)
     book.setValue(54, C, f.watts);
     book.setValue(55, C, f.kcalH);
     book.setValue(56, C, f.btuH);
+    // A power below the chamber's own capacity says why, under it.
+    const QString why = PowerBelowOwnCapacityText(c.CoolingTime, c.HourlyLoad, f.kcalH, in.hours);
+    if (!why.isEmpty())
+        book.setRowHeight(57, 27);
+    book.setValue(57, 1, why);
     if (!in.studyPath.isEmpty()) {
         QString file = in.studyPath.mid(in.studyPath.lastIndexOf(u'/') + 1);
         file.chop(4);
