@@ -119,7 +119,9 @@ void FrmOldStudy::Command2_Click()
     ProgramState &s = State();
     s.ChamberCount = 0;
     s.ContinueOldStudy = kFalse;
-    KillWorkFiles();
+    // After No the user is told what stays: a journal of the old study's
+    // sets that could not be carried out waits beside the new one.
+    TellJournalsKept(KillWorkFiles());
     m_answer = Answer::No;
     accept();
 }
