@@ -311,10 +311,13 @@ TEST_F(StudyCommands, ARefusedOpenLeavesTheStudyOnTheFormAsItWas)
     EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
     EXPECT_EQ(form->Txt100->text(), title);
     EXPECT_EQ(State().DataChanged, kFalse);
-    script(); // Exit asks nothing: nothing was typed
+    // Exit asks nothing (nothing was typed), and tells that the open's
+    // journal stays beside the working files it deletes.
+    script().expect(QStringLiteral("OPENSET.TMP names WALLS.CMB"));
     ExitApplication();
     m_boxes->verifyDone();
     EXPECT_TRUE(ProgramEnding());
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("OPENSET.TMP"))));
     QFile::remove(folder.file(QStringLiteral("OPENSET.TMP")));
 }
 

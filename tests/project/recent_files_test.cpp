@@ -347,7 +347,13 @@ TEST_F(RecentTest, AListThatCannotBeReadIsNeverReplaced)
         EXPECT_TRUE(ReadRecentFiles(&damaged).isEmpty());
         EXPECT_TRUE(damaged);
         State().StudyPath = QStringLiteral("/new/B.KVT");
-        AddToRecentFiles();
+        {
+            // Told, with why, never replaced.
+            ScriptedMsgBox boxes;
+            boxes.expect(QStringLiteral("!! The List of Recent Files has NOT been CHANGED !!\r"));
+            AddToRecentFiles();
+            boxes.verifyDone();
+        }
         const QFileInfo after(RecentFilesPath());
         EXPECT_EQ(after.size(), before.size);
         EXPECT_EQ(after.permissions(), before.permissions);

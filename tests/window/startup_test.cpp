@@ -237,8 +237,10 @@ TEST_F(Startup, NoToTheEarlierStudyTellsTheJournalThatStays)
     // refused by every recovery, it stays.
     folder.writeFile(QStringLiteral("OPENSET.TMP"), "KVSET 2 open\ncommit\nD - WALLS.CMB\n");
     test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("OPENSET.TMP names WALLS.CMB"));
     FrmOldStudy question;
     question.Command2->click();
+    box.verifyDone();
     EXPECT_TRUE(exists(QStringLiteral("OPENSET.TMP")));
     EXPECT_FALSE(exists(QStringLiteral("DATARES.TMP")));
     ASSERT_EQ(box.shown().size(), 1u);
