@@ -2,8 +2,11 @@
 add_library(kv_flags INTERFACE)
 target_compile_options(kv_flags INTERFACE -Wall -Wextra -Wpedantic -Wold-style-cast
     -Woverloaded-virtual -Wnon-virtual-dtor)
-# CI builds with warnings as errors, so a new warning fails the run.
-option(KV_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+# Every build treats warnings as errors, so that a dropped result (a
+# [[nodiscard]] IoStatus or Result) or any new warning fails it; a developer
+# turns it off only on purpose (-DKV_WARNINGS_AS_ERRORS=OFF, or KV_WERROR=0
+# for the scripts).
+option(KV_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ON)
 if(KV_WARNINGS_AS_ERRORS)
     target_compile_options(kv_flags INTERFACE -Werror)
 endif()

@@ -476,7 +476,8 @@ IoStatus NewFile::create(const QString &path, const QString &target, std::option
     // by the open.
     if (Exists(path) && !IsFolder(path) && ::unlink(m_name.constData()) != 0)
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot remove %1: %2").arg(path, SystemError()));
+                              QStringLiteral("cannot remove %1: %2").arg(path, SystemError()),
+                              IoCause::InputOutput, path);
     const std::optional<mode_t> keep = bits               ? bits
                                        : target.isEmpty() ? std::nullopt
                                                           : PermissionsOf(target);
@@ -570,7 +571,8 @@ IoStatus NewFile::close()
         const QString why = SystemError();
         ::unlink(m_name.constData());
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot write %1: %2").arg(m_path, why));
+                              QStringLiteral("cannot write %1: %2").arg(m_path, why),
+                              IoCause::InputOutput, m_path);
     }
     return {};
 }

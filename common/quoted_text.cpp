@@ -59,22 +59,22 @@ void QuotedTextWriter::endRecord()
     m_inRecord = false;
 }
 
-bool QuotedTextWriter::save(const QString &path) const
+IoStatus QuotedTextWriter::save(const QString &path) const
 {
-    return ReplaceFile(path, m_bytes).ok();
+    return ReplaceFile(path, m_bytes);
 }
 
-bool QuotedTextWriter::saveKept(const QString &path) const
+IoStatus QuotedTextWriter::saveKept(const QString &path) const
 {
-    return ReplaceKeptFile(path, m_bytes).ok();
+    return ReplaceKeptFile(path, m_bytes);
 }
 
-bool QuotedTextWriter::append(const QString &path) const
+IoStatus QuotedTextWriter::append(const QString &path) const
 {
     const Result<QByteArray> old = ReadFileBytesAtMost(path, kQuotedTextMaximum);
     if (!old && old.error() != IoError::Missing)
-        return false;
-    return ReplaceFile(path, (old ? *old : QByteArray()) + m_bytes).ok();
+        return old.status;
+    return ReplaceFile(path, (old ? *old : QByteArray()) + m_bytes);
 }
 
 IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding, qint64 maximumSize)

@@ -31,14 +31,15 @@ public:
     void endRecord();                      // CR LF
 
     const QByteArray &bytes() const { return m_bytes; }
-    // Writes the whole file (companion file, then rename); false on failure.
-    bool save(const QString &path) const;
+    // Writes the whole file (companion file, then rename): ReplaceFile's
+    // outcome.
+    IoStatus save(const QString &path) const;
     // The same for a file the programs keep (a setting, a list), by the code
     // that keeps it (see ReplaceKeptFile).
-    bool saveKept(const QString &path) const;
+    IoStatus saveKept(const QString &path) const;
     // The file's old contents followed by these, replaced whole (created when
-    // missing); false on failure, and a file that cannot be read stays as it is.
-    bool append(const QString &path) const;
+    // missing); a file that cannot be read stays as it is (the read's error).
+    IoStatus append(const QString &path) const;
 
 private:
     void separate();

@@ -173,19 +173,34 @@ IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
     return {};
 }
 
-bool RecordFile::remove() const
+IoStatus RecordFile::remove() const
 {
-    return !exists() || QFile::remove(m_path);
+    struct stat st;
+    const QByteArray name = QFile::encodeName(m_path);
+    if (m_path.isEmpty() || ::lstat(name.constData(), &st) != 0)
+        return {}; // nothing there
+    const auto fail = [this](const QString &why, IoCause cause) {
+        IoStatus s = IoStatus::Fail(IoError::WriteFailed,
+                                    QStringLiteral("%1 cannot be removed: %2").arg(m_path, why),
+                                    cause, m_path);
+        s.reason = why;
+        return s;
+    };
+    if (S_ISDIR(st.st_mode))
+        return fail(QStringLiteral("it is a folder, not a file"), IoCause::NotPlainFile);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        return fail(ErrnoText(), IoCause::InputOutput);
+    return {};
 }
 
-bool ReplaceFileContents(const QString &path, const QByteArray &contents)
+IoStatus ReplaceFileContents(const QString &path, const QByteArray &contents)
 {
-    return ReplaceFile(path, contents).ok();
+    return ReplaceFile(path, contents);
 }
 
-bool ReplaceKeptFileContents(const QString &path, const QByteArray &contents)
+IoStatus ReplaceKeptFileContents(const QString &path, const QByteArray &contents)
 {
-    return ReplaceKeptFile(path, contents).ok();
+    return ReplaceKeptFile(path, contents);
 }
 
 } // namespace kv

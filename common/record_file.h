@@ -47,14 +47,15 @@ public:
     // The most bytes the file may hold.
     qint64 maximumSize() const { return RecordFileMaximum(m_max, m_len); }
 
-    bool exists() const;
+    [[nodiscard]] bool exists() const;
     // Whole records in the file; 0 when the file is missing. A file past its
     // bound counts as its most records (none past them can be read).
-    int count() const;
+    [[nodiscard]] int count() const;
     // Record n; past the end (or a missing file, or one that cannot be read)
     // gives the gap record, else an empty buffer, which the record decoders
-    // read as zeros.
-    QByteArray read(int n) const;
+    // read as zeros. For a caller that must tell a failed read from a
+    // record of zeros, readRecord.
+    [[nodiscard]] QByteArray read(int n) const;
     // Record n, or why it cannot be had: Missing (no file), Unreadable (a
     // folder, a pipe or a device of that name, no permission), Damaged (past
     // its bound), Short (past the last whole record).
@@ -68,13 +69,16 @@ public:
     // refused, as is one to a folder or anything else that is no plain file,
     // and one to a file that has another name (a hard link), which would
     // change under that name too.
-    // WriteFailed with a message that names the file.
+    // WriteFailed with a message that names the file, its cause and `reason`.
     IoStatus writeRecord(int n, const QByteArray &record) const;
-    // The same as a yes or no.
-    bool write(int n, const QByteArray &record) const { return writeRecord(n, record).ok(); }
+    // The same (a shorter name).
+    IoStatus write(int n, const QByteArray &record) const { return writeRecord(n, record); }
     // Appends after the last whole record.
-    bool append(const QByteArray &record) const { return write(count() + 1, record); }
-    bool remove() const;
+    IoStatus append(const QByteArray &record) const { return write(count() + 1, record); }
+    // Removes the file; ok when there is none. A folder of that name is
+    // refused (NotPlainFile), a link removed itself (never what it leads
+    // to); WriteFailed naming the file when the system refuses.
+    IoStatus remove() const;
 
 private:
     QString m_path;
@@ -91,12 +95,13 @@ QString LinkNotWrittenReason();
 // What stands at `path` that writeRecord refuses to write in place: a link
 // (Link), a folder or anything else that is no plain file (NotPlainFile), a
 // file with another name (SecondName); None for a plain file of one name or
-// none at all. For a caller that has no status of the write to ask.
+// none at all. For a check before anything is written; a write's own status
+// carries its cause.
 IoCause WriteObstacle(const QString &path);
 
-// ReplaceFile (common/file_io.h) as a yes or no.
-bool ReplaceFileContents(const QString &path, const QByteArray &contents);
-// ReplaceKeptFile, for a file the programs keep, as a yes or no.
-bool ReplaceKeptFileContents(const QString &path, const QByteArray &contents);
+// ReplaceFile (common/file_io.h), without a companion name.
+IoStatus ReplaceFileContents(const QString &path, const QByteArray &contents);
+// ReplaceKeptFile, for a file the programs keep, without a companion name.
+IoStatus ReplaceKeptFileContents(const QString &path, const QByteArray &contents);
 
 } // namespace kv

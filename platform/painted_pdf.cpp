@@ -34,14 +34,31 @@ Result<QByteArray> PaintedPdf(const QString &pdfPath,
     }
     if (!painted) {
         QFile::remove(staging);
-        painted.message.replace(staging, pdfPath);
         return Result<QByteArray>::Fail(painted);
     }
     Result<QByteArray> bytes = ReadFileBytesAtMost(staging, kPaintedPdfMaximum, 1);
     QFile::remove(staging);
-    if (!bytes)
-        return Result<QByteArray>::Fail(IoError::WriteFailed,
-                                        QString(bytes.message()).replace(staging, pdfPath));
+    if (!bytes) {
+        // Said of the file the pages are for, by what went wrong.
+        QString why;
+        switch (bytes.error()) {
+        case IoError::Missing:
+        case IoError::Short:
+            why = QStringLiteral("the print engine made no pages");
+            break;
+        case IoError::Damaged:
+            why = QStringLiteral("the pages are larger than any print of ours");
+            break;
+        default:
+            why = QStringLiteral("the pages made cannot be read back");
+            break;
+        }
+        IoStatus s = IoStatus::Fail(
+            IoError::WriteFailed, QStringLiteral("%1 cannot be written: %2").arg(pdfPath, why),
+            bytes.cause() == IoCause::None ? IoCause::InputOutput : bytes.cause(), pdfPath);
+        s.reason = why;
+        return Result<QByteArray>::Fail(std::move(s));
+    }
     return bytes;
 }
 

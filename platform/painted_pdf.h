@@ -14,8 +14,10 @@ namespace kv {
 // The bytes of a PDF file that `paint` draws on a printer of ours, which
 // writes into a scratch folder of ours (so never through a link where the
 // user's file stands); the caller puts them in place with ReplaceFile.
-// `paint` may set the printer's page layout and resolution before it draws.
-// Messages name `pdfPath`, the file the pages are for.
+// `paint` may set the printer's page layout and resolution before it draws;
+// its failure, passed on as it is, names `pdfPath` (the file the pages are
+// for), never the scratch file the printer writes. The other messages name
+// `pdfPath` too.
 Result<QByteArray> PaintedPdf(const QString &pdfPath,
                               const std::function<IoStatus(QPrinter &)> &paint);
 

@@ -124,7 +124,7 @@ QString DefaultPrinterName()
     return QPrinterInfo::defaultPrinterName();
 }
 
-bool BuildPrinterListFrom(const QList<QPair<QString, QString>> &printers)
+IoStatus BuildPrinterListFrom(const QList<QPair<QString, QString>> &printers)
 {
     QByteArray all;
     int index = 0;
@@ -133,7 +133,7 @@ bool BuildPrinterListFrom(const QList<QPair<QString, QString>> &printers)
     return ReplaceKeptFileContents(ListPath(), all);
 }
 
-bool BuildPrinterList()
+IoStatus BuildPrinterList()
 {
     QList<QPair<QString, QString>> list;
     for (const QString &name : InstalledPrinters())

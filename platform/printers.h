@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "platform/platform_state.h"
 
 #include <QByteArray>
@@ -27,11 +28,11 @@ PrinterListRecord DecodePrinterListRecord(const QByteArray &bytes);
 // The record of the index-th printer (from 1) with its ports text.
 PrinterListRecord MakePrinterListRecord(int index, const QString &name, const QString &portsValue);
 
-// Rewrites "iPrinters.prt" from the installed printers (print system); false
-// when the file could not be written (the old file then stays).
-bool BuildPrinterList();
+// Rewrites "iPrinters.prt" from the installed printers (print system); why
+// the file could not be written (the old file then stays).
+IoStatus BuildPrinterList();
 // The same from a given list of (printer name, ports text).
-bool BuildPrinterListFrom(const QList<QPair<QString, QString>> &printers);
+IoStatus BuildPrinterListFrom(const QList<QPair<QString, QString>> &printers);
 // Leaves in Platform().PrinterListRec the record of the trimmed name (exact
 // comparison); true when found. A missing or empty file leaves it as it was.
 bool FindPrinterInList(const QString &name);

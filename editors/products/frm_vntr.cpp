@@ -110,7 +110,8 @@ bool FrmVNTR::Form_Load()
     // What killed programs left goes first, as at every program's start.
     if (const IoStatus swept = SweepProgramFolders(); !SweepText(swept).isEmpty())
         MsgBox(SweepText(swept), vbExclamation, kAttentionTitle);
-    WriteFolderNote(); // nobody reads it: a failure changes nothing
+    // Nobody reads it: a failure changes nothing.
+    [[maybe_unused]] const IoStatus noted = WriteFolderNote();
 
     const WorkingCopyStart start = MakeWorkingCopy();
     if (!start.catalogue) {

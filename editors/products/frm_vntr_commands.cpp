@@ -419,7 +419,9 @@ void FrmVNTR::CmdExit_Click()
         MsgBox(CommitFailedAtExitText(out.status.message), vbCritical, kAttentionTitle);
         return;
     }
-    RemoveWorkingCopy();
+    // The catalogue holds the edits; a working copy that stays is told.
+    if (const IoStatus removed = RemoveWorkingCopy(); !removed)
+        MsgBox(removed.message, vbExclamation, kAttentionTitle);
     m_ended = true;
     emit programEnded();
     close();

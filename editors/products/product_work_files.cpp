@@ -4,6 +4,7 @@
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
 #include "common/record_bytes.h"
+#include "common/record_file.h"
 #include "editors/products/catalogue/products_catalogue.h"
 
 #include <QFile>
@@ -259,9 +260,9 @@ CommitOutcome CommitWorkingCopy()
     return out;
 }
 
-bool RemoveWorkingCopy()
+IoStatus RemoveWorkingCopy()
 {
-    return !QFileInfo::exists(ProductsWorkFilePath()) || QFile::remove(ProductsWorkFilePath());
+    return RecordFile(ProductsWorkFilePath(), kProductRecordLength).remove();
 }
 
 bool RecordChanged(const QByteArray &a, const QByteArray &b)
@@ -296,7 +297,7 @@ bool CatalogueDiffers(const QList<QByteArray> &work, const QList<QByteArray> &ca
     return false;
 }
 
-bool WriteFolderNote()
+IoStatus WriteFolderNote()
 {
     QuotedTextWriter w;
     w.text(SlashPath(ProgramFolder()) + QStringLiteral("KVFILES/"));

@@ -99,7 +99,7 @@ struct CommitOutcome
     bool committed = false;
 };
 CommitOutcome CommitWorkingCopy();
-bool RemoveWorkingCopy();
+IoStatus RemoveWorkingCopy();
 
 // Compares two 176-byte records: RecordNumber, the whole 56 characters of
 // Category, the whole 50 of ProdName and the eleven values (exact); the tail
@@ -109,6 +109,6 @@ bool CatalogueDiffers(const QList<QByteArray> &work, const QList<QByteArray> &ca
 
 // "~veltra.kvf": the program folder followed by "KVFILES/", quoted, on one
 // line. Nothing in the system reads it.
-bool WriteFolderNote();
+IoStatus WriteFolderNote();
 
 } // namespace kv

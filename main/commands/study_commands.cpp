@@ -13,6 +13,7 @@
 #include "main/dataform/store_chamber.h"
 #include "main/dialogs/delete_chamber.h"
 #include "main/dialogs/packaging.h"
+#include "main/dialogs/record_writes.h"
 #include "main/dialogs/similar_chambers.h"
 #include "main/project/project_services.h"
 #include "main/records/working_files.h"
@@ -81,7 +82,7 @@ void ExitApplication()
 {
     if (!AskSaveBeforeLeaving())
         return;
-    KillWorkFiles();
+    TellJournalsKept(KillWorkFiles());
     State().DataChanged = kFalse;
     EndProgram(0);
 }
@@ -135,7 +136,10 @@ void RenumberSimilarities(int deleted)
     const QList<SimilarityRecord> kept = LinksAfterChamberDeleted(links, deleted);
     if (kept.size() != links.size())
         State().DataChanged = kTrue;
-    WriteSimilarityLinks(kept);
+    if (const IoStatus w = WriteSimilarityLinks(kept); !w)
+        TellWriteFailed(QStringLiteral("The Similarity of the Chambers has NOT BEEN STORED"),
+                        w.message, w,
+                        QStringLiteral("The Similarity Links stay as they were: Check them"));
 }
 
 void DeleteChamberCommand()

@@ -251,7 +251,7 @@ void EnteringAirRule(FrmData &form)
         TellNotWritten(QStringLiteral("The Entering Air Temperature of Chamber No %1 has NOT BEEN "
                                       "STORED")
                            .arg(s.CurrentChamber),
-                       RecordNotWrittenText(air.path(), s.CurrentChamber, w), air.path());
+                       RecordNotWrittenText(air.path(), s.CurrentChamber, w), w);
 
     form.SkipNextAirClick = kTrue;
     const QString cr = QStringLiteral("\r");
@@ -287,7 +287,7 @@ void WriteFluctuationToAllChambers(FrmData &form)
     else
         TellNotWritten(
             QStringLiteral("The Daily Fluctuation has NOT BEEN WRITTEN into the Chambers"),
-            n.message());
+            n.message(), n.status);
 }
 
 void WallKindRule(FrmData &form)

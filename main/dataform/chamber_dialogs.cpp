@@ -88,7 +88,7 @@ void Command1_Click(FrmData &f)
             .arg(current)
             .arg(choice);
     if (const IoStatus w = WriteRecordOf(chambers, current, rec); !w) {
-        TellNotWritten(copied, RecordNotWrittenText(chambers.path(), current, w), chambers.path());
+        TellNotWritten(copied, RecordNotWrittenText(chambers.path(), current, w), w);
         return;
     }
     st.DataChanged = kTrue;
@@ -102,7 +102,7 @@ void Command1_Click(FrmData &f)
                                            "BEEN COPIED to Chamber No %2")
                                 .arg(choice)
                                 .arg(current),
-                            RecordNotWrittenText(air.path(), current, w), air.path(),
+                            RecordNotWrittenText(air.path(), current, w), w,
                             QStringLiteral("Chamber No %1 keeps its own Surrounding Temperatures")
                                 .arg(current));
     }
@@ -131,7 +131,7 @@ void Cmd_Sysk_Click(FrmData &f)
             TellWriteFailed(QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN CLEARED")
                                 .arg(st.CurrentChamber),
                             RecordNotWrittenText(PackagingWorkFile().path(), st.CurrentChamber, w),
-                            PackagingWorkFile().path(),
+                            w,
                             QStringLiteral("The Packaging of Chamber No %1 keeps what it held")
                                 .arg(st.CurrentChamber));
         return;
@@ -141,8 +141,10 @@ void Cmd_Sysk_Click(FrmData &f)
         f.Shape_Sysk->setVisible(sysk.indicatorShown());
         f.Cmd_Sysk->setToolTip(sysk.indicatorShown() ? kPackagingThereTip : kPackagingNoneTip);
     }
-    if (f.ChkUpd->isChecked() && st.SimilarityState == kSimilarityTemplate)
-        CopyTemplatePackagingToMembers(st.CurrentChamber);
+    // A write that fails is told, and the copying stops there.
+    if (f.ChkUpd->isChecked() && st.SimilarityState == kSimilarityTemplate &&
+        !CopyTemplatePackagingToMembers(st.CurrentChamber))
+        return;
 }
 
 void CmdMean_Click(FrmData &f)

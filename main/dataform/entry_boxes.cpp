@@ -511,7 +511,7 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
         else
             TellNotWritten(QStringLiteral("The Relative Humidity has NOT BEEN WRITTEN into the "
                                           "Chambers"),
-                           n.message());
+                           n.message(), n.status);
         break;
     }
     case LeaveAction::Dimension:
@@ -558,7 +558,7 @@ void EntryBoxes::leave(QWidget *box, const EntryBoxRule &rule)
                 s.ChamberCount = *n;
             else
                 TellNotWritten(QStringLiteral("The Title has NOT BEEN WRITTEN into the Chambers"),
-                               n.message());
+                               n.message(), n.status);
         }
         break;
     }

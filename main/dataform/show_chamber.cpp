@@ -192,7 +192,8 @@ int CheckChamberPackaging(FrmData &form, int chamber, IoStatus *notCleared)
     if (!file.exists())
         return 0;
     // Once renumbered, record k is chamber k's: only that record can match.
-    const bool renumbered = RenumberPackagingFile();
+    // A file that could not be renumbered is searched whole.
+    const bool renumbered = RenumberPackagingFile().ok();
     const int count = file.count();
     const int first = renumbered ? chamber : 1;
     const int last = renumbered ? std::min(chamber, count) : count;

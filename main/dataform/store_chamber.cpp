@@ -27,19 +27,18 @@ float num(const QString &text)
     return static_cast<float>(CeeDbl(text));
 }
 
-// A write of record `record` that failed, told with the file and its reason;
-// the file goes to `failedPath`.
-IoStatus notWritten(const QString &path, int record, const IoStatus &status, QString *failedPath)
+// A write of record `record` that failed, told with the file and its
+// reason; its cause and the path it concerns are the write's.
+IoStatus notWritten(const QString &path, int record, const IoStatus &status)
 {
-    if (failedPath)
-        *failedPath = path;
-    return IoStatus::Fail(IoError::WriteFailed, RecordNotWrittenText(path, record, status));
+    return IoStatus::Fail(IoError::WriteFailed, RecordNotWrittenText(path, record, status),
+                          status.cause, status.path.isEmpty() ? path : status.path);
 }
 
 // Air-temperature record of the chamber: entering air and surrounding mean
 // from the form. Whatever else the record holds (the surroundings and the
 // forced U-value the dialogs wrote) stays.
-IoStatus storeAirTemps(FrmData &form, QString *failedPath)
+IoStatus storeAirTemps(FrmData &form)
 {
     ProgramState &s = State();
     const AirTempsFile air = AirTempsWorkFile();
@@ -57,7 +56,7 @@ IoStatus storeAirTemps(FrmData &form, QString *failedPath)
     a.EnteringAirTemp = entering;
     a.MeanTemp = mean;
     if (const IoStatus w = WriteRecordOf(air, s.CurrentChamber, a); !w)
-        return notWritten(air.path(), s.CurrentChamber, w, failedPath);
+        return notWritten(air.path(), s.CurrentChamber, w);
     form.AirTempsRec = a;
     return {};
 }
@@ -72,7 +71,7 @@ QString CenteredTitle(const QString &title)
     return QString(spare - right, QLatin1Char(' ')) + t + QString(right, QLatin1Char(' '));
 }
 
-IoStatus FormToChamberRecord(FrmData &form, QString *failedPath)
+IoStatus FormToChamberRecord(FrmData &form)
 {
     ProgramState &s = State();
     ChamberRecord &rec = s.ChamberRec;
@@ -142,8 +141,8 @@ IoStatus FormToChamberRecord(FrmData &form, QString *failedPath)
     const int packagingCount = CheckChamberPackaging(form, s.CurrentChamber, &cleared);
     const PackagingFile packaging = PackagingWorkFile();
     if (!cleared) {
-        if (failedPath)
-            *failedPath = packaging.path();
+        if (cleared.path.isEmpty())
+            cleared.path = packaging.path();
         return cleared;
     }
     IoStatus packagingWritten;
@@ -156,14 +155,14 @@ IoStatus FormToChamberRecord(FrmData &form, QString *failedPath)
     }
     s.PackagingDataExists = kFalse;
     if (!packagingWritten)
-        return notWritten(packaging.path(), s.CurrentChamber, packagingWritten, failedPath);
+        return notWritten(packaging.path(), s.CurrentChamber, packagingWritten);
 
-    return storeAirTemps(form, failedPath);
+    return storeAirTemps(form);
 }
 
-void TellNotWritten(const QString &what, const QString &why, const QString &path)
+void TellNotWritten(const QString &what, const QString &why, const IoStatus &status)
 {
-    TellWriteFailed(what, why, path, QStringLiteral("The Values stay on the Form"),
+    TellWriteFailed(what, why, status, QStringLiteral("The Values stay on the Form"),
                     QStringLiteral("to be Stored again"));
 }
 
@@ -174,20 +173,19 @@ bool SaveCurrentChamber(FrmData &form)
     const AirTempsFile air = AirTempsWorkFile();
     const std::optional<AirTempsRecord> airBefore = air.readExisting(chamber);
     const ChamberFile file = ChamberWorkFile();
-    QString failedPath;
-    auto fail = [&](const QString &why) {
+    auto fail = [&](const IoStatus &why) {
         s.ChamberCount = file.count();
-        TellNotWritten(QStringLiteral("Chamber No %1 has NOT BEEN STORED").arg(chamber), why,
-                       failedPath);
+        TellNotWritten(QStringLiteral("Chamber No %1 has NOT BEEN STORED").arg(chamber),
+                       why.message, why);
         return false;
     };
-    if (const IoStatus companions = FormToChamberRecord(form, &failedPath); !companions)
-        return fail(companions.message);
+    if (const IoStatus companions = FormToChamberRecord(form); !companions)
+        return fail(companions);
     const int before = file.count();
     if (const IoStatus w = WriteRecordOf(file, chamber, s.ChamberRec); !w) {
         // The chamber keeps the surroundings it had with its stored values.
         const IoStatus restored = airBefore ? WriteRecordOf(air, chamber, *airBefore) : IoStatus();
-        fail(notWritten(file.path(), chamber, w, &failedPath).message);
+        fail(notWritten(file.path(), chamber, w));
         if (!restored)
             TellWriteFailed(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have "
                                            "NOT BEEN PUT BACK")

@@ -17,8 +17,8 @@ QString CenteredTitle(const QString &title);
 
 // Form to ChamberRec, with the chamber's packaging and air-temperature
 // records kept in step; the failure of a write of those records (the file
-// named; the file to `failedPath`).
-IoStatus FormToChamberRecord(FrmData &form, QString *failedPath = nullptr);
+// named, its cause and path the write's).
+IoStatus FormToChamberRecord(FrmData &form);
 // Stores the shown chamber as record CurrentChamber of "DATARES.TMP", with
 // its companion records. When a write fails the user is told (the chamber
 // and the file named) and false is returned: the form keeps what was typed,
@@ -27,8 +27,9 @@ IoStatus FormToChamberRecord(FrmData &form, QString *failedPath = nullptr);
 bool SaveCurrentChamber(FrmData &form);
 // Tells that something the form writes (`what`, a banner's words) was not
 // written, and why (`why` names the file); the values stay on the form, to
-// be stored again, once what stands at `path` lets them be.
-void TellNotWritten(const QString &what, const QString &why, const QString &path = QString());
+// be stored again, once what stands in the file's place (the cause and path
+// of `status`) lets them be.
+void TellNotWritten(const QString &what, const QString &why, const IoStatus &status);
 // OriginalFieldValues from ChamberRec (texts as the form shows them).
 void SnapshotChamberFields();
 // Whether a shown text differs from entry `slot` of the snapshot: numbers

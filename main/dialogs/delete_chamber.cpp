@@ -27,16 +27,17 @@ IoStatus rewriteWithout(const TypedRecordFile<Rec> &file, const QString &copyNam
     QList<Rec> records = *all;
     if (d >= 1 && d <= records.size())
         records.removeAt(d - 1);
-    if (!ReplaceWithRewrittenCopy<Rec>(file, copyName, std::move(records), renumber))
+    if (IoStatus s = ReplaceWithRewrittenCopy<Rec>(file, copyName, std::move(records), renumber);
+        !s)
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("%1 cannot be rewritten").arg(file.path()));
+                              QStringLiteral("%1 cannot be rewritten").arg(file.path()), s.cause,
+                              s.path.isEmpty() ? file.path() : s.path);
     return {};
 }
 
-void tellNotDeleted(const QString &what, const QString &path, const IoStatus &why,
-                    const QString &kept)
+void tellNotDeleted(const QString &what, const IoStatus &why, const QString &kept)
 {
-    TellWriteFailed(what, why.message, path, kept);
+    TellWriteFailed(what, why.message, why, kept);
 }
 
 } // namespace
@@ -44,8 +45,7 @@ void tellNotDeleted(const QString &what, const QString &path, const IoStatus &wh
 void TellPackagingNotDeleted(int chamber, const IoStatus &why)
 {
     tellNotDeleted(
-        QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN DELETED").arg(chamber),
-        PackagingWorkFile().path(), why,
+        QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN DELETED").arg(chamber), why,
         QStringLiteral("The Chambers after it have the Packaging of the one before "
                        "them: Check them"));
 }
@@ -62,19 +62,21 @@ void ConfirmDeleteChamber()
     Common().AbortFlag = answer == vbYes ? 0 : -1;
 }
 
-bool DeleteChamberFiles(int d)
+IoStatus DeleteChamberFiles(int d)
 {
     ProgramState &st = State();
     const ChamberFile chambers = ChamberWorkFile();
     const int n = chambers.count();
     if (d < 1 || d > n)
-        return false;
+        return IoStatus::Fail(IoError::Short,
+                              QStringLiteral("%1 has no record %2").arg(chambers.path()).arg(d),
+                              IoCause::None, chambers.path());
     if (const IoStatus w =
             rewriteWithout<ChamberRecord>(chambers, kChamberCopyName, d, &RenumberChamber);
         !w) {
-        tellNotDeleted(QStringLiteral("Chamber No %1 has NOT BEEN DELETED").arg(d), chambers.path(),
-                       w, QStringLiteral("The Chamber stays as it was"));
-        return false;
+        tellNotDeleted(QStringLiteral("Chamber No %1 has NOT BEEN DELETED").arg(d), w,
+                       QStringLiteral("The Chamber stays as it was"));
+        return w;
     }
     st.ChamberCount = n - 1;
     st.DataChanged = kTrue;
@@ -87,7 +89,7 @@ bool DeleteChamberFiles(int d)
             tellNotDeleted(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT "
                                           "BEEN DELETED")
                                .arg(d),
-                           air.path(), w,
+                           w,
                            QStringLiteral("The Chambers after it have the Surrounding "
                                           "Temperatures of the one before them: Check them"));
     }
@@ -99,7 +101,7 @@ bool DeleteChamberFiles(int d)
 
     if (const IoStatus w = DeletePackagingRecord(d, n); !w)
         TellPackagingNotDeleted(d, w);
-    return true;
+    return {};
 }
 
 void DeleteCurrentChamber()

@@ -12,9 +12,10 @@ void ConfirmDeleteChamber();
 // "PROSYSK.TMP" by position: the records above it move down one and take
 // their new numbers. Sets ChamberCount, DataChanged, CurrentChamber (the
 // chamber now at d, or the new last one) and ChamberRec. "SAMES.TMP" is left
-// to the delete command, which renumbers the links afterwards. False when
-// nothing was deleted.
-bool DeleteChamberFiles(int d);
+// to the delete command, which renumbers the links afterwards. An error (told
+// here, but for a chamber the file does not hold: Short) when nothing was
+// deleted.
+IoStatus DeleteChamberFiles(int d);
 // Tells that the packaging of chamber `chamber` could not be deleted (`why`),
 // as DeleteChamberFiles tells it.
 void TellPackagingNotDeleted(int chamber, const IoStatus &why);

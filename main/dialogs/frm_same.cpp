@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "common/widgets/form_helpers.h"
 #include "main/dialogs/frm_ws.h"
+#include "main/dialogs/record_writes.h"
 #include "main/dialogs/similar_chambers.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
@@ -29,6 +30,17 @@ const QString kRedLabel =
 QString cur()
 {
     return TrimStr(State().CurrentChamber);
+}
+
+// The links written; a write that fails is told, and the chambers keep the
+// similarity they had.
+bool linksStored(const QList<SimilarityRecord> &links)
+{
+    const IoStatus w = WriteSimilarityLinks(links);
+    if (!w)
+        TellWriteFailed(QStringLiteral("The Similarity of the Chambers has NOT BEEN STORED"),
+                        w.message, w, QStringLiteral("The Chambers keep their Similarity"));
+    return w.ok();
 }
 
 } // namespace
@@ -171,8 +183,11 @@ void FrmSame::CmdSelect_Click()
         // The chamber ends its similarity.
         const QList<SimilarityRecord> kept = WithoutMember(links, current);
         if (kept.size() != links.size()) {
+            if (!linksStored(kept)) {
+                reject();
+                return;
+            }
             st.DataChanged = kTrue;
-            WriteSimilarityLinks(kept);
         }
         accept();
         return;
@@ -189,7 +204,10 @@ void FrmSame::CmdSelect_Click()
         st.DialogAnswer.clear();
         if (answer == QLatin1String("YES")) {
             links[i].TemplateNo = static_cast<int16_t>(choice);
-            WriteSimilarityLinks(links);
+            if (!linksStored(links)) {
+                reject();
+                return;
+            }
             st.DataChanged = kTrue;
             accept();
         } else if (answer == QLatin1String("NO")) {
@@ -200,7 +218,10 @@ void FrmSame::CmdSelect_Click()
     }
     links.append(SimilarityRecord{static_cast<int16_t>(links.size() + 1),
                                   static_cast<int16_t>(current), static_cast<int16_t>(choice)});
-    WriteSimilarityLinks(links);
+    if (!linksStored(links)) {
+        reject();
+        return;
+    }
     // A new link is a change of the study: exiting now must ask to save.
     st.DataChanged = kTrue;
     accept();

@@ -39,11 +39,12 @@ IoStatus WritePackagingRecord(int chamber, const PackagingRecord &rec)
 
 namespace {
 
-IoStatus NotRewritten(const PackagingFile &file)
+// The rewrite's failure, told of the working file, with its cause.
+IoStatus NotRewritten(const PackagingFile &file, const IoStatus &why)
 {
     return IoStatus::Fail(IoError::WriteFailed,
-                          QStringLiteral("%1 cannot be rewritten").arg(file.path()),
-                          WriteObstacle(file.path()), file.path());
+                          QStringLiteral("%1 cannot be rewritten").arg(file.path()), why.cause,
+                          why.path.isEmpty() ? file.path() : why.path);
 }
 
 } // namespace
@@ -59,8 +60,10 @@ IoStatus TrimPackagingFile()
     const Result<QList<PackagingRecord>> all = file.readRecords();
     if (!all)
         return all.status;
-    if (!ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, all->mid(0, keep), {}))
-        return NotRewritten(file);
+    if (IoStatus s = ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName,
+                                                               all->mid(0, keep), {});
+        !s)
+        return NotRewritten(file, s);
     return {};
 }
 
@@ -85,8 +88,9 @@ IoStatus DeletePackagingRecord(int chamber, int count)
             r.ChamberNo = static_cast<int16_t>(kept.size() + 1);
         kept.append(r);
     }
-    if (!ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, kept, {}))
-        return NotRewritten(file);
+    if (IoStatus s = ReplaceWithRewrittenCopy<PackagingRecord>(file, kPackagingCopyName, kept, {});
+        !s)
+        return NotRewritten(file, s);
     return {};
 }
 

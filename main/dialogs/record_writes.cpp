@@ -78,27 +78,10 @@ QString RecordNotWrittenText(const QString &path, int record, const IoStatus &st
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
-QString RecordNotWrittenText(const QString &path, int record)
-{
-    IoStatus obstacle;
-    if (WriteObstacle(path) == IoCause::Link) {
-        obstacle =
-            IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(path), IoCause::Link, path);
-        obstacle.reason = LinkNotWrittenReason();
-    }
-    return RecordNotWrittenText(path, record, obstacle);
-}
-
 void TellWriteFailed(const QString &what, const QString &why, const IoStatus &status,
                      const QString &kept, const QString &again)
 {
     Tell(what, why, RemedyFor(status.cause, status.path), kept, again);
-}
-
-void TellWriteFailed(const QString &what, const QString &why, const QString &path,
-                     const QString &kept, const QString &again)
-{
-    Tell(what, why, RemedyFor(WriteObstacle(path), path), kept, again);
 }
 
 void TellDialogWriteFailed(const QString &what, const QString &path, int record,

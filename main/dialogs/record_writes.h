@@ -19,8 +19,6 @@ IoStatus WriteRecordOf(const TypedRecordFile<Rec> &file, int n, const Rec &rec)
 // The `why` of a record that could not be written: its number and file, and
 // the reason `status` gives (a link in the file's place, a folder, ...).
 QString RecordNotWrittenText(const QString &path, int record, const IoStatus &status);
-// The same from the file alone, for a caller that had only a yes or no.
-QString RecordNotWrittenText(const QString &path, int record);
 
 // Tells that something (`what`, a banner's words) was not written: `why`
 // names the file and the reason; then what stays (`kept`) and, with `again`,
@@ -29,10 +27,6 @@ QString RecordNotWrittenText(const QString &path, int record);
 // written through, a file with a second name, a folder), the last line says
 // what to do with it first.
 void TellWriteFailed(const QString &what, const QString &why, const IoStatus &status,
-                     const QString &kept, const QString &again = QString());
-// The same for a caller that has no status of the write: what stands at
-// `path` is asked of the file layer (WriteObstacle).
-void TellWriteFailed(const QString &what, const QString &why, const QString &path,
                      const QString &kept, const QString &again = QString());
 
 // The same for a dialog that stays open with its values when OK could not

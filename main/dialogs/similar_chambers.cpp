@@ -53,7 +53,7 @@ QList<SimilarityRecord> SimilarityLinksOrNone()
     return links ? std::move(*links.value) : QList<SimilarityRecord>();
 }
 
-bool WriteSimilarityLinks(QList<SimilarityRecord> links)
+IoStatus WriteSimilarityLinks(QList<SimilarityRecord> links)
 {
     return ReplaceWithRewrittenCopy<SimilarityRecord>(SimilarityWorkFile(), kSimilarityCopyName,
                                                       std::move(links), &RenumberSimilarity, true);
@@ -337,10 +337,10 @@ void PropagateTemplateChanges()
     }
 }
 
-bool CopyTemplatePackagingToMembers(int templateNo)
+IoStatus CopyTemplatePackagingToMembers(int templateNo)
 {
     if (!SimilarityWorkFile().exists())
-        return true;
+        return {};
     const int count = CountChambers();
     const PackagingRecord tmpl = ReadPackagingRecord(templateNo);
     for (const SimilarityRecord &r : SimilarityLinksOrNone()) {
@@ -351,10 +351,10 @@ bool CopyTemplatePackagingToMembers(int templateNo)
         p.ChamberNo = r.MemberNo;
         if (const IoStatus w = WritePackagingRecord(r.MemberNo, p); !w) {
             tellNotCarried(templateNo, r.MemberNo, PackagingWorkFile().path(), r.MemberNo, w);
-            return false;
+            return w;
         }
     }
-    return true;
+    return {};
 }
 
 } // namespace kv

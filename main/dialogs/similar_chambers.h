@@ -23,7 +23,7 @@ Result<QList<SimilarityRecord>> ReadSimilarityLinks();
 // that only look at them.
 QList<SimilarityRecord> SimilarityLinksOrNone();
 // Writes the links renumbered 1..n; with no link left the file is deleted.
-bool WriteSimilarityLinks(QList<SimilarityRecord> links);
+IoStatus WriteSimilarityLinks(QList<SimilarityRecord> links);
 
 // The first link naming the chamber decides (template tested first).
 int16_t SimilarityStateOf(const QList<SimilarityRecord> &links, int chamber);
@@ -72,8 +72,8 @@ ChamberRecord CarryTemplateChanges(const ChamberRecord &tmpl, const ChamberRecor
 // chamber is a template. A write that fails is told (the member and the
 // file named) and the carrying stops there.
 void PropagateTemplateChanges();
-// Copies the template's packaging record to every member; false when a write
+// Copies the template's packaging record to every member; the write that
 // failed, which is told.
-bool CopyTemplatePackagingToMembers(int templateNo);
+IoStatus CopyTemplatePackagingToMembers(int templateNo);
 
 } // namespace kv

@@ -7,6 +7,7 @@
 #include "main/project/project_services.h"
 #include "main/state/program_state.h"
 #include "main/study/study_list.h"
+#include "platform/msgbox.h"
 #include "platform/sound.h"
 
 #include <QGridLayout>
@@ -99,11 +100,13 @@ FrmOpenSave::FrmOpenSave(QWidget *parent) : QDialog(parent)
     if (folder.isEmpty() || !DirList->setPath(folder))
         return;
     FileList->setFolder(DirList->path());
-    MakeCurrentStudiesFile(DirList->path());
+    // An index that could not be made is told, and one that could not be
+    // read lists no studies; the files themselves are still in the file list.
+    if (const IoStatus made = MakeCurrentStudiesFile(DirList->path()); !made)
+        MsgBox(QStringLiteral("!! The List of Studies CANNOT be WRITTEN !!\r") + made.message,
+               vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
     m_folder = SlashPath(DirList->path());
     m_files = StudyFilesOf(m_folder);
-    // An index that could not be made or read lists no studies; the files
-    // themselves are still in the file list.
     const Result<QList<StudyListRecord>> index = ReadStudiesFile();
     const QList<StudyListRecord> recs = index ? *index : QList<StudyListRecord>();
     for (const StudyListRecord &r : recs)

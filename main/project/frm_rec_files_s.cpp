@@ -149,7 +149,8 @@ void FrmRecFiles_S::DeleteCurrentFile()
                               QStringLiteral("!!  ATTENTION  !!"));
     if (answer != vbYes)
         return;
-    DeleteRecentEntry(row);
+    if (const IoStatus s = DeleteRecentEntry(row); !s)
+        MsgBox(RecentListNotChangedText(s), vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
     FillGrid();
 }
 

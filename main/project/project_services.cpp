@@ -66,9 +66,16 @@ QString CentredQuestion(const QString &firstLine, const QString &question)
     return firstLine + QLatin1Char('\r') + QString(n, QLatin1Char(' ')) + question;
 }
 
-void KillWorkFiles()
+IoStatus KillWorkFiles()
 {
-    DeleteWorkFiles();
+    return DeleteWorkFiles();
+}
+
+void TellJournalsKept(const IoStatus &removed)
+{
+    if (!removed)
+        MsgBox(SweepFailureText(removed.message), vbExclamation,
+               QStringLiteral("A T T E N T I O N"));
 }
 
 void AskSaveData(bool chamberOnForm)
@@ -128,7 +135,8 @@ void ConfirmReplaceFile()
 
 void AddToRecentFiles()
 {
-    AddToRecentList(State().StudyPath);
+    if (const IoStatus s = AddToRecentList(State().StudyPath); !s)
+        MsgBox(RecentListNotChangedText(s), vbExclamation, kAttention);
 }
 
 FileChoice AskProjectFileName(FileDialogMode mode)
@@ -229,9 +237,7 @@ OpenOutcome OpenProjectFiles()
     s.ChamberCount = r.chamberCount;
     // A journal of the calculation that stays is no reason to refuse the
     // study; that it stays is said, as the start says it.
-    if (!r.keptJournals.isEmpty())
-        MsgBox(SweepFailureText(r.keptJournals.join(QLatin1Char('\n'))), vbExclamation,
-               QStringLiteral("A T T E N T I O N"));
+    TellJournalsKept(r.journals);
     const QString company = QStringLiteral("VELTRA-KRYALIS S.A.");
     if (r.chamberTempsClamped) {
         s.DataChanged = kTrue;
@@ -390,7 +396,8 @@ bool RecallRecentStudy(int row)
     s.PrevStudyPath = study;
     QString bare = study;
     OnlyTheFileName(bare, s.BareStudyName);
-    MoveRecentToTop(row);
+    if (const IoStatus moved = MoveRecentToTop(row); !moved)
+        MsgBox(RecentListNotChangedText(moved), vbExclamation, kAttention);
     return true;
 }
 
@@ -429,6 +436,10 @@ QString StudiesFolderForDialogs(QWidget *parent)
                    QStringLiteral(" > ..."),
                vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
     }
+    // The default folder serves, but the setting still names the old one.
+    if (!f.settingWrite)
+        MsgBox(StudiesFolderNotStoredText(f.settingWrite), vbExclamation,
+               QStringLiteral("!!  ATTENTION  !!"));
     if (f.folder.isEmpty())
         MsgBox(QStringLiteral("... The Folder for Saving Projects Files cannot be used : ") +
                    DefaultStudiesFolder() + QStringLiteral(" ..."),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,7 +12,12 @@ namespace kv {
 // They report through the program-wide variables (DialogAnswer, AbortFlag,
 // DataChanged, StudyPath), as the callers expect.
 
-void KillWorkFiles();      // deletes the working files of the program folder
+// Deletes the working files of the program folder (DeleteWorkFiles): an
+// error, noting each, when a journal of their sets stays.
+IoStatus KillWorkFiles();
+// Tells the user of the journals that stay after KillWorkFiles or another
+// removal of the working sets' journals (nothing when none stays).
+void TellJournalsKept(const IoStatus &removed);
 void SaveProjectAs();      // the working files become a stored study
 void AskProjectFileName(); // own open/save-as dialog; StudyPath or "Escape"
 void ShowRecentFiles();    // the recent-files dialog

@@ -104,15 +104,15 @@ ChamberRecord ReadChamber(int n)
     return ChamberWorkFile().read(n);
 }
 
-bool WriteChamber(int n, const ChamberRecord &rec)
+IoStatus WriteChamber(int n, const ChamberRecord &rec)
 {
     return ChamberWorkFile().write(n, rec);
 }
 
-bool WriteChamberSnapshot(const ChamberRecord &rec)
+IoStatus WriteChamberSnapshot(const ChamberRecord &rec)
 {
     // Always exactly one record, whatever a longer old file held.
-    return ReplaceFileContents(ProgramFile(kChamberSnapshotFileName), EncodeChamberRecord(rec));
+    return ReplaceFile(ProgramFile(kChamberSnapshotFileName), EncodeChamberRecord(rec));
 }
 
 std::optional<ChamberRecord> ReadChamberSnapshot()
@@ -121,10 +121,10 @@ std::optional<ChamberRecord> ReadChamberSnapshot()
 }
 
 template <typename Rec>
-bool ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &copyName,
-                              QList<Rec> records,
-                              const std::function<void(Rec &, int16_t)> &renumber,
-                              bool removeWhenEmpty)
+IoStatus ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &copyName,
+                                  QList<Rec> records,
+                                  const std::function<void(Rec &, int16_t)> &renumber,
+                                  bool removeWhenEmpty)
 {
     const QString copyPath = StagingPath(file.path(), copyName);
     if (records.isEmpty() && removeWhenEmpty) {
@@ -141,42 +141,51 @@ bool ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &c
             renumber(r, k);
         contents.append(file.encode(r));
     }
-    if (QFileInfo(file.path()).isDir() || !WriteNewFile(copyPath, contents))
-        return false;
+    if (QFileInfo(file.path()).isDir()) {
+        const QString why = QStringLiteral("it is a folder, not a file");
+        IoStatus s = IoStatus::Fail(
+            IoError::WriteFailed, QStringLiteral("%1 cannot be written: %2").arg(file.path(), why),
+            IoCause::NotPlainFile, file.path());
+        s.reason = why;
+        return s;
+    }
+    if (IoStatus s = WriteNewFile(copyPath, contents); !s)
+        return s;
     // The rename replaces the target in one step, so the working file is
     // never missing, unlike delete-then-rename.
-    if (!RenameOver(copyPath, file.path())) {
+    if (IoStatus s = RenameOver(copyPath, file.path()); !s) {
         QFile::remove(copyPath);
-        return false;
+        return s;
     }
-    return true;
+    return {};
 }
 
 template <typename Rec>
-int RewriteKeeping(const TypedRecordFile<Rec> &file, const QString &copyName,
-                   const std::function<bool(const Rec &)> &keep,
-                   const std::function<void(Rec &, int16_t)> &renumber, bool removeWhenEmpty)
+Result<int> RewriteKeeping(const TypedRecordFile<Rec> &file, const QString &copyName,
+                           const std::function<bool(const Rec &)> &keep,
+                           const std::function<void(Rec &, int16_t)> &renumber,
+                           bool removeWhenEmpty)
 {
     const Result<QList<Rec>> read = file.readRecords();
     if (!read && read.error() != IoError::Missing)
-        return -1;
+        return Result<int>::Fail(read.status);
     const QList<Rec> all = read ? *read : QList<Rec>();
     QList<Rec> kept;
     for (const Rec &r : all)
         if (keep(r))
             kept.append(r);
-    if (!ReplaceWithRewrittenCopy(file, copyName, kept, renumber, removeWhenEmpty))
-        return -1;
-    return static_cast<int>(all.size() - kept.size());
+    if (IoStatus s = ReplaceWithRewrittenCopy(file, copyName, kept, renumber, removeWhenEmpty); !s)
+        return Result<int>::Fail(std::move(s));
+    return Result<int>::Of(static_cast<int>(all.size() - kept.size()));
 }
 
 #define KV_REWRITE_INSTANCES(Rec)                                                                  \
-    template bool ReplaceWithRewrittenCopy<Rec>(                                                   \
+    template IoStatus ReplaceWithRewrittenCopy<Rec>(                                               \
         const TypedRecordFile<Rec> &, const QString &, QList<Rec>,                                 \
         const std::function<void(Rec &, int16_t)> &, bool);                                        \
-    template int RewriteKeeping<Rec>(const TypedRecordFile<Rec> &, const QString &,                \
-                                     const std::function<bool(const Rec &)> &,                     \
-                                     const std::function<void(Rec &, int16_t)> &, bool);
+    template Result<int> RewriteKeeping<Rec>(const TypedRecordFile<Rec> &, const QString &,        \
+                                             const std::function<bool(const Rec &)> &,             \
+                                             const std::function<void(Rec &, int16_t)> &, bool);
 
 KV_REWRITE_INSTANCES(ChamberRecord)
 KV_REWRITE_INSTANCES(PackagingRecord)
@@ -207,12 +216,12 @@ void RenumberSimilarity(SimilarityRecord &rec, int16_t k)
     rec.EntryNo = k;
 }
 
-bool RenumberPackagingFile()
+IoStatus RenumberPackagingFile()
 {
     const PackagingFile f = PackagingWorkFile();
     Result<QByteArray> bytes = ReadFileBytesAtMost(f.path(), f.maximumSize());
     if (!bytes)
-        return bytes.error() == IoError::Missing;
+        return bytes.error() == IoError::Missing ? IoStatus() : bytes.status;
     QByteArray all = std::move(*bytes.value);
     bool changed = false;
     const int n = static_cast<int>(all.size() / kPackagingRecordLength);
@@ -229,7 +238,7 @@ bool RenumberPackagingFile()
         std::memcpy(all.data() + at, &number, sizeof number);
         changed = true;
     }
-    return !changed || ReplaceFile(f.path(), all).ok();
+    return changed ? ReplaceFile(f.path(), all) : IoStatus();
 }
 
 Result<int> ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change)

@@ -56,12 +56,12 @@ public:
     int recordLength() const { return m_file.recordLength(); }
     // The most bytes the file may hold (its bound).
     qint64 maximumSize() const { return m_file.maximumSize(); }
-    bool exists() const { return m_file.exists(); }
+    [[nodiscard]] bool exists() const { return m_file.exists(); }
     // Whole records; 0 for a missing or empty file.
-    int count() const { return m_file.count(); }
+    [[nodiscard]] int count() const { return m_file.count(); }
     // Record n (1-based); past the end it reads as the file's gap record
-    // (RecordFile), else as an all-zero record.
-    Rec read(int n) const { return m_dec(m_file.read(n)); }
+    // (RecordFile), else as an all-zero record; readRecord tells why.
+    [[nodiscard]] Rec read(int n) const { return m_dec(m_file.read(n)); }
     // Record n, or why it cannot be had (RecordFile::readRecord): Short past
     // the end, Missing, Unreadable (a pipe, a folder), Damaged (past its bound).
     Result<Rec> readRecord(int n) const
@@ -72,7 +72,7 @@ public:
         return Result<Rec>::Of(m_dec(*bytes));
     }
     // nullopt past the end, for callers that must tell the two apart.
-    std::optional<Rec> readExisting(int n) const
+    [[nodiscard]] std::optional<Rec> readExisting(int n) const
     {
         if (n < 1 || n > count())
             return std::nullopt;
@@ -80,7 +80,7 @@ public:
     }
     // Every whole record, read at once; empty when the file is missing or
     // cannot be read, or is past its bound (readRecords tells which).
-    QList<Rec> readAll() const
+    [[nodiscard]] QList<Rec> readAll() const
     {
         const Result<QList<Rec>> all = readRecords();
         return all ? *all : QList<Rec>();
@@ -97,10 +97,11 @@ public:
             all.append(m_dec(bytes->mid(at, len)));
         return Result<QList<Rec>>::Of(std::move(all));
     }
-    // Writing record count() + 1 appends; false on an I/O failure.
-    bool write(int n, const Rec &rec) const { return m_file.write(n, m_enc(rec)); }
-    bool append(const Rec &rec) const { return write(count() + 1, rec); }
-    bool remove() const { return m_file.remove(); }
+    // Writing record count() + 1 appends; RecordFile::writeRecord's errors.
+    IoStatus write(int n, const Rec &rec) const { return m_file.write(n, m_enc(rec)); }
+    IoStatus append(const Rec &rec) const { return write(count() + 1, rec); }
+    // RecordFile::remove.
+    IoStatus remove() const { return m_file.remove(); }
 
     QByteArray encode(const Rec &rec) const { return m_enc(rec); }
     // The file of bytes beneath, with its gap record.
@@ -149,10 +150,10 @@ AirTempsRecord AirTempsOrUnset(const AirTempsFile &file, int n);
 // Chamber working file shortcuts: a missing file is a study without chambers.
 int CountChambers();
 ChamberRecord ReadChamber(int n);
-bool WriteChamber(int n, const ChamberRecord &rec);
+IoStatus WriteChamber(int n, const ChamberRecord &rec);
 
 // "DATAONE.ARX": exactly one record, the chamber as it was last shown.
-bool WriteChamberSnapshot(const ChamberRecord &rec);
+IoStatus WriteChamberSnapshot(const ChamberRecord &rec);
 // nullopt when no snapshot has been written.
 std::optional<ChamberRecord> ReadChamberSnapshot();
 
@@ -161,13 +162,14 @@ std::optional<ChamberRecord> ReadChamberSnapshot();
 // a link of that name is removed, never written through), then renames the
 // copy over the working file, so the working file is never
 // missing. When no record stays and `removeWhenEmpty` is set, both files are
-// deleted instead; otherwise an empty working file remains. False on an I/O
-// failure (the working file is then unchanged and no copy is left).
+// deleted instead; otherwise an empty working file remains. On an I/O
+// failure (the working file is then unchanged and no copy is left) why, with
+// its cause.
 template <typename Rec>
-bool ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &copyName,
-                              QList<Rec> records,
-                              const std::function<void(Rec &, int16_t)> &renumber,
-                              bool removeWhenEmpty = false);
+IoStatus ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QString &copyName,
+                                  QList<Rec> records,
+                                  const std::function<void(Rec &, int16_t)> &renumber,
+                                  bool removeWhenEmpty = false);
 
 // Numbering rules of a rewritten copy.
 void RenumberChamber(ChamberRecord &rec, int16_t k);       // RecordNumber = SpaceNumber = k
@@ -177,18 +179,18 @@ void RenumberSimilarity(SimilarityRecord &rec, int16_t k); // EntryNo = k
 
 // Copies the records of `file` for which `keep` holds into `copyName`,
 // renumbered, and puts the copy in the working file's place. Returns the
-// number of records left out, or -1 on an I/O failure (a file that cannot be
-// read is left as it is; a missing one counts as no records).
+// number of records left out, or why it failed (a file that cannot be read
+// is left as it is; a missing one counts as no records).
 template <typename Rec>
-int RewriteKeeping(const TypedRecordFile<Rec> &file, const QString &copyName,
-                   const std::function<bool(const Rec &)> &keep,
-                   const std::function<void(Rec &, int16_t)> &renumber,
-                   bool removeWhenEmpty = false);
+Result<int> RewriteKeeping(const TypedRecordFile<Rec> &file, const QString &copyName,
+                           const std::function<bool(const Rec &)> &keep,
+                           const std::function<void(Rec &, int16_t)> &renumber,
+                           bool removeWhenEmpty = false);
 
 // Every record k of "PROSYSK.TMP" gets ChamberNo = k, so a chamber's
 // packaging is always found at its position; the file is replaced whole when
-// a number changed. True when there was nothing to do (no file included).
-bool RenumberPackagingFile();
+// a number changed. Ok when there was nothing to do (no file included).
+IoStatus RenumberPackagingFile();
 
 // Changes every chamber of "DATARES.TMP" (values that belong to the whole
 // study) and replaces the file whole, so a crash in the middle loses nothing;

@@ -514,7 +514,7 @@ void FrmReslt::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    KillWorkFiles();
+    TellJournalsKept(KillWorkFiles());
     event->accept();
     EndProgram(0);
 }

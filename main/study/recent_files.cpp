@@ -4,6 +4,8 @@
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
 
+#include <functional>
+
 namespace kv {
 
 QString RecentFilesPath()
@@ -40,7 +42,7 @@ QStringList ReadRecentFiles(bool *damaged)
     return entries ? *entries : QStringList();
 }
 
-bool WriteRecentFiles(const QStringList &entries)
+IoStatus WriteRecentFiles(const QStringList &entries)
 {
     QuotedTextWriter w(TextBytes::Utf8);
     for (const QString &e : entries) {
@@ -50,11 +52,11 @@ bool WriteRecentFiles(const QStringList &entries)
     return w.saveKept(RecentFilesPath());
 }
 
-void AddToRecentList(const QString &studyPath)
+IoStatus AddToRecentList(const QString &studyPath)
 {
     const Result<QStringList> old = ReadEntries();
     if (!old && old.error() != IoError::Missing)
-        return; // a list that cannot be read is left as it is, never replaced
+        return old.status; // a list that cannot be read is left as it is, never replaced
     const QString key = studyPath.trimmed();
     QStringList rest;
     bool matched = false;
@@ -67,25 +69,41 @@ void AddToRecentList(const QString &studyPath)
     if (!matched)
         rest = rest.mid(0, kRecentFilesKept - 1);
     rest.prepend(studyPath);
-    WriteRecentFiles(rest);
+    return WriteRecentFiles(rest);
 }
 
-bool MoveRecentToTop(int row)
+namespace {
+
+// The list with entry `row` changed by `change`, written back.
+IoStatus ChangeEntry(int row, const std::function<void(QStringList &, int)> &change)
 {
-    QStringList l = ReadRecentFiles();
+    const Result<QStringList> read = ReadEntries();
+    if (!read)
+        return read.status;
+    QStringList l = *read;
     if (row < 1 || row > l.size())
-        return false;
-    l.prepend(l.takeAt(row - 1));
+        return IoStatus::Fail(IoError::Short,
+                              QStringLiteral("%1 has no entry %2").arg(RecentFilesPath()).arg(row),
+                              IoCause::None, RecentFilesPath());
+    change(l, row - 1);
     return WriteRecentFiles(l);
 }
 
-bool DeleteRecentEntry(int row)
+} // namespace
+
+IoStatus MoveRecentToTop(int row)
 {
-    QStringList l = ReadRecentFiles();
-    if (row < 1 || row > l.size())
-        return false;
-    l.removeAt(row - 1);
-    return WriteRecentFiles(l);
+    return ChangeEntry(row, [](QStringList &l, int at) { l.prepend(l.takeAt(at)); });
+}
+
+IoStatus DeleteRecentEntry(int row)
+{
+    return ChangeEntry(row, [](QStringList &l, int at) { l.removeAt(at); });
+}
+
+QString RecentListNotChangedText(const IoStatus &why)
+{
+    return QStringLiteral("!! The List of Recent Files has NOT been CHANGED !!\r") + why.message;
 }
 
 void SplitRecentEntry(const QString &entry, QString &folder, QString &fileName)

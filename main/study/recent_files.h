@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,20 +21,23 @@ QString RecentFilesPath();
 // The entries in file order, trimmed, empty values skipped. `damaged` is set
 // when the file is there but cannot be read (no entries are then given).
 QStringList ReadRecentFiles(bool *damaged = nullptr);
-// Rewrites the list (companion file, then rename); false on failure.
-bool WriteRecentFiles(const QStringList &entries);
+// Rewrites the list (companion file, then rename).
+IoStatus WriteRecentFiles(const QStringList &entries);
 
 // Puts `studyPath` (written as it is, untrimmed) at the top. A path already
 // listed (trimmed, case-sensitive match) moves up and the list keeps its
 // length; a new one pushes out everything beyond the newest 26. Failures
 // leave the list as it was; a list that is there but cannot be read is left
-// alone (never replaced by a list of one).
-void AddToRecentList(const QString &studyPath);
+// alone (never replaced by a list of one). Why the list was not changed.
+IoStatus AddToRecentList(const QString &studyPath);
 
-// Entry `row` (1-based) to the top; the list keeps its length.
-bool MoveRecentToTop(int row);
-// Removes entry `row` (1-based).
-bool DeleteRecentEntry(int row);
+// Entry `row` (1-based) to the top; the list keeps its length. A row the
+// list does not hold is Short; a list that cannot be read, its read's error.
+IoStatus MoveRecentToTop(int row);
+// Removes entry `row` (1-based), with the errors of MoveRecentToTop.
+IoStatus DeleteRecentEntry(int row);
+// The text told when the list could not be changed, naming the file and why.
+QString RecentListNotChangedText(const IoStatus &why);
 
 // Splits an entry into its folder text (ending in "/") and file name.
 void SplitRecentEntry(const QString &entry, QString &folder, QString &fileName);

@@ -208,9 +208,10 @@ QStringList WorkSetJournalNames()
     return names;
 }
 
-QStringList RemoveWorkSetJournals(const QStringList &journals)
+IoStatus RemoveWorkSetJournals(const QStringList &journals)
 {
     const QStringList names = journals.isEmpty() ? WorkSetJournalNames() : journals;
+    IoStatus out;
     QStringList kept;
     for (const QString &name : names) {
         const QString journal = ProgramFile(name);
@@ -224,19 +225,34 @@ QStringList RemoveWorkSetJournals(const QStringList &journals)
         // it; one refused, or not carried out, stays where its message says
         // it stays.
         const IoStatus s = RecoverJournal(journal);
-        if (!s && present())
+        MergeNotes(out.notes, s.notes);
+        if (!s && present()) {
             kept << s.message;
-        else
+            if (out.ok()) {
+                out.error = s.error;
+                out.cause = IoCause::JournalStays;
+                out.path = journal;
+            }
+            // Noted as kept even where the recovery noted only its folder.
+            const bool noted = std::any_of(s.notes.begin(), s.notes.end(), [&](const auto &n) {
+                return n.path == journal && n.outcome == JournalNote::Outcome::Kept;
+            });
+            if (!noted)
+                MergeNotes(out.notes, {JournalNote{journal, std::nullopt,
+                                                   JournalNote::Outcome::Kept, s.message}});
+        } else {
             QFile::remove(journal);
+        }
     }
-    return kept;
+    out.message = kept.join(QLatin1Char('\n'));
+    return out;
 }
 
-QStringList DeleteWorkFiles()
+IoStatus DeleteWorkFiles()
 {
     // The journals go first: a set they name must never be finished over the
     // working files of another study.
-    const QStringList kept = RemoveWorkSetJournals();
+    IoStatus kept = RemoveWorkSetJournals();
     for (const QString &n : WorkFileNames())
         QFile::remove(ProgramFile(n));
     DeleteWorkFileLeftovers();
@@ -312,14 +328,16 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     const QString linksFile = ProgramFile(kSimilarityFileName);
     const QString packagingFile = ProgramFile(kPackagingFileName);
     const QString airFile = ProgramFile(kAirTempsFileName);
-    auto fail = [&](const QString &why) {
+    auto fail = [&](const IoStatus &why) {
         res.ok = false;
-        res.error = why;
-        // A journal that stays is named, once.
-        for (const QString &kept : DeleteWorkFiles())
-            if (!res.error.contains(kept))
-                res.error += QLatin1Char('\r') + kept;
-        res.keptJournals.clear();
+        res.error = why.message;
+        // A journal that stays is named, once: those the failure has not
+        // told already.
+        const IoStatus deleted = DeleteWorkFiles();
+        for (const JournalNote &n : UntoldNotes(deleted.notes, why.notes))
+            if (n.outcome != JournalNote::Outcome::CarriedOut && !n.why.isEmpty())
+                res.error += QLatin1Char('\r') + n.why;
+        res.journals = {};
         res.badValues.clear();
         return res;
     };
@@ -349,7 +367,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     Result<QByteArray> study = ReadFileBytesAtMost(studyPath, StudyFileMaximum(kStudyExtension));
     if (!study) {
         if (study.error() == IoError::Missing)
-            return fail(study.message());
+            return fail(study.status);
         return refuse(study.status, false);
     }
     QByteArray chambers = std::move(*study.value);
@@ -446,7 +464,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
     // they are that study's or this one's, whole. The journals of the
     // calculation and of the power store go first, so that no set of the
     // study before is finished over them.
-    res.keptJournals = RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
+    res.journals = RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
     FileSet set(ProgramFile(kOpenSetFileName));
     set.setStudy(studyPath);
     for (const QString &n : WorkFileNames())
@@ -459,7 +477,7 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
         set.replace(packagingFile, *packaging);
     set.replace(airFile, air);
     if (IoStatus s = set.commit(); !s)
-        return fail(s.message);
+        return fail(s);
     // What interrupted rewrites of the study before left beside its files.
     DeleteWorkFileLeftovers();
     res.ok = true;

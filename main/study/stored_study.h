@@ -47,16 +47,19 @@ const QStringList &WorkFileNames();
 // Deletes them, and the staging files and rewritten copies an interrupted
 // write of them left behind; missing or undeletable files are passed over.
 // The journals of their sets go first (RemoveWorkSetJournals), but for one
-// that no recovery carries out: what it says of each that stays. The
-// staging files and backups of a journal that stays stay with it.
-QStringList DeleteWorkFiles();
+// that no recovery carries out: its outcome, which notes each that stays.
+// The staging files and backups of a journal that stays stay with it.
+IoStatus DeleteWorkFiles();
 // Removes the journals of the sets over the working files (the calculation's
 // "CALCSET.TMP", the open's "OPENSET.TMP", the power store's "POWERSET.TMP"),
 // so that none is finished over the working files of another study. A
 // journal is recovered first (its files go or are replaced next anyway); one
 // that cannot be (refused, or not carried out) stays where it is, as its
-// message says, for the user: the messages of those that stay, a line each.
-QStringList RemoveWorkSetJournals(const QStringList &journals = {});
+// message says, for the user. Every journal came upon is in the notes; when
+// one stays the status is its recovery's error (cause JournalStays, `path`
+// the first that stays) and the message the lines of those that stay, one
+// each.
+IoStatus RemoveWorkSetJournals(const QStringList &journals = {});
 // The journals of the sets over the working files, from the table of kinds:
 // those of the program folder whose every file is a working file.
 QStringList WorkSetJournalNames();
@@ -107,7 +110,7 @@ struct OpenedStudy
     bool hasPackaging = false;        // a ".psk" was copied
     QList<BadStoredValue> badValues;  // in chamber, packaging, air-temperature order
     QString lastPath;                 // last file of the set that was copied
-    QStringList keptJournals;         // of RemoveWorkSetJournals: journals that stay, told
+    IoStatus journals; // of RemoveWorkSetJournals: an error when a journal stays, told
     // Refused before anything changed (see LoadStudyIntoWorkFiles): the
     // working files are those of the study open before, as they were.
     bool refused = false;
@@ -134,7 +137,7 @@ struct OpenedStudy
 // value taken as 0, and each is listed in `badValues`. On failure the working
 // files are removed (DeleteWorkFiles), the journals that stay named in the
 // error. The journals of the calculation and of the power store go before
-// the set; one that stays is in `keptJournals`, and the open goes on (the
+// the set; one that stays is in `journals`, and the open goes on (the
 // calculation refuses over it).
 OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath);
 

@@ -48,12 +48,18 @@ QString ReadStudiesFolderSetting()
     return v ? *v : QString();
 }
 
-bool WriteStudiesFolderSetting(const QString &folder)
+IoStatus WriteStudiesFolderSetting(const QString &folder)
 {
     QuotedTextWriter w(TextBytes::Utf8);
     w.text(SpeltAsFound(folder));
     w.endRecord();
     return w.saveKept(StudiesSettingPath());
+}
+
+QString StudiesFolderNotStoredText(const IoStatus &why)
+{
+    return QStringLiteral("!! The Folder for Saving Projects Files has NOT been STORED !!\r") +
+           why.message;
 }
 
 static bool usable(const QString &folder)
@@ -82,7 +88,7 @@ StudiesFolder UsableStudiesFolder()
     // A setting that is there but cannot be read is not replaced: it may
     // name the user's folder. The default serves meanwhile.
     if (setting || setting.error() == IoError::Missing)
-        WriteStudiesFolderSetting(def);
+        r.settingWrite = WriteStudiesFolderSetting(def);
     else
         r.rejected = StudiesSettingPath();
     r.folder = def;
@@ -107,24 +113,31 @@ static QString existingNoCase(const QString &parent, const QString &name)
     return {};
 }
 
-bool MakeStudiesFolders(const QString &chosen)
+IoStatus MakeStudiesFolders(const QString &chosen)
 {
+    const auto notMade = [](const QString &folder, const QString &why) {
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("%1 cannot be made: %2").arg(folder, why),
+                              IoCause::InputOutput, folder);
+    };
     QString f = QDir::cleanPath(chosen);
     if (!QFileInfo(f).isDir()) {
         // One level at a time: a missing parent is a failure, as a name the
         // system refuses is.
         const QFileInfo fi(f);
-        if (!QDir(fi.absolutePath()).exists() || !QDir(fi.absolutePath()).mkdir(fi.fileName()))
-            return false;
+        if (!QDir(fi.absolutePath()).exists())
+            return notMade(f, QStringLiteral("the folder it is in is missing"));
+        if (!QDir(fi.absolutePath()).mkdir(fi.fileName()))
+            return notMade(f, QStringLiteral("the system refused it"));
     }
     // The sub-folders are found again in any letter case (studies copied from Windows).
     for (const QString &sub : {kStudiesSubfolder, kReportsSubfolder}) {
         const QString found = existingNoCase(f, sub);
         if (found.isEmpty() && !QDir(f).mkdir(sub))
-            return false;
+            return notMade(f + QLatin1Char('/') + sub, QStringLiteral("the system refused it"));
         f += QLatin1Char('/') + (found.isEmpty() ? sub : found);
     }
-    return true;
+    return {};
 }
 
 } // namespace kv

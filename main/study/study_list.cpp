@@ -114,7 +114,7 @@ QString ReadStudyTitle(const QString &studyPath)
     return DecodeChamberRecord(rec).Thema.trimmed();
 }
 
-bool MakeCurrentStudiesFile(const QString &folder)
+IoStatus MakeCurrentStudiesFile(const QString &folder)
 {
     const QString dir = SlashPath(folder);
     QByteArray all;
@@ -128,7 +128,7 @@ bool MakeCurrentStudiesFile(const QString &folder)
         FileDateTimeText(dir + names[i], rec.FileDate, rec.FileTime);
         all += EncodeStudyListRecord(rec);
     }
-    return ReplaceKeptFile(StudiesIndexPath(), all).ok();
+    return ReplaceKeptFile(StudiesIndexPath(), all);
 }
 
 Result<QList<StudyListRecord>> ReadStudiesFile()

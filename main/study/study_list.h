@@ -45,9 +45,9 @@ QStringList StudyFilesOf(const QString &folder);
 QString ReadStudyTitle(const QString &studyPath);
 
 // Rebuilds "Studies.std" from the study files of `folder`. A study that
-// cannot be read is listed with an empty title. False when the index cannot
-// be written.
-bool MakeCurrentStudiesFile(const QString &folder);
+// cannot be read is listed with an empty title. Why the index cannot be
+// written (it is then as it was).
+IoStatus MakeCurrentStudiesFile(const QString &folder);
 // The records of "Studies.std" (whole records only), or why it cannot be had
 // (Missing, Unreadable).
 Result<QList<StudyListRecord>> ReadStudiesFile();

@@ -173,7 +173,9 @@ void FrmOldStudy::Command2_Click()
     s.ContinueOldStudy = kFalse;
     // Nothing of the discarded study stays behind for the new chamber.
     s.ChamberRec = ClearedChamberRecord(ChamberRecord{});
-    KillWorkFiles();
+    // After No the user is told what stays: a journal of the old study's
+    // sets that could not be carried out waits beside the new one.
+    TellJournalsKept(KillWorkFiles());
     m_answer = Answer::No;
     accept();
 }

@@ -512,7 +512,7 @@ bool MDIForm1::QueryUnload()
     // and the study stays open with nothing deleted.
     if (!AskSaveBeforeLeaving())
         return false;
-    KillWorkFiles();
+    TellJournalsKept(KillWorkFiles());
     State().DataChanged = kFalse;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "main/window/startup.h"
 
+#include "main/study/studies_folder.h"
+
 #include "main/calc/results_file.h"
 #include "main/state/program_end.h"
 
@@ -14,6 +16,7 @@
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
 #include "main/study/stored_study.h"
+#include "main/study/studies_folder.h"
 #include "main/window/frm_old_study.h"
 #include "main/window/frm_title.h"
 #include "main/window/mdi_form1.h"
@@ -130,7 +133,7 @@ void mainWindowLoad(MDIForm1 &w)
                 EndProgram(0);
                 return;
             }
-            KillWorkFiles();
+            TellJournalsKept(KillWorkFiles());
             RemoveMaximizeBox(&w);
             return;
         }
@@ -144,9 +147,11 @@ void mainWindowLoad(MDIForm1 &w)
             s.ChamberCount = 0;
             s.ContinueOldStudy = kFalse;
             MsgBox(OldStudyWaitsText(waiting), vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
-            KillWorkFiles();
+            TellJournalsKept(KillWorkFiles());
         } else if (s.ChamberCount == 0) {
-            file.remove();
+            // A working file of no chamber goes; one that cannot is told.
+            if (const IoStatus removed = file.remove(); !removed)
+                MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
         } else if (linked.contains(kChamberFileName)) {
             // The chambers are in the file the link leads to, which stays;
             // every write of the study would go through the link into it:
@@ -166,7 +171,7 @@ void mainWindowLoad(MDIForm1 &w)
                 EndProgram(0);
                 return;
             }
-            KillWorkFiles();
+            TellJournalsKept(KillWorkFiles());
         } else {
             // The chambers are here: only the links go (never what they lead
             // to), and the study is offered as ever.
@@ -217,7 +222,8 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
 
     const QString folder = StartupFolder(commandLineFolder);
     QDir::setCurrent(folder);
-    PrepareStudiesFolderSetting(folder);
+    if (const IoStatus set = PrepareStudiesFolderSetting(folder); !set)
+        MsgBox(StudiesFolderNotStoredText(set), vbExclamation, QStringLiteral("A T T E N T I O N"));
     s.StudyFilePattern = QStringLiteral("*.KVT");
 
     if (!s.ContinueOldStudy) {
@@ -234,7 +240,8 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
         if (AppHooks().GetSimilarityState)
             AppHooks().GetSimilarityState();
         // A journal that stays was told at the start.
-        RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
+        [[maybe_unused]] const IoStatus told =
+            RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
         for (const char *name : kNewStudyDeletes)
             QFile::remove(ProgramFile(QString::fromLatin1(name)));
         s.NewChamberStart = NewChamberTexts(form);
@@ -408,7 +415,7 @@ QString StartupFolder(const QString &commandLineFolder)
     return SlashPath(ProgramFolder());
 }
 
-void PrepareStudiesFolderSetting(const QString &startupFolder)
+IoStatus PrepareStudiesFolderSetting(const QString &startupFolder)
 {
     const QString path = startupFolder + QStringLiteral("~veltra.fst");
     QuotedTextReader r;
@@ -416,11 +423,11 @@ void PrepareStudiesFolderSetting(const QString &startupFolder)
     // One larger than any setting of ours is damaged: kept for the user, and
     // told where the studies folder is asked for.
     if (read.error == IoError::Damaged || (read && !r.atEnd() && !r.readText().isEmpty()))
-        return;
+        return {};
     QuotedTextWriter w(TextBytes::Utf8);
     w.text(startupFolder + QStringLiteral("KVFiles/"));
     w.endRecord();
-    w.saveKept(path);
+    return w.saveKept(path);
 }
 
 MDIForm1 *StartKelvara(const QString &commandLineFolder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/state/program_end.h"
 
 #include <QString>
@@ -55,8 +56,8 @@ void SetSplashSeconds(double seconds);
 QString StartupFolder(const QString &commandLineFolder);
 // "~veltra.fst" in the start-up folder: read when it holds a value, else
 // written with the start-up folder's "KVFiles/"; one larger than any setting
-// of ours is damaged, and kept as it is.
-void PrepareStudiesFolderSetting(const QString &startupFolder);
+// of ours is damaged, and kept as it is. Why it could not be written.
+IoStatus PrepareStudiesFolderSetting(const QString &startupFolder);
 
 // The start-up of the main program after the single-instance test: the main
 // window with the data form waiting for input (shown), or nullptr when the

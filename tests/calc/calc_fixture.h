@@ -47,7 +47,7 @@ inline ProductRecord Product(int no, const QString &name, float tf, float ca, fl
 inline void WriteChambers(const QList<ChamberRecord> &recs)
 {
     const ChamberFile f = ChamberWorkFile();
-    f.remove();
+    EXPECT_TRUE(f.remove());
     for (int i = 0; i < recs.size(); ++i)
         ASSERT_TRUE(f.write(i + 1, recs[i]));
 }
@@ -55,7 +55,7 @@ inline void WriteChambers(const QList<ChamberRecord> &recs)
 inline void WriteAirTemps(const QList<AirTempsRecord> &recs)
 {
     const AirTempsFile f = AirTempsWorkFile();
-    f.remove();
+    EXPECT_TRUE(f.remove());
     for (int i = 0; i < recs.size(); ++i)
         ASSERT_TRUE(f.write(i + 1, recs[i]));
 }
@@ -63,7 +63,7 @@ inline void WriteAirTemps(const QList<AirTempsRecord> &recs)
 inline void WritePackaging(const QList<PackagingRecord> &recs)
 {
     const PackagingFile f = PackagingWorkFile();
-    f.remove();
+    EXPECT_TRUE(f.remove());
     for (int i = 0; i < recs.size(); ++i)
         ASSERT_TRUE(f.write(i + 1, recs[i]));
 }

@@ -420,18 +420,20 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
          {"CORK"}},
         {"insulation with λ 0",
          [](MixedStudy &t) {
-             WriteInsulationCatalogue(t.dir.file(QStringLiteral("INSUL.CMB")),
-                                      {{QStringLiteral("POLYSTYRENE"), QStringLiteral("0.05")},
-                                       {QStringLiteral("POLYURETHANE"), QStringLiteral("x")}});
+             EXPECT_TRUE(
+                 WriteInsulationCatalogue(t.dir.file(QStringLiteral("INSUL.CMB")),
+                                          {{QStringLiteral("POLYSTYRENE"), QStringLiteral("0.05")},
+                                           {QStringLiteral("POLYURETHANE"), QStringLiteral("x")}}));
          },
          2,
          C::Insulation,
          {"POLYURETHANE"}},
         {"insulation with a λ beyond a Single",
          [](MixedStudy &t) {
-             WriteInsulationCatalogue(t.dir.file(QStringLiteral("INSUL.CMB")),
-                                      {{QStringLiteral("POLYSTYRENE"), QStringLiteral("0.05")},
-                                       {QStringLiteral("POLYURETHANE"), QStringLiteral("1e39")}});
+             EXPECT_TRUE(WriteInsulationCatalogue(
+                 t.dir.file(QStringLiteral("INSUL.CMB")),
+                 {{QStringLiteral("POLYSTYRENE"), QStringLiteral("0.05")},
+                  {QStringLiteral("POLYURETHANE"), QStringLiteral("1e39")}}));
          },
          2,
          C::Insulation,
@@ -506,18 +508,19 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
          {"BEEF"}},
         {"a constant the product needs is not given",
          [](MixedStudy &t) {
-             ProductsCatalogue(t.dir.file(QStringLiteral("PRODUCTS.PRD")))
-                 .write(2, calctest::Product(2, QStringLiteral("BEEF"), -2, 0.8f, 0.4f,
-                                             kProductNotGiven, 0));
+             EXPECT_TRUE(ProductsCatalogue(t.dir.file(QStringLiteral("PRODUCTS.PRD")))
+                             .write(2, calctest::Product(2, QStringLiteral("BEEF"), -2, 0.8f, 0.4f,
+                                                         kProductNotGiven, 0)));
          },
          2,
          C::Product,
          {"LatentHeat"}},
         {"a constant of the product not a number",
          [](MixedStudy &t) {
-             ProductsCatalogue(t.dir.file(QStringLiteral("PRODUCTS.PRD")))
-                 .write(2, calctest::Product(2, QStringLiteral("BEEF"), -2, 0.8f, 0.4f,
-                                             std::numeric_limits<float>::quiet_NaN(), 0));
+             EXPECT_TRUE(
+                 ProductsCatalogue(t.dir.file(QStringLiteral("PRODUCTS.PRD")))
+                     .write(2, calctest::Product(2, QStringLiteral("BEEF"), -2, 0.8f, 0.4f,
+                                                 std::numeric_limits<float>::quiet_NaN(), 0)));
          },
          2,
          C::Product,

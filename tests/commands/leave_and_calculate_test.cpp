@@ -63,7 +63,7 @@ TEST_F(LeaveChecks, MeanTemperatureSetByTheFile)
         int16_t flag;
     } cases[] = {{-1, 1, -1}, {0, 1, -1}, {2, 2, 0}, {2, 3, -1}, {3, 1, 0}};
     for (const auto &c : cases) {
-        AirTempsWorkFile().remove();
+        EXPECT_TRUE(AirTempsWorkFile().remove());
         if (c.records >= 0)
             folder.writeFile(QStringLiteral("AIRTEMPS.TMP"),
                              QByteArray(c.records * kAirTempsRecordLength, '\0'));

@@ -29,7 +29,7 @@ QList<SimilarityRecord> links(std::initializer_list<std::array<int16_t, 3>> rows
 void writeLinks(const QList<SimilarityRecord> &l)
 {
     const SimilarityFile f = SimilarityWorkFile();
-    f.remove();
+    EXPECT_TRUE(f.remove());
     for (int i = 0; i < l.size(); ++i)
         ASSERT_TRUE(f.write(i + 1, l[i]));
 }
@@ -61,7 +61,7 @@ TEST_F(StudyCommands, DeletingAChamberCleansAndRenumbersTheLinks)
         EXPECT_EQ(State().DataChanged != kFalse, c.changed);
     }
     // Links that cannot be read are left as they are, not written over.
-    SimilarityWorkFile().remove();
+    EXPECT_TRUE(SimilarityWorkFile().remove());
     ASSERT_EQ(::mkfifo(QFile::encodeName(SimilarityWorkFile().path()).constData(), 0600), 0);
     State().DataChanged = kFalse;
     RenumberSimilarities(2);
@@ -311,10 +311,13 @@ TEST_F(StudyCommands, ARefusedOpenLeavesTheStudyOnTheFormAsItWas)
     EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
     EXPECT_EQ(form->Txt100->text(), title);
     EXPECT_EQ(State().DataChanged, kFalse);
-    script(); // Exit asks nothing: nothing was typed
+    // Exit asks nothing (nothing was typed), and tells that the open's
+    // journal stays beside the working files it deletes.
+    script().expect(QStringLiteral("OPENSET.TMP names WALLS.CMB"));
     ExitApplication();
     m_boxes->verifyDone();
     EXPECT_TRUE(ProgramEnding());
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("OPENSET.TMP"))));
     QFile::remove(folder.file(QStringLiteral("OPENSET.TMP")));
 }
 
@@ -324,7 +327,7 @@ TEST_F(StudyCommands, ARefusedOpenLeavesTheStudyOnTheFormAsItWas)
 TEST_F(StudyCommands, OpenAndTheRecentFilesAskAboutANewChamberTyped)
 {
     InstallProjectHooks();
-    AddToRecentList(folder.file(QStringLiteral("KVFiles/OLD STUDY.KVA")));
+    EXPECT_TRUE(AddToRecentList(folder.file(QStringLiteral("KVFiles/OLD STUDY.KVA"))));
     const struct
     {
         const char *what;

@@ -144,8 +144,8 @@ protected:
 TEST_F(ChamberShowStore, StoredChamberShowsEveryFieldAndStoresBackTheSameBytes)
 {
     test::ScriptedMsgBox box;
-    WriteChamber(1, StoredChamber(1));
-    AirTempsWorkFile().write(1, StoredAir(1));
+    EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
+    EXPECT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
     const QByteArray before = RecordFile(ProgramFile(kChamberFileName), 588).read(1);
     ASSERT_EQ(before.size(), 588);
 
@@ -219,8 +219,8 @@ TEST_F(ChamberShowStore, AChamberPastTheEndOfTheSurroundingsShowsTheAmbientItIsC
 // the files the links lead to stay as they were.
 TEST_F(ChamberShowStore, StoringNeverWritesThroughALink)
 {
-    WriteChamber(1, StoredChamber(1));
-    AirTempsWorkFile().write(1, StoredAir(1));
+    EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
+    EXPECT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
     show(1);
     form->Txt11->setText(QStringLiteral("PEAR ROOM B"));
     QTemporaryDir elsewhere;
@@ -318,8 +318,8 @@ TEST_F(ChamberShowStore, ShowingTellsTheSnapshotNotWritten)
 TEST_F(ChamberShowStore, StoringCountsAndMarksOnlyRealChanges)
 {
     test::ScriptedMsgBox box;
-    WriteChamber(1, StoredChamber(1));
-    AirTempsWorkFile().write(1, StoredAir(1));
+    EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
+    EXPECT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
     show(1);
     SnapshotChamberFields();
     State().DataChanged = kFalse;
@@ -340,8 +340,8 @@ TEST_F(ChamberShowStore, StoringCountsAndMarksOnlyRealChanges)
 
 TEST_F(ChamberShowStore, ComparingTheFormWithTheSnapshot)
 {
-    WriteChamber(1, StoredChamber(1));
-    AirTempsWorkFile().write(1, StoredAir(1));
+    EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
+    EXPECT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
     struct Case
     {
         const char *what;
@@ -384,15 +384,15 @@ TEST_F(ChamberShowStore, WallAndInsulationNamesAreComparedAsText)
     // Names with the thousands sign in them, as the shipped catalogues have,
     // and names that differ from them by that sign alone.
     ASSERT_EQ(Common().ThousandsSign, ',');
-    WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")),
-                       {{QStringLiteral("CONCRETE BLOCK, SAND & GRAVEL"), QStringLiteral("20"),
-                         QStringLiteral("0.8787")},
-                        {QStringLiteral("CONCRETE BLOCK SAND & GRAVEL"), QStringLiteral("20"),
-                         QStringLiteral("0.8787")}});
-    WriteInsulationCatalogue(
+    EXPECT_TRUE(WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")),
+                                   {{QStringLiteral("CONCRETE BLOCK, SAND & GRAVEL"),
+                                     QStringLiteral("20"), QStringLiteral("0.8787")},
+                                    {QStringLiteral("CONCRETE BLOCK SAND & GRAVEL"),
+                                     QStringLiteral("20"), QStringLiteral("0.8787")}}));
+    EXPECT_TRUE(WriteInsulationCatalogue(
         folder.file(QStringLiteral("INSUL.CMB")),
         {{QStringLiteral("MINERAL WOOL, LOOSE FILL"), QStringLiteral("0.0335")},
-         {QStringLiteral("MINERAL WOOL LOOSE FILL"), QStringLiteral("0.0335")}});
+         {QStringLiteral("MINERAL WOOL LOOSE FILL"), QStringLiteral("0.0335")}}));
     FillCatalogueLists(*form);
     ChamberRecord r = StoredChamber(1);
     r.WallKind = QStringLiteral("CONCRETE BLOCK, SAND & GRAVEL");
@@ -400,8 +400,8 @@ TEST_F(ChamberShowStore, WallAndInsulationNamesAreComparedAsText)
     r.WallCM = 20;
     r.Insulation = QStringLiteral("MINERAL WOOL, LOOSE FILL");
     r.InsulationListIndex = 0;
-    WriteChamber(1, r);
-    AirTempsWorkFile().write(1, StoredAir(1));
+    EXPECT_TRUE(WriteChamber(1, r));
+    EXPECT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
     const struct
     {
         const char *what;
@@ -460,7 +460,7 @@ TEST_F(ChamberShowStore, FirstChamberKeepsTheSurroundingsAlreadyEntered)
     AirTempsRecord a = StoredAir(1);
     a.EnteringAirTemp = 0;
     a.MeanTemp = 0;
-    AirTempsWorkFile().write(1, a);
+    EXPECT_TRUE(AirTempsWorkFile().write(1, a));
     State().CurrentChamber = 1;
     State().ChamberCount = 0;
     form->CboTin->setCurrentIndex(7); // 12
@@ -480,8 +480,8 @@ TEST_F(ChamberShowStore, FirstChamberKeepsTheSurroundingsAlreadyEntered)
 TEST_F(ChamberShowStore, ChangedSurroundingsOfAStoredChamberMarkTheStudy)
 {
     test::ScriptedMsgBox box;
-    WriteChamber(1, StoredChamber(1));
-    AirTempsWorkFile().write(1, StoredAir(1));
+    EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
+    EXPECT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
     show(1);
     State().DataChanged = kFalse;
     form->TxtMean->setText(QStringLiteral("25"));
@@ -502,10 +502,10 @@ TEST_F(ChamberShowStore, PackagingMarker)
         {{1, QStringLiteral("Wood"), 0.6, 0, 5}, false}, // no weight
         {{1, QStringLiteral("  "), 0.6, 100, 0}, false}, // no material
     };
-    WriteChamber(1, StoredChamber(1));
+    EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
     for (const Case &c : cases) {
         test::ScriptedMsgBox box;
-        PackagingWorkFile().write(1, c.rec);
+        EXPECT_TRUE(PackagingWorkFile().write(1, c.rec));
         show(1);
         EXPECT_EQ(FrmData::IsShown(form->Shape_Sysk), c.marked);
         EXPECT_EQ(State().PackagingDataExists, c.marked ? kTrue : kFalse);
@@ -523,7 +523,7 @@ TEST_F(ChamberShowStore, SpecialKindChamberShowsItsBoxesOff)
     r.ProdRecNo = kPreChamber;
     r.ProdName = FixtureProducts()[kPreChamber - 1].ProdName;
     r.CoolingTime = 1;
-    WriteChamber(1, r);
+    EXPECT_TRUE(WriteChamber(1, r));
     show(1);
     for (QLineEdit *b : {form->Txt61, form->Txt62}) {
         EXPECT_TRUE(b->text().isEmpty());
@@ -533,7 +533,7 @@ TEST_F(ChamberShowStore, SpecialKindChamberShowsItsBoxesOff)
     EXPECT_EQ(BoxBackground(form->Txt81), kSpecialKindGreen);
     EXPECT_EQ(form->Txt81->text(), QStringLiteral("1"));
     // The next ordinary chamber gets its boxes back.
-    WriteChamber(2, StoredChamber(2));
+    EXPECT_TRUE(WriteChamber(2, StoredChamber(2)));
     show(2);
     EXPECT_TRUE(form->Txt61->isEnabled());
     EXPECT_NE(BoxBackground(form->Txt61), kSpecialKindYellow);
@@ -545,7 +545,7 @@ TEST_F(ChamberShowStore, RenumberedCatalogueCorrectsTheStoredProductNumber)
     ChamberRecord r = StoredChamber(1);
     r.ProdName = QStringLiteral("BEEF");
     r.ProdRecNo = 9;
-    WriteChamber(1, r);
+    EXPECT_TRUE(WriteChamber(1, r));
     show(1);
     EXPECT_EQ(ReadChamber(1).ProdRecNo, kBeef);
     EXPECT_EQ(form->Cmb61->currentIndex(), kBeef - 1);
@@ -558,11 +558,11 @@ TEST_F(ChamberShowStore, GreekProductOfAnOlderStudyIsMappedWithItsPackaging)
     r.ProdName = QStringLiteral("ΒΟΔΙΝΟ");
     r.ProdCategory = QStringLiteral("ΚΑΤΗΓΟΡΙΑ");
     r.ProdRecNo = kBeef;
-    WriteChamber(1, r);
-    WriteChamber(2, StoredChamber(2));
-    PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0});
-    PackagingWorkFile().write(2, {2, QStringLiteral("  Χαρτόνι"), 0.3, 50, 0});
-    PackagingWorkFile().write(3, {3, QStringLiteral("Glass wool bags"), 0.2, 10, 0});
+    EXPECT_TRUE(WriteChamber(1, r));
+    EXPECT_TRUE(WriteChamber(2, StoredChamber(2)));
+    EXPECT_TRUE(PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0}));
+    EXPECT_TRUE(PackagingWorkFile().write(2, {2, QStringLiteral("  Χαρτόνι"), 0.3, 50, 0}));
+    EXPECT_TRUE(PackagingWorkFile().write(3, {3, QStringLiteral("Glass wool bags"), 0.2, 10, 0}));
     State().DataChanged = kFalse;
     show(1);
     const ChamberRecord &shown = State().ChamberRec;
@@ -583,8 +583,8 @@ TEST_F(ChamberShowStore, GreekMaterialsThatCannotBeWrittenAreTold)
     ChamberRecord r = StoredChamber(1);
     r.ProdName = QStringLiteral("ΒΟΔΙΝΟ");
     r.ProdRecNo = kBeef;
-    WriteChamber(1, r);
-    PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0});
+    EXPECT_TRUE(WriteChamber(1, r));
+    EXPECT_TRUE(PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0}));
     QTemporaryDir elsewhere;
     const QString path = folder.file(kPackagingFileName);
     const QByteArray before = folder.readFile(kPackagingFileName);
@@ -645,8 +645,8 @@ TEST_F(ChamberShowStore, StoredWallAndInsulationAreFoundByName)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")), c.storedWith);
-        WriteInsulationCatalogue(folder.file(QStringLiteral("INSUL.CMB")), insulation);
+        EXPECT_TRUE(WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")), c.storedWith));
+        EXPECT_TRUE(WriteInsulationCatalogue(folder.file(QStringLiteral("INSUL.CMB")), insulation));
         FillCatalogueLists(*form);
         ChamberRecord r = StoredChamber(1);
         r.WallKind = c.wall;
@@ -658,11 +658,12 @@ TEST_F(ChamberShowStore, StoredWallAndInsulationAreFoundByName)
         for (int i = 0; i < insulation.size(); ++i)
             if (insulation[i].Name == c.insulation)
                 r.InsulationListIndex = static_cast<int16_t>(i);
-        WriteChamber(1, r);
-        AirTempsWorkFile().write(1, StoredAir(1));
+        EXPECT_TRUE(WriteChamber(1, r));
+        EXPECT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
 
-        WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")), c.walls);
-        WriteInsulationCatalogue(folder.file(QStringLiteral("INSUL.CMB")), c.insulations);
+        EXPECT_TRUE(WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")), c.walls));
+        EXPECT_TRUE(
+            WriteInsulationCatalogue(folder.file(QStringLiteral("INSUL.CMB")), c.insulations));
         FillCatalogueLists(*form);
         test::ScriptedMsgBox box; // nothing to tell
         show(1);
@@ -699,9 +700,9 @@ TEST_F(ChamberShowStore, UnlistedEntriesAreToldAndKept)
     r.Insulation = QStringLiteral("STRAW");
     r.InsulationListIndex = 1;
     r.ProdName = QStringLiteral("DRAGON FRUIT");
-    WriteChamber(1, StoredChamber(1));
-    WriteChamber(2, r);
-    AirTempsWorkFile().write(2, StoredAir(2));
+    EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
+    EXPECT_TRUE(WriteChamber(2, r));
+    EXPECT_TRUE(AirTempsWorkFile().write(2, StoredAir(2)));
     const QByteArray before = RecordFile(ProgramFile(kChamberFileName), 588).read(2);
     {
         test::ScriptedMsgBox box;
@@ -771,8 +772,8 @@ TEST_F(ChamberShowStore, GreekProductWhosePlaceHoldsAnotherIsKept)
     r.ProdName = QStringLiteral("ΒΟΔΙΝΟ");
     r.ProdCategory = QStringLiteral("ΚΡΕΑΣ");
     r.ProdRecNo = kBeef;
-    WriteChamber(1, r);
-    PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0});
+    EXPECT_TRUE(WriteChamber(1, r));
+    EXPECT_TRUE(PackagingWorkFile().write(1, {1, QStringLiteral("Ξύλο"), 0.6, 100, 0}));
     State().DataChanged = kFalse;
     {
         test::ScriptedMsgBox box;
@@ -831,7 +832,7 @@ TEST_F(ChamberShowStore, NoUsableCatalogueQuits)
          [&] { ASSERT_TRUE(QDir().mkdir(catalogue)); },
          {QStringLiteral("PRODUCTS DATABASE CANNOT BE READ"), catalogue}},
     };
-    WriteChamber(1, StoredChamber(1));
+    EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
     for (const Case &c : cases) {
         QFile::remove(catalogue);
         c.make();
@@ -865,8 +866,8 @@ TEST_F(ChamberShowStore, ProductInNeitherCatalogueStaysAndIsToldOnce)
     r.ProdCategory = QStringLiteral("EXOTIC");
     r.ProdRecNo = 3;
     r.ProdFreezingPoint = -1.5f;
-    WriteChamber(1, r);
-    AirTempsWorkFile().write(1, StoredAir(1));
+    EXPECT_TRUE(WriteChamber(1, r));
+    EXPECT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
     {
         test::ScriptedMsgBox box;
         box.expect(QStringLiteral("DRAGON FRUIT"));
@@ -891,7 +892,7 @@ TEST_F(ChamberShowStore, StoringTakesTheChosenProductFromTheCatalogue)
 {
     test::ScriptedMsgBox box;
     box.answerAll(vbOK);
-    WriteChamber(1, StoredChamber(1));
+    EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
     show(1);
     form->Cmb61->setCurrentIndex(kBeef - 1);
     SaveCurrentChamber(*form);

@@ -138,7 +138,8 @@ TEST_F(DataFormLists, APanelTakesItsInsulationByName)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        WriteInsulationCatalogue(folder.file(QStringLiteral("INSUL.CMB")), c.insulation);
+        EXPECT_TRUE(
+            WriteInsulationCatalogue(folder.file(QStringLiteral("INSUL.CMB")), c.insulation));
         FillCatalogueLists(*form);
         form->Cmb41->setCurrentIndex(kPlasterWall);
         form->Cmb42->setCurrentIndex(-1);
@@ -161,9 +162,10 @@ TEST_F(DataFormLists, APanelTakesItsInsulationByName)
 
 TEST_F(DataFormLists, CatalogueWithoutPanelsHasNoPanelBlock)
 {
-    WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")),
-                       {{QStringLiteral("COMMON BRICK"), QStringLiteral("25"), QStringLiteral("1")},
-                        {QStringLiteral("FACE BRICK"), QStringLiteral("12"), QStringLiteral("1")}});
+    EXPECT_TRUE(WriteWallCatalogue(
+        folder.file(QStringLiteral("WALLS.CMB")),
+        {{QStringLiteral("COMMON BRICK"), QStringLiteral("25"), QStringLiteral("1")},
+         {QStringLiteral("FACE BRICK"), QStringLiteral("12"), QStringLiteral("1")}}));
     FillCatalogueLists(*form);
     form->Cmb41->setCurrentIndex(1);
     form->Cmb41->setCurrentIndex(0);
@@ -191,7 +193,7 @@ TEST(EnteringAir, PositionIsTheChamberTemperatureOrTheNextWholeDegree)
 TEST_F(DataFormLists, EnteringAirThatCannotBeStoredIsTold)
 {
     State().CurrentChamber = 1;
-    AirTempsWorkFile().write(1, AirTempsRecord{});
+    EXPECT_TRUE(AirTempsWorkFile().write(1, AirTempsRecord{}));
     const QByteArray before = folder.readFile(QStringLiteral("AIRTEMPS.TMP"));
     form->CboTin->setCurrentIndex(0);
     form->SkipNextAirClick = 0;
@@ -227,7 +229,7 @@ TEST_F(DataFormLists, EnteringAirIsRaisedToTheChamberTemperature)
     };
     for (const Case &c : cases) {
         State().CurrentChamber = 1;
-        AirTempsWorkFile().remove();
+        EXPECT_TRUE(AirTempsWorkFile().remove());
         form->Txt71->clear();
         form->CboTin->setCurrentIndex(0);
         form->SkipNextAirClick = 0;
@@ -262,8 +264,8 @@ TEST_F(DataFormLists, LeavingTheFluctuationWritesItIntoEveryChamber)
     a.SpaceNumber = 1;
     ChamberRecord b = a;
     b.SpaceNumber = 2;
-    WriteChamber(1, a);
-    WriteChamber(2, b);
+    EXPECT_TRUE(WriteChamber(1, a));
+    EXPECT_TRUE(WriteChamber(2, b));
     State().ChamberRec.Fluctuat = 99;
     form->Cmb21->setCurrentIndex(4);
     form->Cmb21_LostFocus();
@@ -349,7 +351,7 @@ TEST_F(DataFormLists, DefaultWallPositionsFollowTheThicknessItem)
         d[10] = QString::fromLatin1(c.thickness);
         d[12] = QString::fromLatin1(c.insulation);
         d[14] = QString::fromLatin1(c.insulMM);
-        WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d);
+        EXPECT_TRUE(WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d));
         FillCatalogueLists(*form);
         ApplyDefaults(*form);
         EXPECT_EQ(form->Cmb41->currentIndex(), c.wallAfter) << c.kind << "/" << c.thickness;
@@ -367,7 +369,7 @@ TEST_F(DataFormLists, BadDefaultPositionsLeaveTheListsUnselected)
     d[10] = QString();
     d[12] = QStringLiteral("99"); // beyond the list
     d[2] = QStringLiteral("x");   // not a number: position 0
-    WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d);
+    EXPECT_TRUE(WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d));
     FillCatalogueLists(*form);
     test::ScriptedMsgBox box; // the insulation beyond the list is said
     box.expect(QStringLiteral("... Insulation Kind : its Line is NO LONGER in INSUL.CMB ..."));
@@ -386,7 +388,7 @@ TEST_F(DataFormLists, DefaultsWhoseLinesAreGoneAreSaid)
     QStringList d = FixtureDefaults();
     d[9] = d[10] = QString::number(kDefaultsEntryGone);
     d[12] = QString::number(kDefaultsEntryGone);
-    WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d);
+    EXPECT_TRUE(WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d));
     FillCatalogueLists(*form);
     State().CurrentChamber = 4;
     test::ScriptedMsgBox box;
@@ -406,7 +408,7 @@ TEST_F(DataFormLists, DefaultsWhoseLinesAreGoneAreSaid)
     EXPECT_EQ(State().EventLock, kFalse);
 
     // Defaults that name their lines say nothing.
-    WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), FixtureDefaults());
+    EXPECT_TRUE(WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), FixtureDefaults()));
     test::ScriptedMsgBox none;
     ApplyDefaults(*form);
     EXPECT_EQ(form->Cmb41->currentIndex(), 0);
@@ -464,7 +466,7 @@ TEST_F(DataFormLists, DefaultDecimalsShowInTheLocaleSign)
     QStringList d = FixtureDefaults();
     d[0] = QStringLiteral("35.5");
     d[15] = QStringLiteral("20.5");
-    WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d);
+    EXPECT_TRUE(WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d));
     Common().DecimalSign = ',';
     Common().ThousandsSign = '.';
     FillCatalogueLists(*form);
@@ -653,7 +655,7 @@ TEST_F(DataFormLists, StoredChamberProductPosition)
     ChamberRecord r;
     r.SpaceNumber = 1;
     r.ProdName = QStringLiteral("CARROTS");
-    WriteChamber(1, r);
+    EXPECT_TRUE(WriteChamber(1, r));
     State().CurrentChamber = 1;
     EXPECT_EQ(SelectChamberProduct(*form),
               ProductListPosition(*form->Cmb61S, QStringLiteral("CARROTS")));
@@ -661,7 +663,7 @@ TEST_F(DataFormLists, StoredChamberProductPosition)
     // A product no entry has is not replaced by the first one; a chamber not
     // stored yet gets the first.
     r.ProdName = QStringLiteral("NOTHING LIKE IT");
-    WriteChamber(1, r);
+    EXPECT_TRUE(WriteChamber(1, r));
     EXPECT_EQ(SelectChamberProduct(*form), -1);
     EXPECT_EQ(SelectChamberCategory(*form), -1);
     State().CurrentChamber = 2;

@@ -82,12 +82,12 @@ protected:
     void seedChambers(int n)
     {
         for (int i = 1; i <= n; ++i) {
-            WriteChamber(i, chamber(i));
+            EXPECT_TRUE(WriteChamber(i, chamber(i)));
             AirTempsRecord a;
             a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(i);
             a.EnteringAirTemp = static_cast<int16_t>(10 + i);
             a.MeanTemp = 30.0f + static_cast<float>(i);
-            AirTempsWorkFile().write(i, a);
+            EXPECT_TRUE(AirTempsWorkFile().write(i, a));
         }
         State().ChamberCount = n;
     }
@@ -200,7 +200,7 @@ TEST_F(DataFormDialogs, ClosingTheSimilarityDialogCopiesNothing)
 TEST_F(DataFormDialogs, TemplatePackagingReachesItsMembers)
 {
     seedChambers(3);
-    WriteSimilarityLinks({{1, 2, 1}, {2, 3, 1}});
+    EXPECT_TRUE(WriteSimilarityLinks({{1, 2, 1}, {2, 3, 1}}));
     show(1);
     ASSERT_FALSE(form->ChkUpd->isHidden());
     form->ChkUpd->setChecked(true);
@@ -226,7 +226,8 @@ TEST_F(DataFormDialogs, TemplatePackagingReachesItsMembers)
 TEST_F(DataFormDialogs, PreChamberGetsAnEmptyPackagingWithoutADialog)
 {
     seedChambers(2);
-    PackagingWorkFile().write(2, PackagingRecord{2, QStringLiteral("Wood"), 0.45, 10, 0});
+    EXPECT_TRUE(
+        PackagingWorkFile().write(2, PackagingRecord{2, QStringLiteral("Wood"), 0.45, 10, 0}));
     show(2);
     test::ScriptedMsgBox boxes; // the product rules may warn
     boxes.answerAll(vbOK);
@@ -283,7 +284,8 @@ TEST_F(DataFormDialogs, AWriteRefusedOfValuesNotOnTheFormSaysWhatStays)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         seedChambers(2);
-        PackagingWorkFile().write(2, PackagingRecord{2, QStringLiteral("Wood"), 0.45, 10, 0});
+        EXPECT_TRUE(
+            PackagingWorkFile().write(2, PackagingRecord{2, QStringLiteral("Wood"), 0.45, 10, 0}));
         show(2);
         const QString second = folder.file(QStringLiteral("SECOND.NAME"));
         ASSERT_EQ(::link(QFile::encodeName(folder.file(c.file)).constData(),
@@ -394,7 +396,7 @@ TEST_F(DataFormDialogs, LoadPerPersonOnlyBeforeChambersExist)
         form->CmdOtherThanDef->click();
         boxes.verifyDone();
     }
-    ChamberWorkFile().remove();
+    EXPECT_TRUE(ChamberWorkFile().remove());
     State().CurrentChamber = 1;
     SetModalHandler([](QDialog &d) {
         auto *people = qobject_cast<FrmPeople *>(&d);

@@ -140,12 +140,12 @@ protected:
     void seedChambers(int n, int16_t product = kApples)
     {
         for (int i = 1; i <= n; ++i) {
-            WriteChamber(i, Chamber(i, product));
+            EXPECT_TRUE(WriteChamber(i, Chamber(i, product)));
             AirTempsRecord a;
             a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(i);
             a.EnteringAirTemp = 25;
             a.MeanTemp = 35;
-            AirTempsWorkFile().write(i, a);
+            EXPECT_TRUE(AirTempsWorkFile().write(i, a));
         }
         State().ChamberCount = n;
     }
@@ -431,7 +431,7 @@ TEST_F(FormInUse, SortingKeepsAProductTheCatalogueHasNot)
     r.ProdName = QStringLiteral("DRAGON FRUIT");
     r.CoolingTime = 30;
     r.SpaceRH = 70;
-    WriteChamber(2, r);
+    EXPECT_TRUE(WriteChamber(2, r));
     {
         test::ScriptedMsgBox boxes;
         boxes.expect(QStringLiteral("< DRAGON FRUIT > is NOT in the Products Catalogue"));
@@ -465,7 +465,7 @@ TEST_F(FormInUse, PackagingGoesByTheProductListShown)
     wood.Material = QStringLiteral("Wood");
     wood.SpecificHeat = 0.4512;
     wood.Weight = 120;
-    PackagingWorkFile().write(2, wood);
+    EXPECT_TRUE(PackagingWorkFile().write(2, wood));
     {
         test::ScriptedMsgBox boxes;
         boxes.answerAll(vbOK);

@@ -56,11 +56,11 @@ protected:
         AppHooks().ShowChamber = [this] { shown.append(State().ChamberRec.SpaceNumber); };
         AppHooks().GetSimilarityState = [] { GetSimilarityState(); };
         for (int i = 1; i <= 5; ++i) {
-            WriteChamber(i, chamber(i));
-            AirTempsWorkFile().write(i, air(i));
-            PackagingWorkFile().write(i, packaging(i));
+            EXPECT_TRUE(WriteChamber(i, chamber(i)));
+            EXPECT_TRUE(AirTempsWorkFile().write(i, air(i)));
+            EXPECT_TRUE(PackagingWorkFile().write(i, packaging(i)));
         }
-        WriteSimilarityLinks({{1, 2, 1}, {2, 4, 3}, {3, 5, 1}});
+        EXPECT_TRUE(WriteSimilarityLinks({{1, 2, 1}, {2, 4, 3}, {3, 5, 1}}));
         State().ChamberCount = 5;
     }
     void TearDown() override { AppHooks() = Hooks{}; }
@@ -116,7 +116,7 @@ TEST_F(DeleteChamber, RenumberedLinksStillNameTheirChambers)
     // Links (2 -> 1), (4 -> 3), (5 -> 1); chamber 3 goes, as the delete
     // command then rewrites the links.
     ASSERT_TRUE(DeleteChamberFiles(3));
-    WriteSimilarityLinks(LinksAfterChamberDeleted(SimilarityLinksOrNone(), 3));
+    EXPECT_TRUE(WriteSimilarityLinks(LinksAfterChamberDeleted(SimilarityLinksOrNone(), 3)));
     EXPECT_EQ(SimilarityLinksOrNone(), (QList<SimilarityRecord>{{1, 2, 1}, {2, 4, 1}}));
     // The former chamber 5, now 4, still follows chamber 1; the former 4,
     // now 3, followed the deleted chamber and is free.
@@ -157,7 +157,7 @@ TEST_F(DeleteChamber, AFileNotRewrittenIsTold)
         ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral("/inside")));
         test::ScriptedMsgBox boxes;
         boxes.expect(QString::fromUtf8(c.banner));
-        EXPECT_EQ(DeleteChamberFiles(3), c.deleted);
+        EXPECT_EQ(DeleteChamberFiles(3).ok(), c.deleted);
         boxes.verifyDone();
         EXPECT_EQ(CountChambers(), c.deleted ? 4 : 5);
         ASSERT_TRUE(QDir(blocked).removeRecursively());
@@ -217,7 +217,7 @@ TEST_F(DeleteChamber, AFileThatCannotBeReadIsNeverRewritten)
 TEST_F(DeleteChamber, AnUnfilledAirRecordKeepsItsPlace)
 {
     // A record never filled (numbers 0) still belongs to its position.
-    AirTempsWorkFile().write(2, AirTempsRecord{});
+    EXPECT_TRUE(AirTempsWorkFile().write(2, AirTempsRecord{}));
     ASSERT_TRUE(DeleteChamberFiles(1));
     const QList<AirTempsRecord> airs = AirTempsWorkFile().readAll();
     ASSERT_EQ(airs.size(), 4);
@@ -272,7 +272,7 @@ TEST_F(DeleteChamber, QuestionCentresItsSecondLine)
 
 TEST_F(DeleteChamber, WithoutAChamberFileNothingIsAsked)
 {
-    ChamberWorkFile().remove();
+    EXPECT_TRUE(ChamberWorkFile().remove());
     State().CurrentChamber = 1;
     test::ScriptedMsgBox boxes; // any box fails the test
     DeleteCurrentChamber();
@@ -281,7 +281,7 @@ TEST_F(DeleteChamber, WithoutAChamberFileNothingIsAsked)
 
 TEST_F(DeleteChamber, WithoutAnAirFileOnlyTheOtherFilesChange)
 {
-    AirTempsWorkFile().remove();
+    EXPECT_TRUE(AirTempsWorkFile().remove());
     ASSERT_TRUE(DeleteChamberFiles(2));
     EXPECT_FALSE(AirTempsWorkFile().exists());
     EXPECT_EQ(ChamberWorkFile().count(), 4);

@@ -111,7 +111,7 @@ TEST_F(ForcedKappa, OpensWithTheComputedAndTheForcedValue)
     AirTempsRecord a;
     a.ChamberNo = a.ChamberNo2 = 2;
     a.ForcedKappa = 0.3f;
-    AirTempsWorkFile().write(2, a);
+    EXPECT_TRUE(AirTempsWorkFile().write(2, a));
     FrmForced_k dlg(inputs(QStringLiteral("UNKNOWN")));
     EXPECT_TRUE(dlg.TxtNormal->text().isEmpty());
     EXPECT_EQ(dlg.TxtNow->text(), QStringLiteral(".3"));
@@ -166,7 +166,7 @@ TEST_F(ForcedKappa, ForcingAndClearing)
     AirTempsRecord a;
     a.ChamberNo = a.ChamberNo2 = 1;
     a.MeanTemp = 31;
-    AirTempsWorkFile().write(1, a);
+    EXPECT_TRUE(AirTempsWorkFile().write(1, a));
     {
         // A chamber without a record yet gets one at its position.
         FrmForced_k dlg(inputs());

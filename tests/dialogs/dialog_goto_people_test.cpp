@@ -39,7 +39,7 @@ protected:
             ChamberRecord r;
             r.RecordNumber = r.SpaceNumber = static_cast<int16_t>(i);
             r.SpaceName = QStringLiteral("  Room %1  ").arg(i);
-            WriteChamber(i, r);
+            EXPECT_TRUE(WriteChamber(i, r));
         }
     }
 

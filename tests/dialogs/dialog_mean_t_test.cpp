@@ -129,7 +129,7 @@ TEST_F(MeanTemp, OpensFromTheStoredSurroundings)
     a.RoofTemp = 40;
     a.FloorTemp = kFloorOnGround;
     a.ForcedKappa = 0.3f;
-    AirTempsWorkFile().write(1, a);
+    EXPECT_TRUE(AirTempsWorkFile().write(1, a));
 
     // A new chamber 2 starts from the last chamber's surroundings.
     for (int chamber : {2, 1}) {
@@ -232,7 +232,7 @@ TEST_F(MeanTemp, DataFormMeanIsTheDialogsMean)
         a.Wall1Temp = a.Wall2Temp = a.Wall3Temp = a.Wall4Temp = 30;
         a.RoofTemp = 35;
         a.FloorTemp = c.floor;
-        AirTempsWorkFile().write(1, a);
+        EXPECT_TRUE(AirTempsWorkFile().write(1, a));
         State().CurrentChamber = 1;
         EXPECT_EQ(MeanTempText(QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("4"),
                                QStringLiteral("35")),
@@ -241,7 +241,7 @@ TEST_F(MeanTemp, DataFormMeanIsTheDialogsMean)
         FrmMeanT dlg(inputs());
         EXPECT_EQ(dlg.TxtMean->text(), c.mean) << "floor " << c.floor;
     }
-    AirTempsWorkFile().remove();
+    EXPECT_TRUE(AirTempsWorkFile().remove());
     EXPECT_EQ(MeanTempText(QStringLiteral("10"), QStringLiteral("8"), QStringLiteral("4"),
                            QStringLiteral("29.6")),
               QStringLiteral("30"));

@@ -30,9 +30,9 @@ protected:
     static void seedPackaging(int n)
     {
         for (int i = 1; i <= n; ++i)
-            PackagingWorkFile().write(i, PackagingRecord{static_cast<int16_t>(i),
-                                                         QStringLiteral("M%1").arg(i), 0.5 + i,
-                                                         10.0 * i, 0});
+            EXPECT_TRUE(PackagingWorkFile().write(i, PackagingRecord{static_cast<int16_t>(i),
+                                                                     QStringLiteral("M%1").arg(i),
+                                                                     0.5 + i, 10.0 * i, 0}));
     }
 
     test::TestProgramFolder folder;
@@ -165,7 +165,8 @@ TEST_F(Packaging, CreatedChangedAndDeleted)
 
 TEST_F(Packaging, DeletingWhereThereWasNoDataLeavesTheStudyUnchanged)
 {
-    PackagingWorkFile().write(1, PackagingRecord{1, QStringLiteral("Wood"), 0.6, 0, 0});
+    EXPECT_TRUE(
+        PackagingWorkFile().write(1, PackagingRecord{1, QStringLiteral("Wood"), 0.6, 0, 0}));
     State().CurrentChamber = 1;
     FrmSysk dlg(false);
     EXPECT_FALSE(dlg.HadPackagingData);
@@ -178,7 +179,8 @@ TEST_F(Packaging, DeletingWhereThereWasNoDataLeavesTheStudyUnchanged)
 
 TEST_F(Packaging, UnchangedValuesLeaveTheStudyUnchanged)
 {
-    PackagingWorkFile().write(1, PackagingRecord{1, QStringLiteral("Steel"), 0.1145, 40, 0});
+    EXPECT_TRUE(
+        PackagingWorkFile().write(1, PackagingRecord{1, QStringLiteral("Steel"), 0.1145, 40, 0}));
     State().CurrentChamber = 1;
     FrmSysk dlg(true);
     dlg.Cmd_OK_Click();
@@ -245,7 +247,7 @@ TEST_F(Packaging, TrimmingCutsToTheStoredChambers)
         int records, chambers, after;
     } cases[] = {{5, 3, 3}, {3, 3, 3}, {2, 3, 2}, {4, 0, 0}};
     for (const auto &c : cases) {
-        PackagingWorkFile().remove();
+        EXPECT_TRUE(PackagingWorkFile().remove());
         seedPackaging(c.records);
         State().ChamberCount = c.chambers;
         ASSERT_TRUE(TrimPackagingFile());

@@ -170,6 +170,12 @@ TEST(WriteFailedText, SaysWhatToDoWithWhatStandsInTheWay)
     const QString dir = folder.file(QStringLiteral("DIR.TMP"));
     ASSERT_TRUE(QDir().mkdir(dir));
     const QString missing = folder.file(QStringLiteral("MISSING.TMP"));
+    // What a write of a record there gives: the cause is the write's own,
+    // never asked of the file again.
+    const auto written = [](const QString &path) {
+        const QFileInfo fi(path);
+        return fi.exists() || fi.isSymLink() ? RecordFile(path, 1).writeRecord(1, "x") : IoStatus();
+    };
     const struct
     {
         QString path;
@@ -186,7 +192,7 @@ TEST(WriteFailedText, SaysWhatToDoWithWhatStandsInTheWay)
     for (const auto &c : cases) {
         test::ScriptedMsgBox boxes;
         boxes.expect(QStringLiteral("!! What !!\rWhy\r"));
-        TellWriteFailed(QStringLiteral("What"), QStringLiteral("Why"), c.path,
+        TellWriteFailed(QStringLiteral("What"), QStringLiteral("Why"), written(c.path),
                         QStringLiteral("Kept"), QStringLiteral("to be Stored again"));
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
@@ -198,7 +204,8 @@ TEST(WriteFailedText, SaysWhatToDoWithWhatStandsInTheWay)
     boxes.expect(
         QStringLiteral("!! What !!\rWhy\r... Kept ...\r... \"") + link +
         QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain File ..."));
-    TellWriteFailed(QStringLiteral("What"), QStringLiteral("Why"), link, QStringLiteral("Kept"));
+    TellWriteFailed(QStringLiteral("What"), QStringLiteral("Why"), written(link),
+                    QStringLiteral("Kept"));
     boxes.verifyDone();
 }
 

@@ -61,15 +61,15 @@ protected:
     void seedChambers(int n)
     {
         for (int i = 1; i <= n; ++i) {
-            WriteChamber(i, chamber(i));
+            EXPECT_TRUE(WriteChamber(i, chamber(i)));
             AirTempsRecord a;
             a.ChamberNo = a.ChamberNo2 = static_cast<int16_t>(i);
             a.EnteringAirTemp = 20;
             a.MeanTemp = 30.0f + static_cast<float>(i);
-            AirTempsWorkFile().write(i, a);
+            EXPECT_TRUE(AirTempsWorkFile().write(i, a));
             PackagingRecord p;
             p.ChamberNo = static_cast<int16_t>(i);
-            PackagingWorkFile().write(i, p);
+            EXPECT_TRUE(PackagingWorkFile().write(i, p));
         }
         State().ChamberCount = n;
     }
@@ -331,9 +331,9 @@ TEST_F(SimilarChambers, TemplateChangesReachTheMembers)
     }
     AirTempsRecord memberAir = AirTempsWorkFile().read(3);
     memberAir.MeanTemp = 17.5f;
-    AirTempsWorkFile().write(3, memberAir);
+    EXPECT_TRUE(AirTempsWorkFile().write(3, memberAir));
     PackagingRecord pack{1, QStringLiteral("Wood"), 0.4512, 120, 55};
-    PackagingWorkFile().write(1, pack);
+    EXPECT_TRUE(PackagingWorkFile().write(1, pack));
 
     // Chamber 1 as shown, then edited and stored.
     ProgramState &st = State();
@@ -341,7 +341,7 @@ TEST_F(SimilarChambers, TemplateChangesReachTheMembers)
     GetSimilarityState();
     ASSERT_EQ(st.SimilarityState, -1);
     const ChamberRecord shown = ReadChamber(1);
-    WriteChamberSnapshot(shown);
+    EXPECT_TRUE(WriteChamberSnapshot(shown));
     ChamberRecord edited = shown;
     edited.SpaceTemp = -2;
     edited.WallCM = 12;
@@ -349,7 +349,7 @@ TEST_F(SimilarChambers, TemplateChangesReachTheMembers)
     edited.SpaceArea = edited.SpaceLength * edited.SpaceWidth;
     edited.SpaceVolume = edited.SpaceArea * edited.SpaceHeight;
     edited.SpaceName = QStringLiteral("Template renamed");
-    WriteChamber(1, edited);
+    EXPECT_TRUE(WriteChamber(1, edited));
     st.ChamberRec = edited;
 
     const ChamberRecord before3 = ReadChamber(3);
@@ -391,11 +391,11 @@ TEST_F(SimilarChambers, EnteringAirOfAMemberStaysWithinTheAirTables)
         seedLinks({{1, 2, 1}});
         AirTempsRecord a = AirTempsWorkFile().read(2);
         a.MeanTemp = c.mean;
-        AirTempsWorkFile().write(2, a);
+        EXPECT_TRUE(AirTempsWorkFile().write(2, a));
         State().CurrentChamber = 1;
         State().SimilarityState = -1;
         State().ChamberRec = ReadChamber(1);
-        WriteChamberSnapshot(State().ChamberRec);
+        EXPECT_TRUE(WriteChamberSnapshot(State().ChamberRec));
         PropagateTemplateChanges();
         EXPECT_EQ(AirTempsWorkFile().read(2).EnteringAirTemp, c.entering) << "mean " << c.mean;
     }
@@ -412,7 +412,7 @@ TEST_F(SimilarChambers, ACarryingRefusedIsTold)
         State().CurrentChamber = 1;
         State().SimilarityState = -1;
         ChamberRecord rec = ReadChamber(1);
-        WriteChamberSnapshot(rec);
+        EXPECT_TRUE(WriteChamberSnapshot(rec));
         rec.SpaceTemp = -30;
         State().ChamberRec = rec;
         QTemporaryDir elsewhere;

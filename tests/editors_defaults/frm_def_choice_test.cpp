@@ -19,8 +19,8 @@ TEST_F(Choice, PanelsAreTheLinesWithTheMarker)
     EXPECT_FALSE(form->isPanelWall(6));
 
     // The Greek build looks for its own marker.
-    WriteWallCatalogue(folder.file("WALLS.CMB"),
-                       FixtureWalls(QStringLiteral("ΠΑΝΕΛ ΠΟΛΥΟΥΡΕΘΑΝΗΣ")));
+    EXPECT_TRUE(WriteWallCatalogue(folder.file("WALLS.CMB"),
+                                   FixtureWalls(QStringLiteral("ΠΑΝΕΛ ΠΟΛΥΟΥΡΕΘΑΝΗΣ"))));
     open(DefaultsBuild::Standalone);
     EXPECT_TRUE(form->isPanelWall(kPanel10));
     EXPECT_FALSE(form->isPanelWall(kPlaster));
@@ -115,7 +115,7 @@ TEST_F(Choice, APanelTakesItsInsulationByName)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        WriteInsulationCatalogue(folder.file("INSUL.CMB"), c.insulation);
+        EXPECT_TRUE(WriteInsulationCatalogue(folder.file("INSUL.CMB"), c.insulation));
         open();
         pick(form->Cmb41, 2);
         test::ScriptedMsgBox boxes;
@@ -139,7 +139,7 @@ TEST_F(Choice, ThePanelRuleLooksForTheValueInMm)
     // A 55 inserted before 60: a 6 cm panel still gets 60 mm.
     QStringList mm = DefaultInsMMList();
     mm.insert(6, "55");
-    WriteShortList(folder.file("INSMM.CMB"), mm);
+    EXPECT_TRUE(WriteShortList(folder.file("INSMM.CMB"), mm));
     open();
     pick(form->Cmb31, kPanel6);
     EXPECT_EQ(thickness(), "60");
@@ -147,13 +147,13 @@ TEST_F(Choice, ThePanelRuleLooksForTheValueInMm)
 
     // A thickness the list lacks leaves the list as it is.
     mm.removeAll("100");
-    WriteShortList(folder.file("INSMM.CMB"), mm);
+    EXPECT_TRUE(WriteShortList(folder.file("INSMM.CMB"), mm));
     open();
     pick(form->Cmb51, 2);
     pick(form->Cmb31, kPanel10);
     EXPECT_EQ(thickness(), "20");
     // A short list: no position past its end is chosen.
-    WriteShortList(folder.file("INSMM.CMB"), {"0", "10", "40"});
+    EXPECT_TRUE(WriteShortList(folder.file("INSMM.CMB"), {"0", "10", "40"}));
     open();
     pick(form->Cmb31, kPanel4);
     EXPECT_EQ(thickness(), "40");
@@ -167,7 +167,7 @@ TEST_F(Choice, ACatalogueWithoutPanelsHasNoPanelWall)
     walls.removeAt(kPanel4);
     walls.removeAt(kPanel6);
     walls.removeAt(kPanel10);
-    WriteWallCatalogue(folder.file("WALLS.CMB"), walls);
+    EXPECT_TRUE(WriteWallCatalogue(folder.file("WALLS.CMB"), walls));
     open();
     pick(form->Cmb41, 2);
     pick(form->Cmb31, kBrick20);

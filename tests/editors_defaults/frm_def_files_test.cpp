@@ -149,7 +149,7 @@ TEST_F(Files, FilesUpdateAddsAThicknessInOrderAndKeepsTheStoredValue)
 
 TEST_F(Files, MakeDefaultsStoresATypedThicknessWhereItLands)
 {
-    WriteShortList(folder.file("INSMM.CMB"), DefaultInsMMList().mid(1)); // 10 to 200
+    EXPECT_TRUE(WriteShortList(folder.file("INSMM.CMB"), DefaultInsMMList().mid(1))); // 10 to 200
     open(DefaultsBuild::Standalone);
     type(form->Cmb51, "5");
     test::ScriptedMsgBox none;

@@ -84,13 +84,13 @@ protected:
 
     void writeFixture(const QStringList &defaults = FixtureDefaults())
     {
-        WriteWallCatalogue(folder.file("WALLS.CMB"), FixtureWalls());
-        WriteInsulationCatalogue(folder.file("INSUL.CMB"), FixtureInsulation());
-        WriteShortList(folder.file("FLUCT.CMB"), DefaultFluctList());
-        WriteShortList(folder.file("INSMM.CMB"), DefaultInsMMList());
-        WriteShortList(folder.file("COMPH.CMB"), DefaultCompHList());
-        WriteDefaults(folder.file("DEFAULT_NIMBO.DEF"), defaults);
-        WriteUnitWord(folder.file("EXTRAS.DEF"), QStringLiteral("Kcal/h"));
+        EXPECT_TRUE(WriteWallCatalogue(folder.file("WALLS.CMB"), FixtureWalls()));
+        EXPECT_TRUE(WriteInsulationCatalogue(folder.file("INSUL.CMB"), FixtureInsulation()));
+        EXPECT_TRUE(WriteShortList(folder.file("FLUCT.CMB"), DefaultFluctList()));
+        EXPECT_TRUE(WriteShortList(folder.file("INSMM.CMB"), DefaultInsMMList()));
+        EXPECT_TRUE(WriteShortList(folder.file("COMPH.CMB"), DefaultCompHList()));
+        EXPECT_TRUE(WriteDefaults(folder.file("DEFAULT_NIMBO.DEF"), defaults));
+        EXPECT_TRUE(WriteUnitWord(folder.file("EXTRAS.DEF"), QStringLiteral("Kcal/h")));
     }
 
     FrmDef &open(DefaultsBuild build = DefaultsBuild::MainProgram)

@@ -13,6 +13,8 @@
 #include <QList>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <sys/stat.h>
 
@@ -57,8 +59,8 @@ inline QList<ProductRecord> FixtureCatalogue()
 inline void WriteCatalogue(const test::TestProgramFolder &f,
                            const QList<ProductRecord> &products = FixtureCatalogue())
 {
-    ProductsCatalogue(f.file(QStringLiteral("PRODUCTS.PRD")), ProductsCodePage())
-        .writeAll(products);
+    EXPECT_TRUE(ProductsCatalogue(f.file(QStringLiteral("PRODUCTS.PRD")), ProductsCodePage())
+                    .writeAll(products));
 }
 
 inline QByteArray Win1253(const QString &text, int width)

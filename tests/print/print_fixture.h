@@ -132,10 +132,11 @@ inline void WriteStudy(int count, bool packaging = true)
     }
     ASSERT_TRUE(ReplaceFileContents(ChamberWorkFile().path(), chambers));
     ASSERT_TRUE(ReplaceFileContents(AirTempsWorkFile().path(), airs));
-    if (packaging)
+    if (packaging) {
         ASSERT_TRUE(ReplaceFileContents(PackagingWorkFile().path(), packs));
-    else
-        PackagingWorkFile().remove();
+    } else {
+        ASSERT_TRUE(PackagingWorkFile().remove());
+    }
 }
 
 inline UnitFlags UnitFlagsOf(LoadUnit unit)

@@ -422,7 +422,7 @@ TEST_F(ReportFiles, TheReportToolMakesEachReport)
     EXPECT_TRUE(run({folder.file(QStringLiteral("none")), QStringLiteral("data"), bad}, &code)
                     .contains(QStringLiteral("not a folder")));
     EXPECT_EQ(code, 2);
-    ChamberWorkFile().remove();
+    EXPECT_TRUE(ChamberWorkFile().remove());
     run({folder.path(), QStringLiteral("data"), bad}, &code);
     EXPECT_EQ(code, 3);
     WriteStudy(1);

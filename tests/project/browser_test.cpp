@@ -93,6 +93,22 @@ TEST_F(BrowserTest, ListsTitlesWithTheirFileDates)
     EXPECT_EQ(QFileInfo(StudiesIndexPath()).size(), 4 * 526);
 }
 
+// An index of the studies that cannot be written is told, with why; the
+// study files are still listed.
+TEST_F(BrowserTest, AnIndexThatCannotBeWrittenIsTold)
+{
+    writeStudy(QStringLiteral("A"), chambers(1, 0, QStringLiteral("ALPHA PLANT")));
+    // A folder in the staging file's place stops the replace.
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Studies.std.kvnew~")));
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("!! The List of Studies CANNOT be WRITTEN !!\r"));
+    FrmOpenSave dlg;
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("Studies.std")))
+        << boxes.shown()[0].prompt.toStdString();
+}
+
 // Shown and given the focus, the browser highlights nothing: the details stay
 // empty and Open opens nothing until a study is picked.
 TEST_F(BrowserTest, NothingIsHighlightedBeforeAPick)
@@ -287,7 +303,7 @@ TEST_F(BrowserTest, OpenRoadsStopAfterAFailedSave)
     for (const auto &road : roads)
         for (const auto &a : answers) {
             SCOPED_TRACE(std::string(road.what) + ", " + a.what);
-            AddToRecentList(studies + QStringLiteral("OTHER.KVT"));
+            EXPECT_TRUE(AddToRecentList(studies + QStringLiteral("OTHER.KVT")));
             home.writeFile(QStringLiteral("DATARES.TMP"), chambers(2));
             home.writeFile(QStringLiteral("AIRTEMPS.TMP"), EncodeAirTempsRecord(airTemps(1)));
             State().DataChanged = kTrue;

@@ -22,7 +22,7 @@ TEST_F(DialogSize, EveryDialogFitsTheScreen)
 {
     ASSERT_TRUE(WriteStudiesFolderSetting(studies));
     writeStudy(QStringLiteral("ONE"), chambers(1));
-    AddToRecentList(studies + QStringLiteral("ONE.KVT"));
+    EXPECT_TRUE(AddToRecentList(studies + QStringLiteral("ONE.KVT")));
     // The smallest screen the program starts on, less the window frame.
     const QSize room = QSize(800, 600) - QSize(16, 48);
     const std::pair<const char *, std::function<QDialog *()>> dialogs[] = {

@@ -5,6 +5,7 @@
 #include "main/study/recent_files.h"
 #include "tests/project/study_fixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -71,7 +72,7 @@ TEST_F(RecentTest, AddingKeepsNewestFirstAndAtMostTwentySix)
 
 TEST_F(RecentTest, TheFileHoldsOneQuotedPathALineAndKeepsALeadingBlank)
 {
-    WriteRecentFiles({QStringLiteral("/b.KVT")});
+    EXPECT_TRUE(WriteRecentFiles({QStringLiteral("/b.KVT")}));
     State().StudyPath = QStringLiteral(" /a.KVT");
     AddToRecentFiles();
     EXPECT_EQ(home.readFile(QStringLiteral("RecentFiles.txt")),
@@ -142,8 +143,8 @@ TEST_F(RecentTest, DialogListsNewestFirstAndCreatesNothing)
     writeStudy(QStringLiteral("TWO"), chambers(1, 0, QStringLiteral("SECOND TITLE")));
     const QString gone = studies + QStringLiteral("GONE.KVT");
     const QString noDrive = QStringLiteral("/media/nosuchstick/X.KVT");
-    WriteRecentFiles(
-        {studies + QStringLiteral("ONE.KVT"), gone, noDrive, studies + QStringLiteral("TWO.KVT")});
+    EXPECT_TRUE(WriteRecentFiles(
+        {studies + QStringLiteral("ONE.KVT"), gone, noDrive, studies + QStringLiteral("TWO.KVT")}));
     FrmRecFiles_S dlg;
     ASSERT_EQ(dlg.entryCount(), 4);
     EXPECT_GE(dlg.fpSpread1->rowCount(), 26);
@@ -168,9 +169,30 @@ TEST_F(RecentTest, DialogListsNewestFirstAndCreatesNothing)
     boxes.verifyDone();
 }
 
+// A list that cannot be changed is told, with why, and stays as it was.
+TEST_F(RecentTest, DeletingAnEntryFromAListThatCannotBeWrittenIsTold)
+{
+    EXPECT_TRUE(WriteRecentFiles(paths(1, 3)));
+    // A folder in the staging file's place stops the replace.
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("RecentFiles.txt.kvnew~")));
+    FrmRecFiles_S dlg;
+    dlg.fpSpread1->setCurrentCell(1, 0);
+    ScriptedMsgBox boxes;
+    boxes.expect(QStringLiteral("Proceed with Deletion ??"), vbYes);
+    boxes.expect(QStringLiteral("!! The List of Recent Files has NOT been CHANGED !!\r"));
+    dlg.DeleteCurrentFile();
+    boxes.verifyDone();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown()[1].prompt.contains(QStringLiteral("RecentFiles.txt")))
+        << boxes.shown()[1].prompt.toStdString();
+    EXPECT_EQ(ReadRecentFiles(), paths(1, 3));
+    // A row past the list is no entry of it.
+    EXPECT_EQ(DeleteRecentEntry(9).error, IoError::Short);
+}
+
 TEST_F(RecentTest, DeletingAnEntryAsksFirst)
 {
-    WriteRecentFiles(paths(1, 5));
+    EXPECT_TRUE(WriteRecentFiles(paths(1, 5)));
     FrmRecFiles_S dlg;
     dlg.fpSpread1->setCurrentCell(1, 0);
     {
@@ -205,7 +227,7 @@ TEST_F(RecentTest, RecallOpensTheStudyAndMovesItToTheTop)
         writeStudy(QStringLiteral("R%1").arg(i), chambers(i, 0, QStringLiteral("TITLE %1").arg(i)));
         list << studies + QStringLiteral("R%1.KVT").arg(i);
     }
-    WriteRecentFiles(list);
+    EXPECT_TRUE(WriteRecentFiles(list));
     int shownChamber = 0;
     AppHooks().ShowChamber = [&] { shownChamber = State().ChamberRec.SpaceNumber; };
     EXPECT_TRUE(RecallRecentStudy(3));
@@ -222,7 +244,7 @@ TEST_F(RecentTest, RecallOpensTheStudyAndMovesItToTheTop)
 TEST_F(RecentTest, RecallStopsOnCancelAndOnAnIncompleteSave)
 {
     writeStudy(QStringLiteral("R1"), chambers(1));
-    WriteRecentFiles({studies + QStringLiteral("R1.KVT")});
+    EXPECT_TRUE(WriteRecentFiles({studies + QStringLiteral("R1.KVT")}));
     home.writeFile(QStringLiteral("DATARES.TMP"), chambers(4));
     State().DataChanged = kTrue;
     {
@@ -247,7 +269,8 @@ TEST_F(RecentTest, RecallStopsOnCancelAndOnAnIncompleteSave)
 
 TEST_F(RecentTest, FailedRecallResetsTheFormAndKeepsTheList)
 {
-    WriteRecentFiles({studies + QStringLiteral("NONE.KVT"), QStringLiteral("/x/B.KVT")});
+    EXPECT_TRUE(
+        WriteRecentFiles({studies + QStringLiteral("NONE.KVT"), QStringLiteral("/x/B.KVT")}));
     bool defaults = false;
     AppHooks().ApplyDefaults = [&] { defaults = true; };
     ScriptedMsgBox boxes;
@@ -324,7 +347,13 @@ TEST_F(RecentTest, AListThatCannotBeReadIsNeverReplaced)
         EXPECT_TRUE(ReadRecentFiles(&damaged).isEmpty());
         EXPECT_TRUE(damaged);
         State().StudyPath = QStringLiteral("/new/B.KVT");
-        AddToRecentFiles();
+        {
+            // Told, with why, never replaced.
+            ScriptedMsgBox boxes;
+            boxes.expect(QStringLiteral("!! The List of Recent Files has NOT been CHANGED !!\r"));
+            AddToRecentFiles();
+            boxes.verifyDone();
+        }
         const QFileInfo after(RecentFilesPath());
         EXPECT_EQ(after.size(), before.size);
         EXPECT_EQ(after.permissions(), before.permissions);

@@ -79,7 +79,7 @@ TEST_F(SaveTest, SavedStudyReopensByteForByte)
     EXPECT_EQ(readBytes(studies + QStringLiteral("PLANT 5.ait")), before[3]);
     EXPECT_EQ(ReadRecentFiles().value(0), studies + QStringLiteral("PLANT 5.KVT"));
 
-    KillWorkFiles();
+    ASSERT_TRUE(KillWorkFiles());
     OpenProjectFiles(); // StudyPath still names the study
     EXPECT_EQ(State().ChamberCount, 5);
     EXPECT_EQ(State().DataChanged, kFalse);

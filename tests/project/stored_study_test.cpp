@@ -502,7 +502,7 @@ TEST_F(StudyTest, KillWorkFilesDeletesEveryWorkingFileAndNothingElse)
                                    QStringLiteral("PROSYSK.NEW"), QStringLiteral("NEWAIR.TMP")};
     for (const QString &n : leftovers)
         home.writeFile(n, "x");
-    KillWorkFiles();
+    ASSERT_TRUE(KillWorkFiles());
     for (const QString &n : leftovers)
         EXPECT_FALSE(QFileInfo::exists(work(n))) << n.toStdString();
     EXPECT_EQ(WorkFileNames().size(), 30);

@@ -76,10 +76,11 @@ TEST_F(WorkingFiles, RewriteDropsAndRenumbersChambers)
     const char *names[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(WriteChamber(i + 1, Chamber(i + 1, names[i])));
-    const int dropped = RewriteKeeping<ChamberRecord>(
+    const Result<int> dropped = RewriteKeeping<ChamberRecord>(
         ChamberWorkFile(), kChamberCopyName,
         [](const ChamberRecord &r) { return r.SpaceNumber != 2; }, &RenumberChamber);
-    EXPECT_EQ(dropped, 1);
+    ASSERT_TRUE(dropped) << dropped.message().toStdString();
+    EXPECT_EQ(*dropped, 1);
     EXPECT_FALSE(QFile::exists(folder.file("NEW.TMP")));
     const QList<ChamberRecord> all = ChamberWorkFile().readAll();
     ASSERT_EQ(all.size(), 3);
@@ -100,11 +101,12 @@ TEST_F(WorkingFiles, RewriteOfAirTempsDropsUnfilledRecords)
         r.RoofTemp = static_cast<int16_t>(40 + n);
         ASSERT_TRUE(f.append(r));
     }
-    const int dropped = RewriteKeeping<AirTempsRecord>(
+    const Result<int> dropped = RewriteKeeping<AirTempsRecord>(
         f, kAirTempsCopyName,
         [](const AirTempsRecord &a) { return a.ChamberNo2 != 0 && a.ChamberNo2 != 3; },
         &RenumberAirTemps);
-    EXPECT_EQ(dropped, 2);
+    ASSERT_TRUE(dropped) << dropped.message().toStdString();
+    EXPECT_EQ(*dropped, 2);
     const QList<AirTempsRecord> all = f.readAll();
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[1].RoofTemp, 44);
@@ -122,10 +124,11 @@ TEST_F(WorkingFiles, RemovingTheOnlyLinkLeavesEmptyOrNoFile)
     for (const Case c : {Case{false, true}, Case{true, false}}) {
         const SimilarityFile f = SimilarityWorkFile();
         ASSERT_TRUE(f.write(1, SimilarityRecord{1, 2, 1}));
-        const int dropped = RewriteKeeping<SimilarityRecord>(
+        const Result<int> dropped = RewriteKeeping<SimilarityRecord>(
             f, kSimilarityCopyName, [](const SimilarityRecord &s) { return s.MemberNo != 2; },
             &RenumberSimilarity, c.removeWhenEmpty);
-        EXPECT_EQ(dropped, 1);
+        ASSERT_TRUE(dropped) << dropped.message().toStdString();
+        EXPECT_EQ(*dropped, 1);
         EXPECT_EQ(f.exists(), c.fileRemains);
         EXPECT_EQ(f.count(), 0);
         EXPECT_FALSE(QFile::exists(folder.file("NEWSAMES.TMP")));
@@ -138,9 +141,9 @@ TEST_F(WorkingFiles, RewriteRenumbersLinksInOrder)
     const SimilarityRecord links[] = {{1, 2, 1}, {2, 3, 1}, {3, 5, 4}};
     for (const SimilarityRecord &l : links)
         ASSERT_TRUE(f.append(l));
-    RewriteKeeping<SimilarityRecord>(
+    ASSERT_TRUE(RewriteKeeping<SimilarityRecord>(
         f, kSimilarityCopyName, [](const SimilarityRecord &s) { return s.MemberNo != 3; },
-        &RenumberSimilarity);
+        &RenumberSimilarity));
     const QList<SimilarityRecord> want = {{1, 2, 1}, {2, 5, 4}};
     EXPECT_EQ(f.readAll(), want);
 }
@@ -152,10 +155,8 @@ TEST_F(WorkingFiles, FailedRewriteLeavesTheWorkingFile)
     const QByteArray before = folder.readFile("PROSYSK.TMP");
     // A folder in the copy's place makes the copy impossible to write.
     ASSERT_TRUE(QDir(folder.path()).mkdir("PROSYSK.NEW"));
-    EXPECT_EQ((RewriteKeeping<PackagingRecord>(
-                  f, kPackagingCopyName, [](const PackagingRecord &) { return false; },
-                  &RenumberPackaging)),
-              -1);
+    EXPECT_FALSE(RewriteKeeping<PackagingRecord>(
+        f, kPackagingCopyName, [](const PackagingRecord &) { return false; }, &RenumberPackaging));
     EXPECT_EQ(folder.readFile("PROSYSK.TMP"), before);
 }
 
@@ -222,10 +223,9 @@ TEST_F(WorkingFiles, UnreadableWorkingFileIsLeftAsItIs)
     const Result<int> n = ChangeEveryChamber([](ChamberRecord &r) { r.OutAirRH = 65; });
     EXPECT_EQ(n.error(), IoError::Unreadable);
     EXPECT_TRUE(n.message().contains("DATARES.TMP"));
-    EXPECT_EQ((RewriteKeeping<ChamberRecord>(
-                  ChamberWorkFile(), kChamberCopyName, [](const ChamberRecord &) { return true; },
-                  &RenumberChamber)),
-              -1);
+    EXPECT_FALSE(RewriteKeeping<ChamberRecord>(
+        ChamberWorkFile(), kChamberCopyName, [](const ChamberRecord &) { return true; },
+        &RenumberChamber));
     EXPECT_TRUE(QFileInfo(folder.file("DATARES.TMP")).isDir());
 
     if (::geteuid() == 0)
@@ -233,10 +233,9 @@ TEST_F(WorkingFiles, UnreadableWorkingFileIsLeftAsItIs)
     folder.writeFile("PROSYSK.TMP", EncodePackagingRecord(BlankPackagingRecord(7)));
     QFile::setPermissions(folder.file("PROSYSK.TMP"), QFileDevice::WriteOwner);
     EXPECT_FALSE(RenumberPackagingFile());
-    EXPECT_EQ((RewriteKeeping<PackagingRecord>(
-                  PackagingWorkFile(), kPackagingCopyName,
-                  [](const PackagingRecord &) { return false; }, &RenumberPackaging)),
-              -1);
+    EXPECT_FALSE(RewriteKeeping<PackagingRecord>(
+        PackagingWorkFile(), kPackagingCopyName, [](const PackagingRecord &) { return false; },
+        &RenumberPackaging));
     QFile::setPermissions(folder.file("PROSYSK.TMP"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(PackagingWorkFile().read(1).ChamberNo, 7);

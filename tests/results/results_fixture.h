@@ -33,7 +33,7 @@ inline ChamberRecord CalculatedChamber(int n, const QString &product = QStringLi
 
 inline void WriteChambers(const QList<ChamberRecord> &recs)
 {
-    ChamberWorkFile().remove();
+    EXPECT_TRUE(ChamberWorkFile().remove());
     for (int i = 0; i < recs.size(); ++i)
         ASSERT_TRUE(WriteChamber(i + 1, recs[i]));
 }
@@ -41,7 +41,7 @@ inline void WriteChambers(const QList<ChamberRecord> &recs)
 inline void WritePackagingGains(const QList<double> &gains)
 {
     const PackagingFile f = PackagingWorkFile();
-    f.remove();
+    EXPECT_TRUE(f.remove());
     for (int i = 0; i < gains.size(); ++i) {
         PackagingRecord p;
         p.ChamberNo = static_cast<int16_t>(i + 1);

@@ -206,8 +206,9 @@ TEST_F(StatsFiles, FiguresWithoutAValueAreEmpty)
         for (int i = 0; i < c.chambers.size(); ++i)
             recs.append(MakeChamber(i + 1, c.chambers[i]));
         WriteChambers(recs);
-        if (recs.isEmpty())
-            ChamberWorkFile().remove();
+        if (recs.isEmpty()) {
+            EXPECT_TRUE(ChamberWorkFile().remove());
+        }
         prepare();
         for (const char *unit : {"Watts", "Btu/h"}) {
             const StatsTotals t = totalsOf(QString::fromUtf8(unit), true);

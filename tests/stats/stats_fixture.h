@@ -48,7 +48,7 @@ inline ChamberRecord MakeChamber(int n, const Chamber &c)
 
 inline void WriteChambers(const QList<ChamberRecord> &recs)
 {
-    ChamberWorkFile().remove();
+    EXPECT_TRUE(ChamberWorkFile().remove());
     for (int i = 0; i < recs.size(); ++i)
         ASSERT_TRUE(WriteChamber(i + 1, recs[i]));
 }
@@ -57,7 +57,7 @@ inline void WriteChambers(const QList<ChamberRecord> &recs)
 inline void WritePackaging(const QList<double> &kcal)
 {
     const PackagingFile f = PackagingWorkFile();
-    f.remove();
+    EXPECT_TRUE(f.remove());
     for (int i = 0; i < kcal.size(); ++i) {
         PackagingRecord p;
         p.ChamberNo = static_cast<int16_t>(i + 1);

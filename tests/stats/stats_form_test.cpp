@@ -176,7 +176,7 @@ TEST_F(StatsForm, TheUnitShownOrNoChambersChangeNothing)
         EXPECT_EQ(f.LblperSQ->text(), QStringLiteral("marker"));
     }
     WriteChambers({});
-    ChamberWorkFile().remove();
+    EXPECT_TRUE(ChamberWorkFile().remove());
     FrmKelvaraStats f;
     EXPECT_EQ(f.fpSpread1->rowCount(), 0);
     EXPECT_EQ(f.LblSpaces->text(), QStringLiteral("Ψυκτικοί Θάλαμοι : 0"));

@@ -332,7 +332,7 @@ TEST_F(SumsForm, ReadTheStudyOnce)
 
 TEST_F(SumsForm, AStudyWithoutChambersSumsToZero)
 {
-    ChamberWorkFile().remove();
+    EXPECT_TRUE(ChamberWorkFile().remove());
     FrmSum f;
     EXPECT_EQ(f.LstSum->count(), 0);
     EXPECT_EQ(folder.readFile(kGroupSumFileName).size(), 0);

@@ -145,7 +145,7 @@ TEST_F(StudySetTest, SaveWritesTheSetAndRemovesStaleCompanions)
     ASSERT_TRUE(saved) << saved.message.toStdString();
     EXPECT_EQ(studyFolder(), (QStringList{QStringLiteral("S.KVT"), QStringLiteral("S.ait")}));
 
-    DeleteWorkFiles();
+    ASSERT_TRUE(DeleteWorkFiles());
     const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(workSet(), generation(1));
@@ -181,7 +181,7 @@ TEST_F(StudySetTest, AStudySpeltInOtherLettersIsAnotherStudy)
 
     for (int g : {0, 1}) {
         SCOPED_TRACE(g);
-        DeleteWorkFiles();
+        ASSERT_TRUE(DeleteWorkFiles());
         const OpenedStudy r = LoadStudyIntoWorkFiles(g == 0 ? upper : lower);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.hasPackaging, g == 0);
@@ -291,7 +291,7 @@ TEST_F(StudySetTest, KilledSaveLeavesTheOldOrTheNewStudyWhole)
         SCOPED_TRACE(k.step);
         interrupted += QFileInfo::exists(StudyJournalPath(m_study));
 
-        DeleteWorkFiles();
+        ASSERT_TRUE(DeleteWorkFiles());
         const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         const WorkSet found = workSet();
@@ -331,7 +331,7 @@ TEST_F(StudySetTest, StudyOfTheLongestNameIsSavedAndRecovered)
     const QStringList whole = {base + QStringLiteral(".KVT"), base + QStringLiteral(".ait"),
                                base + QStringLiteral(".mdt"), base + QStringLiteral(".psk")};
     EXPECT_EQ(studyFolder(), whole);
-    DeleteWorkFiles();
+    ASSERT_TRUE(DeleteWorkFiles());
     ASSERT_TRUE(LoadStudyIntoWorkFiles(m_study).ok);
     EXPECT_EQ(workSet(), generation(0));
 
@@ -340,7 +340,7 @@ TEST_F(StudySetTest, StudyOfTheLongestNameIsSavedAndRecovered)
                     return SaveWorkFilesToStudy(m_study).ok();
                 }).killed);
     EXPECT_GT(studyFolder().size(), 4) << "the set's journal, staging files and backups";
-    DeleteWorkFiles();
+    ASSERT_TRUE(DeleteWorkFiles());
     const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(workSet(), generation(1));
@@ -365,7 +365,7 @@ TEST_F(StudySetTest, OpenFinishesAnInterruptedSave)
                                   "S.ait.kvnew~\nD B S.psk\n"));
     // A replace that was killed before this set began left its staging file.
     write(stored("S.mdt.kvnew~"), "stray");
-    DeleteWorkFiles();
+    ASSERT_TRUE(DeleteWorkFiles());
     const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(workSet()[kChamberFileName], newer);
@@ -409,7 +409,7 @@ TEST_F(StudySetTest, UnreadableStudyOrJournalFailsTheOpen)
                 ? void(QDir(stored(e.toLatin1().constData())).removeRecursively())
                 : void(QFile::remove(stored(e.toLatin1().constData())));
         c.make();
-        DeleteWorkFiles();
+        ASSERT_TRUE(DeleteWorkFiles());
         const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.named))) << r.error.toStdString();
@@ -609,6 +609,15 @@ protected:
         write(ProgramFile(name), bytes);
     }
     static bool present(const QString &name) { return QFileInfo::exists(ProgramFile(name)); }
+    // The journals `removed` notes as kept, in the order they were met.
+    static QList<JournalNote> keptNotes(const IoStatus &removed)
+    {
+        QList<JournalNote> kept;
+        for (const JournalNote &n : removed.notes)
+            if (n.outcome == JournalNote::Outcome::Kept)
+                kept << n;
+        return kept;
+    }
 };
 
 TEST_F(KeptJournalTest, DeletingTheWorkingFilesKeepsAJournalThatStays)
@@ -625,22 +634,29 @@ TEST_F(KeptJournalTest, DeletingTheWorkingFilesKeepsAJournalThatStays)
     putWorkSet(generation(0));
     for (const auto &p : planted)
         plant(p.journal, p.bytes);
-    const QStringList kept = DeleteWorkFiles();
+    const IoStatus deleted = DeleteWorkFiles();
     EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "the working files go as ever";
-    ASSERT_EQ(kept.size(), 3) << kept.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(deleted.cause, IoCause::JournalStays);
+    const QList<JournalNote> kept = keptNotes(deleted);
+    ASSERT_EQ(kept.size(), 3) << deleted.message.toStdString();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(planted[i].journal.toStdString());
         EXPECT_TRUE(present(planted[i].journal));
         EXPECT_EQ(*test::ReadTestFile(ProgramFile(planted[i].journal)), planted[i].bytes);
-        EXPECT_TRUE(kept[i].contains(planted[i].journal));
-        EXPECT_TRUE(kept[i].contains(QStringLiteral("kept where it is")));
+        EXPECT_EQ(kept[i].path, ProgramFile(planted[i].journal));
+        EXPECT_TRUE(kept[i].why.contains(planted[i].journal));
+        EXPECT_TRUE(kept[i].why.contains(QStringLiteral("kept where it is")));
+        EXPECT_TRUE(deleted.message.contains(kept[i].why));
     }
     // A journal its recovery drops goes with the working files, as before.
     for (const auto &p : planted)
         QFile::remove(ProgramFile(p.journal));
     plant(kCalculationSetFileName,
           "KVSET 2 calculation\nprepare\nR - DATARES.TMP DATARES.TMP.kvnew~\n");
-    EXPECT_TRUE(DeleteWorkFiles().isEmpty());
+    const IoStatus dropped = DeleteWorkFiles();
+    EXPECT_TRUE(dropped) << dropped.message.toStdString();
+    EXPECT_TRUE(keptNotes(dropped).isEmpty());
     EXPECT_FALSE(present(kCalculationSetFileName));
 }
 
@@ -685,9 +701,10 @@ TEST_F(KeptJournalTest, AnOpensJournalKeptAWhileKeepsItsFilesAndActsOnNoOther)
                 ASSERT_TRUE(holder->held());
                 SetSharedLockWait(20);
             }
-            const QStringList kept = DeleteWorkFiles();
+            const IoStatus kept = DeleteWorkFiles();
             SetSharedLockWait(-1);
-            EXPECT_EQ(kept.size(), 1) << kept.join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(kept);
+            EXPECT_EQ(keptNotes(kept).size(), 1) << kept.message.toStdString();
             EXPECT_TRUE(present(kOpenSetFileName));
             EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "the working files go as ever";
             EXPECT_EQ(leftovers(), staged) << "what the journal that stays needs stays with it";
@@ -706,7 +723,7 @@ TEST_F(KeptJournalTest, AnOpensJournalKeptAWhileKeepsItsFilesAndActsOnNoOther)
         ASSERT_TRUE(QFile::remove(ProgramFile(kOpenSetFileName)));
         EXPECT_TRUE(SweepProgramFolders());
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(DeleteWorkFiles().isEmpty());
+        EXPECT_TRUE(DeleteWorkFiles());
     }
 }
 
@@ -748,15 +765,17 @@ TEST_F(KeptJournalTest, AnOpenBesideACalculationsJournalThatStaysKeepsItAndSaysS
 {
     putWorkSet(generation(0));
     ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
-    DeleteWorkFiles();
+    ASSERT_TRUE(DeleteWorkFiles());
     plant(kCalculationSetFileName, refused("calculation"));
     const OpenedStudy r = LoadStudyIntoWorkFiles(m_study);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(workSet(), generation(0));
     EXPECT_EQ(*test::ReadTestFile(ProgramFile(kCalculationSetFileName)), refused("calculation"));
-    ASSERT_EQ(r.keptJournals.size(), 1);
-    EXPECT_TRUE(r.keptJournals.first().contains(kCalculationSetFileName));
-    EXPECT_TRUE(r.keptJournals.first().contains(QStringLiteral("kept where it is")));
+    EXPECT_FALSE(r.journals);
+    const QList<JournalNote> kept = keptNotes(r.journals);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept.first().why.contains(kCalculationSetFileName));
+    EXPECT_TRUE(kept.first().why.contains(QStringLiteral("kept where it is")));
 }
 
 } // namespace

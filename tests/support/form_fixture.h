@@ -16,6 +16,8 @@
 
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 namespace kv::formtest {
 
 // Catalogue record numbers of the fixture.
@@ -121,14 +123,16 @@ inline QStringList FixtureDefaults()
 inline void WriteFixtureFiles(const test::TestProgramFolder &f,
                               const QStringList &defaults = FixtureDefaults())
 {
-    WriteWallCatalogue(f.file(QStringLiteral("WALLS.CMB")), FixtureWalls());
-    WriteInsulationCatalogue(f.file(QStringLiteral("INSUL.CMB")), FixtureInsulation());
-    WriteShortList(f.file(QStringLiteral("FLUCT.CMB")), DefaultFluctList());
-    WriteShortList(f.file(QStringLiteral("INSMM.CMB")), DefaultInsMMList());
-    WriteDefaults(f.file(QStringLiteral("DEFAULT_NIMBO.DEF")), defaults);
-    WriteUnitWord(f.file(QStringLiteral("EXTRAS.DEF")), QStringLiteral("Kcal/h"));
-    ProductsCatalogue(f.file(QStringLiteral("PRODUCTS.PRD"))).writeAll(FixtureProducts());
-    ProductsCatalogue(f.file(QStringLiteral("PRODUCTS_GR.PRD"))).writeAll(FixtureGreekProducts());
+    EXPECT_TRUE(WriteWallCatalogue(f.file(QStringLiteral("WALLS.CMB")), FixtureWalls()));
+    EXPECT_TRUE(WriteInsulationCatalogue(f.file(QStringLiteral("INSUL.CMB")), FixtureInsulation()));
+    EXPECT_TRUE(WriteShortList(f.file(QStringLiteral("FLUCT.CMB")), DefaultFluctList()));
+    EXPECT_TRUE(WriteShortList(f.file(QStringLiteral("INSMM.CMB")), DefaultInsMMList()));
+    EXPECT_TRUE(WriteDefaults(f.file(QStringLiteral("DEFAULT_NIMBO.DEF")), defaults));
+    EXPECT_TRUE(WriteUnitWord(f.file(QStringLiteral("EXTRAS.DEF")), QStringLiteral("Kcal/h")));
+    EXPECT_TRUE(
+        ProductsCatalogue(f.file(QStringLiteral("PRODUCTS.PRD"))).writeAll(FixtureProducts()));
+    EXPECT_TRUE(ProductsCatalogue(f.file(QStringLiteral("PRODUCTS_GR.PRD")))
+                    .writeAll(FixtureGreekProducts()));
 }
 
 // Fresh program-wide state and no hooks, modal handler or message answerer

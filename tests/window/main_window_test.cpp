@@ -139,8 +139,8 @@ TEST_F(MainWindowTest, ClosingDeletesWorkingFilesOnlyOfAStudySavedOrGivenUp)
         window = std::make_unique<MDIForm1>();
         ChamberRecord r;
         r.SpaceNumber = 1;
-        WriteChamber(1, r);
-        AirTempsWorkFile().write(1, AirTempsRecord{});
+        EXPECT_TRUE(WriteChamber(1, r));
+        EXPECT_TRUE(AirTempsWorkFile().write(1, AirTempsRecord{}));
         State().DataChanged = c.changed;
         // The save-as dialog, when one comes, is cancelled.
         SetModalHandler([](QDialog &d) { d.reject(); });

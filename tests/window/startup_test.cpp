@@ -98,16 +98,16 @@ protected:
     }
     void writeEarlierStudy()
     {
-        WriteChamber(1, EarlierChamber(1));
-        WriteChamber(2, EarlierChamber(2));
+        EXPECT_TRUE(WriteChamber(1, EarlierChamber(1)));
+        EXPECT_TRUE(WriteChamber(2, EarlierChamber(2)));
         AirTempsRecord a;
         a.ChamberNo = a.ChamberNo2 = 1;
         a.EnteringAirTemp = 28;
         a.MeanTemp = 27.5f;
         a.ForcedKappa = 0.45f;
-        AirTempsWorkFile().write(1, a);
+        EXPECT_TRUE(AirTempsWorkFile().write(1, a));
         a.ChamberNo = a.ChamberNo2 = 2;
-        AirTempsWorkFile().write(2, a);
+        EXPECT_TRUE(AirTempsWorkFile().write(2, a));
     }
     bool exists(const QString &name) const { return QFile::exists(folder.file(name)); }
 
@@ -233,6 +233,42 @@ TEST_F(Startup, FormsArePlacedByWhereTheToolbarsAre)
     EXPECT_EQ(form.y() - atTop, 300 / kTwipsPerPixel);
     State().ToolbarAtBottom = kFalse;
     SetToolbarAtBottomQuery({});
+}
+
+// No to the earlier study deletes its working files; a journal of their sets
+// that no recovery carries out stays beside the new study, and the user is
+// told so by its name.
+TEST_F(Startup, NoToTheEarlierStudyTellsTheJournalThatStays)
+{
+    writeEarlierStudy();
+    // A committed open's journal naming a file that is no member of its kind:
+    // refused by every recovery, it stays.
+    folder.writeFile(QStringLiteral("OPENSET.TMP"), "KVSET 2 open\ncommit\nD - WALLS.CMB\n");
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("OPENSET.TMP names WALLS.CMB"));
+    FrmOldStudy question;
+    question.Command2->click();
+    box.verifyDone();
+    EXPECT_TRUE(exists(QStringLiteral("OPENSET.TMP")));
+    EXPECT_FALSE(exists(QStringLiteral("DATARES.TMP")));
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown().front().prompt.contains(QStringLiteral("OPENSET.TMP")))
+        << box.shown().front().prompt.toStdString();
+    EXPECT_TRUE(box.shown().front().prompt.contains(QStringLiteral("kept where it is")))
+        << box.shown().front().prompt.toStdString();
+}
+
+// The studies folder setting the start writes, when it cannot be written,
+// is told with why.
+TEST_F(Startup, ASettingThatCannotBeWrittenIsTold)
+{
+    const QString start = SlashPath(folder.path());
+    // A folder in the staging file's place stops the replace.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("~veltra.fst.kvnew~")));
+    const IoStatus set = PrepareStudiesFolderSetting(start);
+    EXPECT_FALSE(set);
+    EXPECT_TRUE(set.message.contains(QStringLiteral("~veltra.fst"))) << set.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("~veltra.fst"))));
 }
 
 TEST_F(Startup, EmptyWorkingFileGoesWithoutAQuestion)
@@ -410,7 +446,7 @@ TEST_F(Startup, AnEarlierStudyOfLinkedWorkingFilesIsToldAndNotTakenUp)
     writeEarlierStudy();
     PackagingRecord p;
     p.ChamberNo = 1;
-    PackagingWorkFile().write(1, p);
+    EXPECT_TRUE(PackagingWorkFile().write(1, p));
     QTemporaryDir elsewhere;
     const QStringList linked = {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
                                 QStringLiteral("AIRTEMPS.TMP")};
@@ -455,7 +491,7 @@ TEST_F(Startup, PlainFilesBesideALinkedChamberFileGoOnlyByAnAnswer)
         writeEarlierStudy();
         PackagingRecord p;
         p.ChamberNo = 1;
-        PackagingWorkFile().write(1, p);
+        EXPECT_TRUE(PackagingWorkFile().write(1, p));
         QTemporaryDir elsewhere;
         const QString outside = elsewhere.filePath(QStringLiteral("DATARES.TMP"));
         ASSERT_TRUE(QFile::rename(folder.file(QStringLiteral("DATARES.TMP")), outside));
@@ -592,7 +628,7 @@ TEST_F(Startup, LinksBesideAPlainChamberFileGoAndTheStudyIsOffered)
         ResetAll();
         answerOldStudyQuestions();
         writeEarlierStudy();
-        WriteChamber(3, EarlierChamber(3));
+        EXPECT_TRUE(WriteChamber(3, EarlierChamber(3)));
         const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
         QTemporaryDir elsewhere;
         QMap<QString, QByteArray> before;
@@ -770,18 +806,18 @@ TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
 
     // The studies-folder setting is made there once and then kept.
     const QString start = StartupFolder(given);
-    PrepareStudiesFolderSetting(start);
+    EXPECT_TRUE(PrepareStudiesFolderSetting(start));
     const QString setting = start + QStringLiteral("~veltra.fst");
     EXPECT_EQ(ReadFirstQuotedValue(setting), start + QStringLiteral("KVFiles/"));
     QuotedTextWriter w;
     w.text(QStringLiteral("/srv/studies/"));
     w.endRecord();
     ASSERT_TRUE(w.saveKept(setting));
-    PrepareStudiesFolderSetting(start);
+    EXPECT_TRUE(PrepareStudiesFolderSetting(start));
     EXPECT_EQ(ReadFirstQuotedValue(setting), QStringLiteral("/srv/studies/"));
     // An empty setting file is written anew.
     QFile(setting).resize(0);
-    PrepareStudiesFolderSetting(start);
+    EXPECT_TRUE(PrepareStudiesFolderSetting(start));
     EXPECT_EQ(ReadFirstQuotedValue(setting), start + QStringLiteral("KVFiles/"));
     EXPECT_FALSE(QDir(start + QStringLiteral("KVFiles")).exists()) << "the folder is not made";
     // One larger than any setting of ours is damaged: not read, and kept.
@@ -792,7 +828,7 @@ TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
         f.write(damaged);
     }
     const qint64 before = FileWorkDone().bytesRead;
-    PrepareStudiesFolderSetting(start);
+    EXPECT_TRUE(PrepareStudiesFolderSetting(start));
     EXPECT_EQ(FileWorkDone().bytesRead, before);
     QFile f(setting);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -827,7 +863,7 @@ TEST_F(Startup, TheStudiesFolderSettingKeepsAFolderOfAnyLetters)
     QTemporaryDir other;
     const QString start = SlashPath(other.path() + QStringLiteral("/Kälte 冷蔵庫 Ψύξη"));
     ASSERT_TRUE(QDir().mkpath(start));
-    PrepareStudiesFolderSetting(start);
+    EXPECT_TRUE(PrepareStudiesFolderSetting(start));
     const QString setting = start + QStringLiteral("~veltra.fst");
     QFile f(setting);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -838,7 +874,7 @@ TEST_F(Startup, TheStudiesFolderSettingKeepsAFolderOfAnyLetters)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(older);
     f.close();
-    PrepareStudiesFolderSetting(start);
+    EXPECT_TRUE(PrepareStudiesFolderSetting(start));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), older);
 }

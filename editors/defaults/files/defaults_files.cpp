@@ -30,7 +30,7 @@ QByteArray ValuesBytes(const QStringList &values)
     return out.bytes();
 }
 
-bool WriteValues(const QString &path, const QStringList &values)
+IoStatus WriteValues(const QString &path, const QStringList &values)
 {
     return ReplaceKeptFileContents(path, ValuesBytes(values));
 }
@@ -121,12 +121,12 @@ std::optional<QStringList> ReadDefaults()
     return ReadDefaults(DefaultsFilePath());
 }
 
-bool WriteDefaults(const QString &path, const QStringList &items)
+IoStatus WriteDefaults(const QString &path, const QStringList &items)
 {
     return WriteValues(path, AllDefaultsItems(items));
 }
 
-bool WriteDefaults(const QStringList &items)
+IoStatus WriteDefaults(const QStringList &items)
 {
     return WriteDefaults(DefaultsFilePath(), items);
 }
@@ -188,12 +188,12 @@ std::optional<QString> ReadUnitWord()
     return ReadUnitWord(UnitsFilePath());
 }
 
-bool WriteUnitWord(const QString &path, const QString &unit)
+IoStatus WriteUnitWord(const QString &path, const QString &unit)
 {
     return WriteValues(path, {unit.trimmed()});
 }
 
-bool WriteUnitWord(const QString &unit)
+IoStatus WriteUnitWord(const QString &unit)
 {
     return WriteUnitWord(UnitsFilePath(), unit);
 }
@@ -234,7 +234,7 @@ std::optional<QStringList> ReadShortList(const QString &path)
     return ReadValues(path);
 }
 
-bool WriteShortList(const QString &path, const QStringList &values)
+IoStatus WriteShortList(const QString &path, const QStringList &values)
 {
     return WriteValues(path, values);
 }
@@ -287,7 +287,7 @@ std::optional<int> ReadFocusCode()
     return ReadFocusCode(FocusFilePath());
 }
 
-bool WriteFocusCode(const QString &path, int code)
+IoStatus WriteFocusCode(const QString &path, int code)
 {
     QuotedTextWriter out;
     out.integer(code);
@@ -295,7 +295,7 @@ bool WriteFocusCode(const QString &path, int code)
     return out.saveKept(path);
 }
 
-bool WriteFocusCode(int code)
+IoStatus WriteFocusCode(int code)
 {
     return WriteFocusCode(FocusFilePath(), code);
 }

@@ -32,8 +32,8 @@ QString FocusFilePath();    // "FOCUS.FCS"
 std::optional<QStringList> ReadDefaults(const QString &path);
 std::optional<QStringList> ReadDefaults();
 // Writes exactly 20 quoted values (missing items empty, extra ones dropped).
-bool WriteDefaults(const QString &path, const QStringList &items);
-bool WriteDefaults(const QStringList &items);
+IoStatus WriteDefaults(const QString &path, const QStringList &items);
+IoStatus WriteDefaults(const QStringList &items);
 
 // A list item as a 0-based position: the value read as a number and rounded;
 // an empty item is nullopt, "-1" is -1, a text without a number is 0.
@@ -65,8 +65,8 @@ Result<QString> ReadUnitFile();
 // cannot be taken (ReadUnitFile tells which).
 std::optional<QString> ReadUnitWord(const QString &path);
 std::optional<QString> ReadUnitWord();
-bool WriteUnitWord(const QString &path, const QString &unit);
-bool WriteUnitWord(const QString &unit);
+IoStatus WriteUnitWord(const QString &path, const QString &unit);
+IoStatus WriteUnitWord(const QString &unit);
 // The unit the editor shows for what the file holds: the first of "Watts",
 // "Kw", "Kcal/h", "Btu/h", "RT" that equals it; "RT" when none does; "Watts"
 // when the file is missing or empty.
@@ -90,7 +90,7 @@ std::optional<QStringList> ReadShortList(const QString &path);
 Result<QStringList> ReadFileValues(const QString &path, int limit = -1, qint64 maximumSize = -1);
 // The 20 items the same way (fewer values: the rest empty).
 Result<QStringList> ReadDefaultsFile(const QString &path);
-bool WriteShortList(const QString &path, const QStringList &values);
+IoStatus WriteShortList(const QString &path, const QStringList &values);
 
 // What the editor shows when a short-list file is missing.
 QStringList DefaultInsMMList(); // "0", "10", ... "200"
@@ -106,8 +106,8 @@ QStringList CompHList();
 // "FOCUS.FCS": one bare whole number.
 std::optional<int> ReadFocusCode(const QString &path);
 std::optional<int> ReadFocusCode();
-bool WriteFocusCode(int code);
-bool WriteFocusCode(const QString &path, int code);
+IoStatus WriteFocusCode(int code);
+IoStatus WriteFocusCode(const QString &path, int code);
 void RemoveFocusFile();
 
 } // namespace kv

@@ -141,12 +141,12 @@ int ProductsCatalogue::findByName(const QString &name) const
     return FindProductByName(readAll(), name);
 }
 
-bool ProductsCatalogue::write(int k, const ProductRecord &rec) const
+IoStatus ProductsCatalogue::write(int k, const ProductRecord &rec) const
 {
     return RecordFile(m_path, kProductRecordLength).write(k, encode(rec));
 }
 
-bool ProductsCatalogue::writeAll(const QList<ProductRecord> &records) const
+IoStatus ProductsCatalogue::writeAll(const QList<ProductRecord> &records) const
 {
     QByteArray contents;
     contents.reserve(records.size() * kProductRecordLength);

@@ -57,10 +57,10 @@ public:
     // trimmed `name`; 0 when none.
     int findByName(const QString &name) const;
 
-    // Writes record k (the editor's side); false on an I/O failure.
-    bool write(int k, const ProductRecord &rec) const;
+    // Writes record k (the editor's side): RecordFile::writeRecord's outcome.
+    IoStatus write(int k, const ProductRecord &rec) const;
     // Writes the whole file from `records` through a companion file.
-    bool writeAll(const QList<ProductRecord> &records) const;
+    IoStatus writeAll(const QList<ProductRecord> &records) const;
 
 private:
     ProductRecord decode(const QByteArray &bytes) const;

@@ -159,14 +159,14 @@ QByteArray EncodeInsulationCatalogue(const QList<InsulationEntry> &entries)
     return out.bytes();
 }
 
-bool WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries)
+IoStatus WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries)
 {
-    return ReplaceKeptFile(path, EncodeWallCatalogue(entries)).ok();
+    return ReplaceKeptFile(path, EncodeWallCatalogue(entries));
 }
 
-bool WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries)
+IoStatus WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries)
 {
-    return ReplaceKeptFile(path, EncodeInsulationCatalogue(entries)).ok();
+    return ReplaceKeptFile(path, EncodeInsulationCatalogue(entries));
 }
 
 double LambdaValue(const QString &lambdaText)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -46,8 +48,8 @@ QList<InsulationEntry> DecodeInsulationCatalogue(const QByteArray &bytes);
 // Write every entry, each field quoted, CR LF after every line; an empty list
 // gives a file of length 0. A double quote inside a field is doubled, so it
 // reads back as one field. False on an I/O failure.
-bool WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries);
-bool WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries);
+IoStatus WriteWallCatalogue(const QString &path, const QList<WallEntry> &entries);
+IoStatus WriteInsulationCatalogue(const QString &path, const QList<InsulationEntry> &entries);
 // The bytes those writers put in the file.
 QByteArray EncodeWallCatalogue(const QList<WallEntry> &entries);
 QByteArray EncodeInsulationCatalogue(const QList<InsulationEntry> &entries);

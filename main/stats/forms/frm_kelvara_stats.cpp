@@ -456,7 +456,8 @@ void FrmKelvaraStats::SetSpreadHeaders()
     GetWindowsVersion(major, minor);
     // The printer list only needed rebuilding on one Windows version.
     if (Platform().OsVersionLevel == -1)
-        BuildPrinterList();
+        if (const IoStatus built = BuildPrinterList(); !built)
+            MsgBox(built.message, vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
 }
 
 void FrmKelvaraStats::SetLocalHeaders()

@@ -24,10 +24,15 @@ namespace kv::xl {
 
 namespace {
 
+QString PdfLabel(const QString &pdfPath)
+{
+    return QStringLiteral("the PDF file \"%1\"").arg(pdfPath);
+}
+
 QString PrinterLabel(const QPrinter &printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return QStringLiteral("the PDF file \"%1\"").arg(printer.outputFileName());
+        return PdfLabel(printer.outputFileName());
     return QStringLiteral("the printer \"%1\"").arg(printer.printerName());
 }
 
@@ -112,10 +117,14 @@ IoStatus CheckSheet(const Workbook &book, int sheetIndex)
     return {};
 }
 
-// Paints the pages on the printer as it is set (a checked sheet).
+// Paints the pages on the printer as it is set (a checked sheet). A failure
+// names `label` (the printer, or the file the pages are for), by default
+// the printer's own.
 IoStatus PaintOnPrinter(const Workbook &book, int sheetIndex, QPrinter &printer, int copies,
-                        bool collate, const PaintOptions &options)
+                        bool collate, const PaintOptions &options, QString label = {})
 {
+    if (label.isEmpty())
+        label = PrinterLabel(printer);
     const SheetLayout layout(book.sheet(sheetIndex));
     SetUpPaper(printer, layout);
     copies = std::max(1, copies);
@@ -129,15 +138,14 @@ IoStatus PaintOnPrinter(const Workbook &book, int sheetIndex, QPrinter &printer,
     }
     QPainter painter;
     if (!painter.begin(&printer))
-        return IoStatus::Fail(
-            IoError::Failed, QStringLiteral("%1 does not take the job").arg(PrinterLabel(printer)));
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("%1 does not take the job").arg(label));
     const bool pagesOk = PaintPages(painter, printer, book, layout, passes, collate, options);
     const bool ended = painter.end();
     if (!pagesOk || !ended || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted)
-        return IoStatus::Fail(
-            IoError::Failed,
-            QStringLiteral("%1 did not print the pages").arg(PrinterLabel(printer)));
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("%1 did not print the pages").arg(label));
     return {};
 }
 
@@ -147,7 +155,9 @@ Result<QByteArray> PaintPdfBytes(const Workbook &book, int sheetIndex, const QSt
                                  int copies, bool collate, const PaintOptions &options)
 {
     return PaintedPdf(pdfPath, [&](QPrinter &printer) {
-        return PaintOnPrinter(book, sheetIndex, printer, copies, collate, options);
+        // Told of the file the pages are for, never of the scratch file.
+        return PaintOnPrinter(book, sheetIndex, printer, copies, collate, options,
+                              PdfLabel(pdfPath));
     });
 }
 
