@@ -43,8 +43,8 @@ TEST_F(LeaveChecks, RepeatedDecimalSignsStopAtTheFirstBoxChecked)
         CalculateAllChambers();
         ASSERT_FALSE(boxes.shown().empty());
         const bool unacceptable =
-            boxes.shown()[0].prompt == QStringLiteral("!!  ENTERING UNACCEPTABLE  !!");
-        EXPECT_EQ(unacceptable, c.focused != nullptr) << boxes.shown()[0].prompt.toStdString();
+            boxes.first().prompt == QStringLiteral("!!  ENTERING UNACCEPTABLE  !!");
+        EXPECT_EQ(unacceptable, c.focused != nullptr) << boxes.first().prompt.toStdString();
         if (c.focused) {
             EXPECT_EQ(focusedName(), QLatin1String(c.focused));
         }
@@ -400,7 +400,7 @@ TEST_F(Calculate, AChamberThatCannotBeCalculatedIsShownToBeMended)
     CalculateAllChambers();
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String("NO SUCH WALL")));
+    EXPECT_TRUE(boxes.first().prompt.contains(QLatin1String("NO SUCH WALL")));
     EXPECT_TRUE(boxes.shown()[1].prompt.contains(QLatin1String("Chamber No < 2 >")));
     EXPECT_EQ(ResultsForm(), nullptr);
     for (int n = 1; n <= 2; ++n) // nothing calculated was written
@@ -465,10 +465,10 @@ TEST_P(CalculateStop, PutsTheFocusInTheBoxOfTheCause)
     boxes.answerAll(vbOK);
     CalculateAllChambers();
     ASSERT_FALSE(boxes.shown().empty());
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String("CHAMBER 2")))
-        << boxes.shown()[0].prompt.toStdString();
+    EXPECT_TRUE(boxes.first().prompt.contains(QLatin1String("CHAMBER 2")))
+        << boxes.first().prompt.toStdString();
     EXPECT_EQ(State().CurrentChamber, 2);
-    EXPECT_EQ(focusedName(), QLatin1String(c.focused)) << boxes.shown()[0].prompt.toStdString();
+    EXPECT_EQ(focusedName(), QLatin1String(c.focused)) << boxes.first().prompt.toStdString();
 }
 
 // A wall whose name holds the word of another box is still the wall's.

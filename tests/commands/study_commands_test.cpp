@@ -360,7 +360,7 @@ TEST_F(StudyCommands, TheMachineryMessageChangesNothing)
         script().expect(QStringLiteral("not available in this program"), answer);
         SelectMachinery();
         m_boxes->verifyDone();
-        EXPECT_EQ(m_boxes->shown()[0].title,
+        EXPECT_EQ(m_boxes->first().title,
                   QStringLiteral("... SELECT MACHMERY AND PSYCHTROTECHNICAL ACCESSORIES ..."));
     }
     EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), before);

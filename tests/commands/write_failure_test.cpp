@@ -85,9 +85,9 @@ TEST_F(WriteFailures, AStoredChamberThatCannotBeWrittenStaysOnTheFormAsTyped)
         }
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String(".TMP")))
-            << boxes.shown()[0].prompt.toStdString();
-        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("!!  ATTENTION  !!"));
+        EXPECT_TRUE(boxes.first().prompt.contains(QLatin1String(".TMP")))
+            << boxes.first().prompt.toStdString();
+        EXPECT_EQ(boxes.first().title, QStringLiteral("!!  ATTENTION  !!"));
         // Still on the chamber, with what was typed; nothing on file changed.
         EXPECT_EQ(State().CurrentChamber, 1);
         EXPECT_EQ(form->Txt11->text(), QStringLiteral("ONE"));
@@ -129,8 +129,7 @@ TEST_F(WriteFailures, EachRecordOfTheStoreThatCannotBeWrittenStopsIt)
         }
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown()[0].prompt.contains(refused))
-            << boxes.shown()[0].prompt.toStdString();
+        EXPECT_TRUE(boxes.first().prompt.contains(refused)) << boxes.first().prompt.toStdString();
         EXPECT_EQ(State().CurrentChamber, 1);
         EXPECT_EQ(form->Txt32->text(), QStringLiteral("10"));
         EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), chambers);

@@ -202,9 +202,9 @@ TEST_F(ChamberShowStore, AChamberPastTheEndOfTheSurroundingsShowsTheAmbientItIsC
     test::ScriptedMsgBox box;
     ChamberRecord second = StoredChamber(2);
     second.OutAirDBTemp = 35;
-    WriteChamber(1, StoredChamber(1));
-    WriteChamber(2, second);
-    AirTempsWorkFile().write(1, StoredAir(1));
+    ASSERT_TRUE(WriteChamber(1, StoredChamber(1)));
+    ASSERT_TRUE(WriteChamber(2, second));
+    ASSERT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
     show(2);
     EXPECT_EQ(form->TxtMean->text(), QStringLiteral("35"));
     EXPECT_EQ(form->CboTin->currentText(), QStringLiteral("35"));
@@ -282,7 +282,7 @@ TEST_F(ChamberShowStore, ShowingTellsAWriteRefused)
         show(1);
         box.verifyDone();
         ASSERT_EQ(box.shown().size(), 1u);
-        EXPECT_TRUE(box.shown()[0].prompt.contains(
+        EXPECT_TRUE(box.first().prompt.contains(
             QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain File ...")));
         QFile f(elsewhere.filePath(c.file));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -710,11 +710,11 @@ TEST_F(ChamberShowStore, UnlistedEntriesAreToldAndKept)
         show(2);
         box.verifyDone();
         ASSERT_EQ(box.shown().size(), 1u);
-        const QString told = box.shown()[0].prompt;
+        const QString told = box.first().prompt;
         for (const char *part : {"< MARBLE >", "WALLS.CMB", "< STRAW >", "INSUL.CMB",
                                  "< DRAGON FRUIT >", "PRODUCTS.PRD"})
             EXPECT_TRUE(told.contains(QLatin1String(part))) << part << ": " << told.toStdString();
-        EXPECT_EQ(box.shown()[0].title, QStringLiteral("!!  ATTENTION  !!"));
+        EXPECT_EQ(box.first().title, QStringLiteral("!!  ATTENTION  !!"));
     }
     EXPECT_EQ(form->Cmb41->currentIndex(), -1) << "no other wall is offered in its place";
     EXPECT_EQ(form->Cmb41->placeholderText(), QStringLiteral("MARBLE"));
@@ -781,8 +781,7 @@ TEST_F(ChamberShowStore, GreekProductWhosePlaceHoldsAnotherIsKept)
         show(1);
         box.verifyDone();
         ASSERT_EQ(box.shown().size(), 1u);
-        EXPECT_TRUE(
-            box.shown()[0].prompt.contains(QStringLiteral("< PRE-CHAMBER (ANTECHAMBER) >")));
+        EXPECT_TRUE(box.first().prompt.contains(QStringLiteral("< PRE-CHAMBER (ANTECHAMBER) >")));
     }
     EXPECT_EQ(State().ChamberRec.ProdName, QStringLiteral("ΒΟΔΙΝΟ"));
     EXPECT_EQ(form->Cmb61->currentIndex(), -1);
@@ -844,11 +843,11 @@ TEST_F(ChamberShowStore, NoUsableCatalogueQuits)
             box.verifyDone();
             ASSERT_EQ(box.shown().size(), 1u) << c.what;
             for (const QString &part : c.told) {
-                EXPECT_TRUE(box.shown()[0].prompt.contains(part))
-                    << c.what << ": " << box.shown()[0].prompt.toStdString();
+                EXPECT_TRUE(box.first().prompt.contains(part))
+                    << c.what << ": " << box.first().prompt.toStdString();
             }
             if (c.told.size() == 1) {
-                EXPECT_FALSE(box.shown()[0].prompt.contains(QStringLiteral("CANNOT BE READ")))
+                EXPECT_FALSE(box.first().prompt.contains(QStringLiteral("CANNOT BE READ")))
                     << c.what;
             }
         }

@@ -396,13 +396,13 @@ TEST_F(DataFormLists, DefaultsWhoseLinesAreGoneAreSaid)
     ApplyDefaults(*form);
     box.verifyDone();
     ASSERT_EQ(box.shown().size(), 1u);
-    const QString told = box.shown()[0].prompt;
+    const QString told = box.first().prompt;
     for (const char *part : {"Kind of Walls : its Line is NO LONGER in WALLS.CMB",
                              "Walls Thickness : its Line is NO LONGER in WALLS.CMB",
                              "Insulation Kind : its Line is NO LONGER in INSUL.CMB",
                              "Chamber No < 4 > starts without them"})
         EXPECT_TRUE(told.contains(QLatin1String(part))) << part << ": " << told.toStdString();
-    EXPECT_EQ(box.shown()[0].title, QStringLiteral("!!  ATTENTION  !!"));
+    EXPECT_EQ(box.first().title, QStringLiteral("!!  ATTENTION  !!"));
     EXPECT_EQ(form->Cmb41->currentIndex(), -1);
     EXPECT_EQ(form->Cmb42->currentIndex(), -1);
     EXPECT_EQ(State().EventLock, kFalse);
@@ -452,7 +452,7 @@ TEST_F(DataFormLists, AListOrDefaultsFileLargerThanAnyOfOursIsToldAsDamaged)
         EXPECT_LT(FileWorkDone().bytesRead - before, 64 * 1024);
         box.verifyDone();
         ASSERT_EQ(box.shown().size(), 1u);
-        EXPECT_TRUE(box.shown()[0].prompt.contains(damaged)) << box.shown()[0].prompt.toStdString();
+        EXPECT_TRUE(box.first().prompt.contains(damaged)) << box.first().prompt.toStdString();
         if (c.list) {
             EXPECT_EQ((form.get()->*c.list)->count(), 0);
         }

@@ -140,7 +140,7 @@ TEST_F(DataFormDialogs, ANewChamberMadeSimilarCountsAmongTheStored)
     // Its wall and insulation are in no list of the form, as it shows them.
     ChamberRecord two = chamber(2);
     two.WallListIndex = two.InsulationListIndex = -1;
-    WriteChamber(2, two);
+    ASSERT_TRUE(WriteChamber(2, two));
     show(3);
     State().CurrentChamber = 4; // a new chamber, not stored yet
     form->Txt11->setText(QStringLiteral("Room 4"));

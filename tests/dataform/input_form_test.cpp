@@ -310,8 +310,8 @@ TEST_F(InputForm, EnteringAirIsRaisedToTheChamber)
         EXPECT_EQ(form->CboTin->currentText(), c.airAfter) << c.chamber;
         if (c.message) {
             ASSERT_EQ(boxes.shown().size(), 1u) << c.chamber;
-            EXPECT_EQ(boxes.shown()[0].style, 48);
-            EXPECT_EQ(boxes.shown()[0].prompt.split(QChar(13)).size(), 4);
+            EXPECT_EQ(boxes.first().style, 48);
+            EXPECT_EQ(boxes.first().prompt.split(QChar(13)).size(), 4);
         }
     }
 }
@@ -436,7 +436,7 @@ TEST_F(InputForm, ValuesNoChamberCanHaveAreRefusedWhenTheBoxIsLeft)
         boxes.verifyDone();
         if (c.message) {
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].prompt, QString::fromUtf8(c.message));
+            EXPECT_EQ(boxes.first().prompt, QString::fromUtf8(c.message));
             EXPECT_EQ(FocusName(), QLatin1String(c.box)); // to be mended
             EXPECT_EQ(edit->text(), c.typed);
         } else {
@@ -479,9 +479,9 @@ TEST_F(InputForm, NamesTheRecordsCannotHoldAreRefusedWhenEntered)
             key(c.box, Qt::Key_Tab);
             boxes.verifyDone();
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("< 山 田 太 郎 ü >")))
-                << boxes.shown()[0].prompt.toStdString();
-            EXPECT_EQ(boxes.shown()[0].title, "!!  ATTENTION  !!");
+            EXPECT_TRUE(boxes.first().prompt.contains(QStringLiteral("< 山 田 太 郎 ü >")))
+                << boxes.first().prompt.toStdString();
+            EXPECT_EQ(boxes.first().title, "!!  ATTENTION  !!");
             EXPECT_EQ(FocusName(), c.box->objectName());
             EXPECT_EQ(c.box->text(), QStringLiteral("山田 太郎 Müller")); // kept to be mended
             EXPECT_EQ(ReadChamber(1).Thema, "DEPOT");                     // nothing written

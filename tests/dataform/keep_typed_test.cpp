@@ -160,7 +160,7 @@ TEST_F(TypedChamber, ClosingAnEditorKeepsWhatWasTyped)
         d[0] = QStringLiteral("38");  // ambient
         d[4] = QStringLiteral("500"); // lights
         d[15] = QStringLiteral("22"); // cool-down time
-        WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d);
+        ASSERT_TRUE(WriteDefaults(folder.file(QStringLiteral("DEFAULT_NIMBO.DEF")), d));
     };
     h.ShowWallsEditor = [] {}; // closed with nothing changed
     RefreshDataFormEntries(*form);
@@ -189,7 +189,7 @@ TEST_F(TypedChamber, AnEntryGoneFromItsCatalogueIsToldAtItsList)
     AppHooks().ShowWallsEditor = [this] {
         QList<WallEntry> walls = FixtureWalls();
         walls.removeAt(1); // FACE BRICK
-        WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")), walls);
+        ASSERT_TRUE(WriteWallCatalogue(folder.file(QStringLiteral("WALLS.CMB")), walls));
     };
     RefreshDataFormEntries(*form);
     typeHalfAChamber();
@@ -199,7 +199,7 @@ TEST_F(TypedChamber, AnEntryGoneFromItsCatalogueIsToldAtItsList)
     Settle();
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains(
+    EXPECT_TRUE(boxes.first().prompt.contains(
         QStringLiteral("the Wall < FACE BRICK > is NO LONGER in WALLS.CMB")));
     expectTheTypedChamber("walls");
     EXPECT_EQ(form->Cmb41->currentIndex(), -1);

@@ -265,7 +265,7 @@ TEST_F(DeleteChamber, QuestionCentresItsSecondLine)
     const QString l1 = QStringLiteral("!! Chamber Νο : < 12 >, WILL BE DELETED !!");
     const QString l2 = QStringLiteral("Proceed with Deleting ??");
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt,
+    EXPECT_EQ(boxes.first().prompt,
               l1 + QLatin1Char('\n') + QString((l1.size() - l2.size()) / 2, QLatin1Char(' ')) + l2);
     EXPECT_EQ(Common().AbortFlag, -1);
 }

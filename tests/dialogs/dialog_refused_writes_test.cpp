@@ -196,8 +196,7 @@ TEST(WriteFailedText, SaysWhatToDoWithWhatStandsInTheWay)
                         QStringLiteral("Kept"), QStringLiteral("to be Stored again"));
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown()[0].prompt.endsWith(c.last))
-            << boxes.shown()[0].prompt.toStdString();
+        EXPECT_TRUE(boxes.first().prompt.endsWith(c.last)) << boxes.first().prompt.toStdString();
     }
     // Without a way to store again, what to do stands on a line of its own.
     test::ScriptedMsgBox boxes;

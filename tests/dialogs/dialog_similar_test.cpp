@@ -118,7 +118,7 @@ TEST_F(SimilarChambers, UnreadableLinksAreToldAndLeftAsTheyAre)
     EXPECT_EQ(pick(dlg, 0), QDialog::Rejected);
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains(links)) << boxes.shown()[0].prompt.toStdString();
+    EXPECT_TRUE(boxes.first().prompt.contains(links)) << boxes.first().prompt.toStdString();
     EXPECT_EQ(State().SimilarChoice, -1);
     EXPECT_EQ(State().DataChanged, kFalse);
     EXPECT_FALSE(QFileInfo(links).isFile()) << "still the pipe";
@@ -193,8 +193,8 @@ TEST_F(SimilarChambers, ChangingTheTemplateFollowsTheAnswer)
         dlg.CmdSelect_Click();
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].style, 531);
-        EXPECT_EQ(boxes.shown()[0].title,
+        EXPECT_EQ(boxes.first().style, 531);
+        EXPECT_EQ(boxes.first().title,
                   QStringLiteral("  ! !   ATTENTION : Similarity with Chamber Νο < 6 >   ! ! "));
         if (c.result < 0) {
             EXPECT_TRUE(dlg.isVisible()) << "button " << c.button;

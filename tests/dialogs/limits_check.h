@@ -54,8 +54,8 @@ inline void ExpectLimitsOnLeaving(QDialog &dlg, const LimitsCase &c, QWidget *ne
         boxes.verifyDone();
         if (c.message) {
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].prompt, QString::fromUtf8(c.message));
-            EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("!!  ATTENTION  !!"));
+            EXPECT_EQ(boxes.first().prompt, QString::fromUtf8(c.message));
+            EXPECT_EQ(boxes.first().title, QStringLiteral("!!  ATTENTION  !!"));
         }
     }
     if (c.message) {

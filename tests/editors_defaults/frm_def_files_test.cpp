@@ -387,9 +387,9 @@ TEST_F(Files, AFileLargerThanAnyOfItsKindRefusesTheEditorUnread)
         EXPECT_FALSE(refused.loaded());
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown().front().prompt.contains(
+        EXPECT_TRUE(boxes.first().prompt.contains(
             path + QStringLiteral(" is damaged: it holds %1 bytes").arg(c.most + 1)))
-            << boxes.shown().front().prompt.toStdString();
+            << boxes.first().prompt.toStdString();
         EXPECT_EQ(QFileInfo(path).size(), c.most + 1) << "kept as it is";
     }
 }

@@ -68,7 +68,7 @@ TEST_F(Form, DefaultsWhoseLinesAreGoneAreSaid)
         open(build);
         box.verifyDone();
         ASSERT_EQ(box.shown().size(), 1u);
-        const QString told = box.shown()[0].prompt;
+        const QString told = box.first().prompt;
         for (const QString &line :
              {DefaultsGoneLine("Kind of Walls", "WALLS.CMB"),
               DefaultsGoneLine("Walls Thickness", "WALLS.CMB"),
@@ -76,7 +76,7 @@ TEST_F(Form, DefaultsWhoseLinesAreGoneAreSaid)
               DefaultsGoneLine("Insulation Kind", "INSUL.CMB"),
               DefaultsGoneLine(QStringLiteral("Coefficient λ of Insulation"), "INSUL.CMB")})
             EXPECT_TRUE(told.contains(line)) << line.toStdString();
-        EXPECT_EQ(box.shown()[0].title, "!!  ATTENTION  !!");
+        EXPECT_EQ(box.first().title, "!!  ATTENTION  !!");
         EXPECT_EQ(walls(), (std::vector<int>{-1, -1, -1, -1, -1}));
     }
     // Defaults that name their lines say nothing.
@@ -124,7 +124,7 @@ TEST_F(Form, AFileThatCannotBeReadIsSaidAndKept)
             FrmDef refused(build);
             boxes.verifyDone();
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String(name)));
+            EXPECT_TRUE(boxes.first().prompt.contains(QLatin1String(name)));
             EXPECT_FALSE(refused.loaded());
         }
         EXPECT_EQ(files(), before);
@@ -278,7 +278,7 @@ TEST_F(Form, ValuesNoChamberCanHaveAreRefusedWhenTheBoxIsLeft)
         boxes.verifyDone();
         if (c.message) {
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].title, WrongEntryTitle());
+            EXPECT_EQ(boxes.first().title, WrongEntryTitle());
             EXPECT_EQ(QApplication::focusWidget() == c.box ||
                           QApplication::focusWidget()->parentWidget() == c.box,
                       true);
@@ -338,9 +338,9 @@ TEST_F(Form, WrongEntriesNameTheBoxAndWriteNothing)
             click(form->CmdMakeDef);
             boxes.verifyDone();
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].title, "  ! !   ATTENTION : WRONG ENTERING   ! ! ");
-            EXPECT_EQ(boxes.shown()[0].style, vbOKOnly | vbCritical);
-            EXPECT_TRUE(boxes.shown()[0].prompt.endsWith(QChar(13)));
+            EXPECT_EQ(boxes.first().title, "  ! !   ATTENTION : WRONG ENTERING   ! ! ");
+            EXPECT_EQ(boxes.first().style, vbOKOnly | vbCritical);
+            EXPECT_TRUE(boxes.first().prompt.endsWith(QChar(13)));
         }
         EXPECT_EQ(QApplication::focusWidget(), c.box);
         EXPECT_TRUE(form->isVisible());

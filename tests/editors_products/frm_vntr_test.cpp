@@ -319,10 +319,10 @@ TEST_F(VintoraForm, KeysOfTheWindow)
     boxes.expect(QStringLiteral("< Ctrl+Home > ---> Πρώτη Καταχώρηση"));
     QTest::keyClick(form->Txt12, Qt::Key_F1);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral(" ... ΒΟΗΘΕΙΑ ΠΛΗΚΤΡΟΛΟΓΗΣΕΩΝ ..."));
-    EXPECT_EQ(boxes.shown()[0].style, vbInformation);
-    EXPECT_EQ(boxes.shown()[0].prompt.count(QLatin1Char('\r')), 7);
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains(
+    EXPECT_EQ(boxes.first().title, QStringLiteral(" ... ΒΟΗΘΕΙΑ ΠΛΗΚΤΡΟΛΟΓΗΣΕΩΝ ..."));
+    EXPECT_EQ(boxes.first().style, vbInformation);
+    EXPECT_EQ(boxes.first().prompt.count(QLatin1Char('\r')), 7);
+    EXPECT_TRUE(boxes.first().prompt.contains(
         QStringLiteral("  ... < F12 > -------------> Λίστα Προϊόντων, με τη σειρά ...\r")));
 
     int lists = 0;

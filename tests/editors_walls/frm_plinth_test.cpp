@@ -333,7 +333,7 @@ TEST_F(Editor, ValuesNoWallCanHaveAreRefusedWhenTheCellIsLeft)
     }
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), std::size(cases));
-    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ATTENTION   ! ! "));
+    EXPECT_EQ(boxes.first().title, QStringLiteral("  ! !   ATTENTION   ! ! "));
     // Nothing refused reaches the catalogues.
     key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(folder.readFile("WALLS.CMB"), kWalls);
@@ -563,9 +563,9 @@ TEST_F(Editor, InsertAndDeleteRows)
     Settle();
     EXPECT_EQ(walls()->text(1, 2), "FACE BRICK, RED");
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].style, vbYesNo | vbQuestion | vbDefaultButton2);
-    EXPECT_EQ(boxes.shown()[0].title, "  ! !   ATTENTION   ! ! ");
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains("Proceed with DELETION ??"));
+    EXPECT_EQ(boxes.first().style, vbYesNo | vbQuestion | vbDefaultButton2);
+    EXPECT_EQ(boxes.first().title, "  ! !   ATTENTION   ! ! ");
+    EXPECT_TRUE(boxes.first().prompt.contains("Proceed with DELETION ??"));
     boxes.expect("!! Row No < 2 >, will be DELETED !!", vbYes);
     at(walls(), 1, 2);
     key(Qt::Key_Delete, Qt::AltModifier);
@@ -631,7 +631,7 @@ TEST_F(Editor, RefusedSavesNameTheRowAndLeaveTheCatalogue)
     boxes.expect("!! There are < empty > WALLS Records !!");
     key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    const ShownMessage &m = boxes.shown()[0];
+    const ShownMessage &m = boxes.first();
     EXPECT_EQ(m.prompt, QStringLiteral("!! There are < empty > WALLS Records !!\r"
                                        " ... This is NOT PERMISSIBLE ... (File WALLS.CMB)\r"
                                        " ... Row No < 2 > ...\r"));
@@ -684,10 +684,10 @@ TEST_F(Editor, QuitAsksForEachChangedCatalogue)
     boxes.expect("!! Thera are Changes in INSULATIONS Data, that will be lost !!", vbYes);
     quit();
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[0].prompt,
+    EXPECT_EQ(boxes.first().prompt,
               QStringLiteral("!! Thera are Changes in WALLS Data, that will be lost !!\r"
                              " Save NEW Data ??  (Αρχείο WALLS.CMB)\r"));
-    EXPECT_EQ(boxes.shown()[0].style, vbYesNoCancel | vbQuestion | vbDefaultButton3);
+    EXPECT_EQ(boxes.first().style, vbYesNoCancel | vbQuestion | vbDefaultButton3);
     EXPECT_EQ(boxes.shown()[1].prompt,
               QStringLiteral("!! Thera are Changes in INSULATIONS Data, that will be lost !!\r"
                              "Save NEW Data ??  (File INSUL.CMB)\r"));

@@ -164,7 +164,7 @@ TEST_F(SheetPrinting, APdfFileThatCannotBeReplacedIsTold)
     QTest::mouseClick(form->CmdPrint, Qt::LeftButton);
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains(named)) << boxes.shown()[0].prompt.toStdString();
+    EXPECT_TRUE(boxes.first().prompt.contains(named)) << boxes.first().prompt.toStdString();
     EXPECT_TRUE(QFileInfo(named).isDir());
 }
 

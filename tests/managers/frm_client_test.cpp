@@ -168,8 +168,8 @@ TEST_F(FrmCLientTest, ANameTheListCannotHoldIsRefusedAsItIsEntered)
             click(dlg.Cmd_OK);
             boxes.verifyDone();
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("< 山 田 太 郎 ü >")))
-                << boxes.shown()[0].prompt.toStdString();
+            EXPECT_TRUE(boxes.first().prompt.contains(QStringLiteral("< 山 田 太 郎 ü >")))
+                << boxes.first().prompt.toStdString();
         }
         // Nothing stored; the entry stays open with what was typed.
         EXPECT_EQ(list(), before);

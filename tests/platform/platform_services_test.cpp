@@ -257,9 +257,9 @@ TEST(Messages, ExcelNotInstalledOnlyForKindOne)
     ExcelNotInstalledMessage(kind); // no box
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].style, vbInformation);
-    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ΠΡΟΣΟΧΗ   ! ! "));
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains(u'\r' + QString(82, u' ') + u'\r'));
+    EXPECT_EQ(boxes.first().style, vbInformation);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("  ! !   ΠΡΟΣΟΧΗ   ! ! "));
+    EXPECT_TRUE(boxes.first().prompt.contains(u'\r' + QString(82, u' ') + u'\r'));
 }
 
 TEST(Sound, SilentWithoutTheFile)

@@ -272,7 +272,7 @@ TEST_F(PrintDialog, APrinterThatRefusesIsNeverReportedAsPrinted)
     EXPECT_FALSE(QFile::exists(PrintFilePath()));
     ASSERT_EQ(boxes->shown().size(), 1u);
     // A printer, not a spreadsheet program, refused.
-    EXPECT_EQ(boxes->shown()[0].title, QStringLiteral("PRINTING IS NOT POSSIBLE"));
+    EXPECT_EQ(boxes->first().title, QStringLiteral("PRINTING IS NOT POSSIBLE"));
     boxes->verifyDone();
 }
 

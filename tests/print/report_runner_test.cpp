@@ -85,8 +85,8 @@ TEST_F(ReportRunner, AFailedFillIsToldInTheReportsOwnWords)
         EXPECT_EQ(RunReport(job, fill, f.view()), ReportOutcome::Failed);
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown()[0].prompt.startsWith(c.notMade));
-        EXPECT_EQ(boxes.shown()[0].title, c.title);
+        EXPECT_TRUE(boxes.first().prompt.startsWith(c.notMade));
+        EXPECT_EQ(boxes.first().title, c.title);
         EXPECT_EQ(steps, 7);
         EXPECT_TRUE(f.wait->isHidden());
         EXPECT_TRUE(f.bar->isHidden());
@@ -115,8 +115,8 @@ TEST_F(ReportRunner, AMissingTemplateIsToldAndTouchesNothing)
         EXPECT_EQ(RunReport(job, fill, f.view()), ReportOutcome::NotMade);
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].prompt, c.missing);
-        EXPECT_EQ(boxes.shown()[0].title, c.missingTitle);
+        EXPECT_EQ(boxes.first().prompt, c.missing);
+        EXPECT_EQ(boxes.first().title, c.missingTitle);
         EXPECT_FALSE(filled);
         EXPECT_TRUE(f.wait->isHidden());
         // The chambers chosen stay for another try.

@@ -105,8 +105,8 @@ TEST_F(BrowserTest, AnIndexThatCannotBeWrittenIsTold)
     FrmOpenSave dlg;
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].prompt.contains(QStringLiteral("Studies.std")))
-        << boxes.shown()[0].prompt.toStdString();
+    EXPECT_TRUE(boxes.first().prompt.contains(QStringLiteral("Studies.std")))
+        << boxes.first().prompt.toStdString();
 }
 
 // Shown and given the focus, the browser highlights nothing: the details stay

@@ -239,8 +239,8 @@ TEST_F(SaveTest, SaveQuestionAnswers)
         AskSaveData();
         boxes.verifyDone();
         ASSERT_FALSE(boxes.shown().empty());
-        EXPECT_EQ(boxes.shown()[0].style, vbCritical | (c.exiting ? vbYesNo : vbYesNoCancel));
-        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("  ! !   ATTENTION   ! ! "));
+        EXPECT_EQ(boxes.first().style, vbCritical | (c.exiting ? vbYesNo : vbYesNoCancel));
+        EXPECT_EQ(boxes.first().title, QStringLiteral("  ! !   ATTENTION   ! ! "));
         EXPECT_EQ(State().DataChanged, c.dataChangedAfter);
         EXPECT_EQ(Common().AbortFlag != 0, c.abortNonZero);
         EXPECT_EQ(State().DialogAnswer, QString::fromLatin1(c.dialogAnswer));

@@ -420,8 +420,8 @@ TEST_F(StudyTest, AnOpenRefusedBeforeItBeginsChangesNothingAndSaysSo)
         holder.reset();
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        const QString prompt = boxes.shown().front().prompt;
-        EXPECT_EQ(boxes.shown().front().style, vbCritical);
+        const QString prompt = boxes.first().prompt;
+        EXPECT_EQ(boxes.first().style, vbCritical);
         EXPECT_TRUE(prompt.contains(QLatin1String(c.told))) << prompt.toStdString();
         EXPECT_TRUE(
             prompt.endsWith(QStringLiteral("... The Study open before stays as it was ...")))
@@ -467,8 +467,8 @@ TEST_F(StudyTest, AnOpenBesideJournalsOfTheCalculationThatStayNamesEach)
     EXPECT_EQ(OpenProjectFiles(), OpenOutcome::Opened);
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    const QString prompt = boxes.shown().front().prompt;
-    EXPECT_EQ(boxes.shown().front().style, vbExclamation);
+    const QString prompt = boxes.first().prompt;
+    EXPECT_EQ(boxes.first().style, vbExclamation);
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         EXPECT_EQ(prompt.count(work(it.key()) + QLatin1Char(' ')), 1)
             << it.key().toStdString() << ": " << prompt.toStdString();

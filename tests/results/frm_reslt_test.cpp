@@ -202,9 +202,9 @@ TEST_F(ResultsForm, F1ShowsTheHotKeys)
     QTest::keyClick(&form, Qt::Key_F1);
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral(" ... H O T K E Y S ..."));
-    EXPECT_EQ(boxes.shown()[0].prompt.count(QLatin1Char('\n')), 16);
-    EXPECT_FALSE(boxes.shown()[0].prompt.contains(QLatin1String("Ctrl+M")));
+    EXPECT_EQ(boxes.first().title, QStringLiteral(" ... H O T K E Y S ..."));
+    EXPECT_EQ(boxes.first().prompt.count(QLatin1Char('\n')), 16);
+    EXPECT_FALSE(boxes.first().prompt.contains(QLatin1String("Ctrl+M")));
 }
 
 TEST_F(ResultsForm, UnitMenuFocusesItsButton)
@@ -337,7 +337,7 @@ TEST_F(ResultsForm, ClosingAsksTheOneQuestionBeforeAStudyIsLeft)
     AppHooks().NoteTypedNewChamber = before;
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown().front().style & 0xF, vbYesNo) << "the program quits: no Cancel";
+    EXPECT_EQ(boxes.first().style & 0xF, vbYesNo) << "the program quits: no Cancel";
     EXPECT_TRUE(ProgramEnding());
 }
 

@@ -209,8 +209,8 @@ TEST_F(SumsForm, ATypedConcurrencyChoosesItsEntryOrIsRefused)
         boxes.verifyDone();
         if (c.refused) {
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("!!  ATTENTION  !!"));
-            EXPECT_TRUE(boxes.shown()[0].prompt.contains(
+            EXPECT_EQ(boxes.first().title, QStringLiteral("!!  ATTENTION  !!"));
+            EXPECT_TRUE(boxes.first().prompt.contains(
                 QStringLiteral("< %1 >").arg(QString::fromUtf8(c.typed))));
         }
         EXPECT_EQ(f.CboTaft->currentText(), QStringLiteral(" %1%").arg(c.concurrency));
@@ -409,8 +409,8 @@ TEST_F(SumsForm, ReportsNeedAChosenChamber)
         QTest::mouseClick(b, Qt::LeftButton);
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("!!  ATTENTION  !!"));
-        EXPECT_EQ(boxes.shown()[0].style, vbInformation);
+        EXPECT_EQ(boxes.first().title, QStringLiteral("!!  ATTENTION  !!"));
+        EXPECT_EQ(boxes.first().style, vbInformation);
     }
 }
 

@@ -206,8 +206,8 @@ TEST_F(InputMessages, WrongValueHasNoTitleAndMissingDataHasItsTitle)
     MessagesWrongValue(); // nothing for an unknown id
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[0].style, 48);
-    EXPECT_TRUE(boxes.shown()[0].title.isEmpty());
+    EXPECT_EQ(boxes.first().style, 48);
+    EXPECT_TRUE(boxes.first().title.isEmpty());
     EXPECT_EQ(boxes.shown()[1].style, 48);
     EXPECT_EQ(boxes.shown()[1].title, kMissingDataTitle);
 }
@@ -228,9 +228,9 @@ TEST_F(InputMessages, SaveCurrentRecordAnswers)
         boxes.verifyDone();
         EXPECT_EQ(State().DialogAnswer, c.answer);
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].style, vbYesNoCancel | vbQuestion | vbDefaultButton3);
-        EXPECT_EQ(boxes.shown()[0].title, kSaveRecordTitle);
-        const QStringList lines = boxes.shown()[0].prompt.split(QChar(13));
+        EXPECT_EQ(boxes.first().style, vbYesNoCancel | vbQuestion | vbDefaultButton3);
+        EXPECT_EQ(boxes.first().title, kSaveRecordTitle);
+        const QStringList lines = boxes.first().prompt.split(QChar(13));
         ASSERT_EQ(lines.size(), 5); // four lines, each ended by a carriage return
         EXPECT_EQ(lines[1], QString(8, ' '));
         EXPECT_EQ(lines[2], "... Do yoy want the Data of Current Record to be Saved ?? ...");
@@ -247,8 +247,8 @@ TEST_F(InputMessages, SaveCurrentRecordOtherKinds)
     AskSaveCurrentRecord(13); // only beeps
     boxes.verifyDone();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].style, vbInformation);
-    EXPECT_EQ(boxes.shown()[0].title, kSimilaritiesTitle);
+    EXPECT_EQ(boxes.first().style, vbInformation);
+    EXPECT_EQ(boxes.first().title, kSimilaritiesTitle);
     EXPECT_EQ(State().DialogAnswer, "NO");
 }
 

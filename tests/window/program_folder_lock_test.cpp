@@ -35,12 +35,12 @@ TEST(ProgramFolderLock, ASecondMainProgramOnTheFolderIsRefusedAndTold)
         EXPECT_EQ(TakeProgramFolder(), nullptr);
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].style, vbCritical);
-        EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("A T T E N T I O N"));
+        EXPECT_EQ(boxes.first().style, vbCritical);
+        EXPECT_EQ(boxes.first().title, QStringLiteral("A T T E N T I O N"));
         if (QFileInfo::exists(QStringLiteral("/proc/locks"))) {
             EXPECT_TRUE(
-                boxes.shown()[0].prompt.contains(QStringLiteral("process %1").arg(first.pid())))
-                << boxes.shown()[0].prompt.toStdString();
+                boxes.first().prompt.contains(QStringLiteral("process %1").arg(first.pid())))
+                << boxes.first().prompt.toStdString();
         }
         EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), QByteArray(588 * 2, '\1'));
 
@@ -75,7 +75,7 @@ TEST(ProgramFolderLock, AFolderThatCannotBeWrittenIsSaidAsSuch)
         SetLockFolderWriteError(0);
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        const QString prompt = boxes.shown()[0].prompt;
+        const QString prompt = boxes.first().prompt;
         EXPECT_TRUE(prompt.contains(QString::fromLocal8Bit(std::strerror(error))))
             << prompt.toStdString();
         EXPECT_FALSE(prompt.contains(QStringLiteral("already running")));

@@ -213,7 +213,7 @@ TEST_F(Startup, StartClearsWhatKilledProgramsLeftEverywhere)
     window.reset(StartKelvara(QString()));
     ASSERT_NE(window, nullptr);
     box.verifyDone();
-    EXPECT_TRUE(box.shown().front().prompt.contains(QStringLiteral("was carried out")));
+    EXPECT_TRUE(box.first().prompt.contains(QStringLiteral("was carried out")));
     left.expectSwept();
 }
 
@@ -252,10 +252,10 @@ TEST_F(Startup, NoToTheEarlierStudyTellsTheJournalThatStays)
     EXPECT_TRUE(exists(QStringLiteral("OPENSET.TMP")));
     EXPECT_FALSE(exists(QStringLiteral("DATARES.TMP")));
     ASSERT_EQ(box.shown().size(), 1u);
-    EXPECT_TRUE(box.shown().front().prompt.contains(QStringLiteral("OPENSET.TMP")))
-        << box.shown().front().prompt.toStdString();
-    EXPECT_TRUE(box.shown().front().prompt.contains(QStringLiteral("kept where it is")))
-        << box.shown().front().prompt.toStdString();
+    EXPECT_TRUE(box.first().prompt.contains(QStringLiteral("OPENSET.TMP")))
+        << box.first().prompt.toStdString();
+    EXPECT_TRUE(box.first().prompt.contains(QStringLiteral("kept where it is")))
+        << box.first().prompt.toStdString();
 }
 
 // The studies folder setting the start writes, when it cannot be written,
@@ -380,7 +380,7 @@ TEST_F(Startup, AnEarlierStudyCutShortIsToldBeforeItIsRevived)
         EXPECT_EQ(questions, 1);
         if (c.cutShort) {
             ASSERT_FALSE(box.shown().empty());
-            EXPECT_EQ(box.shown().front().style, vbExclamation);
+            EXPECT_EQ(box.first().style, vbExclamation);
         }
         window.reset();
     }
@@ -422,8 +422,7 @@ TEST_F(Startup, AnEarlierStudysFileThatCannotBeReadIsToldAndNeverWaitedOn)
         box.verifyDone();
         EXPECT_EQ(questions, 1);
         ASSERT_FALSE(box.shown().empty());
-        EXPECT_TRUE(box.shown().front().prompt.contains(path))
-            << box.shown().front().prompt.toStdString();
+        EXPECT_TRUE(box.first().prompt.contains(path)) << box.first().prompt.toStdString();
         struct stat st;
         ASSERT_EQ(::lstat(native.constData(), &st), 0);
         if (pipe) {
@@ -466,7 +465,7 @@ TEST_F(Startup, AnEarlierStudyOfLinkedWorkingFilesIsToldAndNotTakenUp)
     ASSERT_NE(window, nullptr);
     box.verifyDone();
     ASSERT_FALSE(box.shown().empty());
-    EXPECT_EQ(box.shown().front().style, vbExclamation);
+    EXPECT_EQ(box.first().style, vbExclamation);
     EXPECT_EQ(questions, 0) << "the study is not offered";
     EXPECT_EQ(State().ContinueOldStudy, kFalse);
     for (const QString &name : linked) {
@@ -508,7 +507,7 @@ TEST_F(Startup, PlainFilesBesideALinkedChamberFileGoOnlyByAnAnswer)
         window.reset(StartKelvara(QString()));
         box.verifyDone();
         ASSERT_EQ(box.shown().size(), 1u);
-        const ShownMessage &q = box.shown().front();
+        const ShownMessage &q = box.first();
         EXPECT_EQ(q.style & 0xF, vbYesNo);
         EXPECT_EQ(q.style & vbDefaultButton2, vbDefaultButton2) << "No keeps every file";
         EXPECT_TRUE(q.prompt.contains(QStringLiteral("< PROSYSK.TMP > < AIRTEMPS.TMP >")))
@@ -574,8 +573,8 @@ TEST_F(Startup, AChamberFileThatCannotBeReadIsAskedAboutNotTakenAsEmpty)
             window.reset(StartKelvara(QString()));
             box.verifyDone();
             ASSERT_EQ(box.shown().size(), 1u);
-            EXPECT_EQ(box.shown().front().style & 0xF, vbYesNo);
-            EXPECT_EQ(box.shown().front().style & vbDefaultButton2, vbDefaultButton2);
+            EXPECT_EQ(box.first().style & 0xF, vbYesNo);
+            EXPECT_EQ(box.first().style & vbDefaultButton2, vbDefaultButton2);
             EXPECT_EQ(questions, 0) << "the study is not offered";
             if (answer == vbNo) {
                 EXPECT_EQ(window, nullptr);
@@ -651,8 +650,8 @@ TEST_F(Startup, LinksBesideAPlainChamberFileGoAndTheStudyIsOffered)
         ASSERT_NE(window, nullptr);
         box.verifyDone();
         ASSERT_EQ(box.shown().size(), 1u);
-        EXPECT_TRUE(box.shown().front().prompt.contains(QString::fromLatin1(c.told)))
-            << box.shown().front().prompt.toStdString();
+        EXPECT_TRUE(box.first().prompt.contains(QString::fromLatin1(c.told)))
+            << box.first().prompt.toStdString();
         EXPECT_EQ(questions, 1) << "the study is offered";
         EXPECT_EQ(State().ContinueOldStudy == kTrue, c.revive);
         if (c.revive) {
@@ -704,8 +703,8 @@ TEST_F(Startup, JournalsOfTheCalculationThatStayAreToldAndKept)
         box.verifyDone();
         ASSERT_EQ(box.shown().size(), 1u);
         for (const QString &name : c.named)
-            EXPECT_EQ(box.shown().front().prompt.count(name + QLatin1Char(' ')), 1)
-                << box.shown().front().prompt.toStdString();
+            EXPECT_EQ(box.first().prompt.count(name + QLatin1Char(' ')), 1)
+                << box.first().prompt.toStdString();
         EXPECT_FALSE(exists(QStringLiteral("RESULTS.@@@"))) << "the new study starts without it";
         for (auto it = c.planted.begin(); it != c.planted.end(); ++it)
             EXPECT_EQ(folder.readFile(it.key()), it.value()) << it.key().toStdString();
@@ -763,10 +762,9 @@ TEST_F(Startup, TellsWhatTheCalculationsRecoveryDid)
         ASSERT_NE(window, nullptr);
         box.verifyDone();
         ASSERT_EQ(box.shown().size(), 1u);
-        EXPECT_EQ(box.shown().front().prompt.count(folder.file(journal) +
-                                                   QStringLiteral(" was found empty")),
-                  1)
-            << box.shown().front().prompt.toStdString();
+        EXPECT_EQ(
+            box.first().prompt.count(folder.file(journal) + QStringLiteral(" was found empty")), 1)
+            << box.first().prompt.toStdString();
         EXPECT_FALSE(exists(journal));
         window.reset();
     }
