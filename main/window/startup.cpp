@@ -147,7 +147,11 @@ void mainWindowLoad(MDIForm1 &w)
             s.ChamberCount = 0;
             s.ContinueOldStudy = kFalse;
             MsgBox(OldStudyWaitsText(waiting), vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
-            TellJournalsKept(KillWorkFiles());
+            // The journals that stay were named just above; a working file
+            // that cannot be removed is told.
+            const IoStatus removed = KillWorkFiles();
+            if (!removed && removed.cause != IoCause::JournalStays)
+                MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
         } else if (s.ChamberCount == 0) {
             // A working file of no chamber goes; one that cannot is told.
             if (const IoStatus removed = file.remove(); !removed)

@@ -854,9 +854,8 @@ TEST_F(MixedStudy, NoLoadIsStoredThatSomeReportOrUnitCannotPrint)
         {"a mean width of 3e34",
          [&] { chamber(1, [](ChamberRecord &c) { c.SpaceLength = 3e34f; }); }, 1, "SpaceLength",
          "WALLS LOAD"},
-        {"a mean temperature around near the largest Single",
-         [&] { air(2, [](AirTempsRecord &a) { a.MeanTemp = 1e38f; }); }, 2, "MeanTemp",
-         "WALLS LOAD"},
+        // A mean temperature around of 1e38 stops before any load, as no
+        // dialog can store it (MixedStudy.StopsBeforeWritingAnything).
         {"a packaging specific heat of 1e34, within a Single in kcal, not in Btu",
          [&] {
              pack(1, [](PackagingRecord &p) {
