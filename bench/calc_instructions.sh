@@ -190,7 +190,7 @@ for n in "${sizes[@]}"; do
             # on, from 1 to 3), so that the results shown are new ones: the
             # results file written is checked to differ after.
             cp "$work/pf/RESULTS.@@@" "$work/results.first" || fail "no results file"
-            xdotool mousemove 749 419 click --repeat 3 1
+            xdotool mousemove 692 419 click --repeat 3 1
             sleep 1
             xdotool type 3
             sleep 1

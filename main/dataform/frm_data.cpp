@@ -507,8 +507,8 @@ void FrmData::placeFrames(bool narrow)
     } else {
         g->addWidget(Frame9, 2, 0, 1, 2);
         g->addWidget(Frame10, 2, 2);
-        g->setColumnStretch(0, 4);
-        g->setColumnStretch(1, 3);
+        g->setColumnStretch(0, 3);
+        g->setColumnStretch(1, 4);
         g->setColumnStretch(2, 4);
     }
     m_narrow = narrow;
