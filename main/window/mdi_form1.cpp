@@ -348,6 +348,7 @@ void MDIForm1::fitToScreen()
     QMargins frame;
     if (const QWindow *w = windowHandle(); w && isVisible())
         frame = w->frameMargins();
+    m_fittedFrame = frame;
     setGeometry(room.marginsRemoved(frame));
 }
 
@@ -531,11 +532,21 @@ void MDIForm1::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
     refreshCommandButtons();
-    if (m_fitted && !m_refitted) {
-        m_refitted = true;
-        // The window manager puts its frame around the window a moment after
-        // it is shown.
-        QTimer::singleShot(100, this, [this] { fitToScreen(); });
+    // The window manager puts its frame around the window once it is shown:
+    // the window is fitted again when that frame is known (it moves the
+    // window), once, and never where no frame comes.
+    if (m_fitted && !m_awaitingFrame && m_fittedFrame.isNull())
+        m_awaitingFrame = true;
+}
+
+void MDIForm1::moveEvent(QMoveEvent *e)
+{
+    QMainWindow::moveEvent(e);
+    if (!m_awaitingFrame || windowState() != Qt::WindowNoState)
+        return;
+    if (const QWindow *w = windowHandle(); w && w->frameMargins() != m_fittedFrame) {
+        m_awaitingFrame = false;
+        fitToScreen();
     }
 }
 

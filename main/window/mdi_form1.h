@@ -130,6 +130,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
     void changeEvent(QEvent *e) override;
     // A clock label that is shown ticks at once and starts the clock again.
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -146,7 +147,8 @@ private:
     QHash<const QToolButton *, QAction *> m_actions;
     QHash<QWidget *, QWidget *> m_holders; // form -> its scroll holder
     bool m_fitted = false;                 // fitToScreen was asked for
-    bool m_refitted = false;               // and made again once the frame is known
+    bool m_awaitingFrame = false;          // shown, and fitted again once the frame is known
+    QMargins m_fittedFrame;                // the frame the last fit left room for
 };
 
 // Scrolls the holder of a child form so that the whole control is in sight.
