@@ -543,9 +543,12 @@ IoStatus FileSet::commit()
     for (Journal::Line &l : j.lines)
         if (!l.staging.isEmpty())
             l.staged = IdOf(At(folder, l.staging));
-    // The staging files and backups must be on disk before the journal says
-    // they are.
-    SyncFolderOf(journal);
+    // The journal's own replace syncs the folder before any target is
+    // touched, and with it the names of the staging files and backups. A
+    // power cut before that sync that kept the journal's name and lost
+    // theirs finds every target as the set found it and the journal stale
+    // (its files are not those it records): it is kept and told, and
+    // nothing is lost. A sync of the folder here as well would buy nothing.
     Step("staged");
     j.phase = Phase::Committed;
     if (IoStatus s = WriteJournal(journal, j); !s)
