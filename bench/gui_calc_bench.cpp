@@ -124,8 +124,9 @@ void checkXServer()
     }
 }
 
-// Starts Xvfb on a display of its own, from :140 on (away from those other
-// programs take by default); returns that display (":N").
+// Starts Xvfb on a display of its own, the first free one from DISPLAY_FROM
+// on (":N" or N; :140 unless set, away from those other programs take by
+// default); returns that display (":N").
 QByteArray startXServer()
 {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -138,7 +139,14 @@ QByteArray startXServer()
     std::signal(SIGINT, endOnSignal);
     std::signal(SIGTERM, endOnSignal);
     std::signal(SIGHUP, endOnSignal);
-    for (int n = 140; n < 200; ++n) {
+    QByteArray fromText = qgetenv("DISPLAY_FROM");
+    if (fromText.startsWith(':'))
+        fromText.remove(0, 1);
+    bool given = false;
+    const int from = fromText.isEmpty() ? 140 : fromText.toInt(&given);
+    if (!fromText.isEmpty() && (!given || from < 0))
+        Fail(QStringLiteral("DISPLAY_FROM is no display number"));
+    for (int n = from; n < from + 60; ++n) {
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
             continue;
         const QByteArray display = ':' + QByteArray::number(n);

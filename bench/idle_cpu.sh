@@ -2,7 +2,7 @@
 # The CPU time an idle program takes with a form shown, in ms a second.
 #   bench/idle_cpu.sh [BIN] [SECONDS]   (build/bin, 30 s unless given)
 # For each case it starts an X server of its own (Xvfb, 1280 x 800, on the
-# first free display from :150 on; the server must be running and hold the
+# first free display from DISPLAY_FROM on (:150 unless set); the server must be running and hold the
 # display's lock before the program starts and still at the end, or the case
 # fails with a message and no figure) and openbox, runs the program from a
 # copy of BIN with a fresh home folder on the xcb platform, brings the form
@@ -51,12 +51,14 @@ our_server() {
         [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ]
 }
 
-# Starts Xvfb on the first display from :150 on that no server holds; sets
+# Starts Xvfb on the first display from DISPLAY_FROM on (:150 unless set)
+# that no server holds; sets
 # xvfb to its process and d to its display. A server that ends at once
 # found its display taken (another started meanwhile): the next is tried.
 start_xserver() {
-    local n waited
-    for ((n = 150; n < 200; n++)); do
+    local n waited from=${DISPLAY_FROM:-150}
+    from=${from#:}
+    for ((n = from; n < from + 50; n++)); do
         if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
             continue
         fi
@@ -74,7 +76,7 @@ start_xserver() {
         wait "$xvfb" 2>/dev/null
         xvfb=""
     done
-    fail "no X server of our own started on a display from :150 to :199"
+    fail "no X server of our own started on a display from :$from to :$((from + 49))"
 }
 
 run_case() {
