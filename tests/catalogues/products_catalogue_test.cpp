@@ -189,6 +189,14 @@ TEST_F(ProductsFile, TellsAMissingCatalogueFromAnUnreadableOne)
         {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(cat.path())); }, IoError::Unreadable},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(cat.path()).constData(), 0600), 0); },
          IoError::Unreadable},
+        // Its first record whole, but larger than any catalogue: each read
+        // of it, a single record's too, takes it as damaged.
+        {"too large",
+         [&] {
+             folder.writeFile("PRODUCTS.PRD", one);
+             ASSERT_TRUE(QFile::resize(cat.path(), kProductsCatalogueMaximum + 1));
+         },
+         IoError::Damaged},
     };
     for (const Case &c : cases) {
         c.make();

@@ -1,9 +1,11 @@
+#include "main/dialogs/frm_sysk.h"
 #include "main/results/frm_reslt.h"
 #include "tests/commands/commands_fixture.h"
 #include "tests/results/refused_writes.h"
 #include "tests/support/write_failures.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 
 #include <memory>
@@ -200,6 +202,69 @@ TEST_F(WriteFailures, StudyWideValuesThatCannotBeWrittenAreTold)
             boxes.verifyDone();
             EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), chambers);
         }
+    }
+}
+
+// The packaging of a chamber that is not kept (one left unstored, one
+// deleted before it was stored) is cut from the packaging file; a cut that
+// cannot be written (a folder where its new copy goes) is told, and the
+// packaging file stays as it was.
+TEST_F(WriteFailures, APackagingCutThatCannotBeWrittenIsTold)
+{
+    const struct
+    {
+        const char *what;
+        void (*command)();
+        const char *question; // answered so that the chamber is not kept
+        int answer;
+        const char *told;
+    } cases[] = {
+        {"left unstored", FirstChamberData, "and then the FIRST Chamber is shown", vbNo,
+         "!! The Packaging of the Chamber NOT STORED has NOT BEEN CLEARED !!"},
+        {"deleted unstored", DeleteChamberCommand, "WILL BE DELETED", vbYes,
+         "!! The Packaging of Chamber No 3 has NOT BEEN DELETED !!"},
+    };
+    modal = [](QDialog &d) {
+        if (auto *sysk = qobject_cast<FrmSysk *>(&d)) {
+            sysk->Cbo_SyskMaterial->setCurrentIndex(0);
+            sysk->Cbo_SyskMaterial_Click();
+            sysk->Txt_cp->setText(QStringLiteral("0.6"));
+            sysk->Txt_Weight->setText(QStringLiteral("800"));
+            sysk->Cmd_OK->click();
+        } else if (auto *mean = qobject_cast<FrmMeanT *>(&d)) {
+            mean->CmdOK->click();
+        } else {
+            d.reject();
+        }
+    };
+    const QString copy = folder.file(kPackagingCopyName);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        newStudy();
+        enterChambers({fruitStore(QStringLiteral("ONE")), fruitStore(QStringLiteral("TWO"))});
+        ASSERT_EQ(State().CurrentChamber, 3);
+        // Incomplete (no daily loading), so that leaving it asks.
+        TypedChamber half = fruitStore(QStringLiteral("HALF"));
+        half.dailyKg.clear();
+        typeChamber(half);
+        form->CmdMean->click();
+        form->Cmd_Sysk->click();
+        ASSERT_EQ(PackagingWorkFile().count(), 3);
+        const QByteArray packaging = folder.readFile(kPackagingFileName);
+        ASSERT_TRUE(QDir().mkpath(copy));
+        test::ScriptedMsgBox &boxes = script();
+        boxes.answerAll(c.answer);
+        c.command();
+        QStringList prompts;
+        for (const ShownMessage &m : boxes.shown())
+            prompts.append(m.prompt);
+        EXPECT_EQ(prompts.filter(QLatin1String(c.question)).size(), 1)
+            << prompts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(prompts.filter(QLatin1String(c.told)).isEmpty())
+            << prompts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(CountChambers(), 2);
+        EXPECT_EQ(folder.readFile(kPackagingFileName), packaging);
+        ASSERT_TRUE(QDir(copy).removeRecursively());
     }
 }
 

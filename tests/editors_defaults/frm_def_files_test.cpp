@@ -15,6 +15,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kv::deftest {
@@ -495,6 +498,54 @@ TEST_F(Files, AWallsSaveWhileOpenIsNotUndoneByTheDefaults)
     EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), saved);
     EXPECT_FALSE(form->BusyWriting);
     EXPECT_TRUE(form->isVisible());
+}
+
+// The catalogues read again before the defaults are written are refused as
+// at the start: one that has become larger than any catalogue, a pipe or a
+// folder is not the one the lists were made of, and is not read (a larger
+// one not a byte of it). Nothing is saved.
+TEST_F(Files, ACatalogueThatCannotBeReadAgainStopsTheSaveUnread)
+{
+    const QString walls = folder.file("WALLS.CMB");
+    const struct
+    {
+        const char *what;
+        std::function<void()> make;
+    } cases[] = {
+        {"too large",
+         [&] {
+             ASSERT_EQ(::truncate(QFile::encodeName(walls).constData(), kQuotedTextMaximum + 1), 0);
+         }},
+        {"a pipe",
+         [&] {
+             ASSERT_TRUE(QFile::remove(walls));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(walls).constData(), 0600), 0);
+         }},
+        {"a folder",
+         [&] {
+             ASSERT_TRUE(QFile::remove(walls));
+             ASSERT_TRUE(QDir().mkdir(walls));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFixture();
+        open(DefaultsBuild::Standalone);
+        const QByteArray defaults = folder.readFile("DEFAULT_NIMBO.DEF");
+        c.make();
+        form->Txt83->setText("15");
+        test::ScriptedMsgBox boxes;
+        boxes.expect("!! WALLS & INSULATION Data were CHANGED by another Program !!");
+        const qint64 before = FileWorkDone().bytesRead;
+        click(form->CmdMakeDef);
+        EXPECT_LT(FileWorkDone().bytesRead - before, 64 * 1024);
+        boxes.verifyDone();
+        EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), defaults);
+        EXPECT_TRUE(form->isVisible());
+        form.reset();
+        QDir().rmdir(walls);
+        QFile::remove(walls);
+    }
 }
 
 // The folder of an editor that was killed is taken over, whoever ran it;

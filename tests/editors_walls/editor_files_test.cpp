@@ -1,4 +1,5 @@
 #include "common/file_set.h"
+#include "common/quoted_text.h"
 #include "common/start_sweep.h"
 #include "editors/walls/catalogue/editor_files.h"
 #include "tests/support/kill_at_step.h"
@@ -9,6 +10,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -455,6 +460,49 @@ TEST_F(EditorDefaults, FailedDefaultsLeaveEveryFileAsItWas)
     EXPECT_EQ(s.outcome, CatalogueSave::Failed);
     EXPECT_TRUE(s.status.message.contains("DEFAULT_NIMBO.DEF")) << s.status.message.toStdString();
     EXPECT_EQ(folder.readFile("WALLS.CMB"), EncodeWallCatalogue(walls));
+}
+
+// The catalogue on disk that the quit's restore leaves as it is, read again
+// to move the defaults, is refused as the editor's first read refuses it:
+// larger than any catalogue it is damaged, a pipe or a folder is unreadable.
+// The restore stops then, and every file stays as it was.
+TEST_F(EditorDefaults, ACatalogueOnDiskReadAgainIsRefusedAsAtTheStart)
+{
+    const QString insulation = folder.file("INSUL.CMB");
+    const struct
+    {
+        const char *what;
+        std::function<void()> make;
+        IoError error;
+    } cases[] = {
+        {"too large",
+         [&] {
+             folder.writeFile("INSUL.CMB", kInsulation);
+             ASSERT_TRUE(QFile::resize(insulation, kQuotedTextMaximum + 1));
+         },
+         IoError::Damaged},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(insulation).constData(), 0600), 0); },
+         IoError::Unreadable},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(insulation)); }, IoError::Unreadable},
+    };
+    const QList<WallEntry> walls{
+        {"NEW", "1", "0.5"}, {"COMMON BRICK", "25", "0.6191"}, {"FACE BRICK, RED", "12", "1.1177"}};
+    ASSERT_EQ(SaveCatalogues(walls, DecodeInsulationCatalogue(kInsulation)).outcome,
+              CatalogueSave::Saved);
+    const QByteArray savedDefaults = folder.readFile("DEFAULT_NIMBO.DEF");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(insulation);
+        c.make();
+        const IoStatus restored = RestoreFromReferenceCopy(Catalogue::Walls);
+        EXPECT_FALSE(restored.ok());
+        EXPECT_EQ(restored.error, c.error);
+        EXPECT_TRUE(restored.message.contains(insulation)) << restored.message.toStdString();
+        EXPECT_EQ(folder.readFile("WALLS.CMB"), EncodeWallCatalogue(walls));
+        EXPECT_EQ(folder.readFile("DEFAULT_NIMBO.DEF"), savedDefaults);
+        QDir().rmdir(insulation);
+        QFile::remove(insulation);
+    }
 }
 
 // Defaults that are there but cannot be read would be lost to a save: the

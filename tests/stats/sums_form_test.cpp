@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -382,6 +383,28 @@ TEST_F(SumsForm, ClosingDeletesBothLinesFiles)
         FrmSum f; // destroyed without closing
     }
     EXPECT_FALSE(exists(kGroupSumFileName));
+}
+
+// The copy of the group sums that cannot be written (a folder in its place)
+// is told, and the sums shown stay.
+TEST_F(SumsForm, ACopyOfTheSumsThatCannotBeWrittenIsTold)
+{
+    const QString copy = folder.file(kGroupSumCopyName);
+    ASSERT_TRUE(QDir().mkpath(copy));
+    FrmSum f;
+    {
+        test::ScriptedMsgBox boxes;
+        boxes.expect(QStringLiteral("!! The Copy of the Group Sums has NOT BEEN WRITTEN !!"));
+        f.CmdALL_Click();
+        boxes.verifyDone();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String("The Sums shown stay")))
+            << boxes.shown()[0].prompt.toStdString();
+    }
+    EXPECT_EQ(f.LstSum->selectedItems().size(), 3);
+    EXPECT_FALSE(f.Txt91->text().isEmpty());
+    EXPECT_TRUE(QFileInfo(copy).isDir());
+    ASSERT_TRUE(QDir(copy).removeRecursively());
 }
 
 TEST_F(SumsForm, TheStatisticsOpenOverTheForm)

@@ -473,10 +473,14 @@ TEST(XlsxReader, RefusesADocumentTypeDeclarationInEveryPart)
         test::ZipParts(HandMadeXlsx("<sheetData/>", strings, styles));
     ASSERT_TRUE(ReadXlsxBytes(test::MakeZip(plain), QStringLiteral("plain.xlsx")))
         << "reads without";
+    // Each spans lines: it is told on the line where it begins (line 1).
+    // A few more attributes than the bound are enough to show one past it;
+    // many would keep the XML reader at them for minutes should the
+    // declaration get through.
     const QByteArray declarations[] = {
-        "<!DOCTYPE x [ <!-- \" --> ]>",
-        "<!DOCTYPE x [ <!ATTLIST x " + Repeated("a%1 CDATA \"1\" ", 64000) + "> ]>",
-        "<!DOCTYPE x SYSTEM \"x.dtd\">",
+        "<!DOCTYPE x [\n <!-- \" -->\n ]>",
+        "<!DOCTYPE x [\n <!ATTLIST x " + Repeated("a%1 CDATA \"1\" ", 100) + ">\n ]>",
+        "<!DOCTYPE x\n SYSTEM \"x.dtd\">",
     };
     const char *parts[] = {"_rels/.rels",          "xl/_rels/workbook.xml.rels",
                            "xl/workbook.xml",      "xl/worksheets/sheet1.xml",
@@ -492,7 +496,7 @@ TEST(XlsxReader, RefusesADocumentTypeDeclarationInEveryPart)
             qsizetype nameEnd = xml.indexOf('<', head.size()) + 1;
             while (!QByteArrayView(" />").contains(xml.at(nameEnd)))
                 ++nameEnd;
-            xml.insert(nameEnd, " " + Repeated("b%1=\"\" ", 80000));
+            xml.insert(nameEnd, " " + Repeated("b%1=\"\" ", 100));
             xml.insert(head.size(), declaration);
             XlsxReadWork work;
             const auto r = ReadXlsxBytes(test::MakeZip(changed), QStringLiteral("bad.xlsx"), &work);
@@ -500,11 +504,37 @@ TEST(XlsxReader, RefusesADocumentTypeDeclarationInEveryPart)
             if (r)
                 continue;
             EXPECT_TRUE(r.message().contains(QStringLiteral("the part %1 has a document type "
-                                                            "declaration")
+                                                            "declaration (line 1)")
                                                  .arg(QLatin1String(part))))
                 << r.message().toStdString();
         }
     }
+}
+
+// A part in UTF-16 passes the byte scanner's eye (its markup signs are not
+// bytes of their own): its declaration is refused when the XML reader
+// meets it.
+TEST(XlsxReader, RefusesADocumentTypeDeclarationTheByteScanDoesNotSee)
+{
+    const QByteArray styles = "<?xml version=\"1.0\"?><styleSheet/>";
+    const auto utf16 = [](const QByteArray &xml) {
+        QByteArray bytes("\xff\xfe", 2);
+        for (const char c : xml)
+            bytes.append(c).append('\0');
+        return bytes;
+    };
+    QMap<QString, QByteArray> parts = test::ZipParts(HandMadeXlsx("<sheetData/>", {}, styles));
+    parts[QStringLiteral("xl/styles.xml")] = utf16(styles);
+    const auto plain = ReadXlsxBytes(test::MakeZip(parts), QStringLiteral("plain.xlsx"));
+    ASSERT_TRUE(plain) << plain.message().toStdString();
+    parts[QStringLiteral("xl/styles.xml")] =
+        utf16("<?xml version=\"1.0\"?><!DOCTYPE x [ <!ATTLIST styleSheet a CDATA \"1\"> ]>"
+              "<styleSheet/>");
+    const auto r = ReadXlsxBytes(test::MakeZip(parts), QStringLiteral("bad.xlsx"));
+    EXPECT_FALSE(r) << "refused";
+    EXPECT_TRUE(r.message().contains(
+        QStringLiteral("the part xl/styles.xml has a document type declaration")))
+        << r.message().toStdString();
 }
 
 // Whatever text of the file a message quotes, it quotes a few dozen
