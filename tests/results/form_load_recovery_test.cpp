@@ -76,9 +76,10 @@ TEST_F(ResultsLoad, AJournalOfTheCalculationThatStaysKeepsTheFormClosed)
                                               "R B DATARES.TMP DATARES.TMP.kvnew~\n");
         }
         folder.writeFile(QStringLiteral("CALCSET.TMP"), journal);
-        if (c.anotherUsers)
+        if (c.anotherUsers) {
             ASSERT_EQ(::lchown(QFile::encodeName(journalPath).constData(), kStranger, gid_t(-1)),
                       0);
+        }
         const QByteArray chambers = folder.readFile(QStringLiteral("DATARES.TMP"));
         const QByteArray results = folder.readFile(QStringLiteral("RESULTS.@@@"));
         test::ScriptedMsgBox boxes;
