@@ -305,7 +305,7 @@ IoStatus RollForward(const QString &journal, const Journal &j)
 
 namespace fileio {
 
-IoStatus RecoverSet(const QString &journal)
+IoStatus RecoverSet(const QString &journal, JournalRead *read)
 {
     // A journal that is another user's is not this user's to carry out, nor
     // is its staging file his to remove.
@@ -324,8 +324,11 @@ IoStatus RecoverSet(const QString &journal)
     if (!Exists(journal))
         return {};
     const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxJournalSize);
-    if (!bytes)
+    if (!bytes) {
+        if (read)
+            *read = Result<Journal>::Fail(bytes.status);
         return bytes.error() == IoError::Missing ? IoStatus() : bytes.status;
+    }
     // Only the prepare record is written without a sync: one found empty or
     // zeroed was cut short by a power cut before anything was committed.
     if (std::all_of(bytes->begin(), bytes->end(), [](char c) { return c == '\0'; })) {
@@ -336,6 +339,8 @@ IoStatus RecoverSet(const QString &journal)
                                    .arg(Shown(journal))};
     }
     const Result<Journal> j = ParseJournal(journal, *bytes);
+    if (read)
+        *read = j;
     if (!j)
         return j.status;
     const QString folder = FolderOf(journal);

@@ -5,9 +5,12 @@
 // common/folder_sweep.cpp.
 
 #include "common/file_io.h"
+#include "common/file_journal.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace kv::fileio {
 
@@ -74,15 +77,22 @@ IoStatus NotHeld(const FolderLock &lock, const QString &folder);
 // Nothing is noted of a journal that was not there (`existed`).
 IoStatus Noted(IoStatus s, const QString &journal, bool existed);
 
+// What a recovery read of a set's journal (the journal, or why it cannot be
+// read), for the caller to learn what a journal that stays names without
+// reading it again; nothing when the recovery did not read it.
+using JournalRead = std::optional<Result<Journal>>;
+
 // Finishes or undoes what the journal `journal` (absolute) was kept for, by
 // its kind (see RecoverJournal); the caller holds the folder. The status
-// lists the journal.
-IoStatus RecoverHeldJournal(const QString &journal);
+// lists the journal. `read`, when given, takes what the recovery of a set
+// read of its journal.
+IoStatus RecoverHeldJournal(const QString &journal, JournalRead *read = nullptr);
 
 // Finishes or undoes the set of `journal` (absolute, as its folder names it
 // now); the caller holds the folder. A journal found empty or zeroed is
-// removed, which the ok status's message tells.
-IoStatus RecoverSet(const QString &journal);
+// removed, which the ok status's message tells. `read`, when given, takes
+// what was read of the journal.
+IoStatus RecoverSet(const QString &journal, JournalRead *read = nullptr);
 
 // Finishes the patch of `path` whose journal is `journal` (see RecoverPatch);
 // the caller holds the folder.

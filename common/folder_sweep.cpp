@@ -81,19 +81,45 @@ QStringList NamesNotText(const QString &dir)
     return out;
 }
 
+// What the journals of a folder that stay name stays with them.
+struct Staying
+{
+    QSet<QString> named;  // their staging files and backups
+    bool unknown = false; // one cannot be read: what it names is not known
+};
+
 // What the journal `journal` names stays while it stays: its staging files
-// and backups go into `named`; one that cannot be read sets `unknown`.
-void NoteWhatStays(const QString &journal, QSet<QString> &named, bool &unknown)
+// and backups go into `staying`; one that cannot be read makes it unknown.
+// `read` is what its recovery read of it, when it read it.
+void NoteWhatStays(const QString &journal, Staying &staying, const JournalRead &read = {})
 {
     if (!Exists(journal))
         return;
-    const Result<Journal> j = ReadJournal(journal);
+    const Result<Journal> j = read ? *read : ReadJournal(journal);
     if (!j) {
-        unknown = true;
+        staying.unknown = true;
         return;
     }
     for (const Journal::Line &l : j->lines)
-        named << l.staging << l.backup;
+        staying.named << l.staging << l.backup;
+}
+
+enum class Leftover { Staging, Backup };
+
+// The staging file or backup `path` that an interrupted write left goes,
+// unless a journal that stays names it or one cannot be read (`staying`),
+// or it is another user's where each user may remove only his own files: a
+// staging file when no writer holds it; a backup, a plain file, only while
+// the folder is held alone (`alone`: no set runs, a backup is nobody's).
+void RemoveLeftover(const QString &path, Leftover kind, bool alone, const Staying &staying)
+{
+    if (staying.unknown || staying.named.contains(NameOf(path)) ||
+        !NotThisUsersFile(path).isEmpty())
+        return;
+    if (kind == Leftover::Staging)
+        RemoveUnheldStagingFile(path);
+    else if (alone && IsPlainFile(path))
+        RemoveEntry(path);
 }
 
 // Whether `name` is that of a journal the sweep of a folder reads: the
@@ -124,24 +150,19 @@ void RemoveLeftoversOf(const QString &folder, const QStringList &names)
     if (lock.state() != FolderLock::State::Held && lock.state() != FolderLock::State::Busy)
         return;
     const bool alone = lock.state() == FolderLock::State::Held;
-    QSet<QString> named;
-    bool unknown = JournalNamedNotText(dir);
+    Staying staying;
+    staying.unknown = JournalNamedNotText(dir);
     const QStringList entries = QDir(dir).entryList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : entries)
         if (SweptJournal(name, program) && FormOf(KindsNamed(name).first()) == JournalForm::Set)
-            NoteWhatStays(dir + QLatin1Char('/') + name, named, unknown);
-    if (unknown)
-        return;
+            NoteWhatStays(dir + QLatin1Char('/') + name, staying);
     for (const QString &name : names) {
         const QString target = dir + QLatin1Char('/') + name;
-        const QString staging = FittingPath(target + kStagingSuffix, kStagingSuffix);
-        const QString backup = FittingPath(target + kBackupSuffix, kBackupSuffix);
-        const auto stays = [&](const QString &path) { return named.contains(NameOf(path)); };
-        if (!stays(staging) && NotThisUsersFile(staging).isEmpty())
-            RemoveUnheldStagingFile(staging);
-        if (alone && !stays(backup) && IsPlainFile(backup) && NotThisUsersFile(backup).isEmpty())
-            RemoveEntry(backup);
+        RemoveLeftover(FittingPath(target + kStagingSuffix, kStagingSuffix), Leftover::Staging,
+                       alone, staying);
+        RemoveLeftover(FittingPath(target + kBackupSuffix, kBackupSuffix), Leftover::Backup, alone,
+                       staying);
     }
 }
 
@@ -180,8 +201,7 @@ IoStatus SweepFolder(const QString &folder)
             out.path = s.path;
         }
     };
-    QSet<QString> named;   // the staging files and backups of journals that stay
-    bool unknown = false;  // a journal that stays cannot be read, or is not ours
+    Staying staying;       // what the journals that stay name
     bool journals = false; // a journal is there
     for (const QString &name : names) {
         if (!SweptJournal(name, program))
@@ -189,8 +209,9 @@ IoStatus SweepFolder(const QString &folder)
         journals = true;
         const QList<SetKind> kinds = KindsNamed(name);
         const QString journal = dir + QLatin1Char('/') + name;
+        JournalRead read; // the journal as its recovery read it
         if (alone) {
-            const IoStatus s = RecoverHeldJournal(journal);
+            const IoStatus s = RecoverHeldJournal(journal, &read);
             if (!s)
                 fail(s);
             MergeNotes(out.notes, s.notes);
@@ -200,7 +221,7 @@ IoStatus SweepFolder(const QString &folder)
         // beside, by the next sweep that has the folder to itself.
         if (FormOf(kinds.first()) == JournalForm::Patch)
             continue;
-        NoteWhatStays(journal, named, unknown);
+        NoteWhatStays(journal, staying, read);
     }
     // Held by a set, the folder's journals could not be looked at: said, so
     // that none that stays goes untold, nor one left undone unnoticed.
@@ -218,7 +239,7 @@ IoStatus SweepFolder(const QString &folder)
     for (const QString &shown : NamesNotText(dir)) {
         if (!shown.endsWith(kJournalSuffix))
             continue;
-        unknown = true;
+        staying.unknown = true;
         if (alone) {
             const QString journal = dir + QLatin1Char('/') + shown;
             const IoStatus s = IoStatus::Fail(
@@ -234,24 +255,20 @@ IoStatus SweepFolder(const QString &folder)
     }
     // What a journal that cannot be read names is not known, and one that is
     // not ours may have been planted to look like ours: all stays.
-    if (!unknown) {
-        for (const QString &name : names) {
-            if (named.contains(name))
-                continue;
-            const QString path = dir + QLatin1Char('/') + name;
+    for (const QString &name : names) {
+        const QString path = dir + QLatin1Char('/') + name;
+        if (name.endsWith(kStagingSuffix)) {
+            RemoveLeftover(path, Leftover::Staging, alone, staying);
+        } else if (name.endsWith(kBackupSuffix)) {
+            RemoveLeftover(path, Leftover::Backup, alone, staying);
+        } else if (const QRegularExpressionMatch m = StandInPattern().match(name);
+                   !staying.unknown && !staying.named.contains(name) &&
+                   NotThisUsersFile(path).isEmpty() && m.hasMatch() &&
+                   !name.endsWith(QLatin1Char('~')) && IsPlainFile(path) &&
+                   !StandInHeld(dir, m.captured(1))) {
             // Where each user may remove only his own files, another user's
-            // leftovers are his.
-            if (!NotThisUsersFile(path).isEmpty())
-                continue;
-            if (name.endsWith(kStagingSuffix)) {
-                RemoveUnheldStagingFile(path);
-            } else if (alone && name.endsWith(kBackupSuffix) && IsPlainFile(path)) {
-                RemoveEntry(path);
-            } else if (const QRegularExpressionMatch m = StandInPattern().match(name);
-                       m.hasMatch() && !name.endsWith(QLatin1Char('~')) && IsPlainFile(path) &&
-                       !StandInHeld(dir, m.captured(1))) {
-                RemoveEntry(path);
-            }
+            // stand-ins are his.
+            RemoveEntry(path);
         }
     }
     out.message = NotesText(out.notes);

@@ -45,7 +45,7 @@ IoStatus Noted(IoStatus s, const QString &journal, bool existed)
     return s;
 }
 
-IoStatus RecoverHeldJournal(const QString &journal)
+IoStatus RecoverHeldJournal(const QString &journal, JournalRead *read)
 {
     const QList<SetKind> kinds = KindsNamed(NameOf(journal));
     if (kinds.isEmpty())
@@ -54,7 +54,7 @@ IoStatus RecoverHeldJournal(const QString &journal)
     if (FormOf(kinds.first()) == JournalForm::Patch)
         return Noted(RecoverPatchJournal(journal, PatchedFile(journal, kinds.first())), journal,
                      existed);
-    return Noted(RecoverSet(journal), journal, existed);
+    return Noted(RecoverSet(journal, read), journal, existed);
 }
 
 } // namespace fileio

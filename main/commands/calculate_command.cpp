@@ -110,8 +110,10 @@ void CalculateAllChambers()
     }
 
     // The form of the last results, kept hidden since, shows these: a
-    // Calculate builds no form at the click.
-    LoadResultsForm();
+    // Calculate builds no form at the click. A journal of the calculation
+    // that stays keeps it closed (told): the data form stays as it was.
+    if (!LoadResultsForm())
+        restoreBanner(*form);
 }
 
 } // namespace kv

@@ -20,6 +20,24 @@
 namespace kv {
 
 namespace {
+
+// The stored study `path` names: its name as spelt, the extension in any
+// letters (as studies written on Windows have it); "" when none. A study
+// spelt in other letters ("WALK" beside "walk") is another study.
+QString StoredStudyAsSpelt(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.isFile())
+        return path;
+    const QString base = StudyBase(fi.fileName());
+    const QStringList names = fi.dir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &n : names)
+        if (n.size() == fi.fileName().size() && StudyBase(n) == base &&
+            HasExtension(n, kStudyExtension))
+            return fi.dir().filePath(n);
+    return {};
+}
+
 } // namespace
 
 FrmFileOS::FrmFileOS(FileDialogMode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
@@ -299,8 +317,8 @@ void FrmFileOS::CmdOK_Click()
     if (m_mode == FileDialogMode::SaveAs) {
         if (!HasExtension(path, kStudyExtension))
             path += kStudyExtension;
-        // The same study spelt in other letters is the same study.
-        const QString existing = FindFileNoCase(path);
+        // Only the study of this name as spelt is replaced.
+        const QString existing = StoredStudyAsSpelt(path);
         if (!existing.isEmpty()) {
             path = existing;
             ConfirmReplaceFile();

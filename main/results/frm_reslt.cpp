@@ -175,13 +175,33 @@ void FrmReslt::EnableInstalledCommands()
     Cmd_Sums->setEnabled(static_cast<bool>(AppHooks().ShowGroupSums));
 }
 
-void FrmReslt::Form_Load()
+namespace {
+
+// A calculation cut short leaves its outputs old or new, never mixed; one
+// that cannot be finished or undone (its journal stays) may have left them
+// mixed: it is said, as Calculate says it, and the results are not shown.
+bool CalculationOutputsRecovered()
 {
-    // A calculation cut short leaves its outputs old or new, never mixed;
-    // one that cannot be finished or undone is said, as Calculate says it.
-    if (const IoStatus recovered = RecoverCalculationOutputs(); !recovered)
-        MsgBox(QStringLiteral("!! ") + UnrecoveredOutputsText(recovered) + QStringLiteral(" !!"),
-               vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    const IoStatus recovered = RecoverCalculationOutputs();
+    if (recovered)
+        return true;
+    MsgBox(QStringLiteral("!! ") + UnrecoveredOutputsText(recovered) + QStringLiteral(" !!"),
+           vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+    return false;
+}
+
+} // namespace
+
+bool FrmReslt::Form_Load()
+{
+    if (!CalculationOutputsRecovered())
+        return false;
+    LoadRecoveredOutputs();
+    return true;
+}
+
+void FrmReslt::LoadRecoveredOutputs()
+{
     ProgramState &s = State();
     // Always opens on the first chamber.
     s.ChamberCount = CountChambers();
@@ -536,8 +556,11 @@ void FrmReslt::ResetAsNew()
     EnableInstalledCommands();
 }
 
-FrmReslt &LoadResultsForm()
+FrmReslt *LoadResultsForm()
 {
+    // Nothing is shown of outputs an earlier calculation may have left mixed.
+    if (!CalculationOutputsRecovered())
+        return nullptr;
     QPointer<FrmReslt> &slot = instanceSlot();
     if (slot) {
         // The form kept since the last results: everything its load does not
@@ -557,8 +580,8 @@ FrmReslt &LoadResultsForm()
         main->showChild(slot);
     else
         slot->show();
-    slot->Form_Load();
-    return *slot;
+    slot->LoadRecoveredOutputs();
+    return slot;
 }
 
 void PrepareResultsForm()

@@ -20,8 +20,12 @@ class FrmReslt : public QWidget
 public:
     explicit FrmReslt(QWidget *parent = nullptr);
 
-    // The load sequence: opens on chamber 1 of "DATARES.TMP".
-    void Form_Load();
+    // The load sequence: recovers what an earlier calculation left, then
+    // opens on chamber 1 of "DATARES.TMP". False, told, when a journal of the
+    // calculation stays (its outputs may be mixed): nothing is loaded.
+    bool Form_Load();
+    // The load sequence once the calculation's outputs are recovered.
+    void LoadRecoveredOutputs();
     // Beeps twice; kind 1 shows the hot-key help.
     void MessagesResults(int kind);
 
@@ -168,7 +172,9 @@ private:
 FrmReslt *ResultsForm();
 // Loads the form anew: the form kept since the last results (put as a new
 // one is), else the one prepared, else a new one; then runs its load.
-FrmReslt &LoadResultsForm();
+// Nullptr, told, with no form shown, when a journal of the calculation stays
+// (its outputs may be mixed).
+[[nodiscard]] FrmReslt *LoadResultsForm();
 // Makes the form's controls ahead, hidden and not loaded, and draws them once
 // off the screen, so that the next LoadResultsForm only loads and shows it.
 // Nothing when the form is loaded or one is prepared. The prepared form goes

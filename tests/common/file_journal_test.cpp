@@ -607,6 +607,7 @@ TEST_F(JournalTest, InAStickyFolderARecoveryActsOnlyOnItsOwnUsersFiles)
         bool carriedOut;
     } cases[] = {
         {"another user's journal", true, kStranger, kStranger, me, {}, false},
+        {"another user's journal over this user's files", true, kStranger, me, me, {}, false},
         {"another user's staging file", true, me, kStranger, me, {}, false},
         {"another user's member", true, me, me, kStranger, {}, false},
         {"the folder owner's, as root", true, kFolderOwner, kFolderOwner, kFolderOwner, {}, true},
@@ -665,6 +666,20 @@ TEST_F(JournalTest, InAStickyFolderARecoveryActsOnlyOnItsOwnUsersFiles)
             }
         }
     }
+    // The staging file of a journal that was being written is another
+    // user's, and stays; this user's goes.
+    for (const uid_t writer : {kStranger, me}) {
+        SCOPED_TRACE(writer == me ? "this user's journal's staging file"
+                                  : "another user's journal's staging file");
+        for (const QString &e : entries())
+            QFile::remove(at(e));
+        ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 01777), 0);
+        put(QStringLiteral("CALCSET.TMP.kvnew~"), "a journal being written");
+        ASSERT_TRUE(owned(QStringLiteral("CALCSET.TMP.kvnew~"), writer));
+        const IoStatus s = RecoverJournal(at(QStringLiteral("CALCSET.TMP")));
+        EXPECT_TRUE(s) << s.message.toStdString();
+        EXPECT_EQ(QFileInfo::exists(at(QStringLiteral("CALCSET.TMP.kvnew~"))), writer != me);
+    }
     // The patch of another user's file is refused the same way.
     for (const QString &e : entries())
         QFile::remove(at(e));
@@ -712,6 +727,11 @@ TEST_F(JournalTest, InAStickyFolderAnotherUsersLeftoversStay)
              return RecoverFileSet(at(QStringLiteral("S.kvset~")),
                                    {at(QStringLiteral("S.KVT")), at(QStringLiteral("S.mdt"))});
          }},
+        {"the removal of a study's leftovers",
+         [&] {
+             RemoveLeftoversOf(m_folder, {QStringLiteral("S.KVT"), QStringLiteral("S.mdt")});
+             return IoStatus();
+         }},
     };
     for (const auto &c : cleanups) {
         SCOPED_TRACE(c.what);
@@ -722,6 +742,60 @@ TEST_F(JournalTest, InAStickyFolderAnotherUsersLeftoversStay)
         EXPECT_TRUE(c.clean());
         EXPECT_EQ(entries(), QStringList());
     }
+}
+
+// The removal of a study's leftovers takes its staging file and backup,
+// but none that a journal of the folder names while it stays, and none at
+// all beside a journal that cannot be read (damaged, or by a name that is
+// not text): what such a journal names is not known.
+TEST_F(JournalTest, TheLeftoversOfAFileStayBesideAJournalThatStays)
+{
+    const QStringList leftovers = {QStringLiteral("S.KVT.kvnew~"), QStringLiteral("S.KVT.kvold~")};
+    const QByteArray notText = QFile::encodeName(m_folder) + "/Cold\xff.kvset~";
+    enum class Beside { Nothing, NamingJournal, DamagedJournal, JournalNamedNotText };
+    const struct
+    {
+        const char *what;
+        Beside beside;
+    } cases[] = {
+        {"no journal", Beside::Nothing},
+        {"a journal that names them", Beside::NamingJournal},
+        {"a journal that cannot be read", Beside::DamagedJournal},
+        {"a journal whose name is not text", Beside::JournalNamedNotText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &e : entries())
+            QFile::remove(at(e));
+        ::unlink(notText.constData());
+        put(QStringLiteral("S.KVT"), "the study");
+        for (const QString &name : leftovers)
+            put(name, "left by a kill");
+        switch (c.beside) {
+        case Beside::Nothing:
+            break;
+        case Beside::NamingJournal:
+            put(QStringLiteral("S.kvset~"),
+                test::IdentifiedJournal(m_folder, "KVSET 2 study\ncommit\n"
+                                                  "R B S.KVT S.KVT.kvnew~ S.KVT.kvold~\n"));
+            break;
+        case Beside::DamagedJournal:
+            put(QStringLiteral("T.kvset~"), "damaged\n");
+            break;
+        case Beside::JournalNamedNotText: {
+            const int fd = ::open(notText.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+            break;
+        }
+        }
+        RemoveLeftoversOf(m_folder, {QStringLiteral("S.KVT")});
+        EXPECT_EQ(get(QStringLiteral("S.KVT")), "the study");
+        for (const QString &name : leftovers)
+            EXPECT_EQ(QFileInfo::exists(at(name)), c.beside != Beside::Nothing)
+                << name.toStdString();
+    }
+    ::unlink(notText.constData());
 }
 
 // In a folder with the sticky bit a set over another user's file, which

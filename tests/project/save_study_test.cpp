@@ -139,6 +139,59 @@ TEST_F(SaveTest, ReplaceQuestionDefaultsToNoAndKeepsTheOldStudy)
               home.readFile(QStringLiteral("DATARES.TMP")));
 }
 
+// A study is its name as spelt: Save As "walk" beside "WALK" saves a new
+// study without a question and leaves WALK's files as they are; only the
+// extension is matched in any letters ("walk.kvt" is walk's study).
+TEST_F(SaveTest, TheReplaceQuestionIsAskedOnlyForTheStudyOfThatSpelling)
+{
+    const QByteArray theirs = chambers(2, 0, QStringLiteral("THE OTHER STUDY"));
+    const struct
+    {
+        const char *what;
+        const char *stored;  // the study in the folder, its extension as written
+        const char *typed;   // the name typed
+        bool asked;          // the replace question
+        const char *savedAs; // the study written
+    } cases[] = {
+        {"another spelling", "WALK.KVT", "walk", false, "walk.KVT"},
+        {"the same spelling", "walk.KVT", "walk", true, "walk.KVT"},
+        {"the extension in other letters", "walk.kvt", "walk", true, "walk.kvt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &n : QDir(studies).entryList(QDir::Files))
+            QFile::remove(studies + n);
+        const QString stored = QString::fromUtf8(c.stored);
+        const QString storedBase = StudyBase(stored);
+        writeBytes(studies + stored, theirs);
+        writeBytes(studies + storedBase + QStringLiteral(".psk"), "their packaging");
+        writeBytes(studies + storedBase + QStringLiteral(".ait"), "their air");
+        makeWorkingStudy();
+        {
+            ScriptedMsgBox boxes;
+            if (c.asked)
+                boxes.expect(QStringLiteral("File already EXISTS"), vbYes);
+            answerSaveAs(QString::fromUtf8(c.typed));
+            SaveProjectAs();
+            boxes.verifyDone();
+            EXPECT_EQ(boxes.shown().size(), c.asked ? 1u : 0u);
+        }
+        EXPECT_EQ(Common().AbortFlag, 0);
+        const QString saved = studies + QString::fromUtf8(c.savedAs);
+        EXPECT_EQ(State().StudyPath, saved);
+        EXPECT_EQ(readBytes(saved), home.readFile(QStringLiteral("DATARES.TMP")));
+        EXPECT_EQ(readBytes(StudyBase(saved) + QStringLiteral(".psk")),
+                  home.readFile(QStringLiteral("PROSYSK.TMP")));
+        EXPECT_EQ(readBytes(StudyBase(saved) + QStringLiteral(".ait")),
+                  home.readFile(QStringLiteral("AIRTEMPS.TMP")));
+        if (!c.asked) {
+            EXPECT_EQ(readBytes(studies + stored), theirs);
+            EXPECT_EQ(readBytes(studies + storedBase + QStringLiteral(".psk")), "their packaging");
+            EXPECT_EQ(readBytes(studies + storedBase + QStringLiteral(".ait")), "their air");
+        }
+    }
+}
+
 TEST_F(SaveTest, StaleCompanionsGoAndAFailedSaveKeepsTheOldStudy)
 {
     // The old study has links and packaging; the open study has neither.
