@@ -398,8 +398,8 @@ TEST_F(SumsForm, ACopyOfTheSumsThatCannotBeWrittenIsTold)
         f.CmdALL_Click();
         boxes.verifyDone();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_TRUE(boxes.shown()[0].prompt.contains(QLatin1String("The Sums shown stay")))
-            << boxes.shown()[0].prompt.toStdString();
+        EXPECT_TRUE(boxes.first().prompt.contains(QLatin1String("The Sums shown stay")))
+            << boxes.first().prompt.toStdString();
     }
     EXPECT_EQ(f.LstSum->selectedItems().size(), 3);
     EXPECT_FALSE(f.Txt91->text().isEmpty());
