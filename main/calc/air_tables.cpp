@@ -17,7 +17,7 @@ namespace {
 
 // Splits one line into fields at commas outside double quotes; `quoted`
 // tells for each field whether it stood in quotes.
-QStringList splitFields(const QString &line, QList<bool> *quoted)
+QStringList SplitFields(const QString &line, QList<bool> *quoted)
 {
     QStringList fields;
     QString cur;
@@ -41,7 +41,7 @@ QStringList splitFields(const QString &line, QList<bool> *quoted)
     return fields;
 }
 
-std::optional<float> readTableNumber(QString text)
+std::optional<float> ReadTableNumber(QString text)
 {
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -66,7 +66,7 @@ Result<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text)
         if (line.isEmpty())
             continue;
         QList<bool> quoted;
-        QStringList f = splitFields(line, &quoted);
+        QStringList f = SplitFields(line, &quoted);
         // Unquoted numbers written with a decimal comma: "7,5,12,3".
         if (f.size() == 4 && !quoted.contains(true))
             f = {f[0] + QLatin1Char(',') + f[1], f[2] + QLatin1Char(',') + f[3]};
@@ -74,8 +74,8 @@ Result<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text)
             return R::Fail(
                 IoError::Damaged,
                 QStringLiteral("line %1 does not hold a volume and its air changes").arg(lineNo));
-        const auto volume = readTableNumber(f[0]);
-        const auto changes = readTableNumber(f[1]);
+        const auto volume = ReadTableNumber(f[0]);
+        const auto changes = ReadTableNumber(f[1]);
         if (!volume || !changes)
             return R::Fail(IoError::Damaged, QStringLiteral("line %1 holds no number").arg(lineNo));
         rows.append({*volume, *changes});
@@ -230,21 +230,21 @@ struct GridPlan
     float te;
 };
 
-bool onGrid(float t)
+bool OnGrid(float t)
 {
     const float r = std::nearbyint(t);
     return std::fmod(r, 5.0f) == 0.0f;
 }
 
-GridPlan planLookup(float spaceTemp, float enteringTemp)
+GridPlan PlanLookup(float spaceTemp, float enteringTemp)
 {
     // Off the grid a temperature is held to its edge.
     const float ts =
         std::clamp(spaceTemp, GridRowChamberTemp(kAirHeatGridRows), GridRowChamberTemp(1));
     const float te = std::clamp(enteringTemp, GridColumnOutdoorTemp(1),
                                 GridColumnOutdoorTemp(kAirHeatGridColumns));
-    const bool tsOn = onGrid(ts);
-    const bool teOn = onGrid(te);
+    const bool tsOn = OnGrid(ts);
+    const bool teOn = OnGrid(te);
     const float rowPos = (15.0f - ts) / 5.0f + 1.0f;
     const float colPos = te / 5.0f;
     GridPlan p{GridMode::Point, 0, 0, ts, te};
@@ -270,7 +270,7 @@ GridPlan planLookup(float spaceTemp, float enteringTemp)
     return p;
 }
 
-int recordNo(int row, int column)
+int RecordNo(int row, int column)
 {
     return (row - 1) * kAirHeatGridColumns + column;
 }
@@ -281,8 +281,8 @@ QList<int> AirHeatGrid::recordsRead(float spaceTemp, float enteringTemp) const
 {
     if (!std::isfinite(spaceTemp) || !std::isfinite(enteringTemp))
         return {};
-    const GridPlan p = planLookup(spaceTemp, enteringTemp);
-    const int n = recordNo(p.row, p.column);
+    const GridPlan p = PlanLookup(spaceTemp, enteringTemp);
+    const int n = RecordNo(p.row, p.column);
     switch (p.mode) {
     case GridMode::Point:
         return {n};
@@ -302,8 +302,8 @@ std::optional<float> AirHeatGrid::lookup(float spaceTemp, float enteringTemp) co
     if (m_records.size() < kAirHeatGridRecords || !std::isfinite(spaceTemp) ||
         !std::isfinite(enteringTemp))
         return std::nullopt;
-    const GridPlan p = planLookup(spaceTemp, enteringTemp);
-    const int n = recordNo(p.row, p.column);
+    const GridPlan p = PlanLookup(spaceTemp, enteringTemp);
+    const int n = RecordNo(p.row, p.column);
     const float ts = p.ts;
     const float te = p.te;
     float h0 = 0.0f;

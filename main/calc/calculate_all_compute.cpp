@@ -33,7 +33,7 @@ struct Field
     double value;
 };
 
-template <size_t N> const char *firstNonFinite(const Field (&fields)[N])
+template <size_t N> const char *FirstNonFinite(const Field (&fields)[N])
 {
     for (const Field &f : fields)
         if (!std::isfinite(f.value))
@@ -50,7 +50,7 @@ struct Input
     double value;
 };
 
-template <size_t N> const Input *firstNonFinite(const Input (&inputs)[N])
+template <size_t N> const Input *FirstNonFinite(const Input (&inputs)[N])
 {
     for (const Input &f : inputs)
         if (!std::isfinite(f.value))
@@ -59,7 +59,7 @@ template <size_t N> const Input *firstNonFinite(const Input (&inputs)[N])
 }
 
 // The numbers of a chamber record that the calculation reads.
-std::optional<Input> badInput(const ChamberRecord &c)
+std::optional<Input> BadInput(const ChamberRecord &c)
 {
     const Input inputs[] = {
         {"UsageCoef", "COLD STORE's KIND of USE", c.UsageCoef},
@@ -84,40 +84,40 @@ std::optional<Input> badInput(const ChamberRecord &c)
         {"DailyKG", "Mean Daily Product Loading, in [Kg]", c.DailyKG},
         {"CoolingTime", "Time to Cool Down the Product, in [h]", c.CoolingTime},
     };
-    const Input *bad = firstNonFinite(inputs);
+    const Input *bad = FirstNonFinite(inputs);
     return bad ? std::optional<Input>(*bad) : std::nullopt;
 }
 
-std::optional<Input> badInput(const AirTempsRecord &a)
+std::optional<Input> BadInput(const AirTempsRecord &a)
 {
     const Input inputs[] = {{"MeanTemp", "Mean Temperature Around, [°C]", a.MeanTemp},
                             {"ForcedKappa", "Forced < k >", a.ForcedKappa}};
-    const Input *bad = firstNonFinite(inputs);
+    const Input *bad = FirstNonFinite(inputs);
     return bad ? std::optional<Input>(*bad) : std::nullopt;
 }
 
-std::optional<Input> badInput(const PackagingRecord &p)
+std::optional<Input> BadInput(const PackagingRecord &p)
 {
     const Input inputs[] = {
         {"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]", p.SpecificHeat},
         {"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", p.Weight}};
-    const Input *bad = firstNonFinite(inputs);
+    const Input *bad = FirstNonFinite(inputs);
     return bad ? std::optional<Input>(*bad) : std::nullopt;
 }
 
-const char *badInput(const ProductRecord &p)
+const char *BadInput(const ProductRecord &p)
 {
     const Field fields[] = {{"FreezingPoint", p.FreezingPoint},
                             {"SHaboveFP", p.SHaboveFP},
                             {"SHbelowFP", p.SHbelowFP},
                             {"LatentHeat", p.LatentHeat},
                             {"SHrespiration", p.SHrespiration}};
-    return firstNonFinite(fields);
+    return FirstNonFinite(fields);
 }
 
 // What the calculation writes into a chamber record; finite inputs can
 // still overflow.
-const char *badOutput(const ChamberRecord &c)
+const char *BadOutput(const ChamberRecord &c)
 {
     const Field fields[] = {
         {"Kappa", c.Kappa},
@@ -128,12 +128,12 @@ const char *badOutput(const ChamberRecord &c)
         {"AirHeatGain", c.AirHeatGain},
         {"ProHeatGain", c.ProHeatGain},
     };
-    return firstNonFinite(fields);
+    return FirstNonFinite(fields);
 }
 
 // The message names the box of the value, as the user knows it; the field
 // goes with the stop for the program.
-Stop badValueStop(int chamber, const Input &bad)
+Stop BadValueStop(int chamber, const Input &bad)
 {
     return Stop{chamber, Cause::BadValue,
                 chamberBanner(chamber, QStringLiteral("THE < %1 > IS NOT A VALID NUMBER")
@@ -141,7 +141,7 @@ Stop badValueStop(int chamber, const Input &bad)
                 QString::fromLatin1(bad.name)};
 }
 
-QString lambdaProblemText(LambdaProblem p, const QString &what, const QString &name,
+QString LambdaProblemText(LambdaProblem p, const QString &what, const QString &name,
                           const QString &fileName, const LambdaCatalogue &catalogue)
 {
     switch (p) {
@@ -168,7 +168,7 @@ QString lambdaProblemText(LambdaProblem p, const QString &what, const QString &n
 // Walls with people, lights and appliances, for one chamber (`i`, counted
 // from 1); `air` is the chamber's own surroundings record, if any, and
 // `wall` and `insulation` its names as seen.
-std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
+std::optional<Stop> WallStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
                              NameSeen &wall, NameSeen &insulation, Sources &src)
 {
     WallConditions c;
@@ -183,7 +183,7 @@ std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirT
             if (w.Problem != LambdaProblem::None)
                 return Stop{
                     i, Cause::Wall,
-                    chamberBanner(i, lambdaProblemText(w.Problem, QStringLiteral("WALL"), wall.text,
+                    chamberBanner(i, LambdaProblemText(w.Problem, QStringLiteral("WALL"), wall.text,
                                                        QStringLiteral("WALLS.CMB"), src.walls()))};
             wallLambda = w.Lambda;
         }
@@ -195,7 +195,7 @@ std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirT
             if (n.Problem != LambdaProblem::None)
                 return Stop{
                     i, Cause::Insulation,
-                    chamberBanner(i, lambdaProblemText(n.Problem, QStringLiteral("INSULATION"),
+                    chamberBanner(i, LambdaProblemText(n.Problem, QStringLiteral("INSULATION"),
                                                        insulation.text, QStringLiteral("INSUL.CMB"),
                                                        src.insulations()))};
             insulLambda = n.Lambda;
@@ -209,7 +209,7 @@ std::optional<Stop> wallStep(int i, ChamberRecord &rec, const std::optional<AirT
 }
 
 // Air changes; `air` is the surroundings record of the chamber's number.
-std::optional<Stop> airStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
+std::optional<Stop> AirStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
                             Sources &src)
 {
     const QString tableName = AirChangeTableFileFor(rec.SpaceTemp);
@@ -236,7 +236,7 @@ std::optional<Stop> airStep(int i, ChamberRecord &rec, const std::optional<AirTe
 }
 
 // Why the product step has no catalogue, if it has none.
-std::optional<Stop> catalogueStop(Sources &src)
+std::optional<Stop> CatalogueStop(Sources &src)
 {
     const Result<QList<ProductRecord>> &catalogue = src.products();
     if (catalogue.error() == IoError::Missing)
@@ -255,7 +255,7 @@ std::optional<Stop> catalogueStop(Sources &src)
 // chamber's product name (`record` is the chamber's stored record), else the
 // product is looked up by name, in this catalogue and then in the older Greek
 // one. A chamber without a product name keeps its number.
-std::variant<const ProductRecord *, Stop> chamberProduct(int i, const char *record, int no,
+std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *record, int no,
                                                          Sources &src)
 {
     const QList<ProductRecord> &products = *src.products();
@@ -314,13 +314,13 @@ std::variant<const ProductRecord *, Stop> chamberProduct(int i, const char *reco
 }
 
 // The product of one chamber, and its packaging when it has a record.
-std::optional<Stop> productStep(int i, ChamberRecord &rec, PackagingRecord *pack,
+std::optional<Stop> ProductStep(int i, ChamberRecord &rec, PackagingRecord *pack,
                                 const ProductRecord &product)
 {
     if (IsSpecialKind(product.ProdName)) {
         rec.ProHeatGain = 0.0;
     } else {
-        if (const char *bad = badInput(product))
+        if (const char *bad = BadInput(product))
             return Stop{i, Cause::Product,
                         chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" HAS NO VALID NUMBER "
                                                         "FOR %2 IN \"PRODUCTS.PRD\"")
@@ -347,9 +347,9 @@ std::optional<Stop> productStep(int i, ChamberRecord &rec, PackagingRecord *pack
 // What the calculation gives that is not a number (finite inputs can still
 // overflow), also once the packaging gain is narrowed to the Single the
 // hourly load takes.
-std::optional<Stop> outputStop(int i, const ChamberRecord &rec, const PackagingRecord *pack)
+std::optional<Stop> OutputStop(int i, const ChamberRecord &rec, const PackagingRecord *pack)
 {
-    if (const char *bad = badOutput(rec))
+    if (const char *bad = BadOutput(rec))
         return Stop{i, Cause::BadValue,
                     chamberBanner(i, QStringLiteral("THE CALCULATION GIVES NO VALID NUMBER FOR %1")
                                          .arg(QLatin1String(bad))),
@@ -443,12 +443,12 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     }
 
     // A value that is not a number would run through every gain.
-    if (const std::optional<Input> bad = badInput(rec))
-        noteStop(Step::Input, badValueStop(i, *bad));
-    else if (const std::optional<Input> badAir = ownAir ? badInput(*ownAir) : std::nullopt)
-        noteStop(Step::Input, badValueStop(i, *badAir));
-    else if (const std::optional<Input> badPack = packOf ? badInput(*packOf) : std::nullopt)
-        noteStop(Step::Input, badValueStop(i, *badPack));
+    if (const std::optional<Input> bad = BadInput(rec))
+        noteStop(Step::Input, BadValueStop(i, *bad));
+    else if (const std::optional<Input> badAir = ownAir ? BadInput(*ownAir) : std::nullopt)
+        noteStop(Step::Input, BadValueStop(i, *badAir));
+    else if (const std::optional<Input> badPack = packOf ? BadInput(*packOf) : std::nullopt)
+        noteStop(Step::Input, BadValueStop(i, *badPack));
     else if (ownAir && !SurroundingsSet(*ownAir))
         noteStop(Step::Input,
                  Stop{i, Cause::Surroundings,
@@ -470,29 +470,29 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         return;
 
     const double oldGains[] = {rec.WallHeatGain, rec.PLEHeatGain, rec.ProHeatGain, rec.AirHeatGain};
-    if (std::optional<Stop> st = wallStep(i, rec, ownAir, wall, insulation, m_src))
+    if (std::optional<Stop> st = WallStep(i, rec, ownAir, wall, insulation, m_src))
         noteStop(Step::Wall, std::move(*st));
     if (m_stopStep <= Step::Air)
         return;
     // The entering air is that of the chamber's number.
-    if (std::optional<Stop> st = airStep(i, rec, airRecord(qsizetype(rec.SpaceNumber) - 1), m_src))
+    if (std::optional<Stop> st = AirStep(i, rec, airRecord(qsizetype(rec.SpaceNumber) - 1), m_src))
         noteStop(Step::Air, std::move(*st));
     if (m_stopStep <= Step::Product)
         return;
-    if (std::optional<Stop> st = catalogueStop(m_src)) {
+    if (std::optional<Stop> st = CatalogueStop(m_src)) {
         noteStop(Step::Product, std::move(*st));
     } else {
         std::variant<const ProductRecord *, Stop> product =
-            chamberProduct(i, record, rec.ProdRecNo, m_src);
+            ChamberProduct(i, record, rec.ProdRecNo, m_src);
         if (Stop *pst = std::get_if<Stop>(&product))
             noteStop(Step::Product, std::move(*pst));
         else if (std::optional<Stop> st =
-                     productStep(i, rec, packOf, *std::get<const ProductRecord *>(product)))
+                     ProductStep(i, rec, packOf, *std::get<const ProductRecord *>(product)))
             noteStop(Step::Product, std::move(*st));
     }
     if (m_stopStep <= Step::Output)
         return;
-    if (std::optional<Stop> st = outputStop(i, rec, packOf))
+    if (std::optional<Stop> st = OutputStop(i, rec, packOf))
         noteStop(Step::Output, std::move(*st));
     else if (std::optional<Stop> unprintable = unprintableStop(i, rec, ownAir, packOf, false))
         noteStop(Step::Output, std::move(*unprintable));

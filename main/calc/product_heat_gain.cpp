@@ -20,7 +20,7 @@ namespace {
 
 enum class ProductCase { Above, Freezing, Below, Thawing };
 
-ProductCase caseOf(float tIn, float tS, float tF)
+ProductCase CaseOf(float tIn, float tS, float tF)
 {
     if (tIn > tF && tS > tF)
         return ProductCase::Above;
@@ -31,7 +31,7 @@ ProductCase caseOf(float tIn, float tS, float tF)
     return ProductCase::Thawing; // tIn <= tF <= tS
 }
 
-float single(double v)
+float Single(double v)
 {
     return static_cast<float>(v);
 }
@@ -47,7 +47,7 @@ QString MissingProductConstant(const ChamberRecord &rec, const ProductRecord &pr
     bool needAbove = false;
     bool needBelow = false;
     bool needLatent = false;
-    switch (caseOf(tIn, tS, tF)) {
+    switch (CaseOf(tIn, tS, tF)) {
     case ProductCase::Above:
         needAbove = tIn != tS;
         break;
@@ -86,28 +86,28 @@ float ProductDayHeat(const ChamberRecord &rec, const ProductRecord &product)
     const double cB = product.SHbelowFP;
     const double latent = product.LatentHeat;
     float q = 0.0f;
-    switch (caseOf(rec.ProdInsertTemp, rec.SpaceTemp, product.FreezingPoint)) {
+    switch (CaseOf(rec.ProdInsertTemp, rec.SpaceTemp, product.FreezingPoint)) {
     case ProductCase::Above:
-        q = single(m * cA * (tIn - tS));
+        q = Single(m * cA * (tIn - tS));
         break;
     case ProductCase::Freezing:
-        q = single(m * cA * (tIn - tF));
-        q = single(m * latent + q);
-        q = single(m * cB * (tF - tS) + q);
+        q = Single(m * cA * (tIn - tF));
+        q = Single(m * latent + q);
+        q = Single(m * cB * (tF - tS) + q);
         break;
     case ProductCase::Below:
-        q = single(m * cB * (tIn - tS));
+        q = Single(m * cB * (tIn - tS));
         break;
     case ProductCase::Thawing:
         // Warmed through its freezing point: the freezing case run backwards.
-        q = single(m * cB * (tIn - tF));
+        q = Single(m * cB * (tIn - tF));
         if (rec.SpaceTemp > product.FreezingPoint)
-            q = single(-(m * latent) + q);
-        q = single(m * cA * (tF - tS) + q);
+            q = Single(-(m * latent) + q);
+        q = Single(m * cA * (tF - tS) + q);
         break;
     }
     if (IsGiven(product.SHrespiration))
-        q = single(static_cast<double>(q) + static_cast<double>(product.SHrespiration) * m);
+        q = Single(static_cast<double>(q) + static_cast<double>(product.SHrespiration) * m);
     return q;
 }
 

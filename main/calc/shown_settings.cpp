@@ -11,20 +11,20 @@ namespace kv {
 
 namespace {
 
-QString defaultsItem(const std::optional<QStringList> &defaults, int item)
+QString DefaultsItem(const std::optional<QStringList> &defaults, int item)
 {
     if (!defaults || item < 1 || item > defaults->size())
         return QString();
     return defaults->at(item - 1);
 }
 
-int clampEntry(double entry)
+int ClampEntry(double entry)
 {
     const int e = ToInteger(entry);
     return e < 0 ? 0 : (e > kHoursEntries - 1 ? kHoursEntries - 1 : e);
 }
 
-float factorOf(const QString &percentText)
+float FactorOf(const QString &percentText)
 {
     return static_cast<float>(1.0 + CeeDbl(percentText) / 100.0);
 }
@@ -86,16 +86,16 @@ ShownSettings SettingsFor(const ChamberRecord &rec, const std::optional<QStringL
 {
     ShownSettings s;
     if (rec.Percentage == 0) {
-        s.percentText = ShownNumberText(defaultsItem(defaults, 18));
+        s.percentText = ShownNumberText(DefaultsItem(defaults, 18));
         s.percentage = ToInteger(CeeDbl(s.percentText));
     } else {
         s.percentText = TrimStr(rec.Percentage);
         s.percentage = rec.Percentage;
     }
     if (rec.CompressorTime == 0)
-        s.unforcedEntry = clampEntry(CeeDbl(defaultsItem(defaults, 19)));
+        s.unforcedEntry = ClampEntry(CeeDbl(DefaultsItem(defaults, 19)));
     else
-        s.unforcedEntry = clampEntry(kHoursEntries - rec.CompressorTime);
+        s.unforcedEntry = ClampEntry(kHoursEntries - rec.CompressorTime);
     s.hoursEntry = IsNineHourKind(rec.ProdName) ? kNineHoursEntry : s.unforcedEntry;
     return s;
 }
@@ -103,9 +103,9 @@ ShownSettings SettingsFor(const ChamberRecord &rec, const std::optional<QStringL
 AfterCalculationPass::AfterCalculationPass(const QString &percentText, int shownEntry,
                                            bool shownIsNineHourKind,
                                            const std::optional<QStringList> &defaults)
-    : m_factor(factorOf(percentText)), m_percentage(ToInteger(CeeDbl(percentText))),
+    : m_factor(FactorOf(percentText)), m_percentage(ToInteger(CeeDbl(percentText))),
       m_shownEntry(shownEntry), m_shownIsNineHourKind(shownIsNineHourKind),
-      m_defaultEntry(clampEntry(CeeDbl(defaultsItem(defaults, 19))))
+      m_defaultEntry(ClampEntry(CeeDbl(DefaultsItem(defaults, 19))))
 {
 }
 
@@ -124,7 +124,7 @@ int AfterCalculationPass::hoursFor(bool nineHourKind, int16_t compressorTime) co
         entry = kNineHoursEntry;
     else if (m_shownIsNineHourKind)
         // The shown chamber's forced hours are its own; this one keeps its hours.
-        entry = compressorTime == 0 ? m_defaultEntry : clampEntry(kHoursEntries - compressorTime);
+        entry = compressorTime == 0 ? m_defaultEntry : ClampEntry(kHoursEntries - compressorTime);
     return HoursOfEntry(entry);
 }
 

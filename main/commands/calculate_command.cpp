@@ -22,7 +22,7 @@ namespace {
 
 // The box of the data form where a stopped calculation can be mended, by
 // what stopped it.
-QWidget *boxForStop(FrmData &form, CalculationResult::Cause cause)
+QWidget *BoxForStop(FrmData &form, CalculationResult::Cause cause)
 {
     using Cause = CalculationResult::Cause;
     switch (cause) {
@@ -49,7 +49,7 @@ QWidget *boxForStop(FrmData &form, CalculationResult::Cause cause)
     return form.Txt11;
 }
 
-void restoreBanner(FrmData &form)
+void RestoreBanner(FrmData &form)
 {
     if (form.LblWait)
         form.LblWait->hide();
@@ -90,7 +90,7 @@ void CalculateAllChambers()
     // with its outputs, so that a kill leaves every record old or every one new.
     const CalculationResult result = CalculateAllChambersCore(AfterCalculation::AsResultsFormOpens);
     if (!result.ok) {
-        restoreBanner(*form);
+        RestoreBanner(*form);
         s.LoadsCalculated = kFalse;
         if (result.status == CalculationResult::Status::NoStudy)
             return;
@@ -103,7 +103,7 @@ void CalculateAllChambers()
             result.chamber != s.CurrentChamber)
             PutStoredChamberOnForm(*form, result.chamber);
         if (result.chamber >= 1) {
-            if (QWidget *box = boxForStop(*form, result.cause))
+            if (QWidget *box = BoxForStop(*form, result.cause))
                 box->setFocus();
         }
         return;
@@ -113,7 +113,7 @@ void CalculateAllChambers()
     // Calculate builds no form at the click. A journal of the calculation
     // that stays keeps it closed (told): the data form stays as it was.
     if (!LoadResultsForm())
-        restoreBanner(*form);
+        RestoreBanner(*form);
 }
 
 } // namespace kv

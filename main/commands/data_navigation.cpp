@@ -38,7 +38,7 @@ enum class Stored { Yes, Discarded, Cancelled };
 // The packaging of a chamber not stored, which goes with it, cut from the
 // packaging file; a cut that fails is told, the records past the stored
 // chambers staying in the file.
-void trimPackagingOfUnstored()
+void TrimPackagingOfUnstored()
 {
     if (const IoStatus w = TrimPackagingFile(); !w)
         TellWriteFailed(QStringLiteral("The Packaging of the Chamber NOT STORED has NOT BEEN "
@@ -51,7 +51,7 @@ void trimPackagingOfUnstored()
 // Taking the record of a chamber that has none yet from the form also writes
 // its packaging and surrounding-temperature records; an unstored chamber keeps
 // neither, so its temperatures are asked for before it is stored.
-void recordOfUnstoredChamber(FrmData &form)
+void RecordOfUnstoredChamber(FrmData &form)
 {
     ProgramState &s = State();
     // Only the record is wanted: the companion records written on the way
@@ -59,7 +59,7 @@ void recordOfUnstoredChamber(FrmData &form)
     // The companions' own failures are passed over for the same reason.
     static_cast<void>(FormToChamberRecord(form));
     s.ChamberCount = CountChambers();
-    trimPackagingOfUnstored();
+    TrimPackagingOfUnstored();
     const AirTempsFile air = AirTempsWorkFile();
     if (air.count() > s.ChamberCount) {
         // A file that cannot be read is left as it is, never cut to nothing.
@@ -78,10 +78,10 @@ void recordOfUnstoredChamber(FrmData &form)
 
 // The new chamber on the form gets the defaults again and its snapshot from
 // them, so nothing of a discarded chamber stays behind.
-void refillWithDefaults(FrmData &form)
+void RefillWithDefaults(FrmData &form)
 {
     StartNewChamber(form);
-    recordOfUnstoredChamber(form);
+    RecordOfUnstoredChamber(form);
     SnapshotChamberFields();
     State().EventLock = kFalse;
 }
@@ -146,7 +146,7 @@ bool NewChamberTouched(FrmData &form)
 namespace {
 
 // The answer to the question about the new chamber, "YES", "NO" or "CANCEL".
-QString askAboutNewChamber(LeaveCommand command)
+QString AskAboutNewChamber(LeaveCommand command)
 {
     ProgramState &s = State();
     if (command == LeaveCommand::Last) {
@@ -167,7 +167,7 @@ QString askAboutNewChamber(LeaveCommand command)
 
 // Appends the new chamber on the form; its snapshot is then the stored record.
 // False when it could not be stored (the user has been told).
-bool appendNewChamber(FrmData &form)
+bool AppendNewChamber(FrmData &form)
 {
     if (!SaveCurrentChamber(form))
         return false;
@@ -181,7 +181,7 @@ bool appendNewChamber(FrmData &form)
 // asks first. A new chamber left incomplete is asked about when the user put
 // anything into it, and discarded when not. A chamber that cannot be
 // written stays on the form as typed (Cancelled).
-Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
+Stored StoreChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
 {
     ProgramState &s = State();
     s.ChamberCount = CountChambers();
@@ -189,7 +189,7 @@ Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
         return SaveCurrentChamber(form) ? Stored::Yes : Stored::Cancelled;
     bool store = check == LeaveCheck::Passed && command != LeaveCommand::Last;
     if (!store && (check == LeaveCheck::Passed || NewChamberTouched(form))) {
-        const QString answer = askAboutNewChamber(command);
+        const QString answer = AskAboutNewChamber(command);
         if (answer == QLatin1String("CANCEL"))
             return Stored::Cancelled;
         store = answer == QLatin1String("YES");
@@ -198,19 +198,19 @@ Stored storeChamberShown(FrmData &form, LeaveCommand command, LeaveCheck check)
             return Stored::Cancelled;
     }
     if (store)
-        return appendNewChamber(form) ? Stored::Yes : Stored::Cancelled;
+        return AppendNewChamber(form) ? Stored::Yes : Stored::Cancelled;
     // Not stored: any packaging made for it goes with it.
-    trimPackagingOfUnstored();
-    refillWithDefaults(form);
+    TrimPackagingOfUnstored();
+    RefillWithDefaults(form);
     return Stored::Discarded;
 }
 
-void endOnBound(FrmData &form)
+void EndOnBound(FrmData &form)
 {
     form.Txt11->setFocus();
 }
 
-void propagate(FrmData &form, LeaveCommand command)
+void Propagate(FrmData &form, LeaveCommand command)
 {
     if (form.ChkUpd && form.ChkUpd->isChecked()) {
         PropagateTemplateChanges();
@@ -219,7 +219,7 @@ void propagate(FrmData &form, LeaveCommand command)
     }
 }
 
-void moveAndShow(FrmData &form, LeaveCommand command, int target)
+void MoveAndShow(FrmData &form, LeaveCommand command, int target)
 {
     ProgramState &s = State();
     CommonState &c = Common();
@@ -247,7 +247,7 @@ void moveAndShow(FrmData &form, LeaveCommand command, int target)
     } else {
         // The new chamber after the last: the defaults, and a snapshot of them.
         s.CurrentChamber = target;
-        recordOfUnstoredChamber(form);
+        RecordOfUnstoredChamber(form);
         SnapshotChamberFields();
     }
     s.EventLock = kFalse;
@@ -256,7 +256,7 @@ void moveAndShow(FrmData &form, LeaveCommand command, int target)
     RefreshSimilarityIndicator();
 }
 
-void navigate(LeaveCommand command)
+void Navigate(LeaveCommand command)
 {
     FrmData *form = DataForm();
     if (!form)
@@ -265,7 +265,7 @@ void navigate(LeaveCommand command)
     const LeaveCheck check = RunLeaveChamberChecks(*form, command);
     if (check == LeaveCheck::Failed)
         return;
-    if (storeChamberShown(*form, command, check) == Stored::Cancelled)
+    if (StoreChamberShown(*form, command, check) == Stored::Cancelled)
         return;
 
     s.ChamberCount = CountChambers();
@@ -273,12 +273,12 @@ void navigate(LeaveCommand command)
     switch (command) {
     case LeaveCommand::First:
         if (s.CurrentChamber <= 1)
-            return endOnBound(*form);
+            return EndOnBound(*form);
         target = 1;
         break;
     case LeaveCommand::Prev:
         if (s.CurrentChamber <= 1)
-            return endOnBound(*form);
+            return EndOnBound(*form);
         target = s.CurrentChamber - 1;
         break;
     case LeaveCommand::Next:
@@ -286,7 +286,7 @@ void navigate(LeaveCommand command)
         break;
     case LeaveCommand::Last:
         if (s.CurrentChamber == s.ChamberCount || s.ChamberCount == 0)
-            return endOnBound(*form);
+            return EndOnBound(*form);
         target = s.ChamberCount;
         break;
     default:
@@ -295,8 +295,8 @@ void navigate(LeaveCommand command)
     // A target beyond the new chamber after the last does not exist.
     if (target > s.ChamberCount + 1)
         target = s.ChamberCount + 1;
-    propagate(*form, command);
-    moveAndShow(*form, command, target);
+    Propagate(*form, command);
+    MoveAndShow(*form, command, target);
 }
 
 } // namespace
@@ -348,22 +348,22 @@ void SaveStudyAsFromData()
 
 void FirstChamberData()
 {
-    navigate(LeaveCommand::First);
+    Navigate(LeaveCommand::First);
 }
 
 void PrevChamberData()
 {
-    navigate(LeaveCommand::Prev);
+    Navigate(LeaveCommand::Prev);
 }
 
 void NextChamberData()
 {
-    navigate(LeaveCommand::Next);
+    Navigate(LeaveCommand::Next);
 }
 
 void LastChamberData()
 {
-    navigate(LeaveCommand::Last);
+    Navigate(LeaveCommand::Last);
 }
 
 void GoToChamberData()
@@ -375,9 +375,9 @@ void GoToChamberData()
     const LeaveCheck check = RunLeaveChamberChecks(*form, LeaveCommand::GoTo);
     if (check == LeaveCheck::Failed)
         return;
-    if (storeChamberShown(*form, LeaveCommand::GoTo, check) == Stored::Cancelled)
+    if (StoreChamberShown(*form, LeaveCommand::GoTo, check) == Stored::Cancelled)
         return;
-    propagate(*form, LeaveCommand::GoTo);
+    Propagate(*form, LeaveCommand::GoTo);
     if (form->ChkUpd)
         form->ChkUpd->setChecked(false);
 

@@ -18,13 +18,13 @@ namespace kv {
 namespace {
 
 // The boxes checked for repeated decimal signs, in the order of checking.
-QList<QLineEdit *> decimalBoxes(FrmData &f)
+QList<QLineEdit *> DecimalBoxes(FrmData &f)
 {
     return {f.Txt21, f.Txt22, f.Txt31, f.Txt32, f.Txt51, f.Txt52, f.Txt53,
             f.Txt54, f.Txt55, f.Txt56, f.Txt61, f.Txt62, f.Txt71, f.Txt81};
 }
 
-QLineEdit *boxOfField(FrmData &f, int fieldId)
+QLineEdit *BoxOfField(FrmData &f, int fieldId)
 {
     switch (fieldId) {
     case 1:
@@ -54,7 +54,7 @@ QLineEdit *boxOfField(FrmData &f, int fieldId)
     }
 }
 
-bool checksAgainAfterDialog(LeaveCommand c)
+bool ChecksAgainAfterDialog(LeaveCommand c)
 {
     return c == LeaveCommand::First || c == LeaveCommand::Prev || c == LeaveCommand::GoTo;
 }
@@ -103,7 +103,7 @@ bool MeanTempSetOrAsked(FrmData &form, LeaveCommand command)
     MsgBox(MeanTempPrompt(command), vbCritical, QStringLiteral("...!! ATTENTION !!..."));
     form.CmdMean->setFocus();
     form.CmdMean->click();
-    if (!checksAgainAfterDialog(command)) {
+    if (!ChecksAgainAfterDialog(command)) {
         c.AbortFlag = 0;
         return false;
     }
@@ -119,7 +119,7 @@ LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command)
     ProgramState &s = State();
     c.AbortFlag = 0;
 
-    for (QLineEdit *box : decimalBoxes(form)) {
+    for (QLineEdit *box : DecimalBoxes(form)) {
         CheckForDots(box->text());
         if (c.AbortFlag != 0) {
             c.AbortFlag = 0;
@@ -171,7 +171,7 @@ LeaveCheck RunLeaveChamberChecks(FrmData &form, LeaveCommand command)
     if (c.AbortFlag == 0)
         return LeaveCheck::Passed;
     MessagesMissingData();
-    if (QLineEdit *box = boxOfField(form, s.FieldId))
+    if (QLineEdit *box = BoxOfField(form, s.FieldId))
         box->setFocus();
     c.AbortFlag = 0;
     if (command == LeaveCommand::Next)

@@ -14,7 +14,7 @@ namespace {
 
 enum class Move { First, Prev, Next, Last };
 
-void moveResults(Move move)
+void MoveResults(Move move)
 {
     ProgramState &s = State();
     FrmReslt *form = ResultsForm();
@@ -60,22 +60,22 @@ void moveResults(Move move)
 
 void FirstChamberResults()
 {
-    moveResults(Move::First);
+    MoveResults(Move::First);
 }
 
 void PrevChamberResults()
 {
-    moveResults(Move::Prev);
+    MoveResults(Move::Prev);
 }
 
 void NextChamberResults()
 {
-    moveResults(Move::Next);
+    MoveResults(Move::Next);
 }
 
 void LastChamberResults()
 {
-    moveResults(Move::Last);
+    MoveResults(Move::Last);
 }
 
 void GoToChamberResults()

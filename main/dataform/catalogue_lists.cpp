@@ -33,7 +33,7 @@ constexpr int kHighestEnteringAir = 40;
 
 // Sets a list position as a user choice would (its click runs); a position
 // outside the list leaves no selection.
-void choose(QComboBox *c, int position)
+void Choose(QComboBox *c, int position)
 {
     if (position < 0 || position >= c->count())
         position = -1;
@@ -42,7 +42,7 @@ void choose(QComboBox *c, int position)
 
 // The sorted list keeps itself in order, A to Z without regard to case;
 // equal names keep the order they were added in.
-void addSorted(QComboBox *c, const QString &text)
+void AddSorted(QComboBox *c, const QString &text)
 {
     int lo = 0;
     int hi = c->count();
@@ -56,14 +56,14 @@ void addSorted(QComboBox *c, const QString &text)
     c->insertItem(lo, text);
 }
 
-QString padded(const QString &name, int width)
+QString Padded(const QString &name, int width)
 {
     return name.leftJustified(width, QLatin1Char(' '), true);
 }
 
 // The values of a short list: the editor's own list when the file is
 // missing, none when it cannot be read (noted in `unread`).
-QStringList shortList(const QString &path, const QStringList &fallback, QStringList &unread)
+QStringList ShortList(const QString &path, const QStringList &fallback, QStringList &unread)
 {
     const Result<QStringList> values = ReadFileValues(path);
     if (values)
@@ -76,7 +76,7 @@ QStringList shortList(const QString &path, const QStringList &fallback, QStringL
 
 // The lines of a catalogue: none when missing, or when it cannot be read
 // (noted in `unread`).
-QByteArray catalogueBytes(const QString &path, QStringList &unread)
+QByteArray CatalogueBytes(const QString &path, QStringList &unread)
 {
     const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
     if (!bytes && bytes.error() != IoError::Missing)
@@ -85,7 +85,7 @@ QByteArray catalogueBytes(const QString &path, QStringList &unread)
 }
 
 // Tells the list files that cannot be read, and what it means.
-void tellUnreadLists(const QStringList &why)
+void TellUnreadLists(const QStringList &why)
 {
     if (why.isEmpty())
         return;
@@ -134,12 +134,12 @@ void FillCatalogueLists(FrmData &form)
             if (unread.size() > before)
                 form.UnreadCatalogues.append(file);
         };
-        for (const QString &v : shortList(FluctFilePath(), DefaultFluctList(), unread))
+        for (const QString &v : ShortList(FluctFilePath(), DefaultFluctList(), unread))
             form.Cmb21->addItem(v);
         note(QStringLiteral("FLUCT.CMB"), 0);
 
         qsizetype before = unread.size();
-        const QList<WallEntry> walls = DecodeWallCatalogue(catalogueBytes(WallsFilePath(), unread));
+        const QList<WallEntry> walls = DecodeWallCatalogue(CatalogueBytes(WallsFilePath(), unread));
         note(QStringLiteral("WALLS.CMB"), before);
         for (const WallEntry &w : walls) {
             form.Cmb41->addItem(w.Name);
@@ -150,23 +150,23 @@ void FillCatalogueLists(FrmData &form)
 
         before = unread.size();
         for (const InsulationEntry &i :
-             DecodeInsulationCatalogue(catalogueBytes(InsulationFilePath(), unread)))
+             DecodeInsulationCatalogue(CatalogueBytes(InsulationFilePath(), unread)))
             form.Cmb42->addItem(i.Name);
         note(QStringLiteral("INSUL.CMB"), before);
 
         form.Cmb44->setEditText(QString());
         before = unread.size();
-        for (const QString &v : shortList(InsMMFilePath(), DefaultInsMMList(), unread))
+        for (const QString &v : ShortList(InsMMFilePath(), DefaultInsMMList(), unread))
             form.Cmb44->addItem(v);
         note(QStringLiteral("INSMM.CMB"), before);
-        tellUnreadLists(unread);
+        TellUnreadLists(unread);
 
         // Without a catalogue (missing, or there but unreadable) the lists
         // stay empty; showing the chamber tells the user which it is.
         for (const ProductRecord &p : ProductsCatalogue::Current().readAll()) {
-            const QString name = padded(p.ProdName, kProductNameWidth);
+            const QString name = Padded(p.ProdName, kProductNameWidth);
             form.Cmb61->addItem(name);
-            addSorted(form.Cmb61S, name);
+            AddSorted(form.Cmb61S, name);
         }
         for (QComboBox *c : lists) {
             c->setCurrentIndex(-1);
@@ -192,27 +192,27 @@ void FillCatalogueLists(FrmData &form)
         return static_cast<float>(CeeDbl(t)) == rec.Fluctuat;
     });
     if (fluct >= 0)
-        choose(form.Cmb21, fluct);
+        Choose(form.Cmb21, fluct);
     const QString wallKind = rec.WallKind.trimmed();
     const int wall = lastMatch(form.Cmb41, [&](const QString &t) { return t == wallKind; });
     if (wall >= 0) {
         form.ShowingStoredWall = true;
-        choose(form.Cmb41, wall);
+        Choose(form.Cmb41, wall);
         form.ShowingStoredWall = false;
-        choose(form.Cmb43, wall);
+        Choose(form.Cmb43, wall);
     }
     const QString insulation = rec.Insulation.trimmed();
     const int ins = lastMatch(form.Cmb42, [&](const QString &t) { return t == insulation; });
     if (ins >= 0)
-        choose(form.Cmb42, ins);
+        Choose(form.Cmb42, ins);
     const int mm = lastMatch(
         form.Cmb44, [&](const QString &t) { return static_cast<float>(CeeDbl(t)) == rec.InsulMM; });
     if (mm >= 0)
-        choose(form.Cmb44, mm);
+        Choose(form.Cmb44, mm);
     const QString prod = rec.ProdName.trimmed();
     const int p = lastMatch(form.Cmb61, [&](const QString &t) { return t.trimmed() == prod; });
     if (p >= 0)
-        choose(form.Cmb61, p);
+        Choose(form.Cmb61, p);
 }
 
 int EnteringAirPosition(double t, bool &whole)
@@ -303,7 +303,7 @@ void WallKindRule(FrmData &form)
             names.append(form.Cmb42->itemText(i));
         const int insulation = PanelInsulationIndex(names);
         if (insulation >= 0) {
-            choose(form.Cmb42, insulation);
+            Choose(form.Cmb42, insulation);
             form.Cmb42->setEnabled(false);
         } else {
             form.Cmb42->setEnabled(true);
@@ -311,13 +311,13 @@ void WallKindRule(FrmData &form)
                 MsgBox(PanelInsulationMissingText(), vbOKOnly | vbExclamation,
                        QStringLiteral("!!  ATTENTION  !!"));
         }
-        choose(form.Cmb44, PanelInsulationPosition(k));
+        Choose(form.Cmb44, PanelInsulationPosition(k));
         form.Cmb44->setEnabled(false);
     } else {
         form.Cmb42->setEnabled(true);
         form.Cmb44->setEnabled(true);
     }
-    choose(form.Cmb43, p);
+    Choose(form.Cmb43, p);
 }
 
 } // namespace kv

@@ -23,7 +23,7 @@ namespace {
 
 // A list position of the defaults; an empty, unreadable or too large one
 // leaves the list without a selection.
-void choose(QComboBox *c, std::optional<int> position)
+void Choose(QComboBox *c, std::optional<int> position)
 {
     int p = position.value_or(-1);
     if (p < 0 || p >= c->count())
@@ -33,7 +33,7 @@ void choose(QComboBox *c, std::optional<int> position)
 
 // The catalogue humidity of the default product as the defaults show it:
 // "." as decimal point, a leading blank when not negative.
-QString defaultHumidityText(float rh)
+QString DefaultHumidityText(float rh)
 {
     if (!IsGiven(rh))
         rh = 90.0f; // the catalogue gives none
@@ -82,7 +82,7 @@ void ApplyDefaults(FrmData &form)
     form.Txt11->clear();
     form.Txt21->setText(number(1));
     form.Txt22->setText(number(2));
-    choose(form.Cmb21, static_cast<int>(std::nearbyint(CeeDbl(item(3)))));
+    Choose(form.Cmb21, static_cast<int>(std::nearbyint(CeeDbl(item(3)))));
     form.Txt31->clear();
     form.Txt32->clear();
     form.Txt33->clear();
@@ -100,10 +100,10 @@ void ApplyDefaults(FrmData &form)
     form.Txt81->setText(number(16));
     form.LblRH->clear();
     ForgetUnlistedEntries(form);
-    choose(form.Cmb41, DefaultsListPosition(item(10)));
-    choose(form.Cmb42, DefaultsListPosition(item(13)));
-    choose(form.Cmb43, DefaultsListPosition(item(11)));
-    choose(form.Cmb44, DefaultsListPosition(item(15)));
+    Choose(form.Cmb41, DefaultsListPosition(item(10)));
+    Choose(form.Cmb42, DefaultsListPosition(item(13)));
+    Choose(form.Cmb43, DefaultsListPosition(item(11)));
+    Choose(form.Cmb44, DefaultsListPosition(item(15)));
     // A default wall or insulation whose catalogue line is gone (the walls
     // editor marks it so) is said, not replaced by another line.
     QStringList gone;
@@ -121,10 +121,10 @@ void ApplyDefaults(FrmData &form)
         if (read && !form.UnreadCatalogues.contains(QLatin1String(l.file)) &&
             DefaultsEntryMissing(item(l.item), l.list->count()))
             gone.append(DefaultsGoneLine(QLatin1String(l.what), QLatin1String(l.file)));
-    choose(form.Cmb61, 0);
+    Choose(form.Cmb61, 0);
 
     if (const auto p = FindCatalogueProduct(form.Cmb61->currentText()))
-        form.LblRH->setText(defaultHumidityText(p->FREStorageRH));
+        form.LblRH->setText(DefaultHumidityText(p->FREStorageRH));
 
     for (QLineEdit *b : {form.Txt61, form.Txt62, form.Txt81}) {
         b->setEnabled(true);

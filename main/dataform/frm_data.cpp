@@ -38,10 +38,10 @@ namespace {
 
 FrmData *g_form = nullptr;
 
-QLabel *caption(QWidget *parent, const char *name, const QString &text)
+QLabel *Caption(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = named(new QLabel(text, parent), name);
-    // The caption of the box in focus gets a frame; keep the room for it.
+    // The Caption of the box in focus gets a Frame; keep the room for it.
     FrameCaption(l, false);
     return l;
 }
@@ -54,7 +54,7 @@ QLineEdit *box(QWidget *parent, const char *name, int chars = 10)
     return e;
 }
 
-QComboBox *list(QWidget *parent, const char *name, bool typing)
+QComboBox *List(QWidget *parent, const char *name, bool typing)
 {
     auto *c = named(new QComboBox(parent), name);
     c->setEditable(typing);
@@ -65,7 +65,7 @@ QComboBox *list(QWidget *parent, const char *name, bool typing)
     return c;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &tip)
+QPushButton *Button(QWidget *parent, const char *name, const QString &text, const QString &tip)
 {
     auto *b = named(new QPushButton(text, parent), name);
     b->setToolTip(tip);
@@ -73,8 +73,8 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, cons
     return b;
 }
 
-// A label + field row of a frame's grid.
-void row(QGridLayout *g, int r, QLabel *label, QWidget *field, QWidget *extra = nullptr)
+// A label + field Row of a Frame's grid.
+void Row(QGridLayout *g, int r, QLabel *label, QWidget *field, QWidget *extra = nullptr)
 {
     g->addWidget(label, r, 0);
     g->addWidget(field, r, 1);
@@ -82,7 +82,7 @@ void row(QGridLayout *g, int r, QLabel *label, QWidget *field, QWidget *extra = 
         g->addWidget(extra, r, 2);
 }
 
-QGroupBox *frame(QWidget *parent, const char *name, const QString &title)
+QGroupBox *Frame(QWidget *parent, const char *name, const QString &title)
 {
     auto *f = named(new QGroupBox(title, parent), name);
     return f;
@@ -100,7 +100,7 @@ void FrameCaption(QLabel *label, bool framed)
     if (IsCaptionFramed(label) == framed && label->margin() == (framed ? 0 : 1))
         return;
     // A framed label indents its text by default; the one-pixel margin
-    // stands for the line of the frame.
+    // stands for the line of the Frame.
     label->setIndent(0);
     label->setFrameStyle(framed ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     label->setLineWidth(1);
@@ -159,34 +159,34 @@ void FrmData::buildControls()
     outer->setMenuBar(MenuBar);
 
     // Identification: title across the form, chamber number, name, similarity.
-    Frame1 = frame(this, "Frame1", QStringLiteral("Project and Chamber"));
+    Frame1 = Frame(this, "Frame1", QStringLiteral("Project and Chamber"));
     {
         auto *g = new QGridLayout(Frame1);
-        LblTitle = caption(Frame1, "LblTitle", QStringLiteral("Project Title : "));
+        LblTitle = Caption(Frame1, "LblTitle", QStringLiteral("Project Title : "));
         Txt100 = box(Frame1, "Txt100", 20);
         Txt100->setText(QStringLiteral("SUBJECT - TITLE OF CURRENT PROJECT"));
         Txt100->setAlignment(Qt::AlignCenter);
         QFont f = Txt100->font();
         f.setBold(true);
         Txt100->setFont(f);
-        LblNo = caption(Frame1, "LblNo", QStringLiteral("Chamber No : "));
+        LblNo = Caption(Frame1, "LblNo", QStringLiteral("Chamber No : "));
         LblSpaceNo = named(new QLabel(QStringLiteral("1"), Frame1), "LblSpaceNo");
         LblSpaceNo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         LblSpaceNo->setMinimumWidth(48);
         LblSpaceNo->setAlignment(Qt::AlignCenter);
         LblSpaceNo->setFont(f);
-        LblTot = caption(Frame1, "LblTot", QStringLiteral("Chambers Stored : "));
+        LblTot = Caption(Frame1, "LblTot", QStringLiteral("Chambers Stored : "));
         Lbl_TOTD = named(new QLabel(Frame1), "Lbl_TOTD");
         Lbl_TOTD->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         Lbl_TOTD->setMinimumWidth(48);
         Lbl_TOTD->setAlignment(Qt::AlignCenter);
-        Lbl1 = caption(Frame1, "Lbl1", QStringLiteral("Chamber's Name : "));
+        Lbl1 = Caption(Frame1, "Lbl1", QStringLiteral("Chamber's Name : "));
         Txt11 = box(Frame1, "Txt11", 14);
         ChkUpd =
             named(new QCheckBox(QStringLiteral("UPDATE Similar Chambers too"), Frame1), "ChkUpd");
         ChkUpd->setAutoFillBackground(true);
         ChkUpd->hide();
-        Command1 = button(Frame1, "Command1", QStringLiteral("Similar to ..."),
+        Command1 = Button(Frame1, "Command1", QStringLiteral("Similar to ..."),
                           QStringLiteral(" Cold Store Similar to ..."));
         g->addWidget(LblTitle, 0, 0);
         g->addWidget(Txt100, 0, 1, 1, 5);
@@ -205,76 +205,76 @@ void FrmData::buildControls()
         g->setColumnStretch(3, 1);
     }
 
-    Frame2 = frame(this, "Frame2", QStringLiteral("Ambient Air"));
+    Frame2 = Frame(this, "Frame2", QStringLiteral("Ambient Air"));
     {
         auto *g = new QGridLayout(Frame2);
-        Lbl2 = caption(Frame2, "Lbl2", QStringLiteral("Maximum Ambient Temperature, [°C] :"));
+        Lbl2 = Caption(Frame2, "Lbl2", QStringLiteral("Maximum Ambient Temperature, [°C] :"));
         Txt21 = box(Frame2, "Txt21", 7);
-        Lbl3 = caption(Frame2, "Lbl3", QStringLiteral("Relative Humidity,  % :"));
+        Lbl3 = Caption(Frame2, "Lbl3", QStringLiteral("Relative Humidity,  % :"));
         Txt22 = box(Frame2, "Txt22", 7);
-        Lbl4 = caption(Frame2, "Lbl4", QStringLiteral("Daily Temperaure Fluctuation, [°C] :"));
-        Cmb21 = list(Frame2, "Cmb21", false);
-        row(g, 0, Lbl2, Txt21);
-        row(g, 1, Lbl3, Txt22);
-        row(g, 2, Lbl4, Cmb21);
+        Lbl4 = Caption(Frame2, "Lbl4", QStringLiteral("Daily Temperaure Fluctuation, [°C] :"));
+        Cmb21 = List(Frame2, "Cmb21", false);
+        Row(g, 0, Lbl2, Txt21);
+        Row(g, 1, Lbl3, Txt22);
+        Row(g, 2, Lbl4, Cmb21);
         g->setColumnStretch(1, 1);
     }
 
     // The surroundings follow the dimensions they are weighted by.
-    Frame3 = frame(this, "Frame3", QStringLiteral("Dimensions and Surroundings"));
+    Frame3 = Frame(this, "Frame3", QStringLiteral("Dimensions and Surroundings"));
     {
         auto *g = new QGridLayout(Frame3);
-        Lbl5 = caption(Frame3, "Lbl5", QStringLiteral("Mean Width, in [m]  :"));
+        Lbl5 = Caption(Frame3, "Lbl5", QStringLiteral("Mean Width, in [m]  :"));
         Txt31 = box(Frame3, "Txt31", 7);
-        Lbl6 = caption(Frame3, "Lbl6", QStringLiteral("Mean Depth, in [m] :"));
+        Lbl6 = Caption(Frame3, "Lbl6", QStringLiteral("Mean Depth, in [m] :"));
         Txt32 = box(Frame3, "Txt32", 7);
-        Lbl7 = caption(Frame3, "Lbl7", QStringLiteral("Mean Height, in [m]  :"));
+        Lbl7 = Caption(Frame3, "Lbl7", QStringLiteral("Mean Height, in [m]  :"));
         Txt33 = box(Frame3, "Txt33", 7);
-        LblArea = caption(Frame3, "LblArea", QStringLiteral("Floor Area, in [m²] :"));
+        LblArea = Caption(Frame3, "LblArea", QStringLiteral("Floor Area, in [m²] :"));
         TxtArea = box(Frame3, "TxtArea", 7);
         TxtArea->setReadOnly(true);
         TxtArea->setFocusPolicy(Qt::NoFocus);
-        LblMean = caption(Frame3, "LblMean", QStringLiteral("Mean Temperature Around, [°C] :"));
+        LblMean = Caption(Frame3, "LblMean", QStringLiteral("Mean Temperature Around, [°C] :"));
         TxtMean = box(Frame3, "TxtMean", 7);
         TxtMean->setReadOnly(true);
         TxtMean->setFocusPolicy(Qt::ClickFocus); // shown, not typed: Tab passes it
-        CmdMean = button(Frame3, "CmdMean", QStringLiteral("Surroundings ..."),
+        CmdMean = Button(Frame3, "CmdMean", QStringLiteral("Surroundings ..."),
                          QStringLiteral(" Calculation of \"Mean\" Temperature Around the Cold "
                                         "Store "));
-        row(g, 0, Lbl5, Txt31);
-        row(g, 1, Lbl6, Txt32);
-        row(g, 2, Lbl7, Txt33);
-        row(g, 3, LblArea, TxtArea);
-        row(g, 4, LblMean, TxtMean);
+        Row(g, 0, Lbl5, Txt31);
+        Row(g, 1, Lbl6, Txt32);
+        Row(g, 2, Lbl7, Txt33);
+        Row(g, 3, LblArea, TxtArea);
+        Row(g, 4, LblMean, TxtMean);
         g->addWidget(CmdMean, 5, 0, 1, 2, Qt::AlignRight);
         g->setColumnStretch(1, 1);
     }
 
-    Frame4 = frame(this, "Frame4", QStringLiteral("Walls and Insulation"));
+    Frame4 = Frame(this, "Frame4", QStringLiteral("Walls and Insulation"));
     {
         auto *g = new QGridLayout(Frame4);
-        Lbl8 = caption(Frame4, "Lbl8", QStringLiteral("Kind of Chamber's Walls : "));
-        Cmb41 = list(Frame4, "Cmb41", false);
+        Lbl8 = Caption(Frame4, "Lbl8", QStringLiteral("Kind of Chamber's Walls : "));
+        Cmb41 = List(Frame4, "Cmb41", false);
         Cmb41->setMinimumContentsLength(14);
-        Lbl10 = caption(Frame4, "Lbl10", QStringLiteral("Wall Thickness, [cm] :"));
-        Cmb43 = list(Frame4, "Cmb43", true);
+        Lbl10 = Caption(Frame4, "Lbl10", QStringLiteral("Wall Thickness, [cm] :"));
+        Cmb43 = List(Frame4, "Cmb43", true);
         Cmb43->setMinimumContentsLength(6);
-        Lbl9 = caption(Frame4, "Lbl9", QStringLiteral("Insulation Kind : "));
-        Cmb42 = list(Frame4, "Cmb42", false);
+        Lbl9 = Caption(Frame4, "Lbl9", QStringLiteral("Insulation Kind : "));
+        Cmb42 = List(Frame4, "Cmb42", false);
         Cmb42->setMinimumContentsLength(14);
-        Lbl11 = caption(Frame4, "Lbl11", QStringLiteral("Insulation Thickness, [mm] :"));
-        Cmb44 = list(Frame4, "Cmb44", true);
+        Lbl11 = Caption(Frame4, "Lbl11", QStringLiteral("Insulation Thickness, [mm] :"));
+        Cmb44 = List(Frame4, "Cmb44", true);
         Cmb44->setMinimumContentsLength(6);
-        CmdForced_k = button(Frame4, "CmdForced_k", QString(),
+        CmdForced_k = Button(Frame4, "CmdForced_k", QString(),
                              QStringLiteral(" Enter a Coefficient < k > different than normal "));
         CmdForced_k->setMinimumWidth(70);
-        auto *lblK = caption(Frame4, "LblForced_k", QStringLiteral("Forced < k > :"));
-        CmdWallIns = button(Frame4, "CmdWallIns", QStringLiteral("Walls && Insulation ..."),
+        auto *lblK = Caption(Frame4, "LblForced_k", QStringLiteral("Forced < k > :"));
+        CmdWallIns = Button(Frame4, "CmdWallIns", QStringLiteral("Walls && Insulation ..."),
                             QStringLiteral(" Changing/Adding Kinds of Walls & Insulation "));
-        row(g, 0, Lbl8, Cmb41);
-        row(g, 1, Lbl9, Cmb42);
-        row(g, 2, Lbl10, Cmb43);
-        row(g, 3, Lbl11, Cmb44);
+        Row(g, 0, Lbl8, Cmb41);
+        Row(g, 1, Lbl9, Cmb42);
+        Row(g, 2, Lbl10, Cmb43);
+        Row(g, 3, Lbl11, Cmb44);
         auto *k = new QHBoxLayout;
         k->addWidget(lblK);
         k->addWidget(CmdForced_k);
@@ -284,29 +284,29 @@ void FrmData::buildControls()
         g->setColumnStretch(1, 1);
     }
 
-    Frame5 = frame(this, "Frame5", QStringLiteral("People, Lights and Appliances"));
+    Frame5 = Frame(this, "Frame5", QStringLiteral("People, Lights and Appliances"));
     {
         auto *g = new QGridLayout(Frame5);
-        Lbl12 = caption(Frame5, "Lbl12", QStringLiteral("Number of People in Cold Room : "));
+        Lbl12 = Caption(Frame5, "Lbl12", QStringLiteral("Number of People in Cold Room : "));
         Txt51 = box(Frame5, "Txt51", 6);
-        Lbl13 = caption(Frame5, "Lbl13", QStringLiteral("Daily Presence of People, [Hours] : "));
+        Lbl13 = Caption(Frame5, "Lbl13", QStringLiteral("Daily Presence of People, [Hours] : "));
         Txt54 = box(Frame5, "Txt54", 6);
-        Lbl14 = caption(Frame5, "Lbl14", QStringLiteral("Power of Lights , in [Watts] : "));
+        Lbl14 = Caption(Frame5, "Lbl14", QStringLiteral("Power of Lights , in [Watts] : "));
         Txt52 = box(Frame5, "Txt52", 6);
-        Lbl15 = caption(Frame5, "Lbl15", QStringLiteral("Operation Time (Daily), [Hours] : "));
+        Lbl15 = Caption(Frame5, "Lbl15", QStringLiteral("Operation Time (Daily), [Hours] : "));
         Txt55 = box(Frame5, "Txt55", 6);
-        Lbl16 = caption(Frame5, "Lbl16", QStringLiteral("Appliances Power,  in [Watts] : "));
+        Lbl16 = Caption(Frame5, "Lbl16", QStringLiteral("Appliances Power,  in [Watts] : "));
         Txt53 = box(Frame5, "Txt53", 6);
-        Lbl17 = caption(Frame5, "Lbl17", QStringLiteral("Operation Time (Daily), [Hours] : "));
+        Lbl17 = Caption(Frame5, "Lbl17", QStringLiteral("Operation Time (Daily), [Hours] : "));
         Txt56 = box(Frame5, "Txt56", 6);
-        CmdOtherThanDef = button(Frame5, "CmdOtherThanDef", QStringLiteral("Load per Person ..."),
+        CmdOtherThanDef = Button(Frame5, "CmdOtherThanDef", QStringLiteral("Load per Person ..."),
                                  QStringLiteral(" SELECTION OF PEOPLES' LOAD  "));
-        row(g, 0, Lbl12, Txt51);
-        row(g, 1, Lbl13, Txt54);
-        row(g, 2, Lbl14, Txt52);
-        row(g, 3, Lbl15, Txt55);
-        row(g, 4, Lbl16, Txt53);
-        row(g, 5, Lbl17, Txt56);
+        Row(g, 0, Lbl12, Txt51);
+        Row(g, 1, Lbl13, Txt54);
+        Row(g, 2, Lbl14, Txt52);
+        Row(g, 3, Lbl15, Txt55);
+        Row(g, 4, Lbl16, Txt53);
+        Row(g, 5, Lbl17, Txt56);
         g->addWidget(CmdOtherThanDef, 6, 0, 1, 2, Qt::AlignRight);
         g->setColumnStretch(1, 1);
         // The hours boxes take two characters: "0.5" would be cut to "0.".
@@ -315,25 +315,25 @@ void FrmData::buildControls()
     }
 
     // The air the door lets in comes in with the product.
-    Frame6 = frame(this, "Frame6", QStringLiteral("Entering Air and Product"));
+    Frame6 = Frame(this, "Frame6", QStringLiteral("Entering Air and Product"));
     {
         auto *g = new QGridLayout(Frame6);
-        LblTin = caption(Frame6, "LblTin", QStringLiteral("Entering Air Temperature, [°C] :"));
-        CboTin = list(Frame6, "CboTin", false);
-        Lbl19 = caption(Frame6, "Lbl19", QStringLiteral("Product Name : "));
-        Cmb61 = list(Frame6, "Cmb61", false);
+        LblTin = Caption(Frame6, "LblTin", QStringLiteral("Entering Air Temperature, [°C] :"));
+        CboTin = List(Frame6, "CboTin", false);
+        Lbl19 = Caption(Frame6, "Lbl19", QStringLiteral("Product Name : "));
+        Cmb61 = List(Frame6, "Cmb61", false);
         Cmb61->setMinimumContentsLength(12);
-        Cmb61S = list(Frame6, "Cmb61S", true);
+        Cmb61S = List(Frame6, "Cmb61S", true);
         Cmb61S->setMinimumContentsLength(12);
         Cmb61S->hide();
-        CmdSORT = button(Frame6, "CmdSORT", QStringLiteral("A-Z"),
+        CmdSORT = Button(Frame6, "CmdSORT", QStringLiteral("A-Z"),
                          QStringLiteral(" <Click>, for A-Z Sorting "));
-        Lbl20 = caption(Frame6, "Lbl20", QStringLiteral("Mean Daily Product Loading, in [Kg] : "));
+        Lbl20 = Caption(Frame6, "Lbl20", QStringLiteral("Mean Daily Product Loading, in [Kg] : "));
         Txt61 = box(Frame6, "Txt61", 8);
         Lbl21 =
-            caption(Frame6, "Lbl21", QStringLiteral("Product Entering Temperature, in [°C] : "));
+            Caption(Frame6, "Lbl21", QStringLiteral("Product Entering Temperature, in [°C] : "));
         Txt62 = box(Frame6, "Txt62", 8);
-        Cmd_Sysk = button(Frame6, "Cmd_Sysk", QStringLiteral("Packaging ..."),
+        Cmd_Sysk = Button(Frame6, "Cmd_Sysk", QStringLiteral("Packaging ..."),
                           QStringLiteral(" No Packaging Data -> Creation "));
         Shape_Sysk = named(new QFrame(Frame6), "Shape_Sysk");
         Shape_Sysk->setFixedSize(14, 14);
@@ -352,10 +352,10 @@ void FrmData::buildControls()
         names->addWidget(Cmb61, 1);
         names->addWidget(Cmb61S, 1);
         names->addWidget(CmdSORT);
-        row(g, 0, LblTin, CboTin);
+        Row(g, 0, LblTin, CboTin);
         g->addLayout(names, 1, 0, 1, 2);
-        row(g, 2, Lbl20, Txt61);
-        row(g, 3, Lbl21, Txt62);
+        Row(g, 2, Lbl20, Txt61);
+        Row(g, 3, Lbl21, Txt62);
         auto *pack = new QHBoxLayout;
         pack->addStretch();
         pack->addWidget(Shape_Sysk);
@@ -364,34 +364,34 @@ void FrmData::buildControls()
         g->setColumnStretch(1, 1);
     }
 
-    Frame7 = frame(this, "Frame7", QStringLiteral("Chamber Conditions and Cool-Down"));
+    Frame7 = Frame(this, "Frame7", QStringLiteral("Chamber Conditions and Cool-Down"));
     {
         auto *g = new QGridLayout(Frame7);
-        Lbl18 = caption(Frame7, "Lbl18", QStringLiteral("Cold Store Temperature,  in [°C] : "));
+        Lbl18 = Caption(Frame7, "Lbl18", QStringLiteral("Cold Store Temperature,  in [°C] : "));
         Txt71 = box(Frame7, "Txt71", 7);
-        Lbl23 = caption(Frame7, "Lbl23", QStringLiteral("Cold Store Relative Humidity, % : "));
+        Lbl23 = Caption(Frame7, "Lbl23", QStringLiteral("Cold Store Relative Humidity, % : "));
         LblRH = named(new QLabel(Frame7), "LblRH");
         LblRH->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         LblRH->setMinimumWidth(Txt71->minimumWidth());
         // The cool-down time goes with the chamber temperature it cools to.
         Lbl22 =
-            caption(Frame7, "Lbl22", QStringLiteral("Time to Cool Down the Product,  in [h] : "));
+            Caption(Frame7, "Lbl22", QStringLiteral("Time to Cool Down the Product,  in [h] : "));
         Txt81 = box(Frame7, "Txt81", 7);
         Txt81->setToolTip(QStringLiteral(" Whole hours, 1 to 24 (two characters) "));
-        row(g, 0, Lbl18, Txt71);
-        row(g, 1, Lbl23, LblRH);
-        row(g, 2, Lbl22, Txt81);
+        Row(g, 0, Lbl18, Txt71);
+        Row(g, 1, Lbl23, LblRH);
+        Row(g, 2, Lbl22, Txt81);
         g->setColumnStretch(1, 1);
     }
 
-    Frame8 = frame(this, "Frame8", QStringLiteral("COLD STORE's KIND of USE"));
+    Frame8 = Frame(this, "Frame8", QStringLiteral("COLD STORE's KIND of USE"));
     {
         auto *h = new QHBoxLayout(Frame8);
-        Lbl91 = caption(Frame8, "Lbl91", QStringLiteral("HEAVY Use : "));
+        Lbl91 = Caption(Frame8, "Lbl91", QStringLiteral("HEAVY Use : "));
         Opt91 = named(new QRadioButton(Frame8), "Opt91");
-        Lbl92 = caption(Frame8, "Lbl92", QStringLiteral("MEDIUM Use : "));
+        Lbl92 = Caption(Frame8, "Lbl92", QStringLiteral("MEDIUM Use : "));
         Opt92 = named(new QRadioButton(Frame8), "Opt92");
-        Lbl93 = caption(Frame8, "Lbl93", QStringLiteral("LIGHT Use : "));
+        Lbl93 = Caption(Frame8, "Lbl93", QStringLiteral("LIGHT Use : "));
         Opt93 = named(new QRadioButton(Frame8), "Opt93");
         for (auto [l, o] : {std::pair{Lbl91, Opt91}, {Lbl92, Opt92}, {Lbl93, Opt93}}) {
             h->addWidget(l);
@@ -401,16 +401,16 @@ void FrmData::buildControls()
         h->addStretch();
     }
 
-    Frame9 = frame(this, "Frame9", QStringLiteral("Defaults, Files and Toolbar"));
+    Frame9 = Frame(this, "Frame9", QStringLiteral("Defaults, Files and Toolbar"));
     {
         auto *h = new QHBoxLayout(Frame9);
-        CmdDefault = button(Frame9, "CmdDefault", QStringLiteral("Defaults ..."),
+        CmdDefault = Button(Frame9, "CmdDefault", QStringLiteral("Defaults ..."),
                             QStringLiteral(" Initial Data (Defaults) "));
-        CmdManual = button(Frame9, "CmdManual", QStringLiteral("Manual"),
+        CmdManual = Button(Frame9, "CmdManual", QStringLiteral("Manual"),
                            QStringLiteral(" Program's Manual "));
-        CmdFF = button(Frame9, "CmdFF", QStringLiteral("Studies Folder ..."),
+        CmdFF = Button(Frame9, "CmdFF", QStringLiteral("Studies Folder ..."),
                        QStringLiteral(" Change Folder of Studies Storage "));
-        CmdCopyFiles = button(Frame9, "CmdCopyFiles", QStringLiteral("Copy Studies ..."),
+        CmdCopyFiles = Button(Frame9, "CmdCopyFiles", QStringLiteral("Copy Studies ..."),
                               QStringLiteral(" Copy Studies in another Disk / USB Stick "));
         CmdFF->hide();
         CmdCopyFiles->hide();
@@ -428,7 +428,7 @@ void FrmData::buildControls()
         h->addWidget(Opt_ErgDn);
     }
 
-    Frame10 = frame(this, "Frame10", QString());
+    Frame10 = Frame(this, "Frame10", QString());
     {
         auto *h = new QHBoxLayout(Frame10);
         h->setContentsMargins(4, 4, 4, 4);
@@ -466,7 +466,7 @@ void FrmData::buildControls()
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    // The entering-air list: 5 to 40 degrees.
+    // The entering-air List: 5 to 40 degrees.
     FillEnteringAirList(*this);
 }
 
@@ -479,7 +479,7 @@ void FrmData::placeFrames(bool narrow)
     for (QVBoxLayout *column : m_columns) {
         g->removeItem(column);
         while (QLayoutItem *item = column->takeAt(0))
-            delete item; // the frame's place, not the frame
+            delete item; // the Frame's place, not the Frame
     }
     for (int c = 0; c < 3; ++c)
         g->setColumnStretch(c, 0);
@@ -582,7 +582,7 @@ void FrmData::wireHandlers()
         if (State().EventLock)
             CoolingTimeTyped = false;
     });
-    // Typing into the A-to-Z list; choosing an entry is no text change.
+    // Typing into the A-to-Z List; choosing an entry is no text change.
     connect(Cmb61S->lineEdit(), &QLineEdit::textEdited, this, [this] { Cmb61S_Change(); });
     for (QWidget *w : {static_cast<QWidget *>(Cmb21), static_cast<QWidget *>(Cmb61),
                        static_cast<QWidget *>(Cmb61S)})

@@ -24,7 +24,7 @@ constexpr int kBoxCount = 16;
 constexpr int kFluct = 16, kWall = 17, kInsulation = 18, kWallCm = 19, kInsulMm = 20;
 constexpr int kProduct = 21, kHumidity = 22, kFirstUse = 23;
 
-QList<QLineEdit *> boxesOf(FrmData &f)
+QList<QLineEdit *> BoxesOf(FrmData &f)
 {
     return {f.Txt11, f.Txt21, f.Txt22, f.Txt31, f.Txt32, f.Txt33, f.Txt51, f.Txt52,
             f.Txt53, f.Txt54, f.Txt55, f.Txt56, f.Txt61, f.Txt62, f.Txt71, f.Txt81};
@@ -56,12 +56,12 @@ struct TypedChamber
     }
 };
 
-TypedChamber noteTyped(FrmData &f)
+TypedChamber NoteTyped(FrmData &f)
 {
     TypedChamber t;
     t.start = State().NewChamberStart;
     t.now = NewChamberTexts(f);
-    for (QLineEdit *b : boxesOf(f))
+    for (QLineEdit *b : BoxesOf(f))
         t.boxes.append({b->text(), b->isEnabled(), BoxBackground(b)});
     t.wallCm = f.Cmb43->currentText();
     t.insulMm = f.Cmb44->currentText();
@@ -74,7 +74,7 @@ TypedChamber noteTyped(FrmData &f)
     return t;
 }
 
-int entryOf(const QComboBox *c, const QString &trimmed)
+int EntryOf(const QComboBox *c, const QString &trimmed)
 {
     for (int i = 0; i < c->count(); ++i)
         if (c->itemText(i).trimmed() == trimmed)
@@ -84,7 +84,7 @@ int entryOf(const QComboBox *c, const QString &trimmed)
 
 // A list whose entry is gone from its catalogue chooses none: it shows the
 // name greyed and says in its tooltip why, until an entry is chosen.
-void markGone(QComboBox *c, const QString &name, const QString &why)
+void MarkGone(QComboBox *c, const QString &name, const QString &why)
 {
     c->setCurrentIndex(-1);
     if (c->lineEdit()) {
@@ -104,15 +104,15 @@ void markGone(QComboBox *c, const QString &name, const QString &why)
     });
 }
 
-QString goneLine(const QString &what, const QString &name, const QString &file)
+QString GoneLine(const QString &what, const QString &name, const QString &file)
 {
     return QStringLiteral("... the ") + what + QStringLiteral(" < ") + name +
            QStringLiteral(" > is NO LONGER in ") + file + QStringLiteral(" ...");
 }
 
-void restoreBoxes(FrmData &f, const TypedChamber &t, bool looks)
+void RestoreBoxes(FrmData &f, const TypedChamber &t, bool looks)
 {
-    const QList<QLineEdit *> boxes = boxesOf(f);
+    const QList<QLineEdit *> boxes = BoxesOf(f);
     for (int i = 0; i < kBoxCount; ++i) {
         if (!t.touched(i) && !(looks && (i == 12 || i == 13 || i == 15)))
             continue;
@@ -132,7 +132,7 @@ void restoreBoxes(FrmData &f, const TypedChamber &t, bool looks)
 
 void ReloadKeepingTyped(FrmData &f, const std::function<void()> &reload)
 {
-    const TypedChamber t = noteTyped(f);
+    const TypedChamber t = NoteTyped(f);
     reload();
 
     ProgramState &s = State();
@@ -147,16 +147,16 @@ void ReloadKeepingTyped(FrmData &f, const std::function<void()> &reload)
             c->setCurrentIndex(-1);
             return;
         }
-        if (const int i = entryOf(c, name); i >= 0) {
+        if (const int i = EntryOf(c, name); i >= 0) {
             c->setCurrentIndex(i);
             return;
         }
-        const QString line = goneLine(what, name, file);
-        markGone(c, name, line);
+        const QString line = GoneLine(what, name, file);
+        MarkGone(c, name, line);
         gone.append(line);
     };
 
-    restoreBoxes(f, t, false);
+    RestoreBoxes(f, t, false);
     chooseAgain(f.Cmb21, kFluct, QStringLiteral("Daily Fluctuation"), QStringLiteral("FLUCT.CMB"));
     // The wall's own rule runs as for the user's choice; what it tells was
     // told when the wall was chosen.
@@ -168,7 +168,7 @@ void ReloadKeepingTyped(FrmData &f, const std::function<void()> &reload)
     if (t.touched(kWallCm) && f.Cmb43->currentText() != t.wallCm)
         f.Cmb43->setEditText(t.wallCm);
     if (t.touched(kInsulMm) && f.Cmb44->currentText() != t.insulMm) {
-        if (const int i = entryOf(f.Cmb44, t.insulMm.trimmed()); i >= 0)
+        if (const int i = EntryOf(f.Cmb44, t.insulMm.trimmed()); i >= 0)
             f.Cmb44->setCurrentIndex(i);
         else
             f.Cmb44->setEditText(t.insulMm);
@@ -178,24 +178,24 @@ void ReloadKeepingTyped(FrmData &f, const std::function<void()> &reload)
         // The product goes back as it was chosen: its boxes, their looks and
         // the humidity are the user's as they stand, without a second warning.
         const QString name = t.now.at(kProduct);
-        const int i = entryOf(f.Cmb61, name);
+        const int i = EntryOf(f.Cmb61, name);
         s.SuppressProductClick = kTrue;
         if (i >= 0) {
             f.Cmb61->setCurrentIndex(i);
-            f.Cmb61S->setCurrentIndex(entryOf(f.Cmb61S, name));
+            f.Cmb61S->setCurrentIndex(EntryOf(f.Cmb61S, name));
         } else if (!name.isEmpty()) {
             const QString line =
-                goneLine(QStringLiteral("Product"), name, QStringLiteral("PRODUCTS.PRD"));
-            markGone(f.Cmb61, name, line);
-            markGone(f.Cmb61S, name, line);
+                GoneLine(QStringLiteral("Product"), name, QStringLiteral("PRODUCTS.PRD"));
+            MarkGone(f.Cmb61, name, line);
+            MarkGone(f.Cmb61S, name, line);
             gone.append(line);
         }
         s.SuppressProductClick = kFalse;
-        restoreBoxes(f, t, true);
+        RestoreBoxes(f, t, true);
         if (t.touched(kHumidity))
             f.LblRH->setText(t.humidity);
     }
-    restoreBoxes(f, t, false);
+    RestoreBoxes(f, t, false);
 
     QRadioButton *const uses[] = {f.Opt91, f.Opt92, f.Opt93};
     if (t.touched(kFirstUse) || t.touched(kFirstUse + 1) || t.touched(kFirstUse + 2))

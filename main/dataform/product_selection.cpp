@@ -26,7 +26,7 @@ const QString kProklima = QStringLiteral("PROKLIMA");
 const QString kPreChamber = QStringLiteral("PRE-CHAMBER");
 const QString kLowTempAC = QStringLiteral("LOW TEMPERATURE AC");
 
-QString defaultCoolingTime()
+QString DefaultCoolingTime()
 {
     const auto items = ReadDefaults();
     if (!items || items->size() < 16)
@@ -96,7 +96,7 @@ void ProductChosen(FrmData &form, QComboBox &list)
         }
         // Only a box without the chamber's own time takes the default.
         if (!ownCoolingTime)
-            form.Txt81->setText(defaultCoolingTime());
+            form.Txt81->setText(DefaultCoolingTime());
     }
     if (preChamber) {
         form.Txt71->setText(QStringLiteral("0"));
@@ -154,7 +154,7 @@ void ProductListLostFocus(FrmData &form, QComboBox &list)
 
 namespace {
 // The entry of the list whose text is `name`, blanks aside; -1 when none is.
-int productEntry(const QComboBox &list, const QString &name)
+int ProductEntry(const QComboBox &list, const QString &name)
 {
     const QString wanted = name.trimmed();
     for (int i = 0; i < list.count(); ++i)
@@ -166,11 +166,11 @@ int productEntry(const QComboBox &list, const QString &name)
 
 int ProductListPosition(const QComboBox &list, const QString &name)
 {
-    return std::max(productEntry(list, name), 0);
+    return std::max(ProductEntry(list, name), 0);
 }
 
 namespace {
-int storedChamberPosition(const QComboBox &list)
+int StoredChamberPosition(const QComboBox &list)
 {
     ProgramState &s = State();
     s.ChamberCount = CountChambers();
@@ -180,19 +180,19 @@ int storedChamberPosition(const QComboBox &list)
         s.ChamberRec = ReadChamber(s.CurrentChamber);
     // A stored chamber's product that the catalogue does not have is not
     // replaced by the first one.
-    return stored ? productEntry(list, s.ChamberRec.ProdName)
+    return stored ? ProductEntry(list, s.ChamberRec.ProdName)
                   : ProductListPosition(list, s.ChamberRec.ProdName);
 }
 } // namespace
 
 int SelectChamberProduct(FrmData &form)
 {
-    return storedChamberPosition(*form.Cmb61S);
+    return StoredChamberPosition(*form.Cmb61S);
 }
 
 int SelectChamberCategory(FrmData &form)
 {
-    return storedChamberPosition(*form.Cmb61);
+    return StoredChamberPosition(*form.Cmb61);
 }
 
 } // namespace kv

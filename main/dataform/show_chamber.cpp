@@ -34,25 +34,25 @@ namespace kv {
 
 namespace {
 
-void choose(QComboBox *c, int position)
+void Choose(QComboBox *c, int position)
 {
     if (position < 0 || position >= c->count())
         position = -1;
     c->setCurrentIndex(position);
 }
 
-int clampAirPosition(int p)
+int ClampAirPosition(int p)
 {
     return std::clamp(p, 0, 35);
 }
 
-QString plainNumber(float v)
+QString PlainNumber(float v)
 {
     return QLocale().toString(static_cast<double>(v), 'g', 7);
 }
 
 // The name a list shows greyed while it chooses none; empty: none.
-void showUnlisted(QComboBox *c, const QString &name)
+void ShowUnlisted(QComboBox *c, const QString &name)
 {
     if (c->lineEdit())
         c->lineEdit()->setPlaceholderText(name);
@@ -63,7 +63,7 @@ void showUnlisted(QComboBox *c, const QString &name)
 // The line of the stored wall: the lines of its name; where several share
 // the name, those of its thickness when there are any; of them the stored
 // one, else the first. -1 when no line has the name.
-int storedWallLine(const FrmData &form, const ChamberRecord &rec)
+int StoredWallLine(const FrmData &form, const ChamberRecord &rec)
 {
     const QString name = rec.WallKind.trimmed();
     QList<int> named;
@@ -83,7 +83,7 @@ int storedWallLine(const FrmData &form, const ChamberRecord &rec)
 }
 
 // The line of the stored insulation by its name, the stored one of equals.
-int storedInsulationLine(const FrmData &form, const ChamberRecord &rec)
+int StoredInsulationLine(const FrmData &form, const ChamberRecord &rec)
 {
     const QString name = rec.Insulation.trimmed();
     int first = -1;
@@ -100,7 +100,7 @@ int storedInsulationLine(const FrmData &form, const ChamberRecord &rec)
 
 // One line of the message about a chamber's unlisted entries, told once a
 // study, chamber and entry.
-void noteUnlisted(FrmData &form, QStringList &lines, const QString &what, const QString &name,
+void NoteUnlisted(FrmData &form, QStringList &lines, const QString &what, const QString &name,
                   const QString &line)
 {
     const ProgramState &s = State();
@@ -139,7 +139,7 @@ void ForgetUnlistedEntries(FrmData &form)
 {
     form.UnlistedWall = form.UnlistedInsulation = form.UnlistedProduct = false;
     for (QComboBox *c : {form.Cmb41, form.Cmb42, form.Cmb61, form.Cmb61S})
-        showUnlisted(c, QString());
+        ShowUnlisted(c, QString());
 }
 
 QString FormatGrouped(double value, int minDigits)
@@ -240,7 +240,7 @@ void ShowHeadAndDimensions(FrmData &form, ChamberRecord &rec)
 
     form.Txt21->setText(TrimStr(rec.OutAirDBTemp));
     form.Txt22->setText(TrimStr(rec.OutAirRH));
-    choose(form.Cmb21, rec.FluctuatListIndex);
+    Choose(form.Cmb21, rec.FluctuatListIndex);
     form.Txt31->setText(TrimStr(rec.SpaceLength));
     form.Txt32->setText(TrimStr(rec.SpaceWidth));
     form.Txt33->setText(TrimStr(rec.SpaceHeight));
@@ -256,8 +256,8 @@ bool ShowWallAndInsulation(FrmData &form, ChamberRecord &rec, QStringList &unlis
 {
     const int16_t keptWall = rec.WallListIndex;
     const int16_t keptInsulation = rec.InsulationListIndex;
-    const int wall = storedWallLine(form, rec);
-    const int insulation = storedInsulationLine(form, rec);
+    const int wall = StoredWallLine(form, rec);
+    const int insulation = StoredInsulationLine(form, rec);
     form.UnlistedWall = wall < 0 && !rec.WallKind.trimmed().isEmpty();
     form.UnlistedInsulation = insulation < 0 && !rec.Insulation.trimmed().isEmpty();
     // The stored places are corrected; one that names no line stays.
@@ -265,23 +265,23 @@ bool ShowWallAndInsulation(FrmData &form, ChamberRecord &rec, QStringList &unlis
         rec.WallListIndex = static_cast<int16_t>(wall);
     if (insulation >= 0)
         rec.InsulationListIndex = static_cast<int16_t>(insulation);
-    showUnlisted(form.Cmb41, form.UnlistedWall ? rec.WallKind.trimmed() : QString());
-    showUnlisted(form.Cmb42, form.UnlistedInsulation ? rec.Insulation.trimmed() : QString());
+    ShowUnlisted(form.Cmb41, form.UnlistedWall ? rec.WallKind.trimmed() : QString());
+    ShowUnlisted(form.Cmb42, form.UnlistedInsulation ? rec.Insulation.trimmed() : QString());
     form.ShowingStoredWall = true;
-    choose(form.Cmb41, wall);
+    Choose(form.Cmb41, wall);
     form.ShowingStoredWall = false;
     if (wall < 0) {
         // No panel is shown: the insulation is the chamber's own.
         form.Cmb42->setEnabled(true);
         form.Cmb44->setEnabled(true);
     }
-    choose(form.Cmb42, insulation);
+    Choose(form.Cmb42, insulation);
     if (form.UnlistedWall)
-        noteUnlisted(form, unlisted, QStringLiteral("WALL"), rec.WallKind.trimmed(),
+        NoteUnlisted(form, unlisted, QStringLiteral("WALL"), rec.WallKind.trimmed(),
                      QStringLiteral("... the Wall < ") + rec.WallKind.trimmed() +
                          QStringLiteral(" > is NOT in the Walls Catalogue (WALLS.CMB) ..."));
     if (form.UnlistedInsulation)
-        noteUnlisted(form, unlisted, QStringLiteral("INSULATION"), rec.Insulation.trimmed(),
+        NoteUnlisted(form, unlisted, QStringLiteral("INSULATION"), rec.Insulation.trimmed(),
                      QStringLiteral("... the Insulation < ") + rec.Insulation.trimmed() +
                          QStringLiteral(" > is NOT in the Insulation Catalogue (INSUL.CMB) ..."));
     form.Cmb43->setEditText(TrimStr(rec.WallCM));
@@ -360,7 +360,7 @@ std::optional<ProductFound> FindProduct(FrmData &form, ChamberRecord &rec, QStri
                                  greek.heldThere + QStringLiteral(" > ..."))
                 : QStringLiteral("... the Product < ") + rec.ProdName +
                       QStringLiteral(" > is NOT in the Products Catalogue (PRODUCTS.PRD) ...");
-        noteUnlisted(form, unlisted, QStringLiteral("PRODUCT"), rec.ProdName, line);
+        NoteUnlisted(form, unlisted, QStringLiteral("PRODUCT"), rec.ProdName, line);
     }
     form.UnlistedProduct = !f.matched;
     return f;
@@ -393,13 +393,13 @@ void ShowProduct(FrmData &form, const ChamberRecord &rec, bool matched)
     ProgramState &s = State();
     s.SuppressProductClick = kTrue;
     for (QComboBox *c : {form.Cmb61, form.Cmb61S})
-        showUnlisted(c, matched ? QString() : rec.ProdName);
+        ShowUnlisted(c, matched ? QString() : rec.ProdName);
     const bool byCategory =
         FrmData::IsShown(form.Cmb61) || (s.CurrentChamber == 1 && s.ContinueOldStudy == kTrue);
     if (byCategory || !FrmData::IsShown(form.Cmb61S))
-        choose(form.Cmb61, matched ? rec.ProdRecNo - 1 : -1);
+        Choose(form.Cmb61, matched ? rec.ProdRecNo - 1 : -1);
     else
-        choose(form.Cmb61S, matched ? ProductListPosition(*form.Cmb61S, rec.ProdName) : -1);
+        Choose(form.Cmb61S, matched ? ProductListPosition(*form.Cmb61S, rec.ProdName) : -1);
     s.SuppressProductClick = kFalse;
 
     if (IsChamberWithoutProduct(rec.ProdName)) {
@@ -410,7 +410,7 @@ void ShowProduct(FrmData &form, const ChamberRecord &rec, bool matched)
         }
         form.Txt81->clear();
         SetBoxBackground(form.Txt81, kSpecialKindGreen);
-        form.Txt81->setText(plainNumber(rec.CoolingTime));
+        form.Txt81->setText(PlainNumber(rec.CoolingTime));
     } else {
         form.Txt61->setText(FormatGrouped(rec.DailyKG));
         form.Txt62->setText(TrimStr(rec.ProdInsertTemp));
@@ -445,11 +445,11 @@ void ShowSurroundings(FrmData &form, const ChamberRecord &rec)
         // No file, or a chamber past its end: it is calculated with the
         // ambient temperature around it and entering it, and so shown.
         form.CboTin->setCurrentIndex(
-            clampAirPosition(ToInteger(EnteringAirTaken(own, rec.OutAirDBTemp) - 5)));
-        form.TxtMean->setText(plainNumber(MeanTempTaken(own, rec.OutAirDBTemp)));
+            ClampAirPosition(ToInteger(EnteringAirTaken(own, rec.OutAirDBTemp) - 5)));
+        form.TxtMean->setText(PlainNumber(MeanTempTaken(own, rec.OutAirDBTemp)));
         return;
     }
-    form.CboTin->setCurrentIndex(clampAirPosition(a.EnteringAirTemp - 5));
+    form.CboTin->setCurrentIndex(ClampAirPosition(a.EnteringAirTemp - 5));
     // Surroundings never set show the mean they will start from, not the 0
     // of the record a forced k made.
     form.TxtMean->setText(SurroundingsSet(a)

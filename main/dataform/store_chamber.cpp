@@ -22,14 +22,14 @@ namespace kv {
 
 namespace {
 
-float num(const QString &text)
+float Num(const QString &text)
 {
     return static_cast<float>(CeeDbl(text));
 }
 
 // A write of record `record` that failed, told with the file and its
 // reason; its cause and the path it concerns are the write's.
-IoStatus notWritten(const QString &path, int record, const IoStatus &status)
+IoStatus NotWritten(const QString &path, int record, const IoStatus &status)
 {
     return IoStatus::Fail(IoError::WriteFailed, RecordNotWrittenText(path, record, status),
                           status.cause, status.path.isEmpty() ? path : status.path);
@@ -38,12 +38,12 @@ IoStatus notWritten(const QString &path, int record, const IoStatus &status)
 // Air-temperature record of the chamber: entering air and surrounding mean
 // from the form. Whatever else the record holds (the surroundings and the
 // forced U-value the dialogs wrote) stays.
-IoStatus storeAirTemps(FrmData &form)
+IoStatus StoreAirTemps(FrmData &form)
 {
     ProgramState &s = State();
     const AirTempsFile air = AirTempsWorkFile();
     const int16_t entering = ToInteger(CeeDbl(form.CboTin->currentText()));
-    const float mean = num(form.TxtMean->text());
+    const float mean = Num(form.TxtMean->text());
     AirTempsRecord a = AirTempsOrUnset(air, s.CurrentChamber);
     if (!(s.CurrentChamber > s.ChamberCount && s.ChamberCount == 0)) {
         if (s.CurrentChamber > s.ChamberCount)
@@ -56,7 +56,7 @@ IoStatus storeAirTemps(FrmData &form)
     a.EnteringAirTemp = entering;
     a.MeanTemp = mean;
     if (const IoStatus w = WriteRecordOf(air, s.CurrentChamber, a); !w)
-        return notWritten(air.path(), s.CurrentChamber, w);
+        return NotWritten(air.path(), s.CurrentChamber, w);
     form.AirTempsRec = a;
     return {};
 }
@@ -81,36 +81,36 @@ IoStatus FormToChamberRecord(FrmData &form)
     s.ProjectTitle = CenteredTitle(form.Txt100->text());
     rec.Thema = s.ProjectTitle;
     rec.SpaceName = form.Txt11->text().left(53);
-    rec.OutAirDBTemp = num(form.Txt21->text());
-    rec.OutAirRH = num(form.Txt22->text());
-    rec.Fluctuat = num(form.Cmb21->currentText());
+    rec.OutAirDBTemp = Num(form.Txt21->text());
+    rec.OutAirRH = Num(form.Txt22->text());
+    rec.Fluctuat = Num(form.Cmb21->currentText());
     rec.FluctuatListIndex = static_cast<int16_t>(form.Cmb21->currentIndex());
-    rec.SpaceLength = num(form.Txt31->text());
-    rec.SpaceWidth = num(form.Txt32->text());
-    rec.SpaceHeight = num(form.Txt33->text());
+    rec.SpaceLength = Num(form.Txt31->text());
+    rec.SpaceWidth = Num(form.Txt32->text());
+    rec.SpaceHeight = Num(form.Txt33->text());
     rec.SpaceArea = rec.SpaceWidth * rec.SpaceLength;
     rec.SpaceVolume = rec.SpaceArea * rec.SpaceHeight;
     rec.WallKind = ShownWallKind(form).trimmed();
     rec.WallListIndex = static_cast<int16_t>(form.Cmb41->currentIndex());
     // Read leniently: an empty or odd thickness is 0, not a failure.
-    rec.WallCM = num(form.Cmb43->currentText());
+    rec.WallCM = Num(form.Cmb43->currentText());
     rec.Insulation = ShownInsulation(form).trimmed();
     rec.InsulationListIndex = static_cast<int16_t>(form.Cmb42->currentIndex());
-    rec.InsulMM = num(form.Cmb44->currentText());
+    rec.InsulMM = Num(form.Cmb44->currentText());
     rec.People = ToInteger(CeeDbl(form.Txt51->text()));
-    rec.Light = num(form.Txt52->text());
-    rec.Appliances = num(form.Txt53->text());
-    rec.PeopleTime = num(form.Txt54->text());
-    rec.LightTime = num(form.Txt55->text());
-    rec.AppliTime = num(form.Txt56->text());
+    rec.Light = Num(form.Txt52->text());
+    rec.Appliances = Num(form.Txt53->text());
+    rec.PeopleTime = Num(form.Txt54->text());
+    rec.LightTime = Num(form.Txt55->text());
+    rec.AppliTime = Num(form.Txt56->text());
     if (form.Opt91->isChecked())
         rec.UsageCoef = 2.0f;
     else if (form.Opt92->isChecked())
         rec.UsageCoef = 1.3f;
     else if (form.Opt93->isChecked())
         rec.UsageCoef = 0.6f;
-    rec.SpaceTemp = num(form.Txt71->text());
-    rec.SpaceRH = num(form.LblRH->text());
+    rec.SpaceTemp = Num(form.Txt71->text());
+    rec.SpaceRH = Num(form.LblRH->text());
 
     // The product by name; a name no catalogue record has leaves the
     // chamber's product as it was.
@@ -132,9 +132,9 @@ IoStatus FormToChamberRecord(FrmData &form)
             rec.ProdFROStorageLife = p->FROStorageLife;
         }
     }
-    rec.DailyKG = num(form.Txt61->text());
-    rec.ProdInsertTemp = num(form.Txt62->text());
-    rec.CoolingTime = num(form.Txt81->text());
+    rec.DailyKG = Num(form.Txt61->text());
+    rec.ProdInsertTemp = Num(form.Txt62->text());
+    rec.CoolingTime = Num(form.Txt81->text());
 
     // Packaging: the chamber gets at least a blank record.
     IoStatus cleared;
@@ -155,9 +155,9 @@ IoStatus FormToChamberRecord(FrmData &form)
     }
     s.PackagingDataExists = kFalse;
     if (!packagingWritten)
-        return notWritten(packaging.path(), s.CurrentChamber, packagingWritten);
+        return NotWritten(packaging.path(), s.CurrentChamber, packagingWritten);
 
-    return storeAirTemps(form);
+    return StoreAirTemps(form);
 }
 
 void TellNotWritten(const QString &what, const QString &why, const IoStatus &status)
@@ -185,7 +185,7 @@ bool SaveCurrentChamber(FrmData &form)
     if (const IoStatus w = WriteRecordOf(file, chamber, s.ChamberRec); !w) {
         // The chamber keeps the surroundings it had with its stored values.
         const IoStatus restored = airBefore ? WriteRecordOf(air, chamber, *airBefore) : IoStatus();
-        fail(notWritten(file.path(), chamber, w));
+        fail(NotWritten(file.path(), chamber, w));
         if (!restored)
             TellWriteFailed(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have "
                                            "NOT BEEN PUT BACK")

@@ -18,7 +18,7 @@ namespace {
 // Rewrites `file` without record d, or says why it cannot: a file that
 // cannot be read is never rewritten (it would lose every record).
 template <typename Rec>
-IoStatus rewriteWithout(const TypedRecordFile<Rec> &file, const QString &copyName, int d,
+IoStatus RewriteWithout(const TypedRecordFile<Rec> &file, const QString &copyName, int d,
                         const std::function<void(Rec &, int16_t)> &renumber)
 {
     const Result<QList<Rec>> all = file.readRecords();
@@ -35,7 +35,7 @@ IoStatus rewriteWithout(const TypedRecordFile<Rec> &file, const QString &copyNam
     return {};
 }
 
-void tellNotDeleted(const QString &what, const IoStatus &why, const QString &kept)
+void TellNotDeleted(const QString &what, const IoStatus &why, const QString &kept)
 {
     TellWriteFailed(what, why.message, why, kept);
 }
@@ -44,7 +44,7 @@ void tellNotDeleted(const QString &what, const IoStatus &why, const QString &kep
 
 void TellPackagingNotDeleted(int chamber, const IoStatus &why)
 {
-    tellNotDeleted(
+    TellNotDeleted(
         QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN DELETED").arg(chamber), why,
         QStringLiteral("The Chambers after it have the Packaging of the one before "
                        "them: Check them"));
@@ -72,9 +72,9 @@ IoStatus DeleteChamberFiles(int d)
                               QStringLiteral("%1 has no record %2").arg(chambers.path()).arg(d),
                               IoCause::None, chambers.path());
     if (const IoStatus w =
-            rewriteWithout<ChamberRecord>(chambers, kChamberCopyName, d, &RenumberChamber);
+            RewriteWithout<ChamberRecord>(chambers, kChamberCopyName, d, &RenumberChamber);
         !w) {
-        tellNotDeleted(QStringLiteral("Chamber No %1 has NOT BEEN DELETED").arg(d), w,
+        TellNotDeleted(QStringLiteral("Chamber No %1 has NOT BEEN DELETED").arg(d), w,
                        QStringLiteral("The Chamber stays as it was"));
         return w;
     }
@@ -84,9 +84,9 @@ IoStatus DeleteChamberFiles(int d)
     const AirTempsFile air = AirTempsWorkFile();
     if (air.exists()) {
         if (const IoStatus w =
-                rewriteWithout<AirTempsRecord>(air, kAirTempsCopyName, d, &RenumberAirTemps);
+                RewriteWithout<AirTempsRecord>(air, kAirTempsCopyName, d, &RenumberAirTemps);
             !w)
-            tellNotDeleted(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT "
+            TellNotDeleted(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have NOT "
                                           "BEEN DELETED")
                                .arg(d),
                            w,

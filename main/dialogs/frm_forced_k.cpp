@@ -25,7 +25,7 @@ namespace kv {
 namespace {
 
 // The number at the start of a text, "." as decimal point; 0 without one.
-double leadingNumber(const QString &text)
+double LeadingNumber(const QString &text)
 {
     const QByteArray bytes = text.trimmed().toLatin1();
     const char *begin = bytes.constData();
@@ -42,8 +42,8 @@ double leadingNumber(const QString &text)
 std::optional<double> WallKappa(const QString &wallName, const QString &wallCmText,
                                 const QString &insulationName, const QString &insulationMmText)
 {
-    const auto tw = static_cast<float>(leadingNumber(wallCmText) / 100);
-    const auto ti = static_cast<float>(leadingNumber(insulationMmText) / 1000);
+    const auto tw = static_cast<float>(LeadingNumber(wallCmText) / 100);
+    const auto ti = static_cast<float>(LeadingNumber(insulationMmText) / 1000);
     double r = 1.0 / 7 + 1.0 / 20;
     if (tw != 0 && !wallName.contains(QLatin1String("PANEL"))) {
         const auto wall = FindWall(ReadWallCatalogue(), wallName);

@@ -37,7 +37,7 @@ namespace {
 
 // The chamber on the form: its stored record when there is one, else the
 // record buffer the form will store.
-void loadChamberRecord()
+void LoadChamberRecord()
 {
     ProgramState &st = State();
     const ChamberFile chambers = ChamberWorkFile();
@@ -103,7 +103,7 @@ FrmPeople::FrmPeople(QWidget *parent) : SunkenEdgeDialog(parent)
                        limits::PersonHeat);
 
     // Load.
-    loadChamberRecord();
+    LoadChamberRecord();
     ChamberRecord &rec = State().ChamberRec;
     rec.SensiblePerPerson = EffectiveSensiblePerPerson(rec);
     rec.LatentPerPerson = EffectiveLatentPerPerson(rec);
@@ -143,7 +143,7 @@ void FrmPeople::CmdOK_Click()
                vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("TOTAL LOAD, PER PERSON"));
     if (answer != vbYes)
         return;
-    loadChamberRecord();
+    LoadChamberRecord();
     ProgramState &st = State();
     st.ChamberRec.SensiblePerPerson = static_cast<float>(s);
     st.ChamberRec.LatentPerPerson = static_cast<float>(l);

@@ -27,14 +27,14 @@ const QString kGreenLabel =
 const QString kRedLabel =
     QStringLiteral("QLabel { background-color: rgb(255, 0, 0); color: white; padding: 4px; }");
 
-QString cur()
+QString Cur()
 {
     return TrimStr(State().CurrentChamber);
 }
 
 // The links written; a write that fails is told, and the chambers keep the
 // similarity they had.
-bool linksStored(const QList<SimilarityRecord> &links)
+bool LinksStored(const QList<SimilarityRecord> &links)
 {
     const IoStatus w = WriteSimilarityLinks(links);
     if (!w)
@@ -80,7 +80,7 @@ FrmSame::FrmSame(QWidget *parent) : SunkenEdgeDialog(parent)
     resize(520, 380);
 
     // Load.
-    setWindowTitle(QStringLiteral("Similar Chambers - Current Chamber is Νο < ") + cur() +
+    setWindowTitle(QStringLiteral("Similar Chambers - Current Chamber is Νο < ") + Cur() +
                    QStringLiteral(" >"));
     showCurrent();
     const ChamberFile chambers = ChamberWorkFile();
@@ -107,7 +107,7 @@ FrmSame::FrmSame(QWidget *parent) : SunkenEdgeDialog(parent)
 void FrmSame::showCurrent()
 {
     LblCurrent->setStyleSheet(kGreenLabel);
-    LblCurrent->setText(QStringLiteral("< Current > Chamber is Νο < ") + cur() +
+    LblCurrent->setText(QStringLiteral("< Current > Chamber is Νο < ") + Cur() +
                         QStringLiteral(" >"));
 }
 
@@ -136,11 +136,11 @@ void FrmSame::LstSame_Click()
     const int choice = LstSame->currentRow() + 1;
     State().SimilarChoice = choice;
     if (choice == State().CurrentChamber)
-        LblCurrent->setText(QStringLiteral("Chamber Νο < ") + cur() +
+        LblCurrent->setText(QStringLiteral("Chamber Νο < ") + Cur() +
                             QStringLiteral(" >, will become Similar to ITSELF. (END of "
                                            "Similarities)"));
     else
-        LblCurrent->setText(QStringLiteral("Chamber Νο < ") + cur() +
+        LblCurrent->setText(QStringLiteral("Chamber Νο < ") + Cur() +
                             QStringLiteral(" >, will become Similar to Νο < ") +
                             QString::number(choice) + QStringLiteral(" >"));
 }
@@ -183,7 +183,7 @@ void FrmSame::CmdSelect_Click()
         // The chamber ends its similarity.
         const QList<SimilarityRecord> kept = WithoutMember(links, current);
         if (kept.size() != links.size()) {
-            if (!linksStored(kept)) {
+            if (!LinksStored(kept)) {
                 reject();
                 return;
             }
@@ -204,7 +204,7 @@ void FrmSame::CmdSelect_Click()
         st.DialogAnswer.clear();
         if (answer == QLatin1String("YES")) {
             links[i].TemplateNo = static_cast<int16_t>(choice);
-            if (!linksStored(links)) {
+            if (!LinksStored(links)) {
                 reject();
                 return;
             }
@@ -218,7 +218,7 @@ void FrmSame::CmdSelect_Click()
     }
     links.append(SimilarityRecord{static_cast<int16_t>(links.size() + 1),
                                   static_cast<int16_t>(current), static_cast<int16_t>(choice)});
-    if (!linksStored(links)) {
+    if (!LinksStored(links)) {
         reject();
         return;
     }

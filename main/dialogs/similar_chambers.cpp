@@ -21,7 +21,7 @@ namespace kv {
 
 namespace {
 
-QPointer<QCheckBox> &chkUpdSlot()
+QPointer<QCheckBox> &ChkUpdSlot()
 {
     static QPointer<QCheckBox> box;
     return box;
@@ -29,7 +29,7 @@ QPointer<QCheckBox> &chkUpdSlot()
 
 // A template's data that did not reach a member: said once, and the carrying
 // stops, since what refused this write refuses the next ones too.
-void tellNotCarried(int templateNo, int member, const QString &path, int record,
+void TellNotCarried(int templateNo, int member, const QString &path, int record,
                     const IoStatus &why)
 {
     TellWriteFailed(QStringLiteral("The Data of Chamber No %1 have NOT BEEN CARRIED to its "
@@ -92,12 +92,12 @@ void ApplyChkUpdDisplayRule(QCheckBox &chk, int state)
 
 void SetChkUpdBox(QCheckBox *chk)
 {
-    chkUpdSlot() = chk;
+    ChkUpdSlot() = chk;
 }
 
 void ApplyChkUpdDisplayRule()
 {
-    if (QCheckBox *chk = chkUpdSlot())
+    if (QCheckBox *chk = ChkUpdSlot())
         ApplyChkUpdDisplayRule(*chk, State().SimilarityState);
 }
 
@@ -313,7 +313,7 @@ void PropagateTemplateChanges()
             const IoStatus w =
                 WriteRecordOf(chambers, i, CarryTemplateChanges(st.ChamberRec, snapshot, rec2));
             if (!w) {
-                tellNotCarried(t, m, chambers.path(), i, w);
+                TellNotCarried(t, m, chambers.path(), i, w);
                 return;
             }
         }
@@ -331,7 +331,7 @@ void PropagateTemplateChanges()
         // Held within the air tables' range.
         a.EnteringAirTemp = std::clamp<int16_t>(ToInteger(a.MeanTemp), 5, 40);
         if (const IoStatus w = WriteRecordOf(air, m, a); !w) {
-            tellNotCarried(t, m, air.path(), m, w);
+            TellNotCarried(t, m, air.path(), m, w);
             return;
         }
     }
@@ -350,7 +350,7 @@ IoStatus CopyTemplatePackagingToMembers(int templateNo)
         PackagingRecord p = tmpl;
         p.ChamberNo = r.MemberNo;
         if (const IoStatus w = WritePackagingRecord(r.MemberNo, p); !w) {
-            tellNotCarried(templateNo, r.MemberNo, PackagingWorkFile().path(), r.MemberNo, w);
+            TellNotCarried(templateNo, r.MemberNo, PackagingWorkFile().path(), r.MemberNo, w);
             return w;
         }
     }

@@ -10,7 +10,7 @@ namespace {
 // The title bar and borders a window manager adds around the dialog.
 const QSize kFrameRoom(16, 48);
 
-QScreen *screenOf(const QWidget &dialog)
+QScreen *ScreenOf(const QWidget &dialog)
 {
     const QWidget *parent = dialog.parentWidget();
     QScreen *screen = parent ? parent->screen() : dialog.screen();
@@ -21,7 +21,7 @@ QScreen *screenOf(const QWidget &dialog)
 
 void FitDialogToScreen(QWidget &dialog, QSize preferred)
 {
-    QScreen *screen = screenOf(dialog);
+    QScreen *screen = ScreenOf(dialog);
     if (!screen) {
         dialog.resize(preferred);
         return;
@@ -32,7 +32,7 @@ void FitDialogToScreen(QWidget &dialog, QSize preferred)
 
 void KeepDialogOnScreen(QWidget &dialog)
 {
-    QScreen *screen = screenOf(dialog);
+    QScreen *screen = ScreenOf(dialog);
     if (!screen)
         return;
     const QRect avail = screen->availableGeometry();

@@ -31,7 +31,7 @@ namespace kv {
 
 namespace {
 // "#,##0" with the locale's group sign.
-QString grouped(qint64 n)
+QString Grouped(qint64 n)
 {
     QString digits = QString::number(std::llabs(n));
     for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
@@ -40,11 +40,11 @@ QString grouped(qint64 n)
 }
 
 // "#,##0.00" with the locale's signs; halves away from zero.
-QString groupedTwoDecimals(double value)
+QString GroupedTwoDecimals(double value)
 {
     const qint64 cents = std::llround(value * 100.0);
     const QString frac = QStringLiteral("%1").arg(std::llabs(cents) % 100, 2, 10, QLatin1Char('0'));
-    QString whole = grouped(std::llabs(cents) / 100);
+    QString whole = Grouped(std::llabs(cents) / 100);
     if (cents < 0)
         whole.prepend(QLatin1Char('-'));
     return whole + QChar(Common().DecimalSign) + frac;
@@ -53,7 +53,7 @@ QString groupedTwoDecimals(double value)
 // A file of the copy list by what it is: the study itself, its packaging,
 // its similarity or its air-temperature companion. The study comes first,
 // then the packaging, then the rest.
-int companionRank(const CopyItem &item)
+int CompanionRank(const CopyItem &item)
 {
     if (HasExtension(item.targetName, kStudyExtension))
         return 0;
@@ -65,7 +65,7 @@ int companionRank(const CopyItem &item)
 }
 
 // The nearest existing folder at or above `path` (the volume is asked there).
-QString existingAncestor(const QString &path)
+QString ExistingAncestor(const QString &path)
 {
     QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     while (!QFileInfo(p).isDir() && p.size() > 1) {
@@ -211,10 +211,10 @@ void FrmCopy::DirList2_Change(const QString &path)
     DriveList2->showDriveOf(path);
     TxtTo->setText(CopyDestinationFolder(path));
     m_dest = TxtTo->text().trimmed();
-    const qint64 free = DiskFreeBytes(existingAncestor(m_dest));
+    const qint64 free = DiskFreeBytes(ExistingAncestor(m_dest));
     LblSpace->setText(free < 0
                           ? QString()
-                          : QStringLiteral("Free : ") + grouped(free) + QStringLiteral(" Bytes"));
+                          : QStringLiteral("Free : ") + Grouped(free) + QStringLiteral(" Bytes"));
 }
 
 void FrmCopy::FileList_Click()
@@ -263,14 +263,14 @@ void FrmCopy::CopyMessages(int kind)
 
 CopyStepTexts CopyProgressTexts(const CopyItem &item, double done, double max)
 {
-    const int rank = companionRank(item);
+    const int rank = CompanionRank(item);
     CopyStepTexts t;
     // The study and its packaging count " από < ", the others " from < ".
-    t.barValue = grouped(static_cast<qint64>(done)) +
+    t.barValue = Grouped(static_cast<qint64>(done)) +
                  (rank <= 1 ? QStringLiteral(" από < ") : QStringLiteral(" from < ")) +
-                 grouped(static_cast<qint64>(max)) + QStringLiteral(" >");
+                 Grouped(static_cast<qint64>(max)) + QStringLiteral(" >");
     if (max > 0)
-        t.perCent = groupedTwoDecimals(done / max * 100.0).trimmed() + QStringLiteral(" %");
+        t.perCent = GroupedTwoDecimals(done / max * 100.0).trimmed() + QStringLiteral(" %");
     t.copyWhat = (rank == 0 ? QStringLiteral("Αντιγραφή του : ") : QStringLiteral("Copy of : ")) +
                  item.targetName;
     return t;
@@ -296,11 +296,11 @@ void FrmCopy::CmdGo_Click()
     // Each study file, then its packaging and its other companions.
     for (qsizetype first = 0; first < items.size();) {
         qsizetype next = first + 1;
-        while (next < items.size() && companionRank(items[next]) != 0)
+        while (next < items.size() && CompanionRank(items[next]) != 0)
             ++next;
         std::stable_sort(items.begin() + first + 1, items.begin() + next,
                          [](const CopyItem &a, const CopyItem &b) {
-                             return companionRank(a) < companionRank(b);
+                             return CompanionRank(a) < CompanionRank(b);
                          });
         first = next;
     }
@@ -309,8 +309,8 @@ void FrmCopy::CmdGo_Click()
         total += static_cast<double>(i.size);
     setWindowTitle(
         QStringLiteral("Copy Projects Files, From one < Drive : Directory >, to another") +
-        QStringLiteral("  (") + grouped(static_cast<qint64>(total)) + QStringLiteral("  Bytes)"));
-    const QString volume = existingAncestor(m_dest);
+        QStringLiteral("  (") + Grouped(static_cast<qint64>(total)) + QStringLiteral("  Bytes)"));
+    const QString volume = ExistingAncestor(m_dest);
     if (static_cast<double>(DiskTotalBytes(volume)) < total) {
         LblWait->hide();
         CopyMessages(1);
@@ -356,7 +356,7 @@ void FrmCopy::CmdGo_Click()
     // shown each of its files.
     for (qsizetype first = 0; first < items.size();) {
         qsizetype next = first + 1;
-        while (next < items.size() && companionRank(items[next]) != 0)
+        while (next < items.size() && CompanionRank(items[next]) != 0)
             ++next;
         const QList<CopyItem> study = items.mid(first, next - first);
         first = next;

@@ -28,7 +28,7 @@ QLabel *sunken(QLabel *l)
 }
 
 // "##,###": empty for 0, the group sign from 1 000 on.
-QString countText(int n)
+QString CountText(int n)
 {
     if (n == 0)
         return {};
@@ -111,7 +111,7 @@ FrmOpenSave::FrmOpenSave(QWidget *parent) : QDialog(parent)
     const QList<StudyListRecord> recs = index ? *index : QList<StudyListRecord>();
     for (const StudyListRecord &r : recs)
         LstStudies->addItem(r.Title.trimmed());
-    LblNumber->setText(countText(static_cast<int>(recs.size())));
+    LblNumber->setText(CountText(static_cast<int>(recs.size())));
 }
 
 void FrmOpenSave::showEvent(QShowEvent *event)

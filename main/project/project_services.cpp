@@ -31,7 +31,7 @@ namespace {
 const QString kEscape = QStringLiteral("Escape");
 const QString kAttention = QStringLiteral("  ! !   ATTENTION   ! ! ");
 
-void callHook(const std::function<void()> &hook)
+void CallHook(const std::function<void()> &hook)
 {
     if (hook)
         hook();
@@ -45,13 +45,13 @@ void clearChamberRecord()
         State().ChamberRec = ClearedChamberRecord(State().ChamberRec);
 }
 
-QWidget *dialogParent()
+QWidget *DialogParent()
 {
     return QApplication::activeWindow();
 }
 
 // A new chamber typed on the data form counts as unsaved data.
-bool typedChamberNoted()
+bool TypedChamberNoted()
 {
     const auto &note = AppHooks().NoteTypedNewChamber;
     return note && note();
@@ -103,7 +103,7 @@ void AskSaveData(bool chamberOnForm)
 bool AskSaveBeforeLeaving()
 {
     ProgramState &s = State();
-    const bool typed = typedChamberNoted();
+    const bool typed = TypedChamberNoted();
     if (s.DataChanged == kFalse)
         return true;
     // Only this question's answer and the save it starts may stop the
@@ -142,7 +142,7 @@ void AddToRecentFiles()
 FileChoice AskProjectFileName(FileDialogMode mode)
 {
     ProgramState &s = State();
-    FrmFileOS dlg(mode, dialogParent());
+    FrmFileOS dlg(mode, DialogParent());
     ShowModal(dlg);
     s.StudyPath = dlg.chosenPath();
     if (dlg.switchedToBrowser()) {
@@ -275,11 +275,11 @@ void ShowOpenedStudy()
     s.ChamberRec = ReadChamber(1);
     s.CurrentChamber = 1;
     s.EventLock = kTrue;
-    callHook(AppHooks().ShowChamber);
+    CallHook(AppHooks().ShowChamber);
     s.EventLock = kFalse;
-    callHook(AppHooks().SnapshotChamberFields);
-    callHook(AppHooks().GetSimilarityState);
-    callHook(AppHooks().FocusChamberName);
+    CallHook(AppHooks().SnapshotChamberFields);
+    CallHook(AppHooks().GetSimilarityState);
+    CallHook(AppHooks().FocusChamberName);
 }
 
 void ResetFormAsNewStudy()
@@ -288,13 +288,13 @@ void ResetFormAsNewStudy()
     s.ChamberCount = CountChambers();
     s.CurrentChamber = s.ChamberCount + 1;
     clearChamberRecord();
-    callHook(AppHooks().ApplyDefaults);
+    CallHook(AppHooks().ApplyDefaults);
     s.EventLock = kFalse;
-    callHook(AppHooks().SnapshotChamberFields);
-    callHook(AppHooks().GetSimilarityState);
+    CallHook(AppHooks().SnapshotChamberFields);
+    CallHook(AppHooks().GetSimilarityState);
     if (AppHooks().ShowPackagingMarker)
         AppHooks().ShowPackagingMarker(QFileInfo::exists(ProgramFile(kPackagingFileName)));
-    callHook(AppHooks().FocusChamberName);
+    CallHook(AppHooks().FocusChamberName);
 }
 
 OpenOutcome OpenStudyAtPath(const QString &path)
@@ -331,7 +331,7 @@ bool OpenStudyAt(const QString &path)
 
 void ShowStudyBrowser()
 {
-    FrmOpenSave dlg(dialogParent());
+    FrmOpenSave dlg(DialogParent());
     ShowModal(dlg);
     const QString chosen = dlg.chosenPath();
     if (dlg.switchedToClassic()) {
@@ -366,7 +366,7 @@ void OpenProjectClassic()
         s.StudyPath.clear();
     else if (OpenStudyAtPath(s.StudyPath) == OpenOutcome::Refused)
         s.StudyPath = before; // nothing was changed
-    callHook(AppHooks().FocusChamberName);
+    CallHook(AppHooks().FocusChamberName);
 }
 
 bool RecallRecentStudy(int row)
@@ -414,7 +414,7 @@ void ShowRecentFiles()
         QFile::remove(RecentFilesPath());
         return;
     }
-    FrmRecFiles_S dlg(dialogParent());
+    FrmRecFiles_S dlg(DialogParent());
     if (!dlg.hasEntries()) {
         // Only empty values: no list.
         QFile::remove(RecentFilesPath());
@@ -449,13 +449,13 @@ QString StudiesFolderForDialogs(QWidget *parent)
 
 void ShowStudiesFolder()
 {
-    FrmFF dlg(dialogParent());
+    FrmFF dlg(DialogParent());
     ShowModal(dlg);
 }
 
 void ShowCopyStudies()
 {
-    FrmCopy dlg(dialogParent());
+    FrmCopy dlg(DialogParent());
     ShowModal(dlg);
 }
 

@@ -31,7 +31,7 @@ constexpr double kKcalHPerKwHere = 859.8554965; // this form's own factors
 constexpr double kBtuPerKcalHere = 3.968;
 constexpr int kRows = 5;
 
-QLineEdit *display(const char *name, int chars)
+QLineEdit *Display(const char *name, int chars)
 {
     auto *e = named(new QLineEdit, name);
     e->setReadOnly(true);
@@ -39,7 +39,7 @@ QLineEdit *display(const char *name, int chars)
     return e;
 }
 
-QLabel *value(const char *name)
+QLabel *Value(const char *name)
 {
     auto *l = named(new QLabel, name);
     l->setFrameShape(QFrame::StyledPanel);
@@ -71,7 +71,7 @@ QString OnTwoLines(const QString &caption)
     return out;
 }
 
-QString pointText(float v)
+QString PointText(float v)
 {
     return GeneralNumberText(v, 7).trimmed();
 }
@@ -197,7 +197,7 @@ void FrmResMoreThan24::buildControls()
     setWindowTitle(
         QStringLiteral("CALCULATION OF CHAMBER's POWERE, FOR  COVERAGE OF NEEDS IN MORE THAN 24 "
                        "HOURS"));
-    Txt100 = display("Txt100", 50);
+    Txt100 = Display("Txt100", 50);
     Txt100->setText(QStringLiteral("SUBJECT - TITLE OF CURRENT PROJECT"));
     Txt100->setAlignment(Qt::AlignCenter);
 
@@ -208,13 +208,13 @@ void FrmResMoreThan24::buildControls()
     bold.setBold(true);
     LblSpaceNo->setFont(bold);
     LblSpaceNo->setMinimumWidth(30);
-    Txt11 = display("Txt11", 30);
-    Txt71 = display("Txt71", 6);
+    Txt11 = Display("Txt11", 30);
+    Txt71 = Display("Txt71", 6);
     LblRH = named(new QLabel, "LblRH");
     LblRH->setMinimumWidth(40);
-    Txt31 = display("Txt31", 9);
-    Txt32 = display("Txt32", 9);
-    Txt61 = display("Txt61", 30);
+    Txt31 = Display("Txt31", 9);
+    Txt32 = Display("Txt32", 9);
+    Txt61 = Display("Txt61", 30);
     CmbGoTo = named(new QComboBox, "CmbGoTo");
     CmbGoTo->setMinimumWidth(60);
     auto *g1 = new QGridLayout(Frame1);
@@ -239,19 +239,19 @@ void FrmResMoreThan24::buildControls()
     fpSpread1 = new MoreThan24Sheet(this);
     fpSpread1->onCellChanged = [this](int c, int r) { fpSpread1_Change(c, r); };
 
-    LblRESTEnergy = value("LblRESTEnergy");
-    LblTOTEnergy = value("LblTOTEnergy");
+    LblRESTEnergy = Value("LblRESTEnergy");
+    LblTOTEnergy = Value("LblTOTEnergy");
     TxtHours = named(new QLineEdit, "TxtHours");
     TxtHours->setMaximumWidth(90);
     TxtHours->setAlignment(Qt::AlignRight);
     TxtPerCnt = named(new QLineEdit(QStringLiteral("10")), "TxtPerCnt");
     TxtPerCnt->setMaximumWidth(90);
     TxtPerCnt->setAlignment(Qt::AlignRight);
-    LblKW = value("LblKW");
-    LblWatts = value("LblWatts");
-    LblKCALH = value("LblKCALH");
-    LblBTUH = value("LblBTUH");
-    TxtAUXI = display("TxtAUXI", 12);
+    LblKW = Value("LblKW");
+    LblWatts = Value("LblWatts");
+    LblKCALH = Value("LblKCALH");
+    LblBTUH = Value("LblBTUH");
+    TxtAUXI = Display("TxtAUXI", 12);
     TxtAUXI->setEnabled(false);
     TxtAUXI->setVisible(false);
     LblBelowOwn = named(new QLabel, "LblBelowOwn");
@@ -429,8 +429,8 @@ void FrmResMoreThan24::SetVariableSpreadData()
     LblSpaceNo->setText(TrimStr(static_cast<int>(ShownChamber)));
     Txt11->setText(rec.SpaceName.trimmed());
     Txt61->setText(rec.ProdName.trimmed());
-    Txt71->setText(pointText(rec.SpaceTemp));
-    LblRH->setText(pointText(rec.SpaceRH));
+    Txt71->setText(PointText(rec.SpaceTemp));
+    LblRH->setText(PointText(rec.SpaceRH));
     Txt31->setText(FormatNumberGrouped(rec.SpaceArea, 2, 2));
     Txt32->setText(FormatNumberGrouped(rec.SpaceVolume, 2, 2));
 
@@ -571,7 +571,7 @@ void FrmResMoreThan24::TxtHours_LostFocus()
     const float limit = hoursLimit();
     const double h = CeeDbl(TxtHours->text());
     if (limit < 25.0f) {
-        // No value can pass: say so once for this chamber, and let the user go on.
+        // No Value can pass: say so once for this chamber, and let the user go on.
         if (m_warnedChamber != ShownChamber) {
             m_warnedChamber = ShownChamber;
             m_checkingHours = true;

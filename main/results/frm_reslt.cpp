@@ -37,32 +37,32 @@ namespace kv {
 
 namespace {
 
-QPointer<FrmReslt> &instanceSlot()
+QPointer<FrmReslt> &InstanceSlot()
 {
     static QPointer<FrmReslt> form;
     return form;
 }
 
 // The form made ahead while the program is idle, until a load takes it.
-QPointer<FrmReslt> &preparedSlot()
+QPointer<FrmReslt> &PreparedSlot()
 {
     static QPointer<FrmReslt> form;
     return form;
 }
 
 // Runs a command hook when it is installed.
-void run(const std::function<void()> &hook)
+void Run(const std::function<void()> &hook)
 {
     if (hook)
         hook();
 }
 
-void bindHook(QAction *a, std::function<void()> Hooks::*hook)
+void BindHook(QAction *a, std::function<void()> Hooks::*hook)
 {
-    QObject::connect(a, &QAction::triggered, a, [hook] { run(AppHooks().*hook); });
+    QObject::connect(a, &QAction::triggered, a, [hook] { Run(AppHooks().*hook); });
 }
 
-// The menu entries that run a command hook, each enabled while its hook is
+// The menu entries that Run a command hook, each enabled while its hook is
 // installed.
 using ActionMember = QAction *FrmReslt::*;
 using HookMember = std::function<void()> Hooks::*;
@@ -85,7 +85,7 @@ const std::pair<ActionMember, HookMember> kHookedActions[] = {
     {&FrmReslt::mnuPUForm_Back, &Hooks::BackToData},
 };
 
-QString hotKeysText()
+QString HotKeysText()
 {
     const QString rule = QStringLiteral("=================================================");
     const QStringList lines = {
@@ -128,7 +128,7 @@ FrmReslt::FrmReslt(QWidget *parent) : QWidget(parent)
 void FrmReslt::wireHandlers()
 {
     for (const auto &[action, hook] : kHookedActions)
-        bindHook(this->*action, hook);
+        BindHook(this->*action, hook);
     connect(FilesPrint_F, &QAction::triggered, this, [] { SaveProjectAs(); });
     connect(mnuPUForm_Save, &QAction::triggered, this, [] { SaveProjectAs(); });
 
@@ -155,8 +155,8 @@ void FrmReslt::wireHandlers()
     connect(Cmb102, &QComboBox::activated, this, [this] { Cmb102_Click(); });
 
     EnableInstalledCommands();
-    connect(CmdStat, &QPushButton::clicked, this, [] { run(AppHooks().ShowStatistics); });
-    connect(Cmd_Sums, &QPushButton::clicked, this, [] { run(AppHooks().ShowGroupSums); });
+    connect(CmdStat, &QPushButton::clicked, this, [] { Run(AppHooks().ShowStatistics); });
+    connect(Cmd_Sums, &QPushButton::clicked, this, [] { Run(AppHooks().ShowGroupSums); });
     connect(CmdCompoundCalc, &QPushButton::clicked, this, [this] { CmdCompoundCalc_Click(); });
     connect(Opt_ErgDn, &QRadioButton::clicked, this, [this] { Opt_ErgDn_Click(); });
     connect(Opt_ErgUp, &QRadioButton::clicked, this, [this] { Opt_ErgUp_Click(); });
@@ -312,7 +312,7 @@ void FrmReslt::MessagesResults(int kind)
 {
     DoubleBeep();
     if (kind == 1)
-        MsgBox(hotKeysText(), vbInformation, QStringLiteral(" ... H O T K E Y S ..."));
+        MsgBox(HotKeysText(), vbInformation, QStringLiteral(" ... H O T K E Y S ..."));
 }
 
 bool FrmReslt::handleKey(QKeyEvent *e)
@@ -335,41 +335,41 @@ bool FrmReslt::handleKey(QKeyEvent *e)
     case Qt::Key_P:
         if (!ctrl)
             return false;
-        run(h.PrintChamberResults);
+        Run(h.PrintChamberResults);
         return true;
     case Qt::Key_B:
         if (!ctrl)
             return false;
-        run(h.BackToData);
+        Run(h.BackToData);
         return true;
     case Qt::Key_M:
         if (!ctrl)
             return false;
-        run(h.SelectMachinery);
+        Run(h.SelectMachinery);
         return true;
     case Qt::Key_X:
         if (!ctrl)
             return false;
-        run(h.ExitApplication);
+        Run(h.ExitApplication);
         return true;
     case Qt::Key_PageUp:
-        run(h.PrevChamberResults);
+        Run(h.PrevChamberResults);
         return true;
     case Qt::Key_PageDown:
-        run(h.NextChamberResults);
+        Run(h.NextChamberResults);
         return true;
     case Qt::Key_Home:
         if (!ctrl)
             return false;
-        run(h.FirstChamberResults);
+        Run(h.FirstChamberResults);
         return true;
     case Qt::Key_End:
         if (!ctrl)
             return false;
-        run(h.LastChamberResults);
+        Run(h.LastChamberResults);
         return true;
     case Qt::Key_F5:
-        run(h.GoToChamberResults);
+        Run(h.GoToChamberResults);
         return true;
     case Qt::Key_F1:
         MessagesResults(1);
@@ -541,7 +541,7 @@ void FrmReslt::closeEvent(QCloseEvent *event)
 
 FrmReslt *ResultsForm()
 {
-    return instanceSlot().data();
+    return InstanceSlot().data();
 }
 
 void FrmReslt::ResetAsNew()
@@ -561,13 +561,13 @@ FrmReslt *LoadResultsForm()
     // Nothing is shown of outputs an earlier calculation may have left mixed.
     if (!CalculationOutputsRecovered())
         return nullptr;
-    QPointer<FrmReslt> &slot = instanceSlot();
+    QPointer<FrmReslt> &slot = InstanceSlot();
     if (slot) {
         // The form kept since the last results: everything its load does not
         // set again is put as a new form has it.
         slot->ResetAsNew();
     } else {
-        if (QPointer<FrmReslt> &prepared = preparedSlot()) {
+        if (QPointer<FrmReslt> &prepared = PreparedSlot()) {
             slot = prepared;
             prepared = nullptr;
             // The commands installed since it was made count as for a new form.
@@ -586,8 +586,8 @@ FrmReslt *LoadResultsForm()
 
 void PrepareResultsForm()
 {
-    QPointer<FrmReslt> &prepared = preparedSlot();
-    if (instanceSlot() || prepared)
+    QPointer<FrmReslt> &prepared = PreparedSlot();
+    if (InstanceSlot() || prepared)
         return;
     auto *form = new FrmReslt;
     prepared = form;
@@ -623,12 +623,12 @@ void PrepareResultsForm()
 
 bool ResultsFormPrepared()
 {
-    return !preparedSlot().isNull();
+    return !PreparedSlot().isNull();
 }
 
 void UnloadResultsForm()
 {
-    QPointer<FrmReslt> &slot = instanceSlot();
+    QPointer<FrmReslt> &slot = InstanceSlot();
     if (!slot)
         return;
     if (MDIForm1 *main = MainWindow())

@@ -13,7 +13,7 @@ namespace kv {
 
 namespace {
 
-QLineEdit *display(const char *name, int minChars = 10)
+QLineEdit *Display(const char *name, int minChars = 10)
 {
     auto *e = named(new QLineEdit, name);
     e->setReadOnly(true);
@@ -22,25 +22,25 @@ QLineEdit *display(const char *name, int minChars = 10)
     return e;
 }
 
-QLabel *label(const char *name, const QString &text)
+QLabel *Label(const char *name, const QString &text)
 {
     auto *l = named(new QLabel(text), name);
     return l;
 }
 
-QGroupBox *frame(const char *name, const QString &title)
+QGroupBox *Frame(const char *name, const QString &title)
 {
     return named(new QGroupBox(title), name);
 }
 
-QAction *action(QMenu *menu, const char *name, const QString &text)
+QAction *Action(QMenu *menu, const char *name, const QString &text)
 {
     QAction *a = named(menu->addAction(text), name);
     return a;
 }
 
 // The banner: a plain drawn picture in place of the original bitmap.
-QPixmap bannerPixmap()
+QPixmap BannerPixmap()
 {
     QPixmap pm(150, 44);
     pm.fill(QColor(0x1f, 0x4e, 0x79));
@@ -125,63 +125,63 @@ void FrmReslt::buildMenus()
 {
     menuBar = named(new QMenuBar(this), "menuBar");
     PresentR = named(menuBar->addMenu(QStringLiteral("&Results Presentation")), "PresentR");
-    PresentR_First = action(PresentR, "PresentR_First", QStringLiteral("First Chamber Results"));
-    PresentR_Prev = action(PresentR, "PresentR_Prev", QStringLiteral("Previous Chamber Results"));
-    PresentR_Next = action(PresentR, "PresentR_Next", QStringLiteral("Next Chamber Results"));
-    PresentR_Last = action(PresentR, "PresentR_Last", QStringLiteral("Last Chamber Results"));
+    PresentR_First = Action(PresentR, "PresentR_First", QStringLiteral("First Chamber Results"));
+    PresentR_Prev = Action(PresentR, "PresentR_Prev", QStringLiteral("Previous Chamber Results"));
+    PresentR_Next = Action(PresentR, "PresentR_Next", QStringLiteral("Next Chamber Results"));
+    PresentR_Last = Action(PresentR, "PresentR_Last", QStringLiteral("Last Chamber Results"));
     PresentR->addSeparator();
-    PresentR_GoTo = action(PresentR, "PresentR_GoTo", QStringLiteral("GoTo Chamber's No..."));
+    PresentR_GoTo = Action(PresentR, "PresentR_GoTo", QStringLiteral("GoTo Chamber's No..."));
     PresentR->addSeparator();
-    PresentR_KC = action(PresentR, "PresentR_KC", QStringLiteral("Chamber Loads, [Kcal/h]"));
-    PresentR_W = action(PresentR, "PresentR_W", QStringLiteral("Chamber Loads, [Watts]"));
-    PresentR_KW = action(PresentR, "PresentR_KW", QStringLiteral("Chamber Loads, [Kw]"));
-    PresentR_RT = action(PresentR, "PresentR_RT", QStringLiteral("Chamber Loads, [RT]"));
-    PresentR_BT = action(PresentR, "PresentR_BT", QStringLiteral("Chamber Loads, [Btu/h]"));
+    PresentR_KC = Action(PresentR, "PresentR_KC", QStringLiteral("Chamber Loads, [Kcal/h]"));
+    PresentR_W = Action(PresentR, "PresentR_W", QStringLiteral("Chamber Loads, [Watts]"));
+    PresentR_KW = Action(PresentR, "PresentR_KW", QStringLiteral("Chamber Loads, [Kw]"));
+    PresentR_RT = Action(PresentR, "PresentR_RT", QStringLiteral("Chamber Loads, [RT]"));
+    PresentR_BT = Action(PresentR, "PresentR_BT", QStringLiteral("Chamber Loads, [Btu/h]"));
 
     FilesPrint = named(menuBar->addMenu(QStringLiteral("&Files and Printing")), "FilesPrint");
-    FilesPrint_F = action(FilesPrint, "FilesPrint_F", QStringLiteral("Save File As..."));
+    FilesPrint_F = Action(FilesPrint, "FilesPrint_F", QStringLiteral("Save File As..."));
     FilesPrint->addSeparator();
-    FilesPrint_Prn = action(FilesPrint, "FilesPrint_Prn", QStringLiteral("Results Printing"));
+    FilesPrint_Prn = Action(FilesPrint, "FilesPrint_Prn", QStringLiteral("Results Printing"));
     FilesPrint->addSeparator();
-    FilesPrint_Exit = action(FilesPrint, "FilesPrint_Exit", QStringLiteral("QUIT"));
+    FilesPrint_Exit = Action(FilesPrint, "FilesPrint_Exit", QStringLiteral("QUIT"));
 
     Mach = named(menuBar->addMenu(QStringLiteral("Apparatus Selection")), "Mach");
-    Mach_Select = action(Mach, "Mach_Select",
+    Mach_Select = Action(Mach, "Mach_Select",
                          QStringLiteral("Selection of Compressore, Evaporators, Condensers, "
                                         "Psychrotechnic Accessories"));
 
     Back = named(menuBar->addMenu(QStringLiteral("Back to Data Form")), "Back");
-    Back_D = action(Back, "Back_D", QStringLiteral("Back to Data"));
+    Back_D = Action(Back, "Back_D", QStringLiteral("Back to Data"));
 
     // The pop-up is never on the menu bar.
     mnuPUForm = named(new QMenu(QStringLiteral("Form PopUp"), this), "mnuPUForm");
-    mnuPUForm_Save = action(mnuPUForm, "mnuPUForm_Save", QStringLiteral("File Save As...."));
+    mnuPUForm_Save = Action(mnuPUForm, "mnuPUForm_Save", QStringLiteral("File Save As...."));
     mnuPUForm->addSeparator();
-    mnuPUForm_First = action(mnuPUForm, "mnuPUForm_First", QStringLiteral("First Chamber Results"));
+    mnuPUForm_First = Action(mnuPUForm, "mnuPUForm_First", QStringLiteral("First Chamber Results"));
     mnuPUForm_Prev =
-        action(mnuPUForm, "mnuPUForm_Prev", QStringLiteral("Previous Chamber Results"));
-    mnuPUForm_Next = action(mnuPUForm, "mnuPUForm_Next", QStringLiteral("Next Chamber Results"));
+        Action(mnuPUForm, "mnuPUForm_Prev", QStringLiteral("Previous Chamber Results"));
+    mnuPUForm_Next = Action(mnuPUForm, "mnuPUForm_Next", QStringLiteral("Next Chamber Results"));
     mnuPUForm_Last =
-        action(mnuPUForm, "mnuPUForm_Last", QStringLiteral("Last Chamber Results\u03c5"));
+        Action(mnuPUForm, "mnuPUForm_Last", QStringLiteral("Last Chamber Results\u03c5"));
     mnuPUForm->addSeparator();
-    mnuPUForm_GoTo = action(mnuPUForm, "mnuPUForm_GoTo", QStringLiteral("GoTo Chamber No..."));
+    mnuPUForm_GoTo = Action(mnuPUForm, "mnuPUForm_GoTo", QStringLiteral("GoTo Chamber No..."));
     mnuPUForm->addSeparator();
-    mnuPUForm_PrintR = action(mnuPUForm, "mnuPUForm_PrintR", QStringLiteral("Results Printing"));
+    mnuPUForm_PrintR = Action(mnuPUForm, "mnuPUForm_PrintR", QStringLiteral("Results Printing"));
     mnuPUForm->addSeparator();
-    mnuPUForm_Back = action(mnuPUForm, "mnuPUForm_Back", QStringLiteral("Back to Data Sheet"));
+    mnuPUForm_Back = Action(mnuPUForm, "mnuPUForm_Back", QStringLiteral("Back to Data Sheet"));
 }
 
 void FrmReslt::buildControls()
 {
     setWindowTitle(QStringLiteral("COLD STORES/FREEZERS CALCULATIONS  -  RESULTS (Kelvara)"));
 
-    Txt100 = display("Txt100", 28);
+    Txt100 = Display("Txt100", 28);
     Txt100->setAlignment(Qt::AlignCenter);
     QFont titleFont = Txt100->font();
     titleFont.setBold(true);
     Txt100->setFont(titleFont);
 
-    Frame10 = frame("Frame10", QString());
+    Frame10 = Frame("Frame10", QString());
     Opt_ErgDn = named(new QRadioButton(QStringLiteral("Toolbar Down")), "Opt_ErgDn");
     Opt_ErgUp = named(new QRadioButton(QStringLiteral("Toolbar Up")), "Opt_ErgUp");
     auto *l10 = new QVBoxLayout(Frame10);
@@ -190,32 +190,32 @@ void FrmReslt::buildControls()
     l10->addWidget(Opt_ErgDn);
 
     Image1 = named(new QLabel, "Image1");
-    Image1->setPixmap(bannerPixmap());
+    Image1->setPixmap(BannerPixmap());
     Image1->setToolTip(QStringLiteral("Double click: calculator"));
 
     // Chamber characteristics.
-    Frame1 = frame("Frame1", QStringLiteral(" COLD STORE / FREEZER CHARACTERISTICS "));
-    Label1 = label("Label1", QStringLiteral("Chamber;s No :"));
-    LblSpaceNo = label("LblSpaceNo", QString());
+    Frame1 = Frame("Frame1", QStringLiteral(" COLD STORE / FREEZER CHARACTERISTICS "));
+    Label1 = Label("Label1", QStringLiteral("Chamber;s No :"));
+    LblSpaceNo = Label("LblSpaceNo", QString());
     LblSpaceNo->setMinimumWidth(40);
     QFont bold = LblSpaceNo->font();
     bold.setBold(true);
     LblSpaceNo->setFont(bold);
-    Lbl1 = label("Lbl1", QStringLiteral("Chamber's Name : "));
-    Txt11 = display("Txt11", 30);
-    Lbl18 = label("Lbl18", QStringLiteral("Chamber's Temperature,  [°C] : "));
-    Txt71 = display("Txt71", 6);
-    Lbl23 = label("Lbl23", QStringLiteral("Relative Humidity, % : "));
-    LblRH = label("LblRH", QString());
+    Lbl1 = Label("Lbl1", QStringLiteral("Chamber's Name : "));
+    Txt11 = Display("Txt11", 30);
+    Lbl18 = Label("Lbl18", QStringLiteral("Chamber's Temperature,  [°C] : "));
+    Txt71 = Display("Txt71", 6);
+    Lbl23 = Label("Lbl23", QStringLiteral("Relative Humidity, % : "));
+    LblRH = Label("LblRH", QString());
     LblRH->setMinimumWidth(40);
-    Lbl5 = label("Lbl5", QStringLiteral("Floor Area, [m²] : "));
-    Txt31 = display("Txt31", 8);
-    Lbl6 = label("Lbl6", QStringLiteral("Volume, [m³] : "));
-    Txt32 = display("Txt32", 8);
-    Label2 = label("Label2", QStringLiteral("PRODUCT : "));
-    Txt61 = display("Txt61", 30);
-    Lbl22 = label("Lbl22", QStringLiteral("Product Cooling Down Time, in [h]:"));
-    Txt81 = display("Txt81", 6);
+    Lbl5 = Label("Lbl5", QStringLiteral("Floor Area, [m²] : "));
+    Txt31 = Display("Txt31", 8);
+    Lbl6 = Label("Lbl6", QStringLiteral("Volume, [m³] : "));
+    Txt32 = Display("Txt32", 8);
+    Label2 = Label("Label2", QStringLiteral("PRODUCT : "));
+    Txt61 = Display("Txt61", 30);
+    Lbl22 = Label("Lbl22", QStringLiteral("Product Cooling Down Time, in [h]:"));
+    Txt81 = Display("Txt81", 6);
     auto *g1 = new QGridLayout(Frame1);
     g1->addWidget(Label1, 0, 0);
     g1->addWidget(LblSpaceNo, 0, 1);
@@ -237,13 +237,13 @@ void FrmReslt::buildControls()
     g1->setColumnStretch(3, 1);
 
     // Ambient characteristics.
-    Frame2 = frame("Frame2", QStringLiteral(" AMBIENT CHARACTERISTICS "));
-    Lbl2 = label("Lbl2", QStringLiteral("Maximum Ambient Temperature, [°C] :"));
-    Txt21 = display("Txt21", 6);
-    Lbl3 = label("Lbl3", QStringLiteral("Relative Humidity,  % :"));
-    Txt22 = display("Txt22", 6);
-    Lbl4 = label("Lbl4", QStringLiteral("Temperature Fluctuation (Daily), [°C] :"));
-    Txt23 = display("Txt23", 6);
+    Frame2 = Frame("Frame2", QStringLiteral(" AMBIENT CHARACTERISTICS "));
+    Lbl2 = Label("Lbl2", QStringLiteral("Maximum Ambient Temperature, [°C] :"));
+    Txt21 = Display("Txt21", 6);
+    Lbl3 = Label("Lbl3", QStringLiteral("Relative Humidity,  % :"));
+    Txt22 = Display("Txt22", 6);
+    Lbl4 = Label("Lbl4", QStringLiteral("Temperature Fluctuation (Daily), [°C] :"));
+    Txt23 = Display("Txt23", 6);
     auto *g2 = new QGridLayout(Frame2);
     g2->addWidget(Lbl2, 0, 0);
     g2->addWidget(Txt21, 0, 1);
@@ -254,7 +254,7 @@ void FrmReslt::buildControls()
     g2->setRowStretch(3, 1);
 
     // Loads of 24 hours.
-    Frame4 = frame("Frame4", QStringLiteral(" ENERGY LOADS on a 24-HOURS BASIS "));
+    Frame4 = Frame("Frame4", QStringLiteral(" ENERGY LOADS on a 24-HOURS BASIS "));
     auto *g4 = new QGridLayout(Frame4);
     auto loadRow = [g4](int row, QLabel *caption, QLineEdit *value, QLineEdit *unit) {
         value->setAlignment(Qt::AlignRight);
@@ -264,26 +264,26 @@ void FrmReslt::buildControls()
         g4->addWidget(value, row, 1);
         g4->addWidget(unit, row, 2);
     };
-    Label3 = label("Label3",
+    Label3 = Label("Label3",
                    QStringLiteral("ENERGY Load Due to Thermal Conductivity of Chamber Walls : "));
-    Txt91 = display("Txt91", 16);
-    Txt92 = display("Txt92", 9);
-    Label4 = label(
+    Txt91 = Display("Txt91", 16);
+    Txt92 = Display("Txt92", 9);
+    Label4 = Label(
         "Label4", QStringLiteral("ENERGY Load Due to People's presence, Lights and Appliances : "));
-    Txt93 = display("Txt93", 16);
-    Txt94 = display("Txt94", 9);
-    Label5 = label("Label5", QStringLiteral("ENERGY Load Due to Outside Air Infiltration "
+    Txt93 = Display("Txt93", 16);
+    Txt94 = Display("Txt94", 9);
+    Label5 = Label("Label5", QStringLiteral("ENERGY Load Due to Outside Air Infiltration "
                                             "(because of Door Opening) : "));
-    Txt95 = display("Txt95", 16);
-    Txt96 = display("Txt96", 9);
-    Label6 = label("Label6", QStringLiteral("ENERGY Load for Cooling Down the Product of the "
+    Txt95 = Display("Txt95", 16);
+    Txt96 = Display("Txt96", 9);
+    Label6 = Label("Label6", QStringLiteral("ENERGY Load for Cooling Down the Product of the "
                                             "Cold Store / Freezer : "));
-    Txt97 = display("Txt97", 16);
-    Txt98 = display("Txt98", 9);
-    Label12 = label("Label12", QStringLiteral("ENERGY Load Due to the material of packaging of "
+    Txt97 = Display("Txt97", 16);
+    Txt98 = Display("Txt98", 9);
+    Label12 = Label("Label12", QStringLiteral("ENERGY Load Due to the material of packaging of "
                                               "Product to be cooled : "));
-    Txt99 = display("Txt99", 16);
-    Txt99a = display("Txt99a", 9);
+    Txt99 = Display("Txt99", 16);
+    Txt99a = Display("Txt99a", 9);
     loadRow(0, Label3, Txt91, Txt92);
     loadRow(1, Label4, Txt93, Txt94);
     loadRow(2, Label5, Txt95, Txt96);
@@ -292,21 +292,21 @@ void FrmReslt::buildControls()
     g4->setColumnStretch(0, 1);
 
     // Hourly power.
-    Frame5 = frame("Frame5", QStringLiteral(" TOTAL HOURLY LOAD (POWER) "));
-    Label7 = label("Label7", QStringLiteral("Percentage Increase of Load, % : "));
+    Frame5 = Frame("Frame5", QStringLiteral(" TOTAL HOURLY LOAD (POWER) "));
+    Label7 = Label("Label7", QStringLiteral("Percentage Increase of Load, % : "));
     Txt101 = named(new QLineEdit, "Txt101");
     Txt101->setMaximumWidth(90);
     Txt101->setAlignment(Qt::AlignRight);
-    Label8 = label("Label8", QStringLiteral("Compressor Operation Time (Daily) : "));
+    Label8 = Label("Label8", QStringLiteral("Compressor Operation Time (Daily) : "));
     Cmb102 = named(new QComboBox, "Cmb102");
     Cmb102->setEditable(false);
     Cmb102->setMinimumWidth(70);
-    Label9 = label("Label9", QStringLiteral("NECESSARY POWER TO COVER CHAMBER's NEEDS :  "));
+    Label9 = Label("Label9", QStringLiteral("NECESSARY POWER TO COVER CHAMBER's NEEDS :  "));
     Label9->setFont(bold);
-    Txt103 = display("Txt103", 14);
+    Txt103 = Display("Txt103", 14);
     Txt103->setAlignment(Qt::AlignRight);
     Txt103->setFont(bold);
-    Txt104 = display("Txt104", 8);
+    Txt104 = Display("Txt104", 8);
     Txt104->setMaximumWidth(Txt104->fontMetrics().horizontalAdvance(QStringLiteral("[Watts.24h]")) +
                             16);
     CmdStat = named(new QPushButton(QStringLiteral("ST")), "CmdStat");
@@ -340,9 +340,9 @@ void FrmReslt::buildControls()
     Command13 = named(new QPushButton(QStringLiteral("LOADS in [RT]")), "Command13");
     Command14 = named(new QPushButton(QStringLiteral("LOADS in [Btu/h]")), "Command14");
 
-    Lbl01 = label("Lbl01", QStringLiteral("TOTAL of"));
-    Lbl02 = label("Lbl02", QStringLiteral("COLD STORES"));
-    Lbl_TOTR = label("Lbl_TOTR", QString());
+    Lbl01 = Label("Lbl01", QStringLiteral("TOTAL of"));
+    Lbl02 = Label("Lbl02", QStringLiteral("COLD STORES"));
+    Lbl_TOTR = Label("Lbl_TOTR", QString());
     Lbl_TOTR->setFont(bold);
     Lbl_TOTR->setMinimumWidth(30);
 

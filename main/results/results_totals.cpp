@@ -20,20 +20,20 @@ namespace kv {
 
 namespace {
 
-void fillHoursList(QComboBox *list)
+void FillHoursList(QComboBox *list)
 {
     list->clear();
     for (int k = 0; k < kHoursEntries; ++k)
         list->addItem(QString::number(HoursOfEntry(k)));
 }
 
-float factorOf(const QString &percentText)
+float FactorOf(const QString &percentText)
 {
     return static_cast<float>(1.0 + CeeDbl(percentText) / 100.0);
 }
 
 // A write of the results form that failed: what was not stored, and why.
-void tellNotStored(const QString &text)
+void TellNotStored(const QString &text)
 {
     DoubleBeep();
     MsgBox(QStringLiteral("!! ") + text + QStringLiteral(" !!"), vbExclamation,
@@ -54,7 +54,7 @@ bool WriteShownChamber()
     const ProgramState &s = State();
     if (WriteChamber(s.CurrentChamber, s.ChamberRec))
         return true;
-    tellNotStored(
+    TellNotStored(
         QStringLiteral("CHAMBER %1 : ITS PERCENTAGE AND HOURS CANNOT BE WRITTEN TO \"%2\"")
             .arg(s.CurrentChamber)
             .arg(kChamberFileName));
@@ -63,7 +63,7 @@ bool WriteShownChamber()
 
 namespace {
 
-QString coolingTimeCaption(const QString &product)
+QString CoolingTimeCaption(const QString &product)
 {
     if (product.contains(QLatin1String("PRE-CHAMBER")))
         return QStringLiteral("Pre-Chamber Cooling Down Time, in [h]:");
@@ -78,7 +78,7 @@ void ShowChamberCaptions(FrmReslt &form, int chamber, const ChamberRecord &rec, 
 {
     form.LblSpaceNo->setText(TrimStr(chamber));
     form.LblRH->setText(TrimStr(rec.SpaceRH));
-    form.Lbl22->setText(coolingTimeCaption(rec.ProdName.trimmed()));
+    form.Lbl22->setText(CoolingTimeCaption(rec.ProdName.trimmed()));
     form.Lbl_TOTR->setText(TrimStr(chambers));
 }
 
@@ -96,7 +96,7 @@ void CalcChamberTotals(FrmReslt &form)
     form.Txt32->setText(FormatNumberGrouped(rec.SpaceVolume, 0, 2));
     const QString product = rec.ProdName.trimmed();
     form.Txt61->setText(product);
-    form.Lbl22->setText(coolingTimeCaption(product));
+    form.Lbl22->setText(CoolingTimeCaption(product));
     form.Txt81->setText(TrimStr(rec.CoolingTime));
     form.Txt21->setText(TrimStr(rec.OutAirDBTemp));
     form.Txt22->setText(TrimStr(rec.OutAirRH));
@@ -128,10 +128,10 @@ void CalcChamberTotals(FrmReslt &form)
     const ShownSettings shown = SettingsFor(rec, defaults);
     form.Txt101->setText(shown.percentText);
     rec.Percentage = shown.percentage;
-    fillHoursList(form.Cmb102);
+    FillHoursList(form.Cmb102);
     form.Cmb102->setCurrentIndex(shown.hoursEntry);
 
-    const float factor = factorOf(form.Txt101->text());
+    const float factor = FactorOf(form.Txt101->text());
     const int hours = ToInteger(CeeDbl(form.Cmb102->currentText()));
     const double hourly = HourlyLoad(rec, factor, s.PackagingLoad, hours);
     form.Txt103->setText(FormatNumberGrouped(ToUnitExact(hourly, unit), 2, 2));
@@ -142,7 +142,7 @@ void CalcChamberTotals(FrmReslt &form)
         if (const IoStatus written = ApplyShownSettingsToAllChambers(
                 form.Txt101->text(), form.Cmb102->currentIndex(), IsNineHourKind(rec.ProdName));
             !written)
-            tellNotStored(QStringLiteral("THE CHAMBERS KEEP THEIR OWN PERCENTAGE AND HOURS: "
+            TellNotStored(QStringLiteral("THE CHAMBERS KEEP THEIR OWN PERCENTAGE AND HOURS: "
                                          "\"%1\" CANNOT BE REWRITTEN (%2)")
                               .arg(kChamberFileName, written.message));
         s.ChamberCount = CountChambers();
@@ -176,7 +176,7 @@ void ShowResultsInUnits(FrmReslt &form)
     for (QLineEdit *c : {form.Txt92, form.Txt94, form.Txt96, form.Txt98, form.Txt99a})
         c->setText(caption24);
 
-    const float factor = factorOf(form.Txt101->text());
+    const float factor = FactorOf(form.Txt101->text());
     const float hours = static_cast<float>(CeeDbl(form.Cmb102->currentText()));
     if (hours > 0) {
         const double hourly = HourlyLoad(rec, factor, packaging, hours);
@@ -199,7 +199,7 @@ bool StoreResultValue(FrmReslt &form)
         s.ChamberCount = count;
     if (stored || stored.error == IoError::Missing)
         return true;
-    tellNotStored(QStringLiteral("CHAMBER %1 : ITS POWER CANNOT BE WRITTEN TO \"%2\" (%3)")
+    TellNotStored(QStringLiteral("CHAMBER %1 : ITS POWER CANNOT BE WRITTEN TO \"%2\" (%3)")
                       .arg(s.CurrentChamber)
                       .arg(kResultsFileName, stored.message));
     return false;
@@ -216,7 +216,7 @@ bool StoreShownSettings(FrmReslt &form, float packaging)
         return false;
     rec.Percentage = ToInteger(CeeDbl(percentText));
     rec.CompressorTime = static_cast<int16_t>(hours);
-    rec.HourlyLoad = HourlyLoad(rec, factorOf(percentText), packaging, hours);
+    rec.HourlyLoad = HourlyLoad(rec, FactorOf(percentText), packaging, hours);
     return WriteShownChamber();
 }
 

@@ -3,7 +3,7 @@
 namespace kv {
 
 namespace {
-ProgramState &instance()
+ProgramState &Instance()
 {
     static ProgramState s;
     return s;
@@ -12,12 +12,12 @@ ProgramState &instance()
 
 ProgramState &State()
 {
-    return instance();
+    return Instance();
 }
 
 void ResetState()
 {
-    instance() = ProgramState{};
+    Instance() = ProgramState{};
 }
 
 } // namespace kv

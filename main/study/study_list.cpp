@@ -33,7 +33,7 @@ constexpr int kTimeWidth = 10;
 // it, so older indexes read as they always did.
 constexpr char kUtf8Mark = '\x01';
 
-void putName(RecordWriter &w, int offset, int width, const QString &text)
+void PutName(RecordWriter &w, int offset, int width, const QString &text)
 {
     if (CharactersOutsideCodePage(text).isEmpty()) {
         w.putText(offset, width, text);
@@ -45,7 +45,7 @@ void putName(RecordWriter &w, int offset, int width, const QString &text)
     std::memcpy(w.data() + offset, b.constData(), static_cast<size_t>(width));
 }
 
-QString nameAt(const QByteArray &bytes, const RecordReader &r, int offset, int width)
+QString NameAt(const QByteArray &bytes, const RecordReader &r, int offset, int width)
 {
     if (bytes.size() <= offset || bytes.at(offset) != kUtf8Mark)
         return r.text(offset, width);
@@ -61,8 +61,8 @@ QByteArray EncodeStudyListRecord(const StudyListRecord &rec)
     RecordWriter w(kStudyListRecordLength);
     w.putI16(0, rec.Number);
     w.putText(2, kTitleWidth, rec.Title);
-    putName(w, 122, kFolderWidth, rec.Folder);
-    putName(w, 386, kFileNameWidth, rec.FileName);
+    PutName(w, 122, kFolderWidth, rec.Folder);
+    PutName(w, 386, kFileNameWidth, rec.FileName);
     w.putText(486, kDateWidth, rec.FileDate);
     w.putText(498, kTimeWidth, rec.FileTime);
     w.putI16(520, rec.HasResults);
@@ -75,8 +75,8 @@ StudyListRecord DecodeStudyListRecord(const QByteArray &bytes)
     StudyListRecord rec;
     rec.Number = r.i16(0);
     rec.Title = r.text(2, kTitleWidth);
-    rec.Folder = nameAt(bytes, r, 122, kFolderWidth);
-    rec.FileName = nameAt(bytes, r, 386, kFileNameWidth);
+    rec.Folder = NameAt(bytes, r, 122, kFolderWidth);
+    rec.FileName = NameAt(bytes, r, 386, kFileNameWidth);
     rec.FileDate = r.text(486, kDateWidth);
     rec.FileTime = r.text(498, kTimeWidth);
     rec.HasResults = r.i16(520);

@@ -29,17 +29,17 @@ namespace {
 
 MDIForm1 *g_main = nullptr;
 
-// A clock tick lands this much after the second turns, so that a timer a
+// A Clock tick lands this much after the second turns, so that a timer a
 // little early still shows the new second.
 constexpr int kClockTickLateMs = 5;
 
-void run(const std::function<void()> &hook)
+void Run(const std::function<void()> &hook)
 {
     if (hook)
         hook();
 }
 
-ClockLabel *clock(QWidget *parent, const char *name)
+ClockLabel *Clock(QWidget *parent, const char *name)
 {
     auto *l = named(new ClockLabel(parent), name);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -121,7 +121,7 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
                              QStringLiteral(" Soundsι-On "), SP::SP_MediaVolume);
     CmdSounds_Off = addButton(m_dataBar, "CmdSounds_Off", QStringLiteral("Sounds Off"),
                               QStringLiteral(" Ήχοι-Off "), SP::SP_MediaVolumeMuted);
-    LblWatch_D = clock(m_dataBar, "LblWatch_D");
+    LblWatch_D = Clock(m_dataBar, "LblWatch_D");
     m_dataBar->addWidget(LblWatch_D);
 
     Cmd_Back = addButton(m_resultsBar, "Cmd_Back", QStringLiteral("Data"),
@@ -151,14 +151,14 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
                               QStringLiteral(" Soundsι-On "), SP::SP_MediaVolume);
     Cmd_Sounds_Off = addButton(m_resultsBar, "Cmd_Sounds_Off", QStringLiteral("Sounds Off"),
                                QStringLiteral(" Ήχοι-Off "), SP::SP_MediaVolumeMuted);
-    LblWatch_R = clock(m_resultsBar, "LblWatch_R");
+    LblWatch_R = Clock(m_resultsBar, "LblWatch_R");
     m_resultsBar->addWidget(LblWatch_R);
 
     Hooks &h = AppHooks();
     auto wire = [](QToolButton *b, std::function<void()> f) {
         QObject::connect(b, &QToolButton::clicked, b, [f] { f(); });
     };
-    wire(Cmd_New, [&h] { run(h.NewProject); });
+    wire(Cmd_New, [&h] { Run(h.NewProject); });
     wire(Cmd_Open, [] { OpenStudyCommand(); });
     // The data side stores the chamber shown first, as the commands that
     // leave it do; the results side's chambers are stored already.
@@ -168,36 +168,36 @@ MDIForm1::MDIForm1(QWidget *parent) : QMainWindow(parent)
         else
             SaveProjectAs();
     });
-    wire(Cmd_PrintD, [&h] { run(h.PrintChamberData); });
-    wire(Cmd_FirstD, [&h] { run(h.FirstChamberData); });
-    wire(Cmd_PrevD, [&h] { run(h.PrevChamberData); });
-    wire(Cmd_NextD, [&h] { run(h.NextChamberData); });
+    wire(Cmd_PrintD, [&h] { Run(h.PrintChamberData); });
+    wire(Cmd_FirstD, [&h] { Run(h.FirstChamberData); });
+    wire(Cmd_PrevD, [&h] { Run(h.PrevChamberData); });
+    wire(Cmd_NextD, [&h] { Run(h.NextChamberData); });
     wire(Cmd_LastD, [this, &h] {
-        run(h.LastChamberData);
+        Run(h.LastChamberData);
         // Enabled again when the chamber-name box gets the focus.
         Cmd_LastD->setEnabled(false);
     });
-    wire(Cmd_GoToD, [&h] { run(h.GoToChamberData); });
-    wire(Cmd_Del, [&h] { run(h.DeleteChamberCommand); });
-    wire(Cmd_Calc, [&h] { run(h.CalculateAllChambers); });
-    wire(Cmd_ExitD, [&h] { run(h.ExitApplication); });
-    wire(Cmd_Back, [&h] { run(h.BackToData); });
+    wire(Cmd_GoToD, [&h] { Run(h.GoToChamberData); });
+    wire(Cmd_Del, [&h] { Run(h.DeleteChamberCommand); });
+    wire(Cmd_Calc, [&h] { Run(h.CalculateAllChambers); });
+    wire(Cmd_ExitD, [&h] { Run(h.ExitApplication); });
+    wire(Cmd_Back, [&h] { Run(h.BackToData); });
     wire(Cmd_SaveAsR, [] { SaveProjectAs(); });
-    wire(Cmd_PrintR, [&h] { run(h.PrintChamberResults); });
-    wire(Cmd_FirstR, [&h] { run(h.FirstChamberResults); });
-    wire(Cmd_PrevR, [&h] { run(h.PrevChamberResults); });
-    wire(Cmd_NextR, [&h] { run(h.NextChamberResults); });
-    wire(Cmd_LastR, [&h] { run(h.LastChamberResults); });
-    wire(Cmd_GoToR, [&h] { run(h.GoToChamberResults); });
-    wire(Cmd_Mach, [&h] { run(h.SelectMachinery); });
-    wire(Cmd_ExitR, [&h] { run(h.ExitApplication); });
+    wire(Cmd_PrintR, [&h] { Run(h.PrintChamberResults); });
+    wire(Cmd_FirstR, [&h] { Run(h.FirstChamberResults); });
+    wire(Cmd_PrevR, [&h] { Run(h.PrevChamberResults); });
+    wire(Cmd_NextR, [&h] { Run(h.NextChamberResults); });
+    wire(Cmd_LastR, [&h] { Run(h.LastChamberResults); });
+    wire(Cmd_GoToR, [&h] { Run(h.GoToChamberResults); });
+    wire(Cmd_Mach, [&h] { Run(h.SelectMachinery); });
+    wire(Cmd_ExitR, [&h] { Run(h.ExitApplication); });
     wire(CmdSounds_On, [this] { SoundsOn_Click(CmdSounds_On); });
     wire(Cmd_Sounds_On, [this] { SoundsOn_Click(Cmd_Sounds_On); });
     wire(CmdSounds_Off, [this] { SoundsOff_Click(CmdSounds_Off); });
     wire(Cmd_Sounds_Off, [this] { SoundsOff_Click(Cmd_Sounds_Off); });
 
-    // The clock shows whole seconds: it ticks as each second turns, and only
-    // while a clock is on the screen, so that an idle program sleeps.
+    // The Clock shows whole seconds: it ticks as each second turns, and only
+    // while a Clock is on the screen, so that an idle program sleeps.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
@@ -451,7 +451,7 @@ void MDIForm1::Timer1_Timer()
     LblWatch_D->setText(now);
     LblWatch_R->setText(now);
     // The next tick comes just after the next second turns; none while no
-    // clock is shown (a hidden toolbar, a minimized window): showing one
+    // Clock is shown (a hidden toolbar, a minimized window): showing one
     // ticks again.
     if (clockShown())
         Timer1->start(1000 - time.msec() + kClockTickLateMs);

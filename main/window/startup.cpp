@@ -79,7 +79,7 @@ QStringList WaitingWorkSetJournals()
 
 // Waits on a timer in an event loop of its own: the splash keeps painting,
 // input waits, and the process sleeps between events instead of polling.
-void splashWait(double seconds)
+void SplashWait(double seconds)
 {
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &loop,
@@ -89,7 +89,7 @@ void splashWait(double seconds)
 
 // The main window's load: the continue question when the working file holds
 // chambers.
-void mainWindowLoad(MDIForm1 &w)
+void MainWindowLoad(MDIForm1 &w)
 {
     ProgramState &s = State();
     w.fitToScreen();
@@ -209,7 +209,7 @@ void mainWindowLoad(MDIForm1 &w)
 
 // The studies-folder setting, the lists, the defaults and the working files
 // of the data form's load.
-void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
+void DataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
 {
     ProgramState &s = State();
     QApplication::processEvents();
@@ -256,7 +256,7 @@ void dataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
 
     const double left = g_splashSeconds - shown.elapsed() / 1000.0;
     if (left > 0)
-        splashWait(left);
+        SplashWait(left);
     splash.close();
 
     w.showToolbar(WhichToolbar::Data);
@@ -444,7 +444,7 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     auto *w = new MDIForm1;
     // Forms are placed below the middle of the screen by where the toolbars are.
     SetToolbarAtBottomQuery([] { return State().ToolbarAtBottom != 0; });
-    mainWindowLoad(*w);
+    MainWindowLoad(*w);
     if (ProgramEnding()) {
         delete w;
         return nullptr;
@@ -465,7 +465,7 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     InstallDataFormInput(*form);
     w->showChild(form);
     w->show();
-    dataFormLoad(*w, *form, commandLineFolder);
+    DataFormLoad(*w, *form, commandLineFolder);
     if (ProgramEnding()) {
         delete w;
         return nullptr;

@@ -181,7 +181,7 @@ private:
     bool m_own = false;
 };
 
-QLabel *valueLabel(const char *name, int chars)
+QLabel *ValueLabel(const char *name, int chars)
 {
     auto *l = named(new QLabel, name);
     l->setFrameShape(QFrame::StyledPanel);
@@ -192,7 +192,7 @@ QLabel *valueLabel(const char *name, int chars)
     return l;
 }
 
-QPushButton *button(const char *name, const QString &text)
+QPushButton *Button(const char *name, const QString &text)
 {
     auto *b = named(new QPushButton(text), name);
     b->setAutoDefault(false);
@@ -252,40 +252,40 @@ void FrmKelvaraStats::buildControls()
     LblLoaDUnits->setFont(bold);
 
     Label11 = named(new QLabel(QStringLiteral("TOTAL CHAMBERS' LOAD :")), "Label11");
-    Lbl_per_H = valueLabel("Lbl_per_H", 11);
+    Lbl_per_H = ValueLabel("Lbl_per_H", 11);
     LblHOURLY = named(new QLabel(kStatsWatts), "LblHOURLY");
     Label8 = named(new QLabel(QStringLiteral("TOTAL CHAMBERS' ENERGY LOAD : ")), "Label8");
-    LblLoaD = valueLabel("LblLoaD", 11);
+    LblLoaD = ValueLabel("LblLoaD", 11);
     LblUnitsLoaD = named(new QLabel(QStringLiteral("Watts_24h")), "LblUnitsLoaD");
     Label3 = named(new QLabel(QStringLiteral("COMPRESSOR's STATION DAILY OPERATION : ")), "Label3");
-    LblHOURS = valueLabel("LblHOURS", 3);
+    LblHOURS = ValueLabel("LblHOURS", 3);
     Label5 = named(new QLabel(QStringLiteral("HOURS")), "Label5");
     LblINCREMENT = named(new QLabel(QStringLiteral("Safety Increment :")), "LblINCREMENT");
     Label6 = named(new QLabel(QStringLiteral("TOTAL CHAMBERS' AREA, m² :")), "Label6");
-    LblTotalArea = valueLabel("LblTotalArea", 10);
+    LblTotalArea = ValueLabel("LblTotalArea", 10);
     Label7 = named(new QLabel(QStringLiteral("TOTAL VOLUME, m³ :")), "Label7");
-    LblTotalVolume = valueLabel("LblTotalVolume", 10);
+    LblTotalVolume = ValueLabel("LblTotalVolume", 10);
     Label1 = named(new QLabel(QStringLiteral("Total Chambers' Load per m² :")), "Label1");
-    LblperSQ = valueLabel("LblperSQ", 10);
+    LblperSQ = ValueLabel("LblperSQ", 10);
     LblUnitsSQ = named(new QLabel(kStatsWatts), "LblUnitsSQ");
     Label2 = named(new QLabel(QStringLiteral("Total Chambers' Load per m³ :")), "Label2");
-    LblperCU = valueLabel("LblperCU", 10);
+    LblperCU = ValueLabel("LblperCU", 10);
     LblUnitsCU = named(new QLabel(kStatsWatts), "LblUnitsCU");
     for (QLabel *unit : {LblHOURLY, LblUnitsLoaD, LblUnitsSQ, LblUnitsCU})
         unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("Watts_24h")));
 
-    CmdWATTS = button("CmdWATTS", QStringLiteral("Watts"));
-    CmdKW = button("CmdKW", QStringLiteral("KW"));
-    CmdKCALH = button("CmdKCALH", QStringLiteral("Kcal/h"));
-    CmdRT = button("CmdRT", QStringLiteral("RT"));
-    CmdBTUH = button("CmdBTUH", QStringLiteral("Btu/h"));
-    CmdColsWidth = button("CmdColsWidth", QStringLiteral("INITIAL COLUMNS WIDTH"));
-    CmdExit = button("CmdExit", QStringLiteral(" EXIT STATISTICS "));
-    CmdPreview = button("CmdPreview", QStringLiteral("PREVIEW"));
+    CmdWATTS = Button("CmdWATTS", QStringLiteral("Watts"));
+    CmdKW = Button("CmdKW", QStringLiteral("KW"));
+    CmdKCALH = Button("CmdKCALH", QStringLiteral("Kcal/h"));
+    CmdRT = Button("CmdRT", QStringLiteral("RT"));
+    CmdBTUH = Button("CmdBTUH", QStringLiteral("Btu/h"));
+    CmdColsWidth = Button("CmdColsWidth", QStringLiteral("INITIAL COLUMNS WIDTH"));
+    CmdExit = Button("CmdExit", QStringLiteral(" EXIT STATISTICS "));
+    CmdPreview = Button("CmdPreview", QStringLiteral("PREVIEW"));
     CmdPreview->setToolTip(QStringLiteral(" Print Preview of the Statistics "));
-    CmdPrint = button("CmdPrint", QStringLiteral("PRINT"));
+    CmdPrint = Button("CmdPrint", QStringLiteral("PRINT"));
     CmdPrint->setToolTip(QStringLiteral(" Printing of the Statistics "));
-    CmdXL = button("CmdXL", QStringLiteral("SAVE As EXCEL FILE"));
+    CmdXL = Button("CmdXL", QStringLiteral("SAVE As EXCEL FILE"));
     CmdXL->setToolTip(QStringLiteral(" SAVE As < Microsoft Excel > FILE "));
     CmdXL->setVisible(false);
     BLKpbar1 = named(new BLKpbar(this), "BLKpbar1");
@@ -828,7 +828,7 @@ bool FrmKelvaraStats::eventFilter(QObject *watched, QEvent *event)
 
 void FrmKelvaraStats::keyPressEvent(QKeyEvent *event)
 {
-    // Esc alone does not close the statistics; the exit button does.
+    // Esc alone does not close the statistics; the exit Button does.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         return;

@@ -25,7 +25,7 @@ namespace kv {
 
 namespace {
 
-QLineEdit *valueBox(const char *name)
+QLineEdit *ValueBox(const char *name)
 {
     auto *e = named(new QLineEdit, name);
     e->setReadOnly(true);
@@ -36,7 +36,7 @@ QLineEdit *valueBox(const char *name)
     return e;
 }
 
-QLineEdit *unitBox(const char *name)
+QLineEdit *UnitBox(const char *name)
 {
     auto *e = named(new QLineEdit, name);
     e->setReadOnly(true);
@@ -45,9 +45,9 @@ QLineEdit *unitBox(const char *name)
     return e;
 }
 
-// A caption that ends in a leader of dots: it takes the room it is given and
+// A caption that ends in a Leader of dots: it takes the room it is given and
 // the dots are cut where the room ends.
-QLabel *leader(const QString &text)
+QLabel *Leader(const QString &text)
 {
     auto *l = new QLabel(text);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -56,7 +56,7 @@ QLabel *leader(const QString &text)
     return l;
 }
 
-QPushButton *button(const char *name, const QString &text, const QString &tip = QString())
+QPushButton *Button(const char *name, const QString &text, const QString &tip = QString())
 {
     auto *b = named(new QPushButton(text), name);
     b->setAutoDefault(false);
@@ -88,19 +88,19 @@ void FrmSum::buildControls()
     LstSum = named(new QListWidget, "LstSum");
     LstSum->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LstSum->setMinimumHeight(LstSum->fontMetrics().height() * 6);
-    CmdALL = button("CmdALL", QStringLiteral("Select ALL Chambers"));
-    CmdNONE = button("CmdNONE", QStringLiteral("Select NONE"));
+    CmdALL = Button("CmdALL", QStringLiteral("Select ALL Chambers"));
+    CmdNONE = Button("CmdNONE", QStringLiteral("Select NONE"));
 
-    Txt91 = valueBox("Txt91");
-    Txt92 = unitBox("Txt92");
-    Txt93 = valueBox("Txt93");
-    Txt94 = unitBox("Txt94");
-    Txt95 = valueBox("Txt95");
-    Txt96 = unitBox("Txt96");
-    Txt97 = valueBox("Txt97");
-    Txt98 = unitBox("Txt98");
-    Txt99 = valueBox("Txt99");
-    Txt99a = unitBox("Txt99a");
+    Txt91 = ValueBox("Txt91");
+    Txt92 = UnitBox("Txt92");
+    Txt93 = ValueBox("Txt93");
+    Txt94 = UnitBox("Txt94");
+    Txt95 = ValueBox("Txt95");
+    Txt96 = UnitBox("Txt96");
+    Txt97 = ValueBox("Txt97");
+    Txt98 = UnitBox("Txt98");
+    Txt99 = ValueBox("Txt99");
+    Txt99a = UnitBox("Txt99a");
     Txt101 = named(new QLineEdit, "Txt101");
     Txt101->setAlignment(Qt::AlignRight);
     Txt101->setMaximumWidth(Txt101->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
@@ -112,11 +112,11 @@ void FrmSum::buildControls()
     CboTaft->setInsertPolicy(QComboBox::NoInsert);
     CboTaft->setMinimumWidth(CboTaft->fontMetrics().horizontalAdvance(QStringLiteral(" 100%")) +
                              40);
-    Txt103 = valueBox("Txt103");
+    Txt103 = ValueBox("Txt103");
     QFont bold = Txt103->font();
     bold.setBold(true);
     Txt103->setFont(bold);
-    Txt104 = unitBox("Txt104");
+    Txt104 = UnitBox("Txt104");
 
     Lbl_Wait = named(new QLabel(QStringLiteral("... PLEASE WAIT ..."), this), "Lbl_Wait");
     Lbl_Wait->setAlignment(Qt::AlignCenter);
@@ -139,25 +139,25 @@ void FrmSum::buildControls()
     Label4->setFrameShadow(QFrame::Sunken);
     Label4->setToolTip(QStringLiteral(" Double-click: the Calculator "));
 
-    Cmd_Stat = button("Cmd_Stat", QStringLiteral("CHAMBERS' LOAD STATISTICS"));
-    Cmd_Exit = button("Cmd_Exit", QStringLiteral("BACK TO RESULTS FORM"));
-    Cmd_PrevS = button("Cmd_PrevS", QStringLiteral("Preview"),
+    Cmd_Stat = Button("Cmd_Stat", QStringLiteral("CHAMBERS' LOAD STATISTICS"));
+    Cmd_Exit = Button("Cmd_Exit", QStringLiteral("BACK TO RESULTS FORM"));
+    Cmd_PrevS = Button("Cmd_PrevS", QStringLiteral("Preview"),
                        QStringLiteral(" PREVIEW OF COLLECTIVE SUMS "));
-    Cmd_PrintS = button("Cmd_PrintS", QStringLiteral("Print"),
+    Cmd_PrintS = Button("Cmd_PrintS", QStringLiteral("Print"),
                         QStringLiteral(" PRINTING OF COLLECTIVE SUMS "));
-    Cmd_XL = button("Cmd_XL", QStringLiteral("Excel"),
+    Cmd_XL = Button("Cmd_XL", QStringLiteral("Excel"),
                     QStringLiteral(" SAVE As < Microsoft Excel > FILE "));
     Txt_FName = named(new QLineEdit, "Txt_FName");
     QPalette green = Txt_FName->palette();
     green.setColor(QPalette::Base, QColor(204, 255, 204));
     Txt_FName->setPalette(green);
     Txt_FName->setVisible(false);
-    Cmd_FName = button("Cmd_FName", QStringLiteral("..."),
+    Cmd_FName = Button("Cmd_FName", QStringLiteral("..."),
                        QStringLiteral(" Καθορισμός Ονόματος Αρχείου < Excel > "));
     Cmd_FName->setVisible(false);
-    Cmd_Client = button("Cmd_Client", QStringLiteral("Manager"),
+    Cmd_Client = Button("Cmd_Client", QStringLiteral("Manager"),
                         QStringLiteral(" Please, Select the Project Manager's Name "));
-    // Without the project-manager list the button would do nothing.
+    // Without the project-manager list the Button would do nothing.
     Cmd_Client->setEnabled(QFileInfo::exists(ClientsListPath()));
     BLKpbar1 = named(new BLKpbar(this), "BLKpbar1");
     BLKpbar1->setVisible(false);
@@ -176,7 +176,7 @@ void FrmSum::buildControls()
     rows->setHorizontalSpacing(4);
     int r = 0;
     const auto loadRow = [&](const QString &caption, QLineEdit *value, QLineEdit *unit) {
-        rows->addWidget(leader(caption), r, 0);
+        rows->addWidget(Leader(caption), r, 0);
         rows->addWidget(value, r, 1);
         rows->addWidget(unit, r, 2);
         ++r;
