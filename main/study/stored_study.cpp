@@ -320,65 +320,115 @@ QByteArray DefaultAirTempsRecord(int chamber)
     return EncodeAirTempsRecord(r);
 }
 
-OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
-{
-    OpenedStudy res;
-    res.lastPath = studyPath;
-    const QString chamberFile = ProgramFile(kChamberFileName);
-    const QString linksFile = ProgramFile(kSimilarityFileName);
-    const QString packagingFile = ProgramFile(kPackagingFileName);
-    const QString airFile = ProgramFile(kAirTempsFileName);
-    auto fail = [&](const IoStatus &why) {
-        res.ok = false;
-        res.error = why.message;
-        // A journal that stays is named, once: those the failure has not
-        // told already.
-        const IoStatus deleted = DeleteWorkFiles();
-        for (const JournalNote &n : UntoldNotes(deleted.notes, why.notes))
-            if (n.outcome != JournalNote::Outcome::CarriedOut && !n.why.isEmpty())
-                res.error += QLatin1Char('\r') + n.why;
-        res.journals = {};
-        res.badValues.clear();
-        return res;
-    };
+namespace {
 
-    // What can refuse the open is asked before anything changes, so that a
-    // refusal leaves the working files of the study open before as they
-    // were: the studies folder held, or the study's journal that stays (a
-    // save that was interrupted is finished or undone before anything is
-    // read); the program folder held, or the open's own journal that stays.
-    const auto refuse = [&](const IoStatus &why, bool openJournal) {
-        res.ok = false;
-        res.refused = true;
-        res.error = why.message;
-        const QFileInfo journal(ProgramFile(kOpenSetFileName));
-        res.openJournalStays = openJournal && (journal.exists() || journal.isSymLink()) &&
-                               (why.error == IoError::Damaged || why.error == IoError::Unreadable);
-        return res;
-    };
+// Why an open stops: refused, when nothing has changed (the working files
+// of the study open before stay as they were), or failed (they go).
+struct OpenStop
+{
+    IoStatus why;
+    bool refused = true;
+    // Refused by the open's own journal (see OpenedStudy::openJournalStays).
+    bool openJournal = false;
+};
+
+// The four working files of a study as they are written, as one set.
+struct WorkSetBytes
+{
+    QByteArray chambers;
+    std::optional<QByteArray> links;     // none when the study has none
+    std::optional<QByteArray> packaging; // none when the study has none
+    QByteArray air;
+};
+
+// The open failed: the working files are removed.
+OpenedStudy FailedOpen(OpenedStudy res, const IoStatus &why)
+{
+    res.ok = false;
+    res.error = why.message;
+    // A journal that stays is named, once: those the failure has not told
+    // already.
+    const IoStatus deleted = DeleteWorkFiles();
+    for (const JournalNote &n : UntoldNotes(deleted.notes, why.notes))
+        if (n.outcome != JournalNote::Outcome::CarriedOut && !n.why.isEmpty())
+            res.error += QLatin1Char('\r') + n.why;
+    res.journals = {};
+    res.badValues.clear();
+    return res;
+}
+
+// The open refused: nothing changed.
+OpenedStudy RefusedOpen(OpenedStudy res, const IoStatus &why, bool openJournal)
+{
+    res.ok = false;
+    res.refused = true;
+    res.error = why.message;
+    const QFileInfo journal(ProgramFile(kOpenSetFileName));
+    res.openJournalStays = openJournal && (journal.exists() || journal.isSymLink()) &&
+                           (why.error == IoError::Damaged || why.error == IoError::Unreadable);
+    return res;
+}
+
+OpenedStudy StoppedOpen(const OpenedStudy &res, const OpenStop &stop)
+{
+    return stop.refused ? RefusedOpen(res, stop.why, stop.openJournal) : FailedOpen(res, stop.why);
+}
+
+// What can refuse the open is asked before anything changes, so that a
+// refusal leaves the working files of the study open before as they were:
+// the studies folder held, or the study's journal that stays (a save that
+// was interrupted is finished or undone before anything is read); the
+// program folder held, or the open's own journal that stays.
+std::optional<OpenStop> RecoverBeforeOpen(const QString &studyPath)
+{
     if (IoStatus s = RecoverStudySet(studyPath); !s)
-        return refuse(s, false);
+        return OpenStop{.why = s};
     if (IoStatus s = RecoverFileSet(ProgramFile(kOpenSetFileName)); !s)
-        return refuse(s, true);
-    // A study file, or a companion, that is there but cannot be read (one
-    // larger than any study, a pipe, a link to a device) refuses the open
-    // as well: it is known before anything goes. Only a study file that is
-    // not there fails it.
+        return OpenStop{.why = s, .openJournal = true};
+    return std::nullopt;
+}
+
+// The chamber records of the study file, in the current layout: an older
+// file is converted, and stored so, first. A study file, or a companion
+// (ReadCompanion), that is there but cannot be read (one larger than any
+// study, a pipe, a link to a device) refuses the open, as does a conversion
+// that cannot be stored: it is known before anything goes. Only a study file
+// that is not there fails it.
+std::optional<OpenStop> ReadStudyChambers(const QString &studyPath, QByteArray &chambers)
+{
     Result<QByteArray> study = ReadFileBytesAtMost(studyPath, StudyFileMaximum(kStudyExtension));
-    if (!study) {
-        if (study.error() == IoError::Missing)
-            return fail(study.status);
-        return refuse(study.status, false);
-    }
-    QByteArray chambers = std::move(*study.value);
+    if (!study)
+        return OpenStop{.why = study.status, .refused = study.error() != IoError::Missing};
+    chambers = std::move(*study.value);
     if (const std::optional<QByteArray> converted = ConvertedStudy(chambers)) {
         if (IoStatus s = ReplaceConverted(studyPath, *converted); !s)
-            return refuse(s, false);
+            return OpenStop{.why = s};
         chambers = *converted;
     }
+    return std::nullopt;
+}
 
-    // Corrections are made on the record bytes, so the rest of a record stays
-    // byte for byte.
+// A companion of the study (`base` + `ext`) into `bytes`: one that is missing
+// is no failure (`bytes` stays empty); one that is there but cannot be read
+// refuses the open. `lastPath` becomes the one found.
+std::optional<OpenStop> ReadCompanion(const QString &base, const QString &ext, QString &lastPath,
+                                      std::optional<QByteArray> &bytes)
+{
+    const QString found = FindCompanion(base + ext);
+    if (found.isEmpty())
+        return std::nullopt;
+    lastPath = found;
+    Result<QByteArray> stored = ReadFileBytesAtMost(found, StudyFileMaximum(ext));
+    if (!stored)
+        return OpenStop{.why = stored.status};
+    bytes = std::move(*stored.value);
+    return std::nullopt;
+}
+
+// Corrections are made on the record bytes, so the rest of a record stays
+// byte for byte.
+void MendChambers(QByteArray &chambers, OpenedStudy &res)
+{
     res.chamberCount = static_cast<int>(chambers.size() / kChamberRecordLength);
     ForEachRecord(chambers, kChamberRecordLength, [&](QByteArray &rec, int n) {
         MendRecord(rec, n, ChamberFloatingFields(), res.badValues,
@@ -394,40 +444,23 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
             res.chamberTempsClamped = true;
         }
     });
+}
 
-    // A companion that is missing is no failure; one that is there but cannot
-    // be read is.
-    const QString base = StudyBase(studyPath);
-    auto readCompanion = [&](const QString &ext) -> std::optional<Result<QByteArray>> {
-        const QString found = FindCompanion(base + ext);
-        if (found.isEmpty())
-            return std::nullopt;
-        res.lastPath = found;
-        return ReadFileBytesAtMost(found, StudyFileMaximum(ext));
-    };
+void MendPackaging(QByteArray &packaging, OpenedStudy &res)
+{
+    ForEachRecord(packaging, kPackagingRecordLength, [&](QByteArray &rec, int n) {
+        MendRecord(rec, n, PackagingFloatingFields(), res.badValues);
+    });
+    res.hasPackaging = true;
+}
 
-    std::optional<QByteArray> links;
-    if (const auto stored = readCompanion(kSimilarityExtension)) {
-        if (!*stored)
-            return refuse(stored->status, false);
-        links = **stored;
-    }
-    std::optional<QByteArray> packaging;
-    if (const auto stored = readCompanion(kPackagingExtension)) {
-        if (!*stored)
-            return refuse(stored->status, false);
-        packaging = **stored;
-        ForEachRecord(*packaging, kPackagingRecordLength, [&](QByteArray &rec, int n) {
-            MendRecord(rec, n, PackagingFloatingFields(), res.badValues);
-        });
-        res.hasPackaging = true;
-    }
-
+// The air temperatures of the chambers: those stored, corrected, or the
+// default ones when the study has none.
+QByteArray AirTempsOfChambers(std::optional<QByteArray> stored, OpenedStudy &res)
+{
     QByteArray air;
-    if (const auto stored = readCompanion(kAirTempsExtension)) {
-        if (!*stored)
-            return refuse(stored->status, false);
-        air = **stored;
+    if (stored) {
+        air = std::move(*stored);
         ForEachRecord(air, kAirTempsRecordLength, [&](QByteArray &rec, int n) {
             MendRecord(rec, n, AirTempsFloatingFields(), res.badValues);
             const int16_t t = getAt<int16_t>(rec, ao::EnteringAirTemp);
@@ -458,28 +491,65 @@ OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
         }
         air = kept;
     }
+    return air;
+}
 
-    // The working files take the study as one set, in the place of every
-    // working file of the study that was open: after a kill at any moment
-    // they are that study's or this one's, whole. The journals of the
-    // calculation and of the power store go first, so that no set of the
-    // study before is finished over them.
-    res.journals = RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
+// The working files take the study as one set, in the place of every
+// working file of the study that was open: after a kill at any moment they
+// are that study's or this one's, whole. The journals of the calculation
+// and of the power store go first (into `journals`), so that no set of the
+// study before is finished over them.
+IoStatus WriteWorkSet(const QString &studyPath, const WorkSetBytes &bytes, IoStatus &journals)
+{
+    journals = RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
     FileSet set(ProgramFile(kOpenSetFileName));
     set.setStudy(studyPath);
     for (const QString &n : WorkFileNames())
         if (QFileInfo::exists(ProgramFile(n)))
             set.remove(ProgramFile(n));
-    set.replace(chamberFile, chambers);
-    if (links)
-        set.replace(linksFile, *links);
-    if (packaging)
-        set.replace(packagingFile, *packaging);
-    set.replace(airFile, air);
+    set.replace(ProgramFile(kChamberFileName), bytes.chambers);
+    if (bytes.links)
+        set.replace(ProgramFile(kSimilarityFileName), *bytes.links);
+    if (bytes.packaging)
+        set.replace(ProgramFile(kPackagingFileName), *bytes.packaging);
+    set.replace(ProgramFile(kAirTempsFileName), bytes.air);
     if (IoStatus s = set.commit(); !s)
-        return fail(s);
+        return s;
     // What interrupted rewrites of the study before left beside its files.
     DeleteWorkFileLeftovers();
+    return {};
+}
+
+} // namespace
+
+OpenedStudy LoadStudyIntoWorkFiles(const QString &studyPath)
+{
+    OpenedStudy res;
+    res.lastPath = studyPath;
+    if (const std::optional<OpenStop> stop = RecoverBeforeOpen(studyPath))
+        return StoppedOpen(res, *stop);
+    WorkSetBytes bytes;
+    if (const std::optional<OpenStop> stop = ReadStudyChambers(studyPath, bytes.chambers))
+        return StoppedOpen(res, *stop);
+    MendChambers(bytes.chambers, res);
+
+    const QString base = StudyBase(studyPath);
+    if (const std::optional<OpenStop> stop =
+            ReadCompanion(base, kSimilarityExtension, res.lastPath, bytes.links))
+        return StoppedOpen(res, *stop);
+    if (const std::optional<OpenStop> stop =
+            ReadCompanion(base, kPackagingExtension, res.lastPath, bytes.packaging))
+        return StoppedOpen(res, *stop);
+    if (bytes.packaging)
+        MendPackaging(*bytes.packaging, res);
+    std::optional<QByteArray> air;
+    if (const std::optional<OpenStop> stop =
+            ReadCompanion(base, kAirTempsExtension, res.lastPath, air))
+        return StoppedOpen(res, *stop);
+    bytes.air = AirTempsOfChambers(std::move(air), res);
+
+    if (IoStatus s = WriteWorkSet(studyPath, bytes, res.journals); !s)
+        return FailedOpen(res, s);
     res.ok = true;
     return res;
 }

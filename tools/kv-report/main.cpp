@@ -145,66 +145,92 @@ bool NamesNoFile(const char *arg)
            QFileInfo(QFile::decodeName(name)).isDir();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The command line as it was given: file names as the bytes the system gave,
+// words as text.
+struct CommandLine
 {
-    kv::tool::KeepQtMessagesQuiet();
-    // The command line is read before anything else is made, so that one
-    // that cannot be followed is told at once. File names are read from the
-    // bytes the system gave, words as text.
+    char *program = nullptr;
+    const char *folderGiven = nullptr;
+    QString kindWord;
+    std::optional<kv::ReportKind> kind; // none for the statistics and the group sums
+    bool statsKind = false;
+    const char *outGiven = nullptr;
+    std::optional<kv::LoadUnit> unit; // none when --unit is not given
+    const char *pdfGiven = nullptr;   // none when --pdf is not given
+};
+
+// The command line, or nullopt when it cannot be followed.
+std::optional<CommandLine> ReadCommandLine(int argc, char **argv)
+{
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
     if (args.size() < 4)
-        return Usage();
-    const char *folderGiven = argv[1];
-    const std::optional<kv::ReportKind> kind = KindOf(args[2]);
-    const bool statsKind = args[2] == QLatin1String("stats") || args[2] == QLatin1String("sums");
-    const char *outGiven = argv[3];
-    if (!kind && !statsKind)
-        return Usage();
-    std::optional<kv::LoadUnit> unit;
-    const char *pdfGiven = nullptr;
+        return std::nullopt;
+    CommandLine line;
+    line.program = argv[0];
+    line.folderGiven = argv[1];
+    line.kindWord = args[2];
+    line.kind = KindOf(args[2]);
+    line.statsKind = args[2] == QLatin1String("stats") || args[2] == QLatin1String("sums");
+    line.outGiven = argv[3];
+    if (!line.kind && !line.statsKind)
+        return std::nullopt;
     for (int i = 4; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--unit") && i + 1 < args.size()) {
-            unit = UnitOfOption(args[++i]);
-            if (!unit)
-                return Usage();
+            line.unit = UnitOfOption(args[++i]);
+            if (!line.unit)
+                return std::nullopt;
         } else if (args[i] == QLatin1String("--pdf") && i + 1 < args.size()) {
-            pdfGiven = argv[++i];
+            line.pdfGiven = argv[++i];
         } else {
-            return Usage();
+            return std::nullopt;
         }
     }
+    return line;
+}
 
-    const QString folderPath = kv::tool::FolderArgument(folderGiven);
+// The folders the command line names: the program folder and the outputs'.
+struct Places
+{
+    QString folder;  // the program folder, whole
+    QString outPath; // the workbook as given, and whole
+    QString out;
+    QString pdfPath; // the printed pages as given, and whole; "" without --pdf
+    QString pdf;
+};
+
+// The program folder is one, and each output a file in a folder that is
+// there and can be written. Gives the exit status when they are not.
+std::optional<int> CheckPlaces(const CommandLine &line, Places &places)
+{
+    const QString folderPath = kv::tool::FolderArgument(line.folderGiven);
     const QFileInfo folder(folderPath);
     if (folderPath.isEmpty() || !folder.isDir())
-        return Fail(2, QString(), folderGiven, QStringLiteral(" is not a folder"));
+        return Fail(2, QString(), line.folderGiven, QStringLiteral(" is not a folder"));
+    places.folder = folder.absoluteFilePath();
     // A command line that names no file to write is told before anything is
     // done.
-    for (const char *given : {outGiven, pdfGiven})
+    for (const char *given : {line.outGiven, line.pdfGiven})
         if (given && NamesNoFile(given))
             return Fail(2, QString(), given,
                         QStringLiteral(" names a folder, not a file: give the report a name"));
-    const QString outPath = kv::tool::OutputFileArgument(outGiven);
-    if (outPath.isEmpty())
-        return Fail(2, QStringLiteral("the folder of "), outGiven,
+    places.outPath = kv::tool::OutputFileArgument(line.outGiven);
+    if (places.outPath.isEmpty())
+        return Fail(2, QStringLiteral("the folder of "), line.outGiven,
                     QStringLiteral(" cannot be opened"));
-    const QString out = QFileInfo(outPath).absoluteFilePath();
-    QString pdf;
-    QString pdfPath;
-    if (pdfGiven) {
-        pdfPath = kv::tool::OutputFileArgument(pdfGiven);
-        if (pdfPath.isEmpty())
-            return Fail(2, QStringLiteral("the folder of "), pdfGiven,
+    places.out = QFileInfo(places.outPath).absoluteFilePath();
+    if (line.pdfGiven) {
+        places.pdfPath = kv::tool::OutputFileArgument(line.pdfGiven);
+        if (places.pdfPath.isEmpty())
+            return Fail(2, QStringLiteral("the folder of "), line.pdfGiven,
                         QStringLiteral(" cannot be opened"));
-        pdf = QFileInfo(pdfPath).absoluteFilePath();
+        places.pdf = QFileInfo(places.pdfPath).absoluteFilePath();
     }
     // An output goes into a folder that is there and can be written: none
     // is made, and one that is missing is told before any work.
-    for (const auto &[path, given] : {std::pair{out, outGiven}, std::pair{pdf, pdfGiven}}) {
+    for (const auto &[path, given] :
+         {std::pair{places.out, line.outGiven}, std::pair{places.pdf, line.pdfGiven}}) {
         if (path.isEmpty())
             continue;
         const QFileInfo place(QFileInfo(path).absolutePath());
@@ -217,7 +243,14 @@ int main(int argc, char **argv)
                         QStringLiteral(" cannot be opened: %1 cannot be written")
                             .arg(QDir::toNativeSeparators(place.filePath())));
     }
-    qputenv("KELVARA_HOME", QFile::encodeName(folder.absoluteFilePath()));
+    return std::nullopt;
+}
+
+// Makes `folder` the program folder and clears what killed programs left in
+// it. Gives the exit status when the working files cannot be read.
+std::optional<int> OpenProgramFolder(const QString &folder)
+{
+    qputenv("KELVARA_HOME", QFile::encodeName(folder));
     kv::ResetProgramFolder();
     // What killed programs left in the folder's sets goes first, as at every
     // program's start.
@@ -236,10 +269,17 @@ int main(int argc, char **argv)
     // read as zeros.
     if (const QStringList unread = kv::UnreadableWorkFiles(); !unread.isEmpty())
         return Fail(1, unread.first() + QStringLiteral(": nothing written"));
+    return std::nullopt;
+}
 
+// The study has chambers, as many as the workbook holds, and the loads the
+// report prints. Gives the exit status when it has not.
+std::optional<int> CheckStudyReady(const CommandLine &line)
+{
+    const std::optional<kv::ReportKind> &kind = line.kind;
     const int chamberCount = kv::CountChambers();
     if (chamberCount < 1)
-        return Fail(3, QStringLiteral("no chamber in "), folderGiven, QString());
+        return Fail(3, QStringLiteral("no chamber in "), line.folderGiven, QString());
     // A workbook that cannot hold every chamber of the study is refused
     // before any work.
     if (const std::optional<int> most = kind ? kv::MostChambersSaved(*kind) : std::nullopt;
@@ -248,12 +288,12 @@ int main(int argc, char **argv)
         return Fail(1,
                     QStringLiteral("a %1 workbook holds at most %2 chambers, %3 (a sheet holds "
                                    "at most %4 page breaks); the study in ")
-                        .arg(args[2], english.toString(*most),
+                        .arg(line.kindWord, english.toString(*most),
                              *kind == kv::ReportKind::Summary
                                  ? QStringLiteral("%1 a page").arg(kv::kSummaryLinesPerPage)
                                  : QStringLiteral("a page each"),
                              english.toString(kv::xl::kMostPageBreaks)),
-                    folderGiven,
+                    line.folderGiven,
                     QStringLiteral(" has %1: nothing written").arg(english.toString(chamberCount)));
     }
     // Every report but the chamber data prints loads; the more-than-24-hours
@@ -261,88 +301,98 @@ int main(int argc, char **argv)
     if (kind != kv::ReportKind::Data) {
         const int printed = kind == kv::ReportKind::Sheet24 ? 1 : chamberCount;
         if (const std::optional<int> k = kv::FirstChamberNotCalculated(printed))
-            return Fail(3, QStringLiteral("the study in "), folderGiven,
+            return Fail(3, QStringLiteral("the study in "), line.folderGiven,
                         QStringLiteral(" is not calculated: chamber %1 < %2 > has no loads yet "
                                        "(run kv-calc first)")
                             .arg(*k)
                             .arg(kv::ReadChamber(*k).SpaceName.trimmed()));
     }
-    // Only the printed pages need the fonts and painting of an application
-    // of the window system's layer (on no screen); a workbook alone is
-    // written with none.
-    int appArgc = 1;
-    char *appArgv[] = {argv[0], nullptr};
-    std::optional<QGuiApplication> app;
-    if (!pdf.isEmpty()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        app.emplace(appArgc, appArgv);
-    }
-    // The unit of "EXTRAS.DEF" when none is given: a file that is there but
-    // cannot be taken stops the report, which would else be made in a unit
-    // the folder is not set to.
-    std::optional<QString> storedWord;
-    if (!unit) {
-        const kv::Result<QString> word = kv::ReadUnitFile();
-        if (!word && word.error() != kv::IoError::Missing)
-            return Fail(1, word.message());
-        if (word && !word->isEmpty())
-            storedWord = *word;
-    }
-    if (statsKind) {
-        // The statistics keep the unit word of "EXTRAS.DEF" as it is (Watts
-        // when it names none).
-        kv::LoadUnit statsUnit = kv::LoadUnit::Watts;
-        if (unit)
-            statsUnit = *unit;
-        else if (storedWord)
-            kv::UnitFromWord(*storedWord, &statsUnit);
-        const QString why = kv::MakeStatsKindReport(args[2] == QLatin1String("stats"), statsUnit,
-                                                    FlagsOf(statsUnit), out, pdf);
-        if (!why.isEmpty())
-            return Fail(1, why);
-        if (!kv::tool::FinishFileArguments())
-            return Fail(1, QStringLiteral("the report cannot be given its name"));
-        TellWritten(outPath, out, outGiven);
-        if (pdfGiven)
-            TellWritten(pdfPath, pdf, pdfGiven);
-        return 0;
-    }
-    if (!unit) {
-        kv::LoadUnit stored = kv::LoadUnit::Kw;
-        kv::UnitFromWord(kv::ResultsUnit(storedWord), &stored);
-        unit = stored;
-    }
+    return std::nullopt;
+}
 
-    kv::xl::ReportWorkbook book;
-    switch (kv::OpenReportTemplate(*kind, kv::TemplatePassword(), book)) {
+// The unit word of "EXTRAS.DEF" (none when it is missing or names none): a
+// file that is there but cannot be taken stops the report, which would else
+// be made in a unit the folder is not set to. Gives the exit status then.
+std::optional<int> ReadStoredUnitWord(std::optional<QString> &storedWord)
+{
+    const kv::Result<QString> word = kv::ReadUnitFile();
+    if (!word && word.error() != kv::IoError::Missing)
+        return Fail(1, word.message());
+    if (word && !word->isEmpty())
+        storedWord = *word;
+    return std::nullopt;
+}
+
+// The report's files are given their names, and each is told.
+int FinishWrites(const CommandLine &line, const Places &places)
+{
+    if (!kv::tool::FinishFileArguments())
+        return Fail(1, QStringLiteral("the report cannot be given its name"));
+    TellWritten(places.outPath, places.out, line.outGiven);
+    if (line.pdfGiven)
+        TellWritten(places.pdfPath, places.pdf, line.pdfGiven);
+    return 0;
+}
+
+// The statistics or the group sums, written: the exit status.
+int WriteStatsKind(const CommandLine &line, const std::optional<QString> &storedWord,
+                   const Places &places)
+{
+    // The statistics keep the unit word of "EXTRAS.DEF" as it is (Watts
+    // when it names none).
+    kv::LoadUnit statsUnit = kv::LoadUnit::Watts;
+    if (line.unit)
+        statsUnit = *line.unit;
+    else if (storedWord)
+        kv::UnitFromWord(*storedWord, &statsUnit);
+    const QString why = kv::MakeStatsKindReport(line.kindWord == QLatin1String("stats"), statsUnit,
+                                                FlagsOf(statsUnit), places.out, places.pdf);
+    if (!why.isEmpty())
+        return Fail(1, why);
+    return FinishWrites(line, places);
+}
+
+// The workbook of a results, summary, data or sheet24 kind, filled from the
+// study in `unit`. Gives the exit status when it cannot be.
+std::optional<int> BuildKind(const CommandLine &line, kv::LoadUnit unit,
+                             kv::xl::ReportWorkbook &book)
+{
+    const kv::ReportKind kind = *line.kind;
+    switch (kv::OpenReportTemplate(kind, kv::TemplatePassword(), book)) {
     case kv::TemplateProblem::None:
         break;
     case kv::TemplateProblem::Missing:
         return Fail(
-            1,
-            QStringLiteral("the template %1.xlsx is not in ").arg(kv::InfoOf(*kind).templateBase),
-            folderGiven, QString());
+            1, QStringLiteral("the template %1.xlsx is not in ").arg(kv::InfoOf(kind).templateBase),
+            line.folderGiven, QString());
     case kv::TemplateProblem::Unreadable:
         return Fail(1, book.error());
     }
 
     const QString manager = kv::ReportManagerName();
-    const kv::ReportInput chambers = *kind == kv::ReportKind::Sheet24
+    const kv::ReportInput chambers = kind == kv::ReportKind::Sheet24
                                          ? kv::ReportInput{}
-                                         : kv::ReadStudyInput(manager, FlagsOf(*unit));
+                                         : kv::ReadStudyInput(manager, FlagsOf(unit));
     kv::Sheet24Input sheet;
-    if (*kind == kv::ReportKind::Sheet24) {
+    if (kind == kv::ReportKind::Sheet24) {
         const kv::Sheet24Input records = kv::ReadSheet24Input(1, manager, QString());
         sheet = kv::Sheet24StartValues(records.chamber);
         sheet.air = records.air;
         sheet.packagingHeatGain = records.packagingHeatGain;
         sheet.managerName = manager;
     }
-    if (const std::optional<kv::BadLoad> bad = kv::FirstBadPrintedLoad(*kind, chambers, sheet))
+    if (const std::optional<kv::BadLoad> bad = kv::FirstBadPrintedLoad(kind, chambers, sheet))
         return Fail(1, kv::RefusedLoadText(*bad));
-    if (!kv::FillReport(*kind, book, chambers, sheet))
+    if (!kv::FillReport(kind, book, chambers, sheet))
         return Fail(1, book.error());
+    return std::nullopt;
+}
+
+// The workbook saved, with the printed pages when asked: the exit status.
+int WriteBook(const CommandLine &line, kv::xl::ReportWorkbook &book, const Places &places)
+{
+    const QString &out = places.out;
+    const QString &pdf = places.pdf;
     // The printed pages and the workbook are put in place together; the
     // pages are painted while the workbook's file is written.
     const auto paint = [&book, &pdf] {
@@ -354,14 +404,56 @@ int main(int argc, char **argv)
     const kv::IoStatus o = pdf.isEmpty()
                                ? kv::SaveReport(book, out, true, &beside)
                                : kv::SaveReportWithPaintedPdf(book, out, pdf, paint, true, &beside);
-    for (const QString &line : kv::NotesLines(kv::UntoldNotes(beside.notes, o.notes)))
-        std::fprintf(stderr, "kv-report: %s\n", line.toUtf8().constData());
+    for (const QString &text : kv::NotesLines(kv::UntoldNotes(beside.notes, o.notes)))
+        std::fprintf(stderr, "kv-report: %s\n", text.toUtf8().constData());
     if (!o)
         return Fail(1, o.message);
-    if (!kv::tool::FinishFileArguments())
-        return Fail(1, QStringLiteral("the report cannot be given its name"));
-    TellWritten(outPath, out, outGiven);
-    if (pdfGiven)
-        TellWritten(pdfPath, pdf, pdfGiven);
-    return 0;
+    return FinishWrites(line, places);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    kv::tool::KeepQtMessagesQuiet();
+    // The command line is read before anything else is made, so that one
+    // that cannot be followed is told at once.
+    const std::optional<CommandLine> line = ReadCommandLine(argc, argv);
+    if (!line)
+        return Usage();
+    Places places;
+    if (const std::optional<int> stop = CheckPlaces(*line, places))
+        return *stop;
+    if (const std::optional<int> stop = OpenProgramFolder(places.folder))
+        return *stop;
+    if (const std::optional<int> stop = CheckStudyReady(*line))
+        return *stop;
+    // Only the printed pages need the fonts and painting of an application
+    // of the window system's layer (on no screen); a workbook alone is
+    // written with none.
+    int appArgc = 1;
+    char *appArgv[] = {line->program, nullptr};
+    std::optional<QGuiApplication> app;
+    if (!places.pdf.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app.emplace(appArgc, appArgv);
+    }
+    // The unit of "EXTRAS.DEF" when none is given.
+    std::optional<QString> storedWord;
+    if (!line->unit)
+        if (const std::optional<int> stop = ReadStoredUnitWord(storedWord))
+            return *stop;
+    if (line->statsKind)
+        return WriteStatsKind(*line, storedWord, places);
+    kv::LoadUnit unit = kv::LoadUnit::Kw;
+    if (line->unit)
+        unit = *line->unit;
+    else
+        kv::UnitFromWord(kv::ResultsUnit(storedWord), &unit);
+
+    kv::xl::ReportWorkbook book;
+    if (const std::optional<int> stop = BuildKind(*line, unit, book))
+        return *stop;
+    return WriteBook(*line, book, places);
 }
