@@ -29,7 +29,7 @@ namespace {
 namespace co = chamber_offset;
 namespace ao = air_temps_offset;
 
-template <typename T> T getAt(const QByteArray &b, qsizetype offset)
+template <typename T> T GetAt(const QByteArray &b, qsizetype offset)
 {
     T v{};
     if (offset + static_cast<qsizetype>(sizeof(T)) <= b.size())
@@ -37,13 +37,13 @@ template <typename T> T getAt(const QByteArray &b, qsizetype offset)
     return v;
 }
 
-template <typename T> void putAt(QByteArray &b, qsizetype offset, T v)
+template <typename T> void PutAt(QByteArray &b, qsizetype offset, T v)
 {
     std::memcpy(b.data() + offset, &v, sizeof(T));
 }
 
 // Every file of the folder of `path` whose name equals its name without regard to case.
-QStringList caseVariants(const QString &path)
+QStringList CaseVariants(const QString &path)
 {
     const QFileInfo fi(path);
     QStringList out;
@@ -62,15 +62,15 @@ void MendRecord(QByteArray &rec, int chamber, const QList<FloatingField> &fields
                 const std::function<double(const FloatingField &, double)> &mend = {})
 {
     for (const FloatingField &f : fields) {
-        const double v = f.size == 8 ? getAt<double>(rec, f.offset)
-                                     : static_cast<double>(getAt<float>(rec, f.offset));
+        const double v = f.size == 8 ? GetAt<double>(rec, f.offset)
+                                     : static_cast<double>(GetAt<float>(rec, f.offset));
         if (std::isfinite(v))
             continue;
         const double taken = mend ? mend(f, v) : 0.0;
         if (f.size == 8)
-            putAt<double>(rec, f.offset, taken);
+            PutAt<double>(rec, f.offset, taken);
         else
-            putAt<float>(rec, f.offset, static_cast<float>(taken));
+            PutAt<float>(rec, f.offset, static_cast<float>(taken));
         bad.append({chamber, QString::fromLatin1(f.name), taken});
     }
 }
@@ -152,7 +152,7 @@ QString FindFileNoCase(const QString &path)
         return {};
     if (QFileInfo(path).isFile())
         return path;
-    const QStringList v = caseVariants(path);
+    const QStringList v = CaseVariants(path);
     return v.isEmpty() ? QString() : v.first();
 }
 
@@ -181,7 +181,7 @@ QString FindCompanion(const QString &path)
     if ((fi.exists() || fi.isSymLink()) && !fi.isDir())
         return path;
     const QString base = QFileInfo(StudyBase(path)).fileName();
-    for (const QString &v : caseVariants(path))
+    for (const QString &v : CaseVariants(path))
         if (IsOwnSpelling(fi.absolutePath(), base, QFileInfo(v).fileName()))
             return v;
     return {};
@@ -287,9 +287,9 @@ StudyLayout DetectStudyLayout(const QByteArray &contents)
         const qsizetype count = len / reclen;
         if (count < 1)
             return false;
-        if (getAt<int16_t>(contents, co::SpaceNumber) != 1)
+        if (GetAt<int16_t>(contents, co::SpaceNumber) != 1)
             return false;
-        return count < 2 || getAt<int16_t>(contents, reclen + co::SpaceNumber) == 2;
+        return count < 2 || GetAt<int16_t>(contents, reclen + co::SpaceNumber) == 2;
     };
     if (numbersFit(kOldChamberRecordLength) && !numbersFit(kChamberRecordLength))
         return StudyLayout::Old;
@@ -437,10 +437,10 @@ void MendChambers(QByteArray &chambers, OpenedStudy &res)
                            return 0.0;
                        return static_cast<double>(v > 0 ? kHighestChamberTemp : kLowestChamberTemp);
                    });
-        const float t = getAt<float>(rec, co::SpaceTemp);
+        const float t = GetAt<float>(rec, co::SpaceTemp);
         const float c = std::clamp(t, kLowestChamberTemp, kHighestChamberTemp);
         if (c != t) {
-            putAt<float>(rec, co::SpaceTemp, c);
+            PutAt<float>(rec, co::SpaceTemp, c);
             res.chamberTempsClamped = true;
         }
     });
@@ -463,10 +463,10 @@ QByteArray AirTempsOfChambers(std::optional<QByteArray> stored, OpenedStudy &res
         air = std::move(*stored);
         ForEachRecord(air, kAirTempsRecordLength, [&](QByteArray &rec, int n) {
             MendRecord(rec, n, AirTempsFloatingFields(), res.badValues);
-            const int16_t t = getAt<int16_t>(rec, ao::EnteringAirTemp);
+            const int16_t t = GetAt<int16_t>(rec, ao::EnteringAirTemp);
             const int16_t c = std::clamp(t, kLowestEnteringAirTemp, kHighestEnteringAirTemp);
             if (c != t) {
-                putAt<int16_t>(rec, ao::EnteringAirTemp, c);
+                PutAt<int16_t>(rec, ao::EnteringAirTemp, c);
                 res.airTempsClamped = true;
             }
         });
@@ -482,11 +482,11 @@ QByteArray AirTempsOfChambers(std::optional<QByteArray> stored, OpenedStudy &res
         int16_t next = 0;
         for (int n = 0; n < m; ++n) {
             QByteArray rec = air.mid(qsizetype(n) * kAirTempsRecordLength, kAirTempsRecordLength);
-            if (getAt<int16_t>(rec, ao::ChamberNo2) == 0)
+            if (GetAt<int16_t>(rec, ao::ChamberNo2) == 0)
                 continue;
             ++next;
-            putAt<int16_t>(rec, ao::ChamberNo, next);
-            putAt<int16_t>(rec, ao::ChamberNo2, next);
+            PutAt<int16_t>(rec, ao::ChamberNo, next);
+            PutAt<int16_t>(rec, ao::ChamberNo2, next);
             kept += rec;
         }
         air = kept;
@@ -625,7 +625,7 @@ IoStatus SaveWorkFilesToStudy(const QString &studyPath)
         // "WALK" are two) is that study's, and stays.
         const QString folder = QFileInfo(target).absolutePath();
         const QString own = QFileInfo(base).fileName();
-        for (const QString &v : caseVariants(target))
+        for (const QString &v : CaseVariants(target))
             if ((!work || QFileInfo(v).fileName() != QFileInfo(target).fileName()) &&
                 IsOwnSpelling(folder, own, QFileInfo(v).fileName()))
                 set.remove(v);
