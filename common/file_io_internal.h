@@ -22,6 +22,9 @@ inline const QString kBackupSuffix = QStringLiteral(".kvold~");
 inline const QString kJournalSuffix = QStringLiteral(".kvset~");
 
 QByteArray Native(const QString &path);
+// `text` as a message may show it: a control character (a NUL among them)
+// as its percent sign form, so that nothing of the message is cut.
+QString Shown(const QString &text);
 // A step of a write where a kill leaves something behind (see SetFileStepHook).
 void Step(const char *name);
 QString SystemError();

@@ -23,8 +23,9 @@ struct KindInfo
 {
     SetKind kind;
     const char *word;
-    // The program folder's journal of the kind; empty: "<base>.kvset~", in
-    // any folder.
+    // The program folder's journal of the kind (SetJournalName, kept with
+    // the names the programs keep in common/kept_names.cpp); empty:
+    // "<base>.kvset~", in any folder.
     QString journalName;
     QStringList members; // names, or the extensions after the base
     JournalForm form = JournalForm::Set;
@@ -61,14 +62,14 @@ KindInfo RowOf(SetKind kind)
     case SetKind::Calculation:
         return {SetKind::Calculation,
                 "calculation",
-                QStringLiteral("CALCSET.TMP"),
+                SetJournalName(kind),
                 {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
                  QStringLiteral("RESULTS.@@@")}};
     case SetKind::Open:
         // Every working file of a study, which an open removes or replaces.
         return {SetKind::Open,
                 "open",
-                QStringLiteral("OPENSET.TMP"),
+                SetJournalName(kind),
                 {QStringLiteral("DATARES.TMP"),    QStringLiteral("DATAONE.ARX"),
                  QStringLiteral("RESULTS.@@@"),    QStringLiteral("PRNFILE.@@@"),
                  QStringLiteral("PRNFILE.TMP"),    QStringLiteral("SAMES.TMP"),
@@ -87,32 +88,32 @@ KindInfo RowOf(SetKind kind)
     case SetKind::Catalogues:
         return {SetKind::Catalogues,
                 "catalogues",
-                QStringLiteral("WALLS_INSUL.JNL"),
+                SetJournalName(kind),
                 {QStringLiteral("WALLS.CMB"), QStringLiteral("INSUL.CMB"),
                  QStringLiteral("DEFAULT_NIMBO.DEF")}};
     case SetKind::Defaults:
         return {SetKind::Defaults,
                 "defaults",
-                QStringLiteral("DEFAULTS.KVSET"),
+                SetJournalName(kind),
                 {QStringLiteral("DEFAULT_NIMBO.DEF"), QStringLiteral("EXTRAS.DEF"),
                  QStringLiteral("INSMM.CMB")}};
     case SetKind::PowerStore:
         // A power written in place into the results (PatchFile).
         return {SetKind::PowerStore,
                 "power",
-                QStringLiteral("POWERSET.TMP"),
+                SetJournalName(kind),
                 {QStringLiteral("RESULTS.@@@")},
                 JournalForm::Patch};
     case SetKind::Study:
         return {SetKind::Study,
                 "study",
-                QString(),
+                SetJournalName(kind),
                 {QStringLiteral(".KVT"), QStringLiteral(".mdt"), QStringLiteral(".psk"),
                  QStringLiteral(".ait")}};
     case SetKind::Report:
         return {SetKind::Report,
                 "report",
-                QString(),
+                SetJournalName(kind),
                 {QStringLiteral(".xlsx"), QStringLiteral(".pdf")}};
     }
     return {kind, "", QString(), {}};
@@ -139,61 +140,6 @@ const KindInfo &InfoOf(SetKind kind)
     return Kinds()[static_cast<int>(kind)];
 }
 
-// The files the programs ship into the program folder or keep there, by
-// name, besides the locks and journals (see IsKeptFileName).
-const QStringList &KeptNames()
-{
-    static const QStringList names = {
-        // The programs, the tools and the sound module beside them.
-        QStringLiteral("Kelvara"),
-        QStringLiteral("Vintora"),
-        QStringLiteral("Defaults_NIMBO"),
-        QStringLiteral("Plinthor"),
-        QStringLiteral("kv-calc"),
-        QStringLiteral("kv-report"),
-        QStringLiteral("libkv_sound.so"),
-        // The manual, the click sound, the catalogues and defaults.
-        QStringLiteral("Kelvara.pdf"),
-        QStringLiteral("echo.wav"),
-        QStringLiteral("PRODUCTS.PRD"),
-        QStringLiteral("PRODUCTS_GR.PRD"),
-        QStringLiteral("WALLS.CMB"),
-        QStringLiteral("INSUL.CMB"),
-        QStringLiteral("INSMM.CMB"),
-        QStringLiteral("FLUCT.CMB"),
-        QStringLiteral("COMPH.CMB"),
-        QStringLiteral("DEFAULT_NIMBO.DEF"),
-        QStringLiteral("EXTRAS.DEF"),
-        // The air tables.
-        QStringLiteral("ANACPTFH.idf"),
-        QStringLiteral("ANACPTFH_AZ.vaf"),
-        QStringLiteral("ANACPTFH_BZ.vaf"),
-        // The report templates.
-        QStringLiteral("Kelvara_RS.xlsx"),
-        QStringLiteral("Kelvara_SM.xlsx"),
-        QStringLiteral("KVMINO_D.xlsx"),
-        QStringLiteral("Kelvara_Sheet.xlsx"),
-        QStringLiteral("Kelvara_Stats.xlsx"),
-        QStringLiteral("KVR_SUM.xlsx"),
-        // Settings and lists.
-        QStringLiteral("CLIENTS.VLT"),
-        QStringLiteral("~veltra.fst"),
-        QStringLiteral("RecentFiles.txt"),
-        QStringLiteral("iPrinters.prt"),
-        QStringLiteral("Studies.std"),
-        QStringLiteral("FOCUS.FCS"),
-        // The editors' working copies.
-        QStringLiteral("WALLS_OR.CMB"),
-        QStringLiteral("INSUL_OR.CMB"),
-        QStringLiteral("DEFAULT_NIMBO_OR.DEF"),
-        QStringLiteral("WALLS_S.CMB"),
-        QStringLiteral("INSUL_S.CMB"),
-        QStringLiteral("TEMPOR.PRD"),
-        QStringLiteral("~veltra.kvf"),
-    };
-    return names;
-}
-
 } // namespace
 
 const QStringList &SetMemberNames(SetKind kind)
@@ -201,53 +147,9 @@ const QStringList &SetMemberNames(SetKind kind)
     return InfoOf(kind).members;
 }
 
-QString SetJournalName(SetKind kind)
-{
-    return InfoOf(kind).journalName;
-}
-
 QString FilesJournalName(const QString &base)
 {
     return base + fileio::kJournalSuffix;
-}
-
-QStringList ProgramFolderJournalNames()
-{
-    QStringList names;
-    for (const KindInfo &k : Kinds())
-        if (!k.journalName.isEmpty())
-            names << k.journalName;
-    return names;
-}
-
-bool IsKeptFileName(const QString &name)
-{
-    // No name is no file's name.
-    if (name.isEmpty())
-        return false;
-    if (name.endsWith(QLatin1String(".lock"), Qt::CaseInsensitive) ||
-        !fileio::KindsNamed(name).isEmpty())
-        return true;
-    for (const KindInfo &k : Kinds())
-        if (!k.journalName.isEmpty() && k.journalName.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    for (const QString &n : KeptNames())
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-IoStatus KeptNameRefusal(const QString &path)
-{
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (!IsKeptFileName(name) || !IsProgramFolder(QFileInfo(path).absolutePath()))
-        return {};
-    return IoStatus::Fail(IoError::WriteFailed,
-                          QStringLiteral("cannot save %1: %2 is the name of a file the programs "
-                                         "ship or keep in this folder, where they keep it; "
-                                         "choose another name or another folder")
-                              .arg(fileio::Shown(path), fileio::Shown(name)),
-                          IoCause::KeptName, path);
 }
 
 namespace fileio {
@@ -443,19 +345,6 @@ QString NotThisUsersFile(const QString &path)
     return QStringLiteral("is another user's (user id %1), in a folder where each user may "
                           "remove only his own files")
         .arg(file.st_uid);
-}
-
-QString Shown(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-        else
-            out += c;
-    }
-    return out;
 }
 
 QString BackupName(const QString &target)

@@ -59,9 +59,6 @@ QString NotABareName(const QString &name);
 // remove those (root: another user's file is not his to act on even so). A
 // missing file is no obstacle.
 QString NotThisUsersFile(const QString &path);
-// `text` as a message may show it: a control character (a NUL among them)
-// as its percent sign form, so that nothing of the message is cut.
-QString Shown(const QString &text);
 
 // Where a set stands. Prepared: staging files are being written, no target
 // has been touched. Committed: every staging file is on disk, the renames

@@ -301,6 +301,16 @@ IoStatus RollForward(const QString &journal, const Journal &j)
     return {};
 }
 
+// The one kind a journal of that name holds; none for a study's or a
+// report's name until the journal is read, or a name of no kind.
+std::optional<SetKind> OnlyKindNamed(const QString &journal)
+{
+    const QList<SetKind> kinds = KindsNamed(NameOf(journal));
+    if (kinds.size() != 1)
+        return std::nullopt;
+    return kinds.first();
+}
+
 } // namespace
 
 namespace fileio {
@@ -399,6 +409,21 @@ IoStatus RecoverSet(const QString &journal, JournalRead *read)
         return {IoError::None, CarriedOutText(journal, what, true)};
     }
     return {};
+}
+
+IoStatus Noted(IoStatus s, const QString &journal, bool existed)
+{
+    if (!existed && s.ok() && s.message.isEmpty())
+        return s;
+    JournalNote note{journal, OnlyKindNamed(journal),
+                     s.ok() ? JournalNote::Outcome::CarriedOut : JournalNote::Outcome::Kept,
+                     s.message};
+    if (!s) {
+        s.cause = IoCause::JournalStays;
+        s.path = journal;
+    }
+    s.notes = {note};
+    return s;
 }
 
 } // namespace fileio

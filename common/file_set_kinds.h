@@ -6,7 +6,8 @@
 namespace kv {
 
 // The kinds of journals the programs keep, each with the files it may change
-// (the table of common/file_journal.cpp, where a new kind is one entry): the
+// (the table of common/file_journal.cpp, where a new kind is one entry, its
+// journal's name in common/kept_names.cpp, below the file steps): the
 // calculation's outputs ("CALCSET.TMP"), the working files an open replaces
 // ("OPENSET.TMP"), the wall and insulation catalogues with the defaults
 // ("WALLS_INSUL.JNL"), the defaults editor's lists ("DEFAULTS.KVSET"), a

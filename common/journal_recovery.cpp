@@ -10,16 +10,6 @@ using namespace fileio;
 
 namespace {
 
-// The one kind a journal of that name holds; none for a study's or a
-// report's name until the journal is read, or a name of no kind.
-std::optional<SetKind> OnlyKindNamed(const QString &journal)
-{
-    const QList<SetKind> kinds = KindsNamed(NameOf(journal));
-    if (kinds.size() != 1)
-        return std::nullopt;
-    return kinds.first();
-}
-
 // The file a change in place of `kind` is made to, beside its journal.
 QString PatchedFile(const QString &journal, SetKind kind)
 {
@@ -29,21 +19,6 @@ QString PatchedFile(const QString &journal, SetKind kind)
 } // namespace
 
 namespace fileio {
-
-IoStatus Noted(IoStatus s, const QString &journal, bool existed)
-{
-    if (!existed && s.ok() && s.message.isEmpty())
-        return s;
-    JournalNote note{journal, OnlyKindNamed(journal),
-                     s.ok() ? JournalNote::Outcome::CarriedOut : JournalNote::Outcome::Kept,
-                     s.message};
-    if (!s) {
-        s.cause = IoCause::JournalStays;
-        s.path = journal;
-    }
-    s.notes = {note};
-    return s;
-}
 
 IoStatus RecoverHeldJournal(const QString &journal, JournalRead *read)
 {

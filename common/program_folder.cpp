@@ -1,36 +1,14 @@
 #include "common/program_folder.h"
 
 #include "common/file_io.h"
+#include "common/program_folder_internal.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-
-#include <sys/stat.h>
 
 namespace kv {
 
 namespace {
-
-QString &cachedFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-QString &refusalText()
-{
-    static QString text;
-    return text;
-}
-
-bool isWritableFolder(const QString &path)
-{
-    QFileInfo fi(path);
-    return fi.isDir() && fi.isWritable();
-}
 
 // No file the programs ship (the manual the largest) comes near this size.
 constexpr qint64 kShippedFileMaximum = 256 * 1024 * 1024;
@@ -57,84 +35,23 @@ void seedFrom(const QString &share, const QString &target)
 
 } // namespace
 
-QString UnwritableProgramFolderText(const QString &folder)
-{
-    const QString program =
-        QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
-    return QStringLiteral("!!  The Program Folder cannot be WRITTEN  !!\r< ") +
-           QDir::toNativeSeparators(folder) + QStringLiteral(" >\r... < ") + program +
-           QStringLiteral(" > keeps its Files there, and cannot run ...\r") +
-           QStringLiteral("... Run it from a Folder you can write, or install it ...");
-}
-
-ProgramFolderChoice ChooseProgramFolder(const QString &exeDir, bool exeDirWritable,
-                                        const QString &installed, const QString &userFolder)
-{
-    // Installed, the executables' folder holds no data: the install's data
-    // folder beside it tells so, whether or not the user can write there (a
-    // prefix of the user's own, ~/.local, or any prefix for root). The
-    // user's own folder is filled from it; the executables' folder would
-    // give a program with no catalogues, defaults or templates.
-    if (QFileInfo(installed).isDir())
-        return {userFolder, {}, true};
-    if (exeDirWritable)
-        return {exeDir, {}, false};
-    return {exeDir, UnwritableProgramFolderText(exeDir), false};
-}
-
 QString ProgramFolder()
 {
-    QString &folder = cachedFolder();
-    if (!folder.isEmpty())
-        return folder;
-
-    const QString env = qEnvironmentVariable("KELVARA_HOME");
-    if (!env.isEmpty()) {
-        QDir().mkpath(env);
-        folder = QDir(env).absolutePath();
-        refusalText().clear();
-        return folder;
-    }
-    const QString exeDir =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    const QString installed =
-        QDir::cleanPath(QDir(exeDir).absoluteFilePath(QStringLiteral("../share/kelvara")));
-    const ProgramFolderChoice choice =
-        ChooseProgramFolder(exeDir, isWritableFolder(exeDir), installed,
-                            QDir::homePath() + QStringLiteral("/.local/share/Kelvara"));
-    if (choice.seed) {
-        QDir().mkpath(choice.folder);
-        seedFrom(installed, choice.folder);
-    }
-    folder = choice.folder;
-    refusalText() = choice.refusal;
+    const QString folder = fileio::FoundProgramFolder();
+    if (const QString share = fileio::TakeSeedSource(); !share.isEmpty())
+        seedFrom(share, folder);
     return folder;
 }
 
 QString ProgramFolderRefusal()
 {
     ProgramFolder();
-    return refusalText();
-}
-
-void ResetProgramFolder()
-{
-    cachedFolder().clear();
-    refusalText().clear();
+    return fileio::FoundProgramFolderRefusal();
 }
 
 QString ProgramFile(const QString &name)
 {
     return ProgramFolder() + QLatin1Char('/') + name;
-}
-
-bool IsProgramFolder(const QString &folder)
-{
-    struct stat given, program;
-    return ::stat(QFile::encodeName(folder).constData(), &given) == 0 &&
-           ::stat(QFile::encodeName(ProgramFolder()).constData(), &program) == 0 &&
-           S_ISDIR(given.st_mode) && given.st_dev == program.st_dev &&
-           given.st_ino == program.st_ino;
 }
 
 } // namespace kv
