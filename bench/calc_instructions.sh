@@ -188,8 +188,8 @@ for n in "${sizes[@]}"; do
             # As between two Calculates of a user: a value changed (the
             # number of people in chamber 1, the chamber the results open
             # on, from 1 to 3), so that the results shown are new ones: the
-            # results file written is checked to differ after.
-            cp "$work/pf/RESULTS.@@@" "$work/results.first" || fail "no results file"
+            # results file written is checked to differ after (Back to Data
+            # removed the first one; its copy was taken as it was written).
             xdotool mousemove 692 419 click --repeat 3 1
             sleep 1
             xdotool type 3
@@ -205,6 +205,7 @@ for n in "${sizes[@]}"; do
         wait_click_done "$kelvara"
         callgrind_control -d "$kelvara" >/dev/null 2>&1
         t1=$(date +%s.%N)
+        [ "$which" = first ] && { cp "$work/pf/RESULTS.@@@" "$work/results.first" || fail "no results file"; }
         [ "$which" = later ] && cmp -s "$work/pf/RESULTS.@@@" "$work/results.first" &&
             fail "the edit before the later Calculate changed no result"
         figures+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')")
