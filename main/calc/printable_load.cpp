@@ -37,6 +37,11 @@ UnprintableLoad Blame(const QString &load, std::initializer_list<In> inputs)
 
 bool IsPrintableLoad(double kcal)
 {
+    // No unit makes a load more than 4 times larger (Btu/h by the rounded
+    // factors): one this small is within a Single in every unit, and only a
+    // larger one is converted to be sure. Every chamber's loads are asked.
+    if (std::fabs(kcal) <= kLoadPrintableInEveryUnit)
+        return true;
     if (!WithinSingle(kcal))
         return false;
     for (const LoadUnit u :

@@ -133,6 +133,23 @@ TEST(PrintableLoad, EveryUnitHoldsItInASingle)
         EXPECT_EQ(IsPrintableLoad(c.kcal), c.printable) << c.kcal;
 }
 
+// A load within kLoadPrintableInEveryUnit is taken as printable without a
+// conversion: every unit, by every set of factors, holds it in a Single, and
+// a unit whose factor would not is caught here.
+TEST(PrintableLoad, TheBoundTakenWithoutAConversionFitsEveryUnit)
+{
+    const double most = std::numeric_limits<float>::max();
+    for (const double kcal : {kLoadPrintableInEveryUnit, -kLoadPrintableInEveryUnit})
+        for (const LoadUnit u :
+             {LoadUnit::KcalH, LoadUnit::Watts, LoadUnit::Kw, LoadUnit::RT, LoadUnit::BtuH}) {
+            EXPECT_LE(std::fabs(ToUnitExact(kcal, u)), most) << int(u);
+            EXPECT_LE(std::fabs(ToUnitRounded(kcal, u)), most) << int(u);
+            EXPECT_LE(std::fabs(ToUnitMoreThan24(kcal, u)), most) << int(u);
+        }
+    EXPECT_TRUE(IsPrintableLoad(kLoadPrintableInEveryUnit));
+    EXPECT_TRUE(IsPrintableLoad(-kLoadPrintableInEveryUnit));
+}
+
 // The hourly load is checked as the others are, not only as a Double: with
 // every gain printable, the largest gain's input is named.
 TEST(PrintableLoad, TheFirstLoadNoUnitCanPrintNamesItsInput)
