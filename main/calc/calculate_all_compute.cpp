@@ -50,59 +50,70 @@ struct Input
     double value;
 };
 
-template <size_t N> const Input *FirstNonFinite(const Input (&inputs)[N])
+// A number of a record of type R that the calculation reads, by its field
+// and its words: the tables below are made once, not for every chamber.
+template <class R, class T> struct InputOf
 {
-    for (const Input &f : inputs)
-        if (!std::isfinite(f.value))
-            return &f;
-    return nullptr;
+    const char *name;
+    const char *words;
+    T R::*field;
+};
+
+template <class R, class T, size_t N>
+std::optional<Input> FirstNonFinite(const R &record, const InputOf<R, T> (&inputs)[N])
+{
+    for (const InputOf<R, T> &in : inputs)
+        if (!std::isfinite(record.*in.field))
+            return Input{in.name, in.words, double(record.*in.field)};
+    return std::nullopt;
 }
 
 // The numbers of a chamber record that the calculation reads.
+constexpr InputOf<ChamberRecord, float> kChamberInputs[] = {
+    {"UsageCoef", "COLD STORE's KIND of USE", &ChamberRecord::UsageCoef},
+    {"SpaceTemp", "Cold Store Temperature, in [°C]", &ChamberRecord::SpaceTemp},
+    {"SpaceRH", "Cold Store Relative Humidity, %", &ChamberRecord::SpaceRH},
+    {"SpaceLength", "Mean Width, in [m]", &ChamberRecord::SpaceLength},
+    {"SpaceWidth", "Mean Depth, in [m]", &ChamberRecord::SpaceWidth},
+    {"SpaceHeight", "Mean Height, in [m]", &ChamberRecord::SpaceHeight},
+    {"SpaceArea", "Floor Area, in [m²]", &ChamberRecord::SpaceArea},
+    {"WallCM", "Wall Thickness, [cm]", &ChamberRecord::WallCM},
+    {"InsulMM", "Insulation Thickness, [mm]", &ChamberRecord::InsulMM},
+    {"SensiblePerPerson", "SENSIBLE LOAD PER PERSON, [Kcal/h]", &ChamberRecord::SensiblePerPerson},
+    {"LatentPerPerson", "LATENT LOAD PER PERSON, [Kcal/h]", &ChamberRecord::LatentPerPerson},
+    {"Light", "Power of Lights , in [Watts]", &ChamberRecord::Light},
+    {"Appliances", "Appliances Power, in [Watts]", &ChamberRecord::Appliances},
+    {"PeopleTime", "Daily Presence of People, [Hours]", &ChamberRecord::PeopleTime},
+    {"LightTime", "Lights Operation Time (Daily), [Hours]", &ChamberRecord::LightTime},
+    {"AppliTime", "Appliances Operation Time (Daily), [Hours]", &ChamberRecord::AppliTime},
+    {"OutAirDBTemp", "Maximum Ambient Temperature, [°C]", &ChamberRecord::OutAirDBTemp},
+    {"Fluctuat", "Daily Temperaure Fluctuation, [°C]", &ChamberRecord::Fluctuat},
+    {"ProdInsertTemp", "Product Entering Temperature, in [°C]", &ChamberRecord::ProdInsertTemp},
+    {"DailyKG", "Mean Daily Product Loading, in [Kg]", &ChamberRecord::DailyKG},
+    {"CoolingTime", "Time to Cool Down the Product, in [h]", &ChamberRecord::CoolingTime},
+};
+
+constexpr InputOf<AirTempsRecord, float> kAirTempsInputs[] = {
+    {"MeanTemp", "Mean Temperature Around, [°C]", &AirTempsRecord::MeanTemp},
+    {"ForcedKappa", "Forced < k >", &AirTempsRecord::ForcedKappa}};
+
+constexpr InputOf<PackagingRecord, double> kPackagingInputs[] = {
+    {"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]", &PackagingRecord::SpecificHeat},
+    {"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", &PackagingRecord::Weight}};
+
 std::optional<Input> BadInput(const ChamberRecord &c)
 {
-    const Input inputs[] = {
-        {"UsageCoef", "COLD STORE's KIND of USE", c.UsageCoef},
-        {"SpaceTemp", "Cold Store Temperature, in [°C]", c.SpaceTemp},
-        {"SpaceRH", "Cold Store Relative Humidity, %", c.SpaceRH},
-        {"SpaceLength", "Mean Width, in [m]", c.SpaceLength},
-        {"SpaceWidth", "Mean Depth, in [m]", c.SpaceWidth},
-        {"SpaceHeight", "Mean Height, in [m]", c.SpaceHeight},
-        {"SpaceArea", "Floor Area, in [m²]", c.SpaceArea},
-        {"WallCM", "Wall Thickness, [cm]", c.WallCM},
-        {"InsulMM", "Insulation Thickness, [mm]", c.InsulMM},
-        {"SensiblePerPerson", "SENSIBLE LOAD PER PERSON, [Kcal/h]", c.SensiblePerPerson},
-        {"LatentPerPerson", "LATENT LOAD PER PERSON, [Kcal/h]", c.LatentPerPerson},
-        {"Light", "Power of Lights , in [Watts]", c.Light},
-        {"Appliances", "Appliances Power, in [Watts]", c.Appliances},
-        {"PeopleTime", "Daily Presence of People, [Hours]", c.PeopleTime},
-        {"LightTime", "Lights Operation Time (Daily), [Hours]", c.LightTime},
-        {"AppliTime", "Appliances Operation Time (Daily), [Hours]", c.AppliTime},
-        {"OutAirDBTemp", "Maximum Ambient Temperature, [°C]", c.OutAirDBTemp},
-        {"Fluctuat", "Daily Temperaure Fluctuation, [°C]", c.Fluctuat},
-        {"ProdInsertTemp", "Product Entering Temperature, in [°C]", c.ProdInsertTemp},
-        {"DailyKG", "Mean Daily Product Loading, in [Kg]", c.DailyKG},
-        {"CoolingTime", "Time to Cool Down the Product, in [h]", c.CoolingTime},
-    };
-    const Input *bad = FirstNonFinite(inputs);
-    return bad ? std::optional<Input>(*bad) : std::nullopt;
+    return FirstNonFinite(c, kChamberInputs);
 }
 
 std::optional<Input> BadInput(const AirTempsRecord &a)
 {
-    const Input inputs[] = {{"MeanTemp", "Mean Temperature Around, [°C]", a.MeanTemp},
-                            {"ForcedKappa", "Forced < k >", a.ForcedKappa}};
-    const Input *bad = FirstNonFinite(inputs);
-    return bad ? std::optional<Input>(*bad) : std::nullopt;
+    return FirstNonFinite(a, kAirTempsInputs);
 }
 
 std::optional<Input> BadInput(const PackagingRecord &p)
 {
-    const Input inputs[] = {
-        {"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]", p.SpecificHeat},
-        {"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", p.Weight}};
-    const Input *bad = FirstNonFinite(inputs);
-    return bad ? std::optional<Input>(*bad) : std::nullopt;
+    return FirstNonFinite(p, kPackagingInputs);
 }
 
 const char *BadInput(const ProductRecord &p)
@@ -363,20 +374,17 @@ std::optional<Stop> OutputStop(int i, const ChamberRecord &rec, const PackagingR
 
 Stop packagingLoadStop(int i, const PackagingRecord &p)
 {
-    const Input inputs[] = {
-        {"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]", p.SpecificHeat},
-        {"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", p.Weight}};
     QStringList named;
     QString field;
-    for (const Input &in : inputs)
-        if (!FiniteAsSingle(in.value)) {
+    for (const InputOf<PackagingRecord, double> &in : kPackagingInputs)
+        if (!FiniteAsSingle(p.*in.field)) {
             named << QStringLiteral("< %1 > %2")
-                         .arg(QString::fromUtf8(in.words), GeneralNumberText(in.value, 7));
+                         .arg(QString::fromUtf8(in.words), GeneralNumberText(p.*in.field, 7));
             field = QString::fromLatin1(in.name);
         }
     // Each fits, but not the heat they make together.
     if (named.isEmpty())
-        for (const Input &in : inputs)
+        for (const InputOf<PackagingRecord, double> &in : kPackagingInputs)
             named << QStringLiteral("< %1 >").arg(QString::fromUtf8(in.words));
     if (named.size() > 1)
         field = QStringLiteral("PackagingHeatGain");
