@@ -261,13 +261,12 @@ std::optional<Stop> CatalogueStop(Sources &src)
     return std::nullopt;
 }
 
-// The catalogue record of chamber i's product. The stored number is only
+// The place (from 0) in the catalogue of chamber i's product. The stored number is only
 // where the product was when it was chosen: the record there must hold the
 // chamber's product name (`record` is the chamber's stored record), else the
 // product is looked up by name, in this catalogue and then in the older Greek
 // one. A chamber without a product name keeps its number.
-std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *record, int no,
-                                                         Sources &src)
+std::variant<qsizetype, Stop> ChamberProduct(int i, const char *record, int no, Sources &src)
 {
     const QList<ProductRecord> &products = *src.products();
     const QByteArrayView stored =
@@ -275,7 +274,7 @@ std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *reco
     const bool atNumber = no >= 1 && no <= products.size();
     // The usual case costs a comparison of the stored bytes.
     if (atNumber && (stored.isEmpty() || stored == src.storedProductName(no - 1)))
-        return &products[no - 1];
+        return qsizetype(no - 1);
     if (stored.isEmpty())
         return Stop{i, Cause::Product,
                     chamberBanner(i, QStringLiteral("PRODUCT No %1 IS NOT IN THE PRODUCTS "
@@ -286,9 +285,9 @@ std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *reco
                                       chamber_width::ProdName)
                              .text(0, chamber_width::ProdName);
     if (atNumber && products[no - 1].ProdName == name)
-        return &products[no - 1];
+        return qsizetype(no - 1);
     if (const int k = src.productNamed(name); k > 0)
-        return &products[k - 1];
+        return qsizetype(k - 1);
     // A study of the Greek edition names its products in Greek.
     const QList<ProductRecord> &greek = src.greekProducts();
     int g = no >= 1 && no <= greek.size() && greek[no - 1].ProdName == name ? no : 0;
@@ -308,7 +307,7 @@ std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *reco
                                              .arg(products.size()))};
         const QString differs = GreekProductDifference(greek[g - 1], products[g - 1]);
         if (differs.isEmpty())
-            return &products[g - 1];
+            return qsizetype(g - 1);
         return Stop{i, Cause::Product,
                     chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" IS RECORD No %2 OF "
                                                     "\"PRODUCTS_GR.PRD\", BUT RECORD No %2 OF "
@@ -326,9 +325,9 @@ std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *reco
 
 // The product of one chamber, and its packaging when it has a record.
 std::optional<Stop> ProductStep(int i, ChamberRecord &rec, PackagingRecord *pack,
-                                const ProductRecord &product)
+                                const ProductRecord &product, bool specialKind)
 {
-    if (IsSpecialKind(product.ProdName)) {
+    if (specialKind) {
         rec.ProHeatGain = 0.0;
     } else {
         if (const char *bad = BadInput(product))
@@ -348,10 +347,10 @@ std::optional<Stop> ProductStep(int i, ChamberRecord &rec, PackagingRecord *pack
                         chamberBanner(i, QStringLiteral("THE CATALOGUE GIVES NO %1 FOR THE "
                                                         "PRODUCT \"%2\"")
                                              .arg(missing, product.ProdName))};
-        rec.ProHeatGain = ProductHeatGain(rec, product);
+        rec.ProHeatGain = ProductHeatGain(rec, product, false);
     }
     if (pack)
-        pack->PackagingHeatGain = PackagingHeatGain(*pack, rec, product);
+        pack->PackagingHeatGain = PackagingHeatGain(*pack, rec, specialKind);
     return std::nullopt;
 }
 
@@ -490,13 +489,15 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     if (std::optional<Stop> st = CatalogueStop(m_src)) {
         noteStop(Step::Product, std::move(*st));
     } else {
-        std::variant<const ProductRecord *, Stop> product =
-            ChamberProduct(i, record, rec.ProdRecNo, m_src);
-        if (Stop *pst = std::get_if<Stop>(&product))
+        std::variant<qsizetype, Stop> product = ChamberProduct(i, record, rec.ProdRecNo, m_src);
+        if (Stop *pst = std::get_if<Stop>(&product)) {
             noteStop(Step::Product, std::move(*pst));
-        else if (std::optional<Stop> st =
-                     ProductStep(i, rec, packOf, *std::get<const ProductRecord *>(product)))
-            noteStop(Step::Product, std::move(*st));
+        } else {
+            const qsizetype at = std::get<qsizetype>(product);
+            if (std::optional<Stop> st =
+                    ProductStep(i, rec, packOf, (*m_src.products())[at], m_src.specialKind(at)))
+                noteStop(Step::Product, std::move(*st));
+        }
     }
     if (m_stopStep <= Step::Output)
         return;

@@ -94,6 +94,8 @@ public:
     const Result<QList<ProductRecord>> &products();
     // The name of product k (from 0) as stored, trimmed; products() first.
     QByteArrayView storedProductName(qsizetype k) const { return m_productNames[size_t(k)]; }
+    // Product k (from 0) is a special kind (IsSpecialKind); products() first.
+    bool specialKind(qsizetype k) const { return m_specialKinds[size_t(k)]; }
     // Position (from 1) of the first product of a name; 0 when none. The
     // index is made when a chamber first needs it.
     int productNamed(const QString &name);
@@ -116,6 +118,7 @@ private:
     std::optional<Result<QList<ProductRecord>>> m_products;
     QByteArray m_productBytes;
     std::vector<QByteArrayView> m_productNames; // into m_productBytes
+    std::vector<bool> m_specialKinds;           // of each product, as decoded
     std::optional<QHash<QString, int>> m_productIndex;
     std::optional<QList<ProductRecord>> m_greek;
     std::optional<QHash<QString, int>> m_greekIndex;
