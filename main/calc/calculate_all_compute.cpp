@@ -3,6 +3,7 @@
 
 #include "main/calc/calculate_all_parts.h"
 
+#include "common/code_page.h"
 #include "common/entry_limits.h"
 #include "common/number_text.h"
 #include "common/record_bytes.h"
@@ -263,14 +264,14 @@ std::optional<Stop> CatalogueStop(Sources &src)
 
 // The place (from 0) in the catalogue of chamber i's product. The stored number is only
 // where the product was when it was chosen: the record there must hold the
-// chamber's product name (`record` is the chamber's stored record), else the
+// chamber's product name (`record` is the chamber's stored record, `stored`
+// its product name, storedProductName), else the
 // product is looked up by name, in this catalogue and then in the older Greek
 // one. A chamber without a product name keeps its number.
-std::variant<qsizetype, Stop> ChamberProduct(int i, const char *record, int no, Sources &src)
+std::variant<qsizetype, Stop> ChamberProduct(int i, const char *record, QByteArrayView stored,
+                                             int no, Sources &src)
 {
     const QList<ProductRecord> &products = *src.products();
-    const QByteArrayView stored =
-        StoredText(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
     const bool atNumber = no >= 1 && no <= products.size();
     // The usual case costs a comparison of the stored bytes.
     if (atNumber && (stored.isEmpty() || stored == src.storedProductName(no - 1)))
@@ -486,10 +487,13 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         noteStop(Step::Air, std::move(*st));
     if (m_stopStep <= Step::Product)
         return;
+    // The chamber's product name as stored, for its product and its kind.
+    const QByteArrayView productName = storedProductName(record);
     if (std::optional<Stop> st = CatalogueStop(m_src)) {
         noteStop(Step::Product, std::move(*st));
     } else {
-        std::variant<qsizetype, Stop> product = ChamberProduct(i, record, rec.ProdRecNo, m_src);
+        std::variant<qsizetype, Stop> product =
+            ChamberProduct(i, record, productName, rec.ProdRecNo, m_src);
         if (Stop *pst = std::get_if<Stop>(&product)) {
             noteStop(Step::Product, std::move(*pst));
         } else {
@@ -522,7 +526,8 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         return;
     writeComputed(record, rec);
     if (m_after) {
-        applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain));
+        applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain),
+                       nineHourKind(productName));
         if (std::optional<Stop> st = unprintableStop(i, rec, ownAir, packOf, true)) {
             noteStop(Step::Power, std::move(*st));
             return;
@@ -546,10 +551,13 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     }
 }
 
-bool nineHourKind(const char *record)
+QByteArrayView storedProductName(const char *record)
 {
-    const QByteArrayView name =
-        StoredText(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+    return StoredText(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+}
+
+bool nineHourKind(QByteArrayView name)
+{
     if (std::all_of(name.begin(), name.end(),
                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         return name == QByteArrayView("LOW TEMPERATURE AC") ||
@@ -560,10 +568,7 @@ bool nineHourKind(const char *record)
     if (!name.contains(QByteArrayView("LOW TEMPERATURE AC")) &&
         !name.contains(QByteArrayView("PRE-CHAMBER")))
         return false;
-    return IsNineHourKind(RecordReader(QByteArray::fromRawData(record + chamber_offset::ProdName,
-                                                               chamber_width::ProdName),
-                                       chamber_width::ProdName)
-                              .text(0, chamber_width::ProdName));
+    return IsNineHourKind(FromCodePage(name.toByteArray()).trimmed());
 }
 
 std::optional<AirTempsRecord> ChamberSteps::airRecord(qsizetype k) const

@@ -254,14 +254,18 @@ template <class T> void put(char *record, int offset, T v)
 // record as read; the rest of it is written back as it was.
 void writeComputed(char *record, const ChamberRecord &c);
 
-// The product name of a stored chamber record is one of the 9-hour kinds.
-bool nineHourKind(const char *record);
+// The product name of a stored chamber record, its padding left out.
+QByteArrayView storedProductName(const char *record);
+
+// A product name as stored (storedProductName) is one of the 9-hour kinds.
+bool nineHourKind(QByteArrayView storedName);
 
 // The results form's after-calculation pass on a stored chamber record:
-// `rec`, its numbers, takes the pass with `packagingLoad`, and its
-// percentage, hours and hourly load are put into `record`.
+// `rec`, its numbers, takes the pass with `packagingLoad` (`nineHour`: its
+// product name is a 9-hour kind), and its percentage, hours and hourly load
+// are put into `record`.
 void applyAfterPass(const AfterCalculationPass &pass, char *record, ChamberRecord &rec,
-                    float packagingLoad);
+                    float packagingLoad, bool nineHour);
 
 // The numbers of a packaging record (the calculation reads no material).
 PackagingRecord packagingNumbers(const char *record);
