@@ -528,8 +528,11 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     if (m_after) {
         applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain),
                        nineHourKind(productName));
-        if (std::optional<Stop> st = unprintableStop(i, rec, ownAir, packOf, true)) {
-            noteStop(Step::Power, std::move(*st));
+        // The gains were found printable above, and the pass changes none of
+        // them: only the hourly load it gives is new.
+        if (!IsPrintableLoad(rec.HourlyLoad)) {
+            std::optional<Stop> st = unprintableStop(i, rec, ownAir, packOf, true);
+            noteStop(Step::Power, st ? std::move(*st) : hourlyLoadStop(i));
             return;
         }
         if (k == 0) {
