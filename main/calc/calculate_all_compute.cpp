@@ -421,7 +421,8 @@ NameSeen &NamesSeen::seen(const char *field, int width)
 {
     const QByteArrayView stored(field, width);
     for (Kept &k : m_seen)
-        if (k.stored == stored)
+        if (k.stored.size() == width &&
+            std::memcmp(k.stored.constData(), field, size_t(width)) == 0)
             return k.name;
     NameSeen name;
     name.text = RecordReader(QByteArray::fromRawData(field, width), width).text(0, width);
@@ -482,8 +483,10 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         noteStop(Step::Wall, std::move(*st));
     if (m_stopStep <= Step::Air)
         return;
-    // The entering air is that of the chamber's number.
-    if (std::optional<Stop> st = AirStep(i, rec, airRecord(qsizetype(rec.SpaceNumber) - 1), m_src))
+    // The entering air is that of the chamber's number, mostly its own.
+    const qsizetype enteringRecord = qsizetype(rec.SpaceNumber) - 1;
+    if (std::optional<Stop> st =
+            AirStep(i, rec, enteringRecord == k ? ownAir : airRecord(enteringRecord), m_src))
         noteStop(Step::Air, std::move(*st));
     if (m_stopStep <= Step::Product)
         return;
