@@ -8,7 +8,7 @@
 
 namespace kv {
 
-QString AirChangeTableFileFor(float spaceTemp)
+const QString &AirChangeTableFileFor(float spaceTemp)
 {
     return spaceTemp >= 0.0f ? kAirChangesAboveZeroFileName : kAirChangesBelowZeroFileName;
 }

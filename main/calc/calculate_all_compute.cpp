@@ -224,7 +224,7 @@ std::optional<Stop> WallStep(int i, ChamberRecord &rec, const std::optional<AirT
 std::optional<Stop> AirStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
                             Sources &src)
 {
-    const QString tableName = AirChangeTableFileFor(rec.SpaceTemp);
+    const QString &tableName = AirChangeTableFileFor(rec.SpaceTemp);
     const Result<QList<AirChangeRow>> &rows = src.airChanges(tableName);
     if (!rows)
         return Stop{i, Cause::AirChangeTable,
