@@ -8,7 +8,7 @@
 
 namespace kv {
 
-QString AirChangeTableFileFor(float spaceTemp)
+const QString &AirChangeTableFileFor(float spaceTemp)
 {
     return spaceTemp >= 0.0f ? kAirChangesAboveZeroFileName : kAirChangesBelowZeroFileName;
 }
@@ -232,8 +232,10 @@ struct GridPlan
 
 bool OnGrid(float t)
 {
+    // A temperature held to the grid's edges rounds to a small whole number,
+    // whose remainder is that of an int.
     const float r = std::nearbyint(t);
-    return std::fmod(r, 5.0f) == 0.0f;
+    return std::isfinite(r) && static_cast<int>(r) % 5 == 0;
 }
 
 GridPlan PlanLookup(float spaceTemp, float enteringTemp)

@@ -19,7 +19,7 @@ inline const QString kAirHeatTableFileName = QStringLiteral("ANACPTFH.idf");
 
 // The air-change table of a chamber temperature: rooms at or above 0 °C and
 // rooms below.
-QString AirChangeTableFileFor(float spaceTemp);
+const QString &AirChangeTableFileFor(float spaceTemp);
 
 // One row of an air-change table: room volume (m³) and air changes per 24 h.
 struct AirChangeRow

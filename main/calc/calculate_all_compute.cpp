@@ -3,6 +3,7 @@
 
 #include "main/calc/calculate_all_parts.h"
 
+#include "common/code_page.h"
 #include "common/entry_limits.h"
 #include "common/number_text.h"
 #include "common/record_bytes.h"
@@ -50,59 +51,70 @@ struct Input
     double value;
 };
 
-template <size_t N> const Input *FirstNonFinite(const Input (&inputs)[N])
+// A number of a record of type R that the calculation reads, by its field
+// and its words: the tables below are made once, not for every chamber.
+template <class R, class T> struct InputOf
 {
-    for (const Input &f : inputs)
-        if (!std::isfinite(f.value))
-            return &f;
-    return nullptr;
+    const char *name;
+    const char *words;
+    T R::*field;
+};
+
+template <class R, class T, size_t N>
+std::optional<Input> FirstNonFinite(const R &record, const InputOf<R, T> (&inputs)[N])
+{
+    for (const InputOf<R, T> &in : inputs)
+        if (!std::isfinite(record.*in.field))
+            return Input{in.name, in.words, double(record.*in.field)};
+    return std::nullopt;
 }
 
 // The numbers of a chamber record that the calculation reads.
+constexpr InputOf<ChamberRecord, float> kChamberInputs[] = {
+    {"UsageCoef", "COLD STORE's KIND of USE", &ChamberRecord::UsageCoef},
+    {"SpaceTemp", "Cold Store Temperature, in [°C]", &ChamberRecord::SpaceTemp},
+    {"SpaceRH", "Cold Store Relative Humidity, %", &ChamberRecord::SpaceRH},
+    {"SpaceLength", "Mean Width, in [m]", &ChamberRecord::SpaceLength},
+    {"SpaceWidth", "Mean Depth, in [m]", &ChamberRecord::SpaceWidth},
+    {"SpaceHeight", "Mean Height, in [m]", &ChamberRecord::SpaceHeight},
+    {"SpaceArea", "Floor Area, in [m²]", &ChamberRecord::SpaceArea},
+    {"WallCM", "Wall Thickness, [cm]", &ChamberRecord::WallCM},
+    {"InsulMM", "Insulation Thickness, [mm]", &ChamberRecord::InsulMM},
+    {"SensiblePerPerson", "SENSIBLE LOAD PER PERSON, [Kcal/h]", &ChamberRecord::SensiblePerPerson},
+    {"LatentPerPerson", "LATENT LOAD PER PERSON, [Kcal/h]", &ChamberRecord::LatentPerPerson},
+    {"Light", "Power of Lights , in [Watts]", &ChamberRecord::Light},
+    {"Appliances", "Appliances Power, in [Watts]", &ChamberRecord::Appliances},
+    {"PeopleTime", "Daily Presence of People, [Hours]", &ChamberRecord::PeopleTime},
+    {"LightTime", "Lights Operation Time (Daily), [Hours]", &ChamberRecord::LightTime},
+    {"AppliTime", "Appliances Operation Time (Daily), [Hours]", &ChamberRecord::AppliTime},
+    {"OutAirDBTemp", "Maximum Ambient Temperature, [°C]", &ChamberRecord::OutAirDBTemp},
+    {"Fluctuat", "Daily Temperaure Fluctuation, [°C]", &ChamberRecord::Fluctuat},
+    {"ProdInsertTemp", "Product Entering Temperature, in [°C]", &ChamberRecord::ProdInsertTemp},
+    {"DailyKG", "Mean Daily Product Loading, in [Kg]", &ChamberRecord::DailyKG},
+    {"CoolingTime", "Time to Cool Down the Product, in [h]", &ChamberRecord::CoolingTime},
+};
+
+constexpr InputOf<AirTempsRecord, float> kAirTempsInputs[] = {
+    {"MeanTemp", "Mean Temperature Around, [°C]", &AirTempsRecord::MeanTemp},
+    {"ForcedKappa", "Forced < k >", &AirTempsRecord::ForcedKappa}};
+
+constexpr InputOf<PackagingRecord, double> kPackagingInputs[] = {
+    {"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]", &PackagingRecord::SpecificHeat},
+    {"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", &PackagingRecord::Weight}};
+
 std::optional<Input> BadInput(const ChamberRecord &c)
 {
-    const Input inputs[] = {
-        {"UsageCoef", "COLD STORE's KIND of USE", c.UsageCoef},
-        {"SpaceTemp", "Cold Store Temperature, in [°C]", c.SpaceTemp},
-        {"SpaceRH", "Cold Store Relative Humidity, %", c.SpaceRH},
-        {"SpaceLength", "Mean Width, in [m]", c.SpaceLength},
-        {"SpaceWidth", "Mean Depth, in [m]", c.SpaceWidth},
-        {"SpaceHeight", "Mean Height, in [m]", c.SpaceHeight},
-        {"SpaceArea", "Floor Area, in [m²]", c.SpaceArea},
-        {"WallCM", "Wall Thickness, [cm]", c.WallCM},
-        {"InsulMM", "Insulation Thickness, [mm]", c.InsulMM},
-        {"SensiblePerPerson", "SENSIBLE LOAD PER PERSON, [Kcal/h]", c.SensiblePerPerson},
-        {"LatentPerPerson", "LATENT LOAD PER PERSON, [Kcal/h]", c.LatentPerPerson},
-        {"Light", "Power of Lights , in [Watts]", c.Light},
-        {"Appliances", "Appliances Power, in [Watts]", c.Appliances},
-        {"PeopleTime", "Daily Presence of People, [Hours]", c.PeopleTime},
-        {"LightTime", "Lights Operation Time (Daily), [Hours]", c.LightTime},
-        {"AppliTime", "Appliances Operation Time (Daily), [Hours]", c.AppliTime},
-        {"OutAirDBTemp", "Maximum Ambient Temperature, [°C]", c.OutAirDBTemp},
-        {"Fluctuat", "Daily Temperaure Fluctuation, [°C]", c.Fluctuat},
-        {"ProdInsertTemp", "Product Entering Temperature, in [°C]", c.ProdInsertTemp},
-        {"DailyKG", "Mean Daily Product Loading, in [Kg]", c.DailyKG},
-        {"CoolingTime", "Time to Cool Down the Product, in [h]", c.CoolingTime},
-    };
-    const Input *bad = FirstNonFinite(inputs);
-    return bad ? std::optional<Input>(*bad) : std::nullopt;
+    return FirstNonFinite(c, kChamberInputs);
 }
 
 std::optional<Input> BadInput(const AirTempsRecord &a)
 {
-    const Input inputs[] = {{"MeanTemp", "Mean Temperature Around, [°C]", a.MeanTemp},
-                            {"ForcedKappa", "Forced < k >", a.ForcedKappa}};
-    const Input *bad = FirstNonFinite(inputs);
-    return bad ? std::optional<Input>(*bad) : std::nullopt;
+    return FirstNonFinite(a, kAirTempsInputs);
 }
 
 std::optional<Input> BadInput(const PackagingRecord &p)
 {
-    const Input inputs[] = {
-        {"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]", p.SpecificHeat},
-        {"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", p.Weight}};
-    const Input *bad = FirstNonFinite(inputs);
-    return bad ? std::optional<Input>(*bad) : std::nullopt;
+    return FirstNonFinite(p, kPackagingInputs);
 }
 
 const char *BadInput(const ProductRecord &p)
@@ -212,7 +224,7 @@ std::optional<Stop> WallStep(int i, ChamberRecord &rec, const std::optional<AirT
 std::optional<Stop> AirStep(int i, ChamberRecord &rec, const std::optional<AirTempsRecord> &air,
                             Sources &src)
 {
-    const QString tableName = AirChangeTableFileFor(rec.SpaceTemp);
+    const QString &tableName = AirChangeTableFileFor(rec.SpaceTemp);
     const Result<QList<AirChangeRow>> &rows = src.airChanges(tableName);
     if (!rows)
         return Stop{i, Cause::AirChangeTable,
@@ -250,21 +262,20 @@ std::optional<Stop> CatalogueStop(Sources &src)
     return std::nullopt;
 }
 
-// The catalogue record of chamber i's product. The stored number is only
+// The place (from 0) in the catalogue of chamber i's product. The stored number is only
 // where the product was when it was chosen: the record there must hold the
-// chamber's product name (`record` is the chamber's stored record), else the
+// chamber's product name (`record` is the chamber's stored record, `stored`
+// its product name, storedProductName), else the
 // product is looked up by name, in this catalogue and then in the older Greek
 // one. A chamber without a product name keeps its number.
-std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *record, int no,
-                                                         Sources &src)
+std::variant<qsizetype, Stop> ChamberProduct(int i, const char *record, QByteArrayView stored,
+                                             int no, Sources &src)
 {
     const QList<ProductRecord> &products = *src.products();
-    const QByteArrayView stored =
-        StoredText(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
     const bool atNumber = no >= 1 && no <= products.size();
     // The usual case costs a comparison of the stored bytes.
     if (atNumber && (stored.isEmpty() || stored == src.storedProductName(no - 1)))
-        return &products[no - 1];
+        return qsizetype(no - 1);
     if (stored.isEmpty())
         return Stop{i, Cause::Product,
                     chamberBanner(i, QStringLiteral("PRODUCT No %1 IS NOT IN THE PRODUCTS "
@@ -275,9 +286,9 @@ std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *reco
                                       chamber_width::ProdName)
                              .text(0, chamber_width::ProdName);
     if (atNumber && products[no - 1].ProdName == name)
-        return &products[no - 1];
+        return qsizetype(no - 1);
     if (const int k = src.productNamed(name); k > 0)
-        return &products[k - 1];
+        return qsizetype(k - 1);
     // A study of the Greek edition names its products in Greek.
     const QList<ProductRecord> &greek = src.greekProducts();
     int g = no >= 1 && no <= greek.size() && greek[no - 1].ProdName == name ? no : 0;
@@ -297,7 +308,7 @@ std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *reco
                                              .arg(products.size()))};
         const QString differs = GreekProductDifference(greek[g - 1], products[g - 1]);
         if (differs.isEmpty())
-            return &products[g - 1];
+            return qsizetype(g - 1);
         return Stop{i, Cause::Product,
                     chamberBanner(i, QStringLiteral("THE PRODUCT \"%1\" IS RECORD No %2 OF "
                                                     "\"PRODUCTS_GR.PRD\", BUT RECORD No %2 OF "
@@ -315,9 +326,9 @@ std::variant<const ProductRecord *, Stop> ChamberProduct(int i, const char *reco
 
 // The product of one chamber, and its packaging when it has a record.
 std::optional<Stop> ProductStep(int i, ChamberRecord &rec, PackagingRecord *pack,
-                                const ProductRecord &product)
+                                const ProductRecord &product, bool specialKind)
 {
-    if (IsSpecialKind(product.ProdName)) {
+    if (specialKind) {
         rec.ProHeatGain = 0.0;
     } else {
         if (const char *bad = BadInput(product))
@@ -337,10 +348,10 @@ std::optional<Stop> ProductStep(int i, ChamberRecord &rec, PackagingRecord *pack
                         chamberBanner(i, QStringLiteral("THE CATALOGUE GIVES NO %1 FOR THE "
                                                         "PRODUCT \"%2\"")
                                              .arg(missing, product.ProdName))};
-        rec.ProHeatGain = ProductHeatGain(rec, product);
+        rec.ProHeatGain = ProductHeatGain(rec, product, false);
     }
     if (pack)
-        pack->PackagingHeatGain = PackagingHeatGain(*pack, rec, product);
+        pack->PackagingHeatGain = PackagingHeatGain(*pack, rec, specialKind);
     return std::nullopt;
 }
 
@@ -363,20 +374,17 @@ std::optional<Stop> OutputStop(int i, const ChamberRecord &rec, const PackagingR
 
 Stop packagingLoadStop(int i, const PackagingRecord &p)
 {
-    const Input inputs[] = {
-        {"SpecificHeat", "MATERIAL's SPECIFIC HEAT, [Kcal/Kg.°C]", p.SpecificHeat},
-        {"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", p.Weight}};
     QStringList named;
     QString field;
-    for (const Input &in : inputs)
-        if (!FiniteAsSingle(in.value)) {
+    for (const InputOf<PackagingRecord, double> &in : kPackagingInputs)
+        if (!FiniteAsSingle(p.*in.field)) {
             named << QStringLiteral("< %1 > %2")
-                         .arg(QString::fromUtf8(in.words), GeneralNumberText(in.value, 7));
+                         .arg(QString::fromUtf8(in.words), GeneralNumberText(p.*in.field, 7));
             field = QString::fromLatin1(in.name);
         }
     // Each fits, but not the heat they make together.
     if (named.isEmpty())
-        for (const Input &in : inputs)
+        for (const InputOf<PackagingRecord, double> &in : kPackagingInputs)
             named << QStringLiteral("< %1 >").arg(QString::fromUtf8(in.words));
     if (named.size() > 1)
         field = QStringLiteral("PackagingHeatGain");
@@ -413,7 +421,8 @@ NameSeen &NamesSeen::seen(const char *field, int width)
 {
     const QByteArrayView stored(field, width);
     for (Kept &k : m_seen)
-        if (k.stored == stored)
+        if (k.stored.size() == width &&
+            std::memcmp(k.stored.constData(), field, size_t(width)) == 0)
             return k.name;
     NameSeen name;
     name.text = RecordReader(QByteArray::fromRawData(field, width), width).text(0, width);
@@ -474,21 +483,28 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         noteStop(Step::Wall, std::move(*st));
     if (m_stopStep <= Step::Air)
         return;
-    // The entering air is that of the chamber's number.
-    if (std::optional<Stop> st = AirStep(i, rec, airRecord(qsizetype(rec.SpaceNumber) - 1), m_src))
+    // The entering air is that of the chamber's number, mostly its own.
+    const qsizetype enteringRecord = qsizetype(rec.SpaceNumber) - 1;
+    if (std::optional<Stop> st =
+            AirStep(i, rec, enteringRecord == k ? ownAir : airRecord(enteringRecord), m_src))
         noteStop(Step::Air, std::move(*st));
     if (m_stopStep <= Step::Product)
         return;
+    // The chamber's product name as stored, for its product and its kind.
+    const QByteArrayView productName = storedProductName(record);
     if (std::optional<Stop> st = CatalogueStop(m_src)) {
         noteStop(Step::Product, std::move(*st));
     } else {
-        std::variant<const ProductRecord *, Stop> product =
-            ChamberProduct(i, record, rec.ProdRecNo, m_src);
-        if (Stop *pst = std::get_if<Stop>(&product))
+        std::variant<qsizetype, Stop> product =
+            ChamberProduct(i, record, productName, rec.ProdRecNo, m_src);
+        if (Stop *pst = std::get_if<Stop>(&product)) {
             noteStop(Step::Product, std::move(*pst));
-        else if (std::optional<Stop> st =
-                     ProductStep(i, rec, packOf, *std::get<const ProductRecord *>(product)))
-            noteStop(Step::Product, std::move(*st));
+        } else {
+            const qsizetype at = std::get<qsizetype>(product);
+            if (std::optional<Stop> st =
+                    ProductStep(i, rec, packOf, (*m_src.products())[at], m_src.specialKind(at)))
+                noteStop(Step::Product, std::move(*st));
+        }
     }
     if (m_stopStep <= Step::Output)
         return;
@@ -513,9 +529,13 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         return;
     writeComputed(record, rec);
     if (m_after) {
-        applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain));
-        if (std::optional<Stop> st = unprintableStop(i, rec, ownAir, packOf, true)) {
-            noteStop(Step::Power, std::move(*st));
+        applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain),
+                       nineHourKind(productName));
+        // The gains were found printable above, and the pass changes none of
+        // them: only the hourly load it gives is new.
+        if (!IsPrintableLoad(rec.HourlyLoad)) {
+            std::optional<Stop> st = unprintableStop(i, rec, ownAir, packOf, true);
+            noteStop(Step::Power, st ? std::move(*st) : hourlyLoadStop(i));
             return;
         }
         if (k == 0) {
@@ -537,10 +557,13 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     }
 }
 
-bool nineHourKind(const char *record)
+QByteArrayView storedProductName(const char *record)
 {
-    const QByteArrayView name =
-        StoredText(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+    return StoredText(QByteArrayView(record + chamber_offset::ProdName, chamber_width::ProdName));
+}
+
+bool nineHourKind(QByteArrayView name)
+{
     if (std::all_of(name.begin(), name.end(),
                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
         return name == QByteArrayView("LOW TEMPERATURE AC") ||
@@ -551,10 +574,7 @@ bool nineHourKind(const char *record)
     if (!name.contains(QByteArrayView("LOW TEMPERATURE AC")) &&
         !name.contains(QByteArrayView("PRE-CHAMBER")))
         return false;
-    return IsNineHourKind(RecordReader(QByteArray::fromRawData(record + chamber_offset::ProdName,
-                                                               chamber_width::ProdName),
-                                       chamber_width::ProdName)
-                              .text(0, chamber_width::ProdName));
+    return IsNineHourKind(FromCodePage(name.toByteArray()).trimmed());
 }
 
 std::optional<AirTempsRecord> ChamberSteps::airRecord(qsizetype k) const

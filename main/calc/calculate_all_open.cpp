@@ -10,6 +10,7 @@
 #include "editors/defaults/files/defaults_files.h"
 #include "editors/products/catalogue/products_catalogue.h"
 #include "main/calc/air_tables.h"
+#include "main/calc/product_heat_gain.h"
 #include "main/calc/wall_heat_gain.h"
 #include "main/records/working_files.h"
 
@@ -75,9 +76,11 @@ const Result<QList<ProductRecord>> &Sources::products()
             const int n = ProductCountForLength(bytes->size());
             all.reserve(n);
             m_productNames.reserve(size_t(n));
+            m_specialKinds.reserve(size_t(n));
             for (int k = 0; k < n; ++k) {
                 all.append(DecodeProductRecord(
                     bytes->mid(k * kProductRecordLength, kProductRecordLength)));
+                m_specialKinds.push_back(IsSpecialKind(all.back().ProdName));
                 const qsizetype at = qsizetype(k) * kProductRecordLength + kProductNameOffset;
                 m_productNames.push_back(
                     StoredText(QByteArrayView(std::as_const(m_productBytes))

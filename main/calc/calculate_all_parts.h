@@ -94,6 +94,8 @@ public:
     const Result<QList<ProductRecord>> &products();
     // The name of product k (from 0) as stored, trimmed; products() first.
     QByteArrayView storedProductName(qsizetype k) const { return m_productNames[size_t(k)]; }
+    // Product k (from 0) is a special kind (IsSpecialKind); products() first.
+    bool specialKind(qsizetype k) const { return m_specialKinds[size_t(k)]; }
     // Position (from 1) of the first product of a name; 0 when none. The
     // index is made when a chamber first needs it.
     int productNamed(const QString &name);
@@ -116,6 +118,7 @@ private:
     std::optional<Result<QList<ProductRecord>>> m_products;
     QByteArray m_productBytes;
     std::vector<QByteArrayView> m_productNames; // into m_productBytes
+    std::vector<bool> m_specialKinds;           // of each product, as decoded
     std::optional<QHash<QString, int>> m_productIndex;
     std::optional<QList<ProductRecord>> m_greek;
     std::optional<QHash<QString, int>> m_greekIndex;
@@ -251,14 +254,18 @@ template <class T> void put(char *record, int offset, T v)
 // record as read; the rest of it is written back as it was.
 void writeComputed(char *record, const ChamberRecord &c);
 
-// The product name of a stored chamber record is one of the 9-hour kinds.
-bool nineHourKind(const char *record);
+// The product name of a stored chamber record, its padding left out.
+QByteArrayView storedProductName(const char *record);
+
+// A product name as stored (storedProductName) is one of the 9-hour kinds.
+bool nineHourKind(QByteArrayView storedName);
 
 // The results form's after-calculation pass on a stored chamber record:
-// `rec`, its numbers, takes the pass with `packagingLoad`, and its
-// percentage, hours and hourly load are put into `record`.
+// `rec`, its numbers, takes the pass with `packagingLoad` (`nineHour`: its
+// product name is a 9-hour kind), and its percentage, hours and hourly load
+// are put into `record`.
 void applyAfterPass(const AfterCalculationPass &pass, char *record, ChamberRecord &rec,
-                    float packagingLoad);
+                    float packagingLoad, bool nineHour);
 
 // The numbers of a packaging record (the calculation reads no material).
 PackagingRecord packagingNumbers(const char *record);

@@ -42,10 +42,10 @@ PackagingRecord packagingNumbers(const char *record)
 }
 
 void applyAfterPass(const AfterCalculationPass &pass, char *record, ChamberRecord &rec,
-                    float packagingLoad)
+                    float packagingLoad, bool nineHour)
 {
     namespace o = chamber_offset;
-    pass.apply(rec, nineHourKind(record), packagingLoad);
+    pass.apply(rec, nineHour, packagingLoad);
     put(record, o::Percentage, rec.Percentage);
     put(record, o::CompressorTime, rec.CompressorTime);
     put(record, o::HourlyLoad, rec.HourlyLoad);
@@ -90,7 +90,9 @@ IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass)
                                       calculation::packagingLoadStop(k + 1, p).message);
             packaging = static_cast<float>(p.PackagingHeatGain);
         }
-        calculation::applyAfterPass(pass, record, rec, packaging);
+        calculation::applyAfterPass(
+            pass, record, rec, packaging,
+            calculation::nineHourKind(calculation::storedProductName(record)));
         if (!std::isfinite(rec.HourlyLoad))
             return IoStatus::Fail(IoError::Damaged, calculation::hourlyLoadStop(k + 1).message);
         // Every load stored is one every form, report and unit can print.

@@ -37,6 +37,11 @@ UnprintableLoad Blame(const QString &load, std::initializer_list<In> inputs)
 
 bool IsPrintableLoad(double kcal)
 {
+    // No unit makes a load more than 4 times larger (Btu/h by the rounded
+    // factors): one this small is within a Single in every unit, and only a
+    // larger one is converted to be sure. Every chamber's loads are asked.
+    if (std::fabs(kcal) <= kLoadPrintableInEveryUnit)
+        return true;
     if (!WithinSingle(kcal))
         return false;
     for (const LoadUnit u :
@@ -55,10 +60,17 @@ double PrintedPackagingLoad(const ChamberRecord &rec, const std::optional<Packag
     return pack->Weight * pack->SpecificHeat * double(rise) / double(rec.CoolingTime) * 24.0;
 }
 
-std::optional<UnprintableLoad> FirstUnprintableLoad(const ChamberRecord &rec,
-                                                    const std::optional<AirTempsRecord> &air,
-                                                    const std::optional<PackagingRecord> &pack,
-                                                    double packagingGain, bool hourly)
+namespace {
+
+// The loads a chamber's results print, in the order they are checked.
+enum class Load { Walls, Infiltration, People, Product, Packaging, PrintedPackaging };
+
+// The load `which` of a chamber cannot be printed: the input of those it is
+// made of that makes it so. Worked out only for a load that fails, so that
+// a chamber whose loads all print makes no text.
+UnprintableLoad BlameFor(Load which, const ChamberRecord &rec,
+                         const std::optional<AirTempsRecord> &air,
+                         const std::optional<PackagingRecord> &pack)
 {
     const bool forced = air && air->ForcedKappa != 0.0f;
     const In k = forced ? In{"ForcedKappa", "Forced < k >", air->ForcedKappa}
@@ -76,47 +88,62 @@ std::optional<UnprintableLoad> FirstUnprintableLoad(const ChamberRecord &rec,
                           pack ? pack->SpecificHeat : 0.0};
     const In weight{"Weight", "PACKAGING MATERIAL WEIGHT, [Kg]", pack ? pack->Weight : 0.0};
 
-    const UnprintableLoad walls =
-        Blame(kWallsLoadName, {k, width, depth, height, around, chamberTemp});
-    const UnprintableLoad infiltration =
-        Blame(kInfiltrationLoadName,
-              {width, depth, height, {"SpaceArea", "Floor Area, in [m²]", rec.SpaceArea}});
-    const UnprintableLoad people =
-        Blame(kPeopleLoadName,
-              {{"People", "Number of People", double(rec.People)},
-               {"SensiblePerPerson", "SENSIBLE LOAD PER PERSON, [Kcal/h]", rec.SensiblePerPerson},
-               {"LatentPerPerson", "LATENT LOAD PER PERSON, [Kcal/h]", rec.LatentPerPerson},
-               {"Light", "Power of Lights , in [Watts]", rec.Light},
-               {"Appliances", "Appliances Power, in [Watts]", rec.Appliances}});
-    const UnprintableLoad product = Blame(
-        kProductLoadName,
-        {{"DailyKG", "Mean Daily Product Loading, in [Kg]", rec.DailyKG}, entering, chamberTemp});
-    const UnprintableLoad packaging =
-        Blame(kPackagingLoadName, {specificHeat, weight, entering, chamberTemp});
+    switch (which) {
+    case Load::Walls:
+        return Blame(kWallsLoadName, {k, width, depth, height, around, chamberTemp});
+    case Load::Infiltration:
+        return Blame(kInfiltrationLoadName,
+                     {width, depth, height, {"SpaceArea", "Floor Area, in [m²]", rec.SpaceArea}});
+    case Load::People:
+        return Blame(
+            kPeopleLoadName,
+            {{"People", "Number of People", double(rec.People)},
+             {"SensiblePerPerson", "SENSIBLE LOAD PER PERSON, [Kcal/h]", rec.SensiblePerPerson},
+             {"LatentPerPerson", "LATENT LOAD PER PERSON, [Kcal/h]", rec.LatentPerPerson},
+             {"Light", "Power of Lights , in [Watts]", rec.Light},
+             {"Appliances", "Appliances Power, in [Watts]", rec.Appliances}});
+    case Load::Product:
+        return Blame(kProductLoadName,
+                     {{"DailyKG", "Mean Daily Product Loading, in [Kg]", rec.DailyKG},
+                      entering,
+                      chamberTemp});
+    case Load::Packaging:
+    case Load::PrintedPackaging:
+        break;
+    }
+    return Blame(kPackagingLoadName, {specificHeat, weight, entering, chamberTemp});
+}
 
+} // namespace
+
+std::optional<UnprintableLoad> FirstUnprintableLoad(const ChamberRecord &rec,
+                                                    const std::optional<AirTempsRecord> &air,
+                                                    const std::optional<PackagingRecord> &pack,
+                                                    double packagingGain, bool hourly)
+{
     const struct
     {
         double value;
-        const UnprintableLoad &blame;
+        Load load;
     } loads[] = {
-        {rec.WallHeatGain, walls},  {rec.AirHeatGain, infiltration},
-        {rec.PLEHeatGain, people},  {rec.ProHeatGain, product},
-        {packagingGain, packaging}, {PrintedPackagingLoad(rec, pack), packaging},
+        {rec.WallHeatGain, Load::Walls},  {rec.AirHeatGain, Load::Infiltration},
+        {rec.PLEHeatGain, Load::People},  {rec.ProHeatGain, Load::Product},
+        {packagingGain, Load::Packaging}, {PrintedPackagingLoad(rec, pack), Load::PrintedPackaging},
     };
-    const UnprintableLoad *largest = &loads[0].blame;
+    Load largest = loads[0].load;
     double most = -1;
     for (const auto &l : loads) {
         if (!IsPrintableLoad(l.value))
-            return l.blame;
+            return BlameFor(l.load, rec, air, pack);
         if (std::fabs(l.value) > most) {
             most = std::fabs(l.value);
-            largest = &l.blame;
+            largest = l.load;
         }
     }
     // Every gain is printable, not their sum per hour: the largest gain's
     // input makes it so.
     if (hourly && !IsPrintableLoad(rec.HourlyLoad)) {
-        UnprintableLoad h = *largest;
+        UnprintableLoad h = BlameFor(largest, rec, air, pack);
         h.load = kHourlyLoadName;
         return h;
     }

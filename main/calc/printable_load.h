@@ -21,6 +21,9 @@ inline const QString kHourlyLoadName = QStringLiteral("HOURLY LOAD");
 // takes: a finite number within a Single (the reports hold figures in
 // Singles) as it is and in each of the five units, by every set of factors.
 bool IsPrintableLoad(double kcal);
+// A load up to this magnitude is printable without a conversion: every unit
+// holds it in a Single (a unit's factor is at most about 4).
+inline constexpr double kLoadPrintableInEveryUnit = 1e30;
 
 // The packaging load the results report prints of a chamber, kcal per 24 h,
 // worked out again from its packaging record (a pre-chamber's too, though its

@@ -4,16 +4,8 @@ namespace kv {
 
 bool IsSpecialKind(const QString &catalogueName)
 {
-    // A calculation asks it several times a chamber, mostly of the few
-    // products a study uses in turn: the last answer is kept with its name.
-    thread_local QString lastName;
-    thread_local bool lastAnswer = false;
-    if (catalogueName == lastName && !lastName.isNull())
-        return lastAnswer;
-    lastName = catalogueName;
-    lastAnswer = catalogueName.contains(QLatin1String("PRE-CHAMBER")) ||
-                 catalogueName.contains(QLatin1String("LOW TEMPERATURE AC"));
-    return lastAnswer;
+    return catalogueName.contains(QLatin1String("PRE-CHAMBER")) ||
+           catalogueName.contains(QLatin1String("LOW TEMPERATURE AC"));
 }
 
 namespace {
@@ -113,7 +105,12 @@ float ProductDayHeat(const ChamberRecord &rec, const ProductRecord &product)
 
 double ProductHeatGain(const ChamberRecord &rec, const ProductRecord &product)
 {
-    if (IsSpecialKind(product.ProdName))
+    return ProductHeatGain(rec, product, IsSpecialKind(product.ProdName));
+}
+
+double ProductHeatGain(const ChamberRecord &rec, const ProductRecord &product, bool specialKind)
+{
+    if (specialKind)
         return 0.0;
     const float q = ProductDayHeat(rec, product);
     return static_cast<double>(q) / static_cast<double>(rec.CoolingTime) * 24.0;
@@ -122,7 +119,12 @@ double ProductHeatGain(const ChamberRecord &rec, const ProductRecord &product)
 double PackagingHeatGain(const PackagingRecord &pack, const ChamberRecord &rec,
                          const ProductRecord &product)
 {
-    if (IsSpecialKind(product.ProdName))
+    return PackagingHeatGain(pack, rec, IsSpecialKind(product.ProdName));
+}
+
+double PackagingHeatGain(const PackagingRecord &pack, const ChamberRecord &rec, bool specialKind)
+{
+    if (specialKind)
         return 0.0;
     const double gain =
         pack.Weight * pack.SpecificHeat *

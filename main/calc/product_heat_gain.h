@@ -31,10 +31,14 @@ QString MissingProductConstant(const ChamberRecord &rec, const ProductRecord &pr
 // cool-down time. 0 for a special kind. The caller makes sure a product that
 // needs a cool-down time has one.
 double ProductHeatGain(const ChamberRecord &rec, const ProductRecord &product);
+// The same of a product whose kind is known (`specialKind`, IsSpecialKind of
+// its name, asked once for each product of a catalogue).
+double ProductHeatGain(const ChamberRecord &rec, const ProductRecord &product, bool specialKind);
 
 // Packaging heat gain in kcal per 24 h: weight x specific heat x (entering -
 // chamber temperature), spread over the cool-down time; 0 for a special kind.
 double PackagingHeatGain(const PackagingRecord &pack, const ChamberRecord &rec,
                          const ProductRecord &product);
+double PackagingHeatGain(const PackagingRecord &pack, const ChamberRecord &rec, bool specialKind);
 
 } // namespace kv

@@ -7,6 +7,7 @@
 #include "editors/defaults/files/defaults_files.h"
 #include "main/calc/calculate_all.h"
 #include "main/calc/chamber_totals.h"
+#include "main/calc/printable_load.h"
 #include "main/calc/results_file.h"
 #include "main/calc/shown_settings.h"
 #include "main/state/program_state.h"
@@ -916,6 +917,38 @@ TEST_F(MixedStudy, NoLoadIsStoredThatSomeReportOrUnitCannotPrint)
         for (int k = 0; k < names.size(); ++k)
             EXPECT_EQ(file(names[k]), before[k]) << names[k].toStdString();
     }
+}
+
+// Every gain of a chamber printable, not the hourly load the results form's
+// pass makes of them (chamber 1's increase of 1,000 % over its one running
+// hour): the calculation with the form's pass stops at it, naming the
+// largest gain's input, with nothing written; without the pass nothing asks
+// for that load.
+TEST_F(MixedStudy, AnHourlyLoadNoUnitCanPrintStopsTheFormsPass)
+{
+    ChamberRecord c = ReadChamber(1);
+    c.Percentage = 1000;
+    c.CompressorTime = 1;
+    c.SpaceLength = 3e33f;
+    ASSERT_TRUE(WriteChamber(1, c));
+    const QStringList names{"DATARES.TMP", "PROSYSK.TMP", "AIRTEMPS.TMP", "RESULTS.@@@"};
+    QList<QByteArray> before;
+    for (const QString &n : names)
+        before.append(file(n));
+
+    const CalculationResult r = CalculateAllChambersCore(AfterCalculation::AsResultsFormOpens);
+    EXPECT_EQ(r.status, Status::Stopped);
+    EXPECT_EQ(r.chamber, 1);
+    EXPECT_EQ(r.cause, CalculationResult::Cause::BadValue);
+    EXPECT_EQ(r.field, QStringLiteral("SpaceLength"));
+    EXPECT_TRUE(r.message.contains(kHourlyLoadName)) << r.message.toStdString();
+    for (int k = 0; k < names.size(); ++k)
+        EXPECT_EQ(file(names[k]), before[k]) << names[k].toStdString();
+
+    const CalculationResult left = CalculateAllChambersCore(AfterCalculation::LeftToResultsForm);
+    EXPECT_TRUE(left.ok) << left.message.toStdString();
+    const ChamberRecord calculated = ReadChamber(1);
+    EXPECT_TRUE(IsPrintableLoad(calculated.WallHeatGain)) << calculated.WallHeatGain;
 }
 
 // The three outputs go in as one set: a failure on the last leaves the

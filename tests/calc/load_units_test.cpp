@@ -133,6 +133,76 @@ TEST(PrintableLoad, EveryUnitHoldsItInASingle)
         EXPECT_EQ(IsPrintableLoad(c.kcal), c.printable) << c.kcal;
 }
 
+// Each load that cannot be printed is told by its own name, with the input
+// of the largest magnitude of those it is made of.
+TEST(PrintableLoad, EachLoadNamesTheLargestOfItsOwnInputs)
+{
+    const struct
+    {
+        const char *what;
+        double ChamberRecord::*gain; // none: the packaging gain given
+        float ChamberRecord::*input; // none: the packaging's weight
+        const QString &load;
+        const char *field;
+    } cases[] = {
+        {"walls", &ChamberRecord::WallHeatGain, &ChamberRecord::SpaceHeight, kWallsLoadName,
+         "SpaceHeight"},
+        {"infiltration", &ChamberRecord::AirHeatGain, &ChamberRecord::SpaceArea,
+         kInfiltrationLoadName, "SpaceArea"},
+        {"people, lights and appliances", &ChamberRecord::PLEHeatGain, &ChamberRecord::Appliances,
+         kPeopleLoadName, "Appliances"},
+        {"product", &ChamberRecord::ProHeatGain, &ChamberRecord::DailyKG, kProductLoadName,
+         "DailyKG"},
+        {"packaging", nullptr, nullptr, kPackagingLoadName, "Weight"},
+    };
+    for (const auto &c : cases) {
+        ChamberRecord rec;
+        rec.SpaceLength = 10;
+        rec.SpaceWidth = 8;
+        rec.SpaceHeight = 4;
+        rec.SpaceArea = 80;
+        rec.Kappa = 0.3f;
+        rec.Appliances = 500;
+        rec.DailyKG = 50;
+        rec.WallHeatGain = 1000;
+        rec.AirHeatGain = 2000;
+        rec.PLEHeatGain = 500;
+        rec.ProHeatGain = 3000;
+        PackagingRecord pack{1, QStringLiteral("Wood"), 0.6, 100, 0};
+        double packagingGain = 1500;
+        if (c.gain) {
+            rec.*c.gain = 1e39;
+            rec.*c.input = 1e20f;
+        } else {
+            packagingGain = 1e39;
+            pack.Weight = double(1e20f);
+        }
+        const std::optional<UnprintableLoad> bad =
+            FirstUnprintableLoad(rec, std::nullopt, pack, packagingGain, false);
+        ASSERT_TRUE(bad.has_value()) << c.what;
+        EXPECT_EQ(bad->load, c.load) << c.what;
+        EXPECT_EQ(bad->field, QLatin1String(c.field)) << c.what;
+        EXPECT_EQ(bad->value, double(1e20f)) << c.what;
+    }
+}
+
+// A load within kLoadPrintableInEveryUnit is taken as printable without a
+// conversion: every unit, by every set of factors, holds it in a Single, and
+// a unit whose factor would not is caught here.
+TEST(PrintableLoad, TheBoundTakenWithoutAConversionFitsEveryUnit)
+{
+    const double most = std::numeric_limits<float>::max();
+    for (const double kcal : {kLoadPrintableInEveryUnit, -kLoadPrintableInEveryUnit})
+        for (const LoadUnit u :
+             {LoadUnit::KcalH, LoadUnit::Watts, LoadUnit::Kw, LoadUnit::RT, LoadUnit::BtuH}) {
+            EXPECT_LE(std::fabs(ToUnitExact(kcal, u)), most) << int(u);
+            EXPECT_LE(std::fabs(ToUnitRounded(kcal, u)), most) << int(u);
+            EXPECT_LE(std::fabs(ToUnitMoreThan24(kcal, u)), most) << int(u);
+        }
+    EXPECT_TRUE(IsPrintableLoad(kLoadPrintableInEveryUnit));
+    EXPECT_TRUE(IsPrintableLoad(-kLoadPrintableInEveryUnit));
+}
+
 // The hourly load is checked as the others are, not only as a Double: with
 // every gain printable, the largest gain's input is named.
 TEST(PrintableLoad, TheFirstLoadNoUnitCanPrintNamesItsInput)
