@@ -146,6 +146,64 @@ struct ByteTable
     bool roundTrips[256] = {};
 };
 
+// Converts `in` (a byte, or a character in UTF-32LE) alone, as convert
+// does, from the initial state, into `out`: its bytes, or -1 when the room
+// is too small. No allocation: a table of 256 bytes is two conversions a
+// byte, and a conversion each through convert cost more than the rest of a
+// tool's start.
+qsizetype convertAlone(iconv_t cd, const char *in, size_t inBytes, char *out, size_t room)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char *inp = const_cast<char *>(in);
+    size_t inLeft = inBytes;
+    char *outp = out;
+    size_t outLeft = room;
+    while (inLeft > 0) {
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG)
+            return -1;
+        // The whole input is the one character: its stand-in, "?" in the
+        // output's form, is written by the caller, which knows the form.
+        return -2;
+    }
+    if (iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<size_t>(-1))
+        return -1;
+    return outp - out;
+}
+
+// Each byte decoded alone, and its character encoded again alone: the
+// decoding must give one character of the basic plane for every byte ("?"
+// for a byte the code page leaves undefined).
+bool fillTable(ByteTable &table, const QByteArray &cp)
+{
+    const iconv_t decode = handle("UTF-32LE", cp.constData());
+    const iconv_t encode = handle(cp.constData(), "UTF-32LE");
+    if (decode == reinterpret_cast<iconv_t>(-1) || encode == reinterpret_cast<iconv_t>(-1))
+        return false;
+    for (int b = 0; b < 256; ++b) {
+        const char one = static_cast<char>(b);
+        char32_t wide[4];
+        const qsizetype got =
+            convertAlone(decode, &one, 1, reinterpret_cast<char *>(wide), sizeof wide);
+        // A byte the code page leaves undefined is "?"; else it must give
+        // one character, not none nor several.
+        char32_t c = U'?';
+        if (got == static_cast<qsizetype>(sizeof(char32_t)))
+            c = wide[0];
+        else if (got != -2)
+            return false;
+        if (c > 0xffff || QChar::isSurrogate(c))
+            return false;
+        table.chars[b] = static_cast<char16_t>(c);
+        char back[8];
+        const qsizetype made =
+            convertAlone(encode, reinterpret_cast<const char *>(&c), sizeof c, back, sizeof back);
+        table.roundTrips[b] = made == 1 && back[0] == one;
+    }
+    return true;
+}
+
 const ByteTable *byteTable(const QString &codePage)
 {
     thread_local ByteTable table;
@@ -156,17 +214,8 @@ const ByteTable *byteTable(const QString &codePage)
     if (!singleByteName(codePage))
         return nullptr;
     const QByteArray cp = codePage.toLatin1();
-    for (int b = 0; b < 256; ++b) {
-        const QByteArray one(1, static_cast<char>(b));
-        const QString decoded =
-            QString::fromUtf8(convert(one, "UTF-8", cp.constData(), 1, QByteArray("?")));
-        if (decoded.size() != 1 || decoded[0].isSurrogate())
-            return nullptr;
-        table.chars[b] = decoded[0].unicode();
-        const char32_t c = decoded[0].unicode();
-        const QByteArray in(reinterpret_cast<const char *>(&c), sizeof c);
-        table.roundTrips[b] = convert(in, cp.constData(), "UTF-32LE", 4, QByteArray("?")) == one;
-    }
+    if (!fillTable(table, cp))
+        return nullptr;
     table.usable = true;
     return &table;
 }

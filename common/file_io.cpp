@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -798,8 +799,17 @@ QString ScratchFolder::filePath(const QString &name) const
 void RemoveStaleScratchFolders(const QString &tempFolder)
 {
     const QDir parent(tempFolder.isEmpty() ? QDir::tempPath() : tempFolder);
-    const QStringList names = parent.entryList(QStringList{QStringLiteral("kelvara-*")},
-                                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    // The names alone, as the folder lists them: a temporary folder holds
+    // every other program's files too, and none of them is looked at beyond
+    // its name (a listing that sorts, filters by a pattern and asks what
+    // each entry is cost more than the rest of a calculation's start).
+    QStringList names;
+    if (DIR *listing = ::opendir(Native(parent.path()).constData())) {
+        while (const dirent *entry = ::readdir(listing))
+            if (std::strncmp(entry->d_name, "kelvara-", 8) == 0)
+                names << QFile::decodeName(entry->d_name);
+        ::closedir(listing);
+    }
     for (const QString &name : names) {
         const QRegularExpressionMatch m = ScratchNamePattern().match(name);
         const QString path = parent.filePath(name);
