@@ -69,10 +69,10 @@ IoStatus WritePrintFiles(const QList<int> &chosen, const QString &managerName)
         if (chosen.contains(i))
             chosenBytes += bytes;
     }
-    if (const IoStatus s = ReplaceFile(dataPath, data); !s)
+    if (const IoStatus s = ReplaceKeptFile(dataPath, data); !s)
         return s;
     RemovePrintFile();
-    return ReplaceFile(PrintFilePath(), chosenBytes);
+    return ReplaceKeptFile(PrintFilePath(), chosenBytes);
 }
 
 FrmPRNR::FrmPRNR(QWidget *parent) : PrintDialogBase(parent)

@@ -189,8 +189,7 @@ QString FindCompanion(const QString &path)
 
 const QStringList &WorkFileNames()
 {
-    // The working files are those an open may replace or remove as a set.
-    return SetMemberNames(SetKind::Open);
+    return WorkingFileNames();
 }
 
 QStringList WorkSetJournalNames()
@@ -253,9 +252,15 @@ IoStatus DeleteWorkFiles()
     // The journals go first: a set they name must never be finished over the
     // working files of another study.
     IoStatus kept = RemoveWorkSetJournals();
-    for (const QString &n : WorkFileNames())
-        QFile::remove(ProgramFile(n));
+    // None that a journal which stays names goes: that journal is told with
+    // the others that stay; what else stays is told after them.
+    const IoStatus removed = RemoveWorkingFiles(ProgramFolder(), WorkFileNames());
     DeleteWorkFileLeftovers();
+    if (removed.ok() || (!kept.ok() && removed.cause == IoCause::JournalStays))
+        return kept;
+    if (kept.ok())
+        return removed;
+    kept.message += QLatin1Char('\n') + removed.message;
     return kept;
 }
 

@@ -530,17 +530,21 @@ TEST_F(JournalTest, AKeptNameIsRefusedOnlyWhereTheProgramsKeepIt)
               (QStringList{QStringLiteral("Kelvara_RS.pdf"), QStringLiteral("Kelvara_RS.xlsx")}));
 }
 
-// The files the programs ship or keep are known by name in any letter case;
-// a study's or a report's own name is not one of them, nor is no name.
+// The files the programs ship or keep, the working files of the open study
+// among them, are known by name in any letter case; a study's or a report's
+// own name is not one of them, nor is no name.
 TEST(KeptFiles, AreKnownByNameInAnyLetterCase)
 {
     for (const char *n :
-         {"Kelvara", "Kelvara_RS.xlsx", "kvmino_d.XLSX", "Kelvara.pdf", "KVR_SUM.xlsx", "WALLS.CMB",
-          "ANACPTFH.idf", "~veltra.fst", "CLIENTS.VLT", "libkv_sound.so", "KELVARA_MAIN.lock",
-          ".kvfolder.lock", "CALCSET.TMP", "POWERSET.TMP", "Cold.kvset~", "kv-calc"})
+         {"Kelvara",           "Kelvara_RS.xlsx", "kvmino_d.XLSX", "Kelvara.pdf",  "KVR_SUM.xlsx",
+          "WALLS.CMB",         "ANACPTFH.idf",    "~veltra.fst",   "CLIENTS.VLT",  "libkv_sound.so",
+          "KELVARA_MAIN.lock", ".kvfolder.lock",  "CALCSET.TMP",   "POWERSET.TMP", "Cold.kvset~",
+          "kv-calc",           "DATARES.TMP",     "prosysk.tmp",   "AIRTEMPS.TMP", "SAMES.TMP",
+          "RESULTS.@@@",       "DATAONE.ARX",     "KELSUM.TMP",    "YKELSUM.TMP",  "PRNFILE.TMP",
+          "ST_RESULTS.TMP",    "PROSYSK_ST.TMP",  "NEW.TMP",       "PROSYSK.NEW",  "NEWAIR.TMP"})
         EXPECT_TRUE(IsKeptFileName(QString::fromUtf8(n))) << n;
     for (const char *n : {"Cold.KVT", "Cold_R.xlsx", "Kelvara.xlsx", "Kelvara_RS.pdf",
-                          "Kelvara.KVT", "DATARES.TMP", "a\\b.xlsx", ""})
+                          "Kelvara.KVT", "DATARES.KVT", "a\\b.xlsx", ""})
         EXPECT_FALSE(IsKeptFileName(QString::fromUtf8(n))) << n;
 }
 
@@ -1089,7 +1093,7 @@ TEST_F(JournalTest, AKilledOpensJournalActsOnlyOnTheFilesItWasWrittenBeside)
     killedOpen();
     for (const QString &n : names) {
         QFile::remove(at(n));
-        ASSERT_TRUE(ReplaceFile(at(n), "new " + n.toLatin1()));
+        ASSERT_TRUE(ReplaceKeptFile(at(n), "new " + n.toLatin1()));
     }
     const QByteArray journal = get(QStringLiteral("OPENSET.TMP"));
     s = SweepFolder(m_folder);
