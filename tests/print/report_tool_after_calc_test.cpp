@@ -228,8 +228,9 @@ TEST_F(ReportTools, EveryToolTellsEveryRefusedJournal)
 // No report is saved over a file the programs ship or keep where they keep
 // it (a template, the manual, a working file of the open study, in the
 // program folder, however the folder is reached): it is refused before
-// anything is written, and the file stays. In a folder where the programs keep nothing the same name is saved
-// as any other (a study named Kelvara has its summary as Kelvara_RS.xlsx).
+// anything is written, and the file stays. In a folder where the programs
+// keep nothing the same name is saved as any other (a study named Kelvara
+// has its summary as Kelvara_RS.xlsx).
 TEST_F(ReportTools, NoReportTakesTheNameOfAFileTheProgramsShipOrKeep)
 {
     const ToolRun calc = run(QStringLiteral("exec \"$0\" \"$1\""), {tool("kv-calc"), dir.path()});
