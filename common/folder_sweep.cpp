@@ -195,6 +195,13 @@ IoStatus RemoveWorkingFiles(const QString &folder, const QStringList &names)
 {
     const QString dir = QFileInfo(folder).absoluteFilePath();
     const bool program = IsProgramFolder(dir);
+    // Nothing there is nothing to do, and nothing to hold the folder for.
+    const auto there = [&](const QString &name) {
+        struct stat st;
+        return ::lstat(Native(dir + QLatin1Char('/') + name).constData(), &st) == 0;
+    };
+    if (std::none_of(names.begin(), names.end(), there))
+        return {};
     // Held as a set holds it: no sweep acts on the folder's journals while
     // what they name is looked at and the files go.
     const FolderLock lock(dir, FolderLock::Mode::Shared, program);

@@ -60,7 +60,8 @@ void RemoveLeftoversOf(const QString &folder, const QStringList &names);
 // nothing to do, a link goes itself (never what it leads to); a folder in a
 // file's place (NotPlainFile) or a file the system will not remove
 // (InputOutput) fails, naming it, and the others still go. A folder that
-// cannot be held removes nothing (the lock's cause). The first failure is
+// cannot be held removes nothing (the lock's cause); where none of the
+// files is there, nothing is held and nothing is to do. The first failure is
 // the status's; every one is a line of its message.
 IoStatus RemoveWorkingFiles(const QString &folder, const QStringList &names);
 

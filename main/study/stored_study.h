@@ -66,8 +66,9 @@ IoStatus RemoveWorkSetJournals(const QStringList &journals = {});
 // those of the program folder whose every file is a working file.
 QStringList WorkSetJournalNames();
 // Only those staging files and rewritten copies (through the file layer,
-// RemoveLeftoversOf: none that a journal which stays needs).
-void DeleteWorkFileLeftovers();
+// RemoveLeftoversOf and RemoveWorkingFiles: none that a journal which stays
+// needs); a copy that cannot be removed is the status's error.
+IoStatus DeleteWorkFileLeftovers();
 
 // The working files that a working set holding chambers lacks: the air
 // temperatures go with the chambers (an open writes them, storing a chamber

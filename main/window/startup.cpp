@@ -249,7 +249,17 @@ void DataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
         s.OriginalFieldValues = QStringList();
         for (int i = 0; i <= 25; ++i)
             s.OriginalFieldValues << QString();
-        TellNewStudyRemoval(RemoveWorkingFiles(ProgramFolder(), {kChamberFileName}));
+        // A chamber file that stays (a journal that waits names it, or its
+        // folder is held by another program) is never taken for the new
+        // study's: the program ends with every file as it is.
+        if (const IoStatus chambers = RemoveWorkingFiles(ProgramFolder(), {kChamberFileName});
+            !chambers) {
+            splash.close();
+            MsgBox(NewStudyCannotBeginText(chambers.message), vbExclamation,
+                   QStringLiteral("!!  ATTENTION  !!"));
+            EndProgram(0);
+            return;
+        }
         splash.progressStep();
         FillCatalogueLists(form);
         splash.progressStep();
@@ -330,6 +340,16 @@ QString OldStudyWaitsText(const QStringList &journals)
            QStringLiteral(" > ...\r... The Working Files may hold Two Studies in Part : the OLD "
                           "STUDY is NOT offered ...\r... Open the Study again from its Folder "
                           "...");
+}
+
+QString NewStudyCannotBeginText(const QString &why)
+{
+    QString text = why;
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return QStringLiteral("... ATTENTION : The Working Files of the OLD STUDY STAY ...\r") + text +
+           QStringLiteral("\r... No New Study begins over them : the Program ENDS, every File as "
+                          "it is ...\r... Start it again once the Journal that Waits is Carried "
+                          "Out, or the Folder is Free ...");
 }
 
 QString OldStudyUnreadableText(const QStringList &why)
