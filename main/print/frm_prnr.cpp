@@ -71,7 +71,8 @@ IoStatus WritePrintFiles(const QList<int> &chosen, const QString &managerName)
     }
     if (const IoStatus s = ReplaceKeptFile(dataPath, data); !s)
         return s;
-    RemovePrintFile();
+    if (IoStatus s = RemovePrintFile(); !s)
+        return s;
     return ReplaceKeptFile(PrintFilePath(), chosenBytes);
 }
 
@@ -196,8 +197,8 @@ void FrmPRNR::CmdPreview_Click()
 
 void FrmPRNR::cancelled()
 {
-    if (QFile::exists(PrintFilePath()))
-        RemovePrintFile();
+    if (const IoStatus gone = RemovePrintFile(); !gone)
+        MsgBox(gone.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
 }
 
 void FrmPRNR::Chk_XL_Click()
