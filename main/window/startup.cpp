@@ -168,7 +168,8 @@ void MainWindowLoad(MDIForm1 &w)
                 MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
         } else if (s.ChamberCount == 0) {
             // A working file of no chamber goes; one that cannot is told.
-            if (const IoStatus removed = file.remove(); !removed)
+            if (const IoStatus removed = RemoveWorkingFiles(ProgramFolder(), {kChamberFileName});
+                !removed)
                 MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
         } else if (linked.contains(kChamberFileName)) {
             // The chambers are in the file the link leads to, which stays;
