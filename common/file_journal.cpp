@@ -67,24 +67,7 @@ KindInfo RowOf(SetKind kind)
                  QStringLiteral("RESULTS.@@@")}};
     case SetKind::Open:
         // Every working file of a study, which an open removes or replaces.
-        return {SetKind::Open,
-                "open",
-                SetJournalName(kind),
-                {QStringLiteral("DATARES.TMP"),    QStringLiteral("DATAONE.ARX"),
-                 QStringLiteral("RESULTS.@@@"),    QStringLiteral("PRNFILE.@@@"),
-                 QStringLiteral("PRNFILE.TMP"),    QStringLiteral("SAMES.TMP"),
-                 QStringLiteral("NEWSAMES.TMP"),   QStringLiteral("TEMP.TMP"),
-                 QStringLiteral("TW.TMP"),         QStringLiteral("RESPINAX.TMP"),
-                 QStringLiteral("DAT1FILE.TMP"),   QStringLiteral("RES1FILE.TMP"),
-                 QStringLiteral("RS.DKV"),         QStringLiteral("LD.KVX"),
-                 QStringLiteral("TRDATA.KVH"),     QStringLiteral("AIRDATA.KVA"),
-                 QStringLiteral("PRODATA.KVP"),    QStringLiteral("PROSYSK.TMP"),
-                 QStringLiteral("AIRTEMPS.TMP"),   QStringLiteral("ST_SSUM.TMP"),
-                 QStringLiteral("Studies.std"),    QStringLiteral("ST_FORT.LOD"),
-                 QStringLiteral("~UNDO.UDO"),      QStringLiteral("ST_DATARES.TMP"),
-                 QStringLiteral("ST_WALLS.TMP"),   QStringLiteral("ST_RESULTS.TMP"),
-                 QStringLiteral("ST_PROSYSK.TMP"), QStringLiteral("PROSYSK_ST.TMP"),
-                 QStringLiteral("KELSUM.TMP"),     QStringLiteral("YKELSUM.TMP")}};
+        return {SetKind::Open, "open", SetJournalName(kind), WorkingFileNames()};
     case SetKind::Catalogues:
         return {SetKind::Catalogues,
                 "catalogues",

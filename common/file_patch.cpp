@@ -154,6 +154,16 @@ void RemovePatchJournal(const QString &journalPath)
 
 namespace fileio {
 
+QString PatchedNameOf(const QString &journal)
+{
+    const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxPatchJournalSize);
+    if (!bytes)
+        return {};
+    const std::optional<PatchRecord> r =
+        ParsePatchJournal(*bytes, QFileInfo(journal).absolutePath());
+    return r && NotABareName(r->name).isEmpty() ? r->name : QString();
+}
+
 IoStatus RecoverPatchJournal(const QString &journalPath, const QString &path)
 {
     if (!Exists(journalPath))

@@ -97,5 +97,9 @@ IoStatus RecoverSet(const QString &journal, JournalRead *read = nullptr);
 // Finishes the patch of `path` whose journal is `journal` (see RecoverPatch);
 // the caller holds the folder.
 IoStatus RecoverPatchJournal(const QString &journal, const QString &path);
+// The bare name of the file the patch journal `journal` (absolute) is kept
+// for, when it is one of ours in the form a recovery carries out; "" for one
+// that no recovery would act on (missing, damaged, not ours).
+QString PatchedNameOf(const QString &journal);
 
 } // namespace kv::fileio

@@ -37,10 +37,18 @@ QString FilesJournalName(const QString &base);
 // kinds.
 QStringList ProgramFolderJournalNames();
 
+// The working files of the open study in the program folder, by name: the
+// chambers ("DATARES.TMP"), the packaging, the air temperatures, the
+// results, the print's, the statistics' copies, the group sums and the
+// rest, each written only by its own code. They are the members of the
+// open's set, which replaces or removes them all.
+const QStringList &WorkingFileNames();
+
 // Whether `name` (a bare file name, in any letter case) is a file the
 // programs ship or keep: the programs and their sound module, the manual,
 // templates, catalogues, defaults, air tables, settings and lists, the
-// editors' working copies, locks and journals. No study or report is saved
+// editors' working copies, the working files of the open study and their
+// rewritten copies, locks and journals. No study or report is saved
 // under such a name where the programs keep it (the program folder, see
 // KeptNameRefusal), nor may a journal of theirs name one there; in any other
 // folder it is a name like any other.

@@ -166,6 +166,101 @@ void RemoveLeftoversOf(const QString &folder, const QStringList &names)
     }
 }
 
+namespace {
+
+// Whether the journal `journal` (in `dir`) of the kinds `kinds` names the
+// file `name` (compared as spelt) as one its recovery may still replace,
+// remove or put back. One that no recovery will carry out or undo (it
+// cannot be read, is not ours, names files it may not, or no longer
+// matches the files it was written beside) names nothing that must stay for
+// it; a prepare record, whose recovery only drops it, names only its
+// staging files and backups.
+bool JournalNames(const QString &dir, const QString &journal, const QList<SetKind> &kinds,
+                  const QString &name)
+{
+    if (FormOf(kinds.first()) == JournalForm::Patch)
+        return PatchedNameOf(journal) == name;
+    const Result<Journal> j = ReadJournal(journal);
+    if (!j || !StaleEntry(dir, *j).isEmpty())
+        return false;
+    return std::any_of(j->lines.begin(), j->lines.end(), [&](const Journal::Line &l) {
+        return (j->phase != Phase::Prepared && l.target == name) || l.staging == name ||
+               l.backup == name;
+    });
+}
+
+} // namespace
+
+IoStatus RemoveWorkingFiles(const QString &folder, const QStringList &names)
+{
+    const QString dir = QFileInfo(folder).absoluteFilePath();
+    const bool program = IsProgramFolder(dir);
+    // Nothing there is nothing to do, and nothing to hold the folder for.
+    const auto there = [&](const QString &name) {
+        struct stat st;
+        return ::lstat(Native(dir + QLatin1Char('/') + name).constData(), &st) == 0;
+    };
+    if (std::none_of(names.begin(), names.end(), there))
+        return {};
+    // Held as a set holds it: no sweep acts on the folder's journals while
+    // what they name is looked at and the files go.
+    const FolderLock lock(dir, FolderLock::Mode::Shared, program);
+    if (IoStatus s = HeldFolder(lock); !s)
+        return s;
+    QStringList journals;
+    for (const QString &entry : QDir(dir).entryList(
+             QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        if (SweptJournal(entry, program))
+            journals << entry;
+    IoStatus out;
+    QStringList lines;
+    const auto fail = [&](IoStatus s) {
+        lines << s.message;
+        if (out.ok())
+            out = std::move(s);
+    };
+    bool removed = false;
+    for (const QString &name : names) {
+        const QString path = dir + QLatin1Char('/') + name;
+        struct stat st;
+        if (::lstat(Native(path).constData(), &st) != 0)
+            continue; // nothing there
+        const auto naming = std::find_if(journals.begin(), journals.end(), [&](const QString &j) {
+            return j != name && JournalNames(dir, dir + QLatin1Char('/') + j, KindsNamed(j), name);
+        });
+        if (naming != journals.end()) {
+            const QString journal = dir + QLatin1Char('/') + *naming;
+            fail(IoStatus::Fail(IoError::WriteFailed,
+                                QStringLiteral("%1 stays: the journal %2 beside it names it, and "
+                                               "waits to be carried out or undone")
+                                    .arg(Shown(path), Shown(journal)),
+                                IoCause::JournalStays, journal));
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            fail(IoStatus::Fail(
+                IoError::WriteFailed,
+                QStringLiteral("%1 cannot be removed: it is a folder, not a file").arg(Shown(path)),
+                IoCause::NotPlainFile, path));
+            continue;
+        }
+        if (::unlink(Native(path).constData()) != 0) {
+            if (errno != ENOENT)
+                fail(IoStatus::Fail(
+                    IoError::WriteFailed,
+                    QStringLiteral("%1 cannot be removed: %2").arg(Shown(path), SystemError()),
+                    IoCause::InputOutput, path));
+            continue;
+        }
+        removed = true;
+    }
+    if (removed)
+        SyncFolderOf(dir + QLatin1Char('/') + names.first());
+    if (!out.ok())
+        out.message = lines.join(QLatin1Char('\n'));
+    return out;
+}
+
 IoStatus SweepFolder(const QString &folder)
 {
     const QString dir = QFileInfo(folder).absoluteFilePath();

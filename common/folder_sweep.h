@@ -49,6 +49,22 @@ IoStatus SweepFolder(const QString &folder);
 // sticky bit. What stays is the next sweep's, which tells what it cannot do.
 void RemoveLeftoversOf(const QString &folder, const QStringList &names);
 
+// Removes the files `names` (bare names of files in `folder`: the working
+// files of the open study, their copies) while the folder is held as a set
+// holds it, so that no start's sweep carries out or removes anything there
+// meanwhile. A file that a journal of the folder names while it stays (a
+// file its set or patch may still replace, remove or put back; a journal
+// that no recovery can read names none) stays where it is: the status is
+// then an error of cause JournalStays whose path is that journal and whose
+// message names what stays and the journal that waits. A missing file is
+// nothing to do, a link goes itself (never what it leads to); a folder in a
+// file's place (NotPlainFile) or a file the system will not remove
+// (InputOutput) fails, naming it, and the others still go. A folder that
+// cannot be held removes nothing (the lock's cause); where none of the
+// files is there, nothing is held and nothing is to do. The first failure is
+// the status's; every one is a line of its message.
+IoStatus RemoveWorkingFiles(const QString &folder, const QStringList &names);
+
 // A file a tool writes under a stand-in name, where the locale cannot spell
 // the name asked for, until the tool gives it that name:
 // ".kv-<pid>-<n><extension>" in the same folder. The stand-in is held from

@@ -14,7 +14,8 @@ namespace kv {
 namespace {
 
 // The files the programs ship into the program folder or keep there, by
-// name, besides the locks and journals (see IsKeptFileName).
+// name, besides the locks, the journals and the working files (see
+// IsKeptFileName).
 const QStringList &KeptNames()
 {
     static const QStringList names = {
@@ -64,11 +65,57 @@ const QStringList &KeptNames()
         QStringLiteral("INSUL_S.CMB"),
         QStringLiteral("TEMPOR.PRD"),
         QStringLiteral("~veltra.kvf"),
+        // The rewritten copies that replace the working files.
+        QStringLiteral("NEW.TMP"),
+        QStringLiteral("PROSYSK.NEW"),
+        QStringLiteral("NEWAIR.TMP"),
     };
     return names;
 }
 
 } // namespace
+
+const QStringList &WorkingFileNames()
+{
+    static const QStringList names = {
+        // The chambers, the chamber last shown, the results and the print's.
+        QStringLiteral("DATARES.TMP"),
+        QStringLiteral("DATAONE.ARX"),
+        QStringLiteral("RESULTS.@@@"),
+        QStringLiteral("PRNFILE.@@@"),
+        QStringLiteral("PRNFILE.TMP"),
+        // The similar chambers, the calculation's and the reports' own.
+        QStringLiteral("SAMES.TMP"),
+        QStringLiteral("NEWSAMES.TMP"),
+        QStringLiteral("TEMP.TMP"),
+        QStringLiteral("TW.TMP"),
+        QStringLiteral("RESPINAX.TMP"),
+        QStringLiteral("DAT1FILE.TMP"),
+        QStringLiteral("RES1FILE.TMP"),
+        QStringLiteral("RS.DKV"),
+        QStringLiteral("LD.KVX"),
+        QStringLiteral("TRDATA.KVH"),
+        QStringLiteral("AIRDATA.KVA"),
+        QStringLiteral("PRODATA.KVP"),
+        // The packaging and the air temperatures.
+        QStringLiteral("PROSYSK.TMP"),
+        QStringLiteral("AIRTEMPS.TMP"),
+        // The statistics' copies and the index of the studies browsed.
+        QStringLiteral("ST_SSUM.TMP"),
+        QStringLiteral("Studies.std"),
+        QStringLiteral("ST_FORT.LOD"),
+        QStringLiteral("~UNDO.UDO"),
+        QStringLiteral("ST_DATARES.TMP"),
+        QStringLiteral("ST_WALLS.TMP"),
+        QStringLiteral("ST_RESULTS.TMP"),
+        QStringLiteral("ST_PROSYSK.TMP"),
+        QStringLiteral("PROSYSK_ST.TMP"),
+        // The group sums and their copy.
+        QStringLiteral("KELSUM.TMP"),
+        QStringLiteral("YKELSUM.TMP"),
+    };
+    return names;
+}
 
 namespace fileio {
 
@@ -134,9 +181,10 @@ bool IsKeptFileName(const QString &name)
     for (const QString &n : ProgramFolderJournalNames())
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return true;
-    for (const QString &n : KeptNames())
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
+    for (const QStringList *names : {&KeptNames(), &WorkingFileNames()})
+        for (const QString &n : *names)
+            if (n.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
     return false;
 }
 

@@ -17,6 +17,10 @@ constexpr qint64 kPaintedPdfMaximum = qint64(1024) * 1024 * 1024;
 Result<QByteArray> PaintedPdf(const QString &pdfPath,
                               const std::function<IoStatus(QPrinter &)> &paint)
 {
+    // A name the programs ship or keep, where they keep it (a working file
+    // of the open study among them), is refused before any page is made.
+    if (IoStatus refused = KeptNameRefusal(pdfPath); !refused)
+        return Result<QByteArray>::Fail(std::move(refused));
     ScratchFolder scratch;
     if (!scratch.isValid())
         return Result<QByteArray>::Fail(

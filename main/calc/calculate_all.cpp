@@ -1,6 +1,7 @@
 #include "main/calc/calculate_all.h"
 
 #include "common/file_set.h"
+#include "common/folder_sweep.h"
 #include "main/calc/calculate_all_parts.h"
 
 #include "common/file_io.h"
@@ -308,8 +309,9 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
         return stopped(r, *steps.stop());
     }
     // The old gains are compared in memory; a file of them left by an
-    // interrupted calculation goes.
-    QFile::remove(ProgramFile(kOldGainsFileName));
+    // interrupted calculation goes. One that cannot go is never read, and
+    // the next calculation removes it again: the outputs are written as ever.
+    static_cast<void>(RemoveWorkingFiles(ProgramFolder(), {kOldGainsFileName}));
     if (!written)
         return StoppedAsNotWritten(r, written, targets);
 

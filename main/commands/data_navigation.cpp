@@ -65,7 +65,7 @@ void RecordOfUnstoredChamber(FrmData &form)
         // A file that cannot be read is left as it is, never cut to nothing.
         const Result<QByteArray> all = ReadFileBytesAtMost(air.path(), air.maximumSize());
         const IoStatus cut =
-            all ? ReplaceFile(air.path(), all->left(s.ChamberCount * kAirTempsRecordLength))
+            all ? ReplaceKeptFile(air.path(), all->left(s.ChamberCount * kAirTempsRecordLength))
                 : all.status;
         if (!cut)
             TellWriteFailed(QStringLiteral("The Surrounding Temperatures of the Chamber NOT "

@@ -2,6 +2,7 @@
 #include "main/commands/commands.h"
 
 #include "common/common_state.h"
+#include "common/folder_sweep.h"
 #include "common/program_folder.h"
 #include "main/calc/results_file.h"
 #include "main/commands/command_support.h"
@@ -43,8 +44,24 @@ void NewProject()
     if (!AskSaveBeforeLeaving())
         return;
 
-    QFile::remove(ProgramFile(kChamberFileName));
-    QFile::remove(ProgramFile(kChamberSnapshotFileName));
+    // The chambers go first, unless a journal that stays still names them:
+    // then no new study begins over them, and the journal that waits is told.
+    if (const IoStatus removed = RemoveWorkingFiles(ProgramFolder(), {kChamberFileName});
+        !removed) {
+        TellJournalsKept(removed);
+        return;
+    }
+    static const QStringList others = {
+        kChamberSnapshotFileName,       QStringLiteral("RESULTS.@@@"),
+        QStringLiteral("PRNFILE.@@@"),  QStringLiteral("TEMP.TMP"),
+        QStringLiteral("SAMES.TMP"),    QStringLiteral("NEWSAMES.TMP"),
+        QStringLiteral("TW.TMP"),       QStringLiteral("DAT1FILE.TMP"),
+        QStringLiteral("RES1FILE.TMP"), QStringLiteral("RS.DKV"),
+        QStringLiteral("LD.KVX"),       QStringLiteral("TRDATA.KVH"),
+        QStringLiteral("AIRDATA.KVA"),  QStringLiteral("PRODATA.KVP"),
+        QStringLiteral("PROSYSK.TMP"),  QStringLiteral("AIRTEMPS.TMP")};
+    // The rest of the study's files; one that stays is told.
+    TellJournalsKept(RemoveWorkingFiles(ProgramFolder(), others));
     s.DataChanged = kFalse;
     s.ChamberSaved = kFalse;
     s.CurrentChamber = 0;
@@ -60,13 +77,6 @@ void NewProject()
     form->Txt11->setFocus();
     if (form->ChkUpd)
         form->ChkUpd->hide();
-
-    static const char *const others[] = {
-        "RESULTS.@@@", "PRNFILE.@@@",  "TEMP.TMP",     "SAMES.TMP",   "NEWSAMES.TMP",
-        "TW.TMP",      "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",      "LD.KVX",
-        "TRDATA.KVH",  "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP", "AIRTEMPS.TMP"};
-    for (const char *name : others)
-        QFile::remove(ProgramFile(QLatin1String(name)));
 
     form->Txt100->setText(kDefaultProjectTitle);
     BringDataFormToFront(*form);
@@ -95,7 +105,7 @@ void BackToData()
     ProgramState &s = State();
     if (s.SoundsOn)
         PlayAlertSound();
-    QFile::remove(ResultsFilePath());
+    TellJournalsKept(RemoveWorkingFiles(ProgramFolder(), {kResultsFileName}));
     s.UnloadingResults = kTrue;
     HideResultsForm();
     s.UnloadingResults = kFalse;

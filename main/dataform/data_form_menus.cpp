@@ -1,6 +1,7 @@
 #include "main/dataform/data_form_menus.h"
 
 #include "common/common_state.h"
+#include "common/folder_sweep.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -569,8 +570,11 @@ void WallsEditor(FrmData &form)
     }
     if (!AppHooks().ShowWallsEditor)
         return;
+    // An empty chamber file goes; one that cannot is told.
     if (length == 0)
-        QFile::remove(ChamberWorkFile().path());
+        if (const IoStatus removed = RemoveWorkingFiles(ProgramFolder(), {kChamberFileName});
+            !removed)
+            MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
     AppHooks().ShowWallsEditor();
     ReloadListsAndDefaults(form);
 }

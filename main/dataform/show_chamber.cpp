@@ -496,7 +496,7 @@ void ShowChamber(FrmData &form)
     // The chamber as shown, against which its changes are carried to its
     // similar chambers.
     const QString snapshot = ProgramFile(kChamberSnapshotFileName);
-    if (const IoStatus w = ReplaceFile(snapshot, EncodeChamberRecord(rec)); !w)
+    if (const IoStatus w = ReplaceKeptFile(snapshot, EncodeChamberRecord(rec)); !w)
         TellWriteFailed(QStringLiteral("The Copy of Chamber No %1 as shown has NOT BEEN WRITTEN")
                             .arg(s.CurrentChamber),
                         w.message, w, QStringLiteral("The Copy last written stays"));

@@ -69,10 +69,11 @@ IoStatus WritePrintFiles(const QList<int> &chosen, const QString &managerName)
         if (chosen.contains(i))
             chosenBytes += bytes;
     }
-    if (const IoStatus s = ReplaceFile(dataPath, data); !s)
+    if (const IoStatus s = ReplaceKeptFile(dataPath, data); !s)
         return s;
-    RemovePrintFile();
-    return ReplaceFile(PrintFilePath(), chosenBytes);
+    if (IoStatus s = RemovePrintFile(); !s)
+        return s;
+    return ReplaceKeptFile(PrintFilePath(), chosenBytes);
 }
 
 FrmPRNR::FrmPRNR(QWidget *parent) : PrintDialogBase(parent)
@@ -196,8 +197,8 @@ void FrmPRNR::CmdPreview_Click()
 
 void FrmPRNR::cancelled()
 {
-    if (QFile::exists(PrintFilePath()))
-        RemovePrintFile();
+    if (const IoStatus gone = RemovePrintFile(); !gone)
+        MsgBox(gone.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
 }
 
 void FrmPRNR::Chk_XL_Click()

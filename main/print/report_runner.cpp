@@ -140,8 +140,10 @@ public:
     ReportOutcome fail(const QString &what, QString why, bool tell = true)
     {
         book.close();
+        // A print working file that stays is told with the failure.
         if (m_job.usesPrintFile)
-            RemovePrintFile();
+            if (const IoStatus gone = RemovePrintFile(); !gone)
+                why += m_texts.separator + gone.message;
         HideWait(m_view);
         if (tell)
             MsgBox(what + m_texts.separator + why, vbExclamation, m_texts.title);
@@ -263,7 +265,8 @@ ReportOutcome RunReport(PrintJob &job, const ReportFill &fill, const ReportView 
         return o;
     book.close();
     if (job.usesPrintFile)
-        RemovePrintFile();
+        if (const IoStatus gone = RemovePrintFile(); !gone)
+            MsgBox(gone.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
     HideWait(view);
     return o;
 }

@@ -1,6 +1,7 @@
 #include "main/project/project_services.h"
 
 #include "common/common_state.h"
+#include "common/folder_sweep.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
@@ -385,9 +386,10 @@ bool RecallRecentStudy(int row)
     // The rest of the working files go with the open, never with one
     // refused before anything changed.
     if (outcome != OpenOutcome::Refused)
-        for (const char *n : {"WALLS.TMP", "NEWWALLS.TMP", "FINWALLS.TMP", "TMPWALLS.TMP",
-                              "NEWDATA.TMP", "FINDATA.TMP"})
-            QFile::remove(ProgramFile(QString::fromLatin1(n)));
+        TellJournalsKept(RemoveWorkingFiles(
+            ProgramFolder(), {QStringLiteral("WALLS.TMP"), QStringLiteral("NEWWALLS.TMP"),
+                              QStringLiteral("FINWALLS.TMP"), QStringLiteral("TMPWALLS.TMP"),
+                              QStringLiteral("NEWDATA.TMP"), QStringLiteral("FINDATA.TMP")}));
     if (outcome != OpenOutcome::Opened) {
         Common().AbortFlag = 0;
         return false;

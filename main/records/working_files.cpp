@@ -112,7 +112,7 @@ IoStatus WriteChamber(int n, const ChamberRecord &rec)
 IoStatus WriteChamberSnapshot(const ChamberRecord &rec)
 {
     // Always exactly one record, whatever a longer old file held.
-    return ReplaceFile(ProgramFile(kChamberSnapshotFileName), EncodeChamberRecord(rec));
+    return ReplaceKeptFile(ProgramFile(kChamberSnapshotFileName), EncodeChamberRecord(rec));
 }
 
 std::optional<ChamberRecord> ReadChamberSnapshot()
@@ -153,7 +153,7 @@ IoStatus ReplaceWithRewrittenCopy(const TypedRecordFile<Rec> &file, const QStrin
         return s;
     // The rename replaces the target in one step, so the working file is
     // never missing, unlike delete-then-rename.
-    if (IoStatus s = RenameOver(copyPath, file.path()); !s) {
+    if (IoStatus s = RenameOverKeptFile(copyPath, file.path()); !s) {
         QFile::remove(copyPath);
         return s;
     }
@@ -238,7 +238,7 @@ IoStatus RenumberPackagingFile()
         std::memcpy(all.data() + at, &number, sizeof number);
         changed = true;
     }
-    return changed ? ReplaceFile(f.path(), all) : IoStatus();
+    return changed ? ReplaceKeptFile(f.path(), all) : IoStatus();
 }
 
 Result<int> ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change)
@@ -260,7 +260,7 @@ Result<int> ChangeEveryChamber(const std::function<void(ChamberRecord &)> &chang
         fresh += EncodeChamberRecord(rec);
     }
     fresh += old.mid(qsizetype(n) * kChamberRecordLength); // a broken tail stays as it was
-    if (IoStatus s = ReplaceFile(file.path(), fresh); !s)
+    if (IoStatus s = ReplaceKeptFile(file.path(), fresh); !s)
         return Result<int>::Fail(s);
     return Result<int>::Of(n);
 }

@@ -146,7 +146,7 @@ IoStatus MakeSumFile(const QList<ChamberLoads> &loads, float factor, QList<Group
     const QList<GroupSumLine> made = SumLinesOf(loads, factor);
     if (lines)
         *lines = made;
-    return ReplaceFile(SumFilePath(), SumFileBytes(made));
+    return ReplaceKeptFile(SumFilePath(), SumFileBytes(made));
 }
 
 QList<GroupSumLine> ReadSumLines()

@@ -1,10 +1,12 @@
 #include "main/stats/stats_files.h"
 
+#include "common/folder_sweep.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "main/records/working_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -34,16 +36,21 @@ Result<QByteArray> ReadOrMissing(const QString &name, const QString &path, bool 
     return bytes;
 }
 
+// Removes the statistics file `name` of `folder` (the program folder when
+// empty) in the file layer.
+IoStatus RemoveStatsFile(const QString &name, const QString &folder)
+{
+    return RemoveWorkingFiles(folder.isEmpty() ? ProgramFolder() : folder, {name});
+}
+
 // The copy of a working file: replaced whole, or removed when the working
 // file does not exist, so that an older copy never stands in for it.
 IoStatus WriteCopy(const QString &to, const QByteArray &bytes, bool missing)
 {
     if (!missing)
-        return ReplaceFile(to, bytes);
-    if (QFile::exists(to) && !QFile::remove(to))
-        return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("%1 cannot be removed.").arg(to));
-    return {};
+        return ReplaceKeptFile(to, bytes);
+    const QFileInfo copy(to);
+    return RemoveWorkingFiles(copy.absolutePath(), {copy.fileName()});
 }
 
 template <typename Rec>
@@ -138,12 +145,12 @@ void PutChamberWatts(char *record, const ChamberRecord &c)
 IoStatus WriteDerived(const StatsRecords &r, const QByteArray &chamberCopy,
                       const QByteArray &packagingCopy, const QString &folder)
 {
-    IoStatus s = ReplaceFile(StatsFilePath(kStatsPackagingWattsName, folder),
-                             Patched<PackagingRecord>(packagingCopy, kPackagingRecordLength,
-                                                      r.packagingWatts, &PutPackagingWatts));
+    IoStatus s = ReplaceKeptFile(StatsFilePath(kStatsPackagingWattsName, folder),
+                                 Patched<PackagingRecord>(packagingCopy, kPackagingRecordLength,
+                                                          r.packagingWatts, &PutPackagingWatts));
     if (!s)
         return s;
-    return ReplaceFile(
+    return ReplaceKeptFile(
         StatsFilePath(kStatsResultsName, folder),
         Patched<ChamberRecord>(chamberCopy, kChamberRecordLength, r.results, &PutChamberWatts));
 }
@@ -220,7 +227,8 @@ IoStatus MakeStatsFiles(StatsRecords &records, const QString &folder)
     if (!packaging)
         return packaging.status;
     records.packaging = PackagingOf(*packaging);
-    QFile::remove(StatsFilePath(kStatsResultsName, folder));
+    if (IoStatus s = RemoveStatsFile(kStatsResultsName, folder); !s)
+        return s;
     ConvertToWatts(records);
     const IoStatus written = WriteDerived(records, *chambers, *packaging, folder);
     if (!written) {
@@ -256,7 +264,8 @@ IoStatus MakeStatsCopies(const QString &folder)
 
 IoStatus ChangeToWatts(const QString &folder)
 {
-    QFile::remove(StatsFilePath(kStatsResultsName, folder));
+    if (IoStatus s = RemoveStatsFile(kStatsResultsName, folder); !s)
+        return s;
     StatsRecords r;
     QByteArray chamberCopy;
     QByteArray packagingCopy;
@@ -353,14 +362,14 @@ std::optional<BadLoad> FindBadStatsLoad(const StatsRecords &records)
     return std::nullopt;
 }
 
-void DeleteStatsFiles(const QString &folder)
+IoStatus DeleteStatsFiles(const QString &folder)
 {
-    for (const QString &name : {kStatsChamberCopyName, kStatsResultsName, kStatsPackagingWattsName,
-                                kStatsPackagingCopyName})
-        QFile::remove(StatsFilePath(name, folder));
+    QStringList names = {kStatsChamberCopyName, kStatsResultsName, kStatsPackagingWattsName,
+                         kStatsPackagingCopyName};
     // The index belongs to the program folder, not to a folder of copies.
     if (folder.isEmpty())
-        QFile::remove(StatsFilePath(kStudyBrowserIndexName));
+        names << kStudyBrowserIndexName;
+    return RemoveWorkingFiles(folder.isEmpty() ? ProgramFolder() : folder, names);
 }
 
 } // namespace kv

@@ -127,8 +127,9 @@ std::optional<BadLoad> FindBadStatsLoad(const QString &folder = {});
 std::optional<BadLoad> FindBadStatsLoad(const StatsRecords &records);
 
 // Deletes the four copies of `folder` and, for those of the program folder
-// (an empty `folder`), the study browser's index; errors are ignored.
-void DeleteStatsFiles(const QString &folder = {});
+// (an empty `folder`), the study browser's index, in the file layer (see
+// RemoveWorkingFiles): a file that stays is the status's error.
+IoStatus DeleteStatsFiles(const QString &folder = {});
 
 // A statistics file of `folder` (the program folder when empty).
 QString StatsFilePath(const QString &name, const QString &folder = {});

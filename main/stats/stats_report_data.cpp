@@ -89,12 +89,8 @@ StatsReportData CollectStatsReport(const StatsRecords &records)
 
 bool IsProgramFileName(const QString &fileName)
 {
-    if (IsKeptFileName(fileName))
-        return true;
-    for (const QString &n : WorkFileNames())
-        if (n.compare(fileName, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    // The working files are among the names kept.
+    return IsKeptFileName(fileName);
 }
 
 QString GroupedText(double value, int decimals)

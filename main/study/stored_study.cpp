@@ -189,8 +189,7 @@ QString FindCompanion(const QString &path)
 
 const QStringList &WorkFileNames()
 {
-    // The working files are those an open may replace or remove as a set.
-    return SetMemberNames(SetKind::Open);
+    return WorkingFileNames();
 }
 
 QStringList WorkSetJournalNames()
@@ -253,19 +252,30 @@ IoStatus DeleteWorkFiles()
     // The journals go first: a set they name must never be finished over the
     // working files of another study.
     IoStatus kept = RemoveWorkSetJournals();
-    for (const QString &n : WorkFileNames())
-        QFile::remove(ProgramFile(n));
-    DeleteWorkFileLeftovers();
+    // None that a journal which stays names goes: that journal is told with
+    // the others that stay; what else stays is told after them.
+    IoStatus removed = RemoveWorkingFiles(ProgramFolder(), WorkFileNames());
+    if (const IoStatus copies = DeleteWorkFileLeftovers(); !copies) {
+        if (removed.ok())
+            removed = copies;
+        else
+            removed.message += QLatin1Char('\n') + copies.message;
+    }
+    if (removed.ok() || (!kept.ok() && removed.cause == IoCause::JournalStays))
+        return kept;
+    if (kept.ok())
+        return removed;
+    kept.message += QLatin1Char('\n') + removed.message;
     return kept;
 }
 
-void DeleteWorkFileLeftovers()
+IoStatus DeleteWorkFileLeftovers()
 {
     // The file layer removes them, and none that a journal which stays
     // needs: it stays whole for the recovery that carries it out later.
     RemoveLeftoversOf(ProgramFolder(), WorkFileNames());
-    for (const QString &copy : {kChamberCopyName, kPackagingCopyName, kAirTempsCopyName})
-        QFile::remove(ProgramFile(copy));
+    return RemoveWorkingFiles(ProgramFolder(),
+                              {kChamberCopyName, kPackagingCopyName, kAirTempsCopyName});
 }
 
 QString StudyJournalPath(const QString &studyPath)
@@ -515,8 +525,9 @@ IoStatus WriteWorkSet(const QString &studyPath, const WorkSetBytes &bytes, IoSta
     set.replace(ProgramFile(kAirTempsFileName), bytes.air);
     if (IoStatus s = set.commit(); !s)
         return s;
-    // What interrupted rewrites of the study before left beside its files.
-    DeleteWorkFileLeftovers();
+    // What interrupted rewrites of the study before left beside its files;
+    // a copy that cannot go is removed by the write that next makes it.
+    static_cast<void>(DeleteWorkFileLeftovers());
     return {};
 }
 

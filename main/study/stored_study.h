@@ -45,10 +45,12 @@ QString FindCompanion(const QString &path);
 // Every working file of the program folder, in the order they are deleted.
 const QStringList &WorkFileNames();
 // Deletes them, and the staging files and rewritten copies an interrupted
-// write of them left behind; missing or undeletable files are passed over.
-// The journals of their sets go first (RemoveWorkSetJournals), but for one
-// that no recovery carries out: its outcome, which notes each that stays.
-// The staging files and backups of a journal that stays stay with it.
+// write of them left behind; missing files are passed over. The journals of
+// their sets go first (RemoveWorkSetJournals), but for one that no recovery
+// carries out: its outcome, which notes each that stays. The files a journal
+// that stays names (members, staging files and backups) stay with it (see
+// RemoveWorkingFiles); a file that cannot be removed is told after the
+// journals.
 IoStatus DeleteWorkFiles();
 // Removes the journals of the sets over the working files (the calculation's
 // "CALCSET.TMP", the open's "OPENSET.TMP", the power store's "POWERSET.TMP"),
@@ -64,8 +66,9 @@ IoStatus RemoveWorkSetJournals(const QStringList &journals = {});
 // those of the program folder whose every file is a working file.
 QStringList WorkSetJournalNames();
 // Only those staging files and rewritten copies (through the file layer,
-// RemoveLeftoversOf: none that a journal which stays needs).
-void DeleteWorkFileLeftovers();
+// RemoveLeftoversOf and RemoveWorkingFiles: none that a journal which stays
+// needs); a copy that cannot be removed is the status's error.
+IoStatus DeleteWorkFileLeftovers();
 
 // The working files that a working set holding chambers lacks: the air
 // temperatures go with the chambers (an open writes them, storing a chamber

@@ -24,6 +24,7 @@
 
 #include "common/common_state.h"
 #include "common/file_io.h"
+#include "common/folder_sweep.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -58,10 +59,23 @@ double g_splashSeconds = 1.5;
 
 // Files a new study starts without (after the journals of the calculation
 // and the power store, RemoveWorkSetJournals, which keeps one that stays).
-const char *const kNewStudyDeletes[] = {
-    "DATARES.TMP", "DATAONE.ARX", "RESULTS.@@@",  "PRNFILE.@@@",  "SAMES.TMP",    "NEWSAMES.TMP",
-    "TEMP.TMP",    "TW.TMP",      "RESPINAX.TMP", "DAT1FILE.TMP", "RES1FILE.TMP", "RS.DKV",
-    "LD.KVX",      "TRDATA.KVH",  "AIRDATA.KVA",  "PRODATA.KVP",  "PROSYSK.TMP",  "AIRTEMPS.TMP"};
+const QStringList kNewStudyDeletes = {
+    QStringLiteral("DATARES.TMP"),  QStringLiteral("DATAONE.ARX"),  QStringLiteral("RESULTS.@@@"),
+    QStringLiteral("PRNFILE.@@@"),  QStringLiteral("SAMES.TMP"),    QStringLiteral("NEWSAMES.TMP"),
+    QStringLiteral("TEMP.TMP"),     QStringLiteral("TW.TMP"),       QStringLiteral("RESPINAX.TMP"),
+    QStringLiteral("DAT1FILE.TMP"), QStringLiteral("RES1FILE.TMP"), QStringLiteral("RS.DKV"),
+    QStringLiteral("LD.KVX"),       QStringLiteral("TRDATA.KVH"),   QStringLiteral("AIRDATA.KVA"),
+    QStringLiteral("PRODATA.KVP"),  QStringLiteral("PROSYSK.TMP"),  QStringLiteral("AIRTEMPS.TMP")};
+
+// What the removal of the working files of a new study left: a file that a
+// journal which stays names, or a folder held by another, was told with the
+// start's sweep.
+void TellNewStudyRemoval(const IoStatus &removed)
+{
+    if (!removed && removed.cause != IoCause::JournalStays &&
+        removed.cause != IoCause::HeldByAnother)
+        MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
+}
 
 // The journals of the working files that still wait after the start's
 // sweep (the open's, the calculation's): the working files beside them may
@@ -154,7 +168,8 @@ void MainWindowLoad(MDIForm1 &w)
                 MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
         } else if (s.ChamberCount == 0) {
             // A working file of no chamber goes; one that cannot is told.
-            if (const IoStatus removed = file.remove(); !removed)
+            if (const IoStatus removed = RemoveWorkingFiles(ProgramFolder(), {kChamberFileName});
+                !removed)
                 MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
         } else if (linked.contains(kChamberFileName)) {
             // The chambers are in the file the link leads to, which stays;
@@ -180,10 +195,11 @@ void MainWindowLoad(MDIForm1 &w)
             // The chambers are here: only the links go (never what they lead
             // to), and the study is offered as ever.
             if (!linked.isEmpty()) {
-                for (const QString &name : linked)
-                    QFile::remove(ProgramFile(name));
+                const IoStatus removed = RemoveWorkingFiles(ProgramFolder(), linked);
                 MsgBox(OldStudyLinksRemovedText(linked), vbExclamation,
                        QStringLiteral("!!  ATTENTION  !!"));
+                if (!removed)
+                    MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
             }
             // A set cut short is told before the question: revived, it shows
             // the default air temperatures (the stored study keeps its own).
@@ -234,7 +250,17 @@ void DataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
         s.OriginalFieldValues = QStringList();
         for (int i = 0; i <= 25; ++i)
             s.OriginalFieldValues << QString();
-        QFile::remove(ProgramFile(kChamberFileName));
+        // A chamber file that stays (a journal that waits names it, or its
+        // folder is held by another program) is never taken for the new
+        // study's: the program ends with every file as it is.
+        if (const IoStatus chambers = RemoveWorkingFiles(ProgramFolder(), {kChamberFileName});
+            !chambers) {
+            splash.close();
+            MsgBox(NewStudyCannotBeginText(chambers.message), vbExclamation,
+                   QStringLiteral("!!  ATTENTION  !!"));
+            EndProgram(0);
+            return;
+        }
         splash.progressStep();
         FillCatalogueLists(form);
         splash.progressStep();
@@ -246,8 +272,7 @@ void DataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
         // A journal that stays was told at the start.
         [[maybe_unused]] const IoStatus told =
             RemoveWorkSetJournals({kCalculationSetFileName, kPowerStoreJournalName});
-        for (const char *name : kNewStudyDeletes)
-            QFile::remove(ProgramFile(QString::fromLatin1(name)));
+        TellNewStudyRemoval(RemoveWorkingFiles(ProgramFolder(), kNewStudyDeletes));
         s.NewChamberStart = NewChamberTexts(form);
     } else {
         splash.progressStep();
@@ -316,6 +341,16 @@ QString OldStudyWaitsText(const QStringList &journals)
            QStringLiteral(" > ...\r... The Working Files may hold Two Studies in Part : the OLD "
                           "STUDY is NOT offered ...\r... Open the Study again from its Folder "
                           "...");
+}
+
+QString NewStudyCannotBeginText(const QString &why)
+{
+    QString text = why;
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return QStringLiteral("... ATTENTION : The Working Files of the OLD STUDY STAY ...\r") + text +
+           QStringLiteral("\r... No New Study begins over them : the Program ENDS, every File as "
+                          "it is ...\r... Start it again once the Journal that Waits is Carried "
+                          "Out, or the Folder is Free ...");
 }
 
 QString OldStudyUnreadableText(const QStringList &why)

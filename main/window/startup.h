@@ -17,6 +17,10 @@ QString OldStudyNotCompleteText(const QStringList &missing);
 // a calculation cut short stays (`journals`, their paths): the working files
 // may be two studies' in part, and are not offered; the study is opened again.
 QString OldStudyWaitsText(const QStringList &journals);
+// The box of a start whose new study cannot begin because the chamber file
+// of the old one stays (`why`, from its removal: a journal that waits names
+// it, or its folder is held by another program): the program ends.
+QString NewStudyCannotBeginText(const QString &why);
 // The box before the old study is offered when files of it cannot be read
 // (UnreadableWorkFiles): what each is, and that they stay.
 QString OldStudyUnreadableText(const QStringList &why);

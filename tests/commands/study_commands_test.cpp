@@ -4,6 +4,9 @@
 #include "main/study/recent_files.h"
 #include "main/study/stored_study.h"
 #include "tests/commands/commands_fixture.h"
+#include "tests/support/kill_at_step.h"
+
+#include "common/file_set.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,6 +154,68 @@ TEST_F(StudyCommands, NewStudyWithoutChangesThrowsTheWorkingFilesAway)
     EXPECT_TRUE(form->Lbl_TOTD->text().isEmpty());
     EXPECT_TRUE(form->CmdForced_k->text().isEmpty());
     EXPECT_EQ(form->Txt22->text(), QStringLiteral("50"));
+}
+
+// New Study beside the journal of an open or a calculation cut short, which
+// a later start may still carry out over the files it names: those files
+// stay as they are, the journal that waits is told, and no new study begins
+// over them; once the journal is gone, New Study goes on as ever.
+TEST_F(StudyCommands, NewStudyBesideAJournalThatWaitsLeavesWhatItNames)
+{
+    const struct
+    {
+        const char *journal;
+        const char *step;
+        QStringList members;
+    } cases[] = {
+        {"OPENSET.TMP",
+         "renamed",
+         {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
+          QStringLiteral("AIRTEMPS.TMP")}},
+        {"CALCSET.TMP",
+         "committed",
+         {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
+          QStringLiteral("RESULTS.@@@")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        const QString journal = QString::fromLatin1(c.journal);
+        enterChambers({fruitStore(QStringLiteral("ONE")), freezer(QStringLiteral("TWO"))});
+        ASSERT_TRUE(test::KillAtStepNamed(c.step, [&] {
+                        FileSet set(folder.file(journal));
+                        for (const QString &n : c.members)
+                            set.replace(folder.file(n), "another study's " + n.toLatin1());
+                        return set.commit().ok();
+                    }).killed);
+        const QStringList kept = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        QMap<QString, QByteArray> before;
+        for (const QString &n : kept)
+            before.insert(n, folder.readFile(n));
+        ASSERT_TRUE(before.contains(QStringLiteral("DATARES.TMP")));
+        const int count = State().ChamberCount;
+        State().DataChanged = kFalse;
+        script().expect(folder.file(journal) + QStringLiteral(" beside it names it, and waits"));
+        NewProject();
+        m_boxes->verifyDone();
+        for (const QString &n : c.members) {
+            if (before.contains(n)) {
+                EXPECT_EQ(folder.readFile(n), before[n]) << n.toStdString();
+            }
+        }
+        EXPECT_EQ(folder.readFile(journal), before[journal]);
+        EXPECT_EQ(State().ChamberCount, count) << "no new study begins over them";
+
+        // Given up as the box says, the journal goes; then a new study.
+        for (const QString &n :
+             QDir(folder.path())
+                 .entryList({journal, QStringLiteral("*.kvnew~"), QStringLiteral("*.kvold~")},
+                            QDir::Files | QDir::Hidden))
+            ASSERT_TRUE(QFile::remove(folder.file(n)));
+        script();
+        NewProject();
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("DATARES.TMP"))));
+        EXPECT_EQ(State().ChamberCount, 0);
+    }
 }
 
 TEST_F(StudyCommands, CancellingTheSaveQuestionKeepsTheStudy)

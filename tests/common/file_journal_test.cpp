@@ -530,17 +530,21 @@ TEST_F(JournalTest, AKeptNameIsRefusedOnlyWhereTheProgramsKeepIt)
               (QStringList{QStringLiteral("Kelvara_RS.pdf"), QStringLiteral("Kelvara_RS.xlsx")}));
 }
 
-// The files the programs ship or keep are known by name in any letter case;
-// a study's or a report's own name is not one of them, nor is no name.
+// The files the programs ship or keep, the working files of the open study
+// among them, are known by name in any letter case; a study's or a report's
+// own name is not one of them, nor is no name.
 TEST(KeptFiles, AreKnownByNameInAnyLetterCase)
 {
     for (const char *n :
-         {"Kelvara", "Kelvara_RS.xlsx", "kvmino_d.XLSX", "Kelvara.pdf", "KVR_SUM.xlsx", "WALLS.CMB",
-          "ANACPTFH.idf", "~veltra.fst", "CLIENTS.VLT", "libkv_sound.so", "KELVARA_MAIN.lock",
-          ".kvfolder.lock", "CALCSET.TMP", "POWERSET.TMP", "Cold.kvset~", "kv-calc"})
+         {"Kelvara",           "Kelvara_RS.xlsx", "kvmino_d.XLSX", "Kelvara.pdf",  "KVR_SUM.xlsx",
+          "WALLS.CMB",         "ANACPTFH.idf",    "~veltra.fst",   "CLIENTS.VLT",  "libkv_sound.so",
+          "KELVARA_MAIN.lock", ".kvfolder.lock",  "CALCSET.TMP",   "POWERSET.TMP", "Cold.kvset~",
+          "kv-calc",           "DATARES.TMP",     "prosysk.tmp",   "AIRTEMPS.TMP", "SAMES.TMP",
+          "RESULTS.@@@",       "DATAONE.ARX",     "KELSUM.TMP",    "YKELSUM.TMP",  "PRNFILE.TMP",
+          "ST_RESULTS.TMP",    "PROSYSK_ST.TMP",  "NEW.TMP",       "PROSYSK.NEW",  "NEWAIR.TMP"})
         EXPECT_TRUE(IsKeptFileName(QString::fromUtf8(n))) << n;
     for (const char *n : {"Cold.KVT", "Cold_R.xlsx", "Kelvara.xlsx", "Kelvara_RS.pdf",
-                          "Kelvara.KVT", "DATARES.TMP", "a\\b.xlsx", ""})
+                          "Kelvara.KVT", "DATARES.KVT", "a\\b.xlsx", ""})
         EXPECT_FALSE(IsKeptFileName(QString::fromUtf8(n))) << n;
 }
 
@@ -1048,6 +1052,136 @@ TEST_F(JournalTest, APlantedJournalRemovesNoStudyItWasNotWrittenBeside)
     }
 }
 
+// The removal of working files holds the folder as a set does and leaves
+// every file that a journal beside them names while a recovery may still
+// carry it out or undo it (the open's or the calculation's killed once
+// committed, a power store killed once its journal is whole), telling the
+// journal that waits; what no recovery will act on (a prepare record's
+// members, a journal that no longer matches its files, a damaged one) names
+// nothing that must stay. A folder in a file's place fails, the others go;
+// a folder held by another removes nothing.
+TEST_F(JournalTest, RemovingWorkingFilesLeavesWhatAJournalThatStaysNames)
+{
+    const ProgramFolderAt program(m_folder);
+    const QStringList names = {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
+                               QStringLiteral("AIRTEMPS.TMP"), QStringLiteral("RESULTS.@@@"),
+                               QStringLiteral("SAMES.TMP")};
+    const auto killedSet = [&](const char *journal, const char *step, const QStringList &members) {
+        ASSERT_TRUE(test::KillAtStepNamed(step, [&] {
+                        FileSet set(at(QString::fromLatin1(journal)));
+                        for (const QString &n : members)
+                            set.replace(at(n), "next " + n.toLatin1());
+                        return set.commit().ok();
+                    }).killed);
+    };
+    const QStringList open = {names[0], names[1], names[2]};
+    const QStringList calculation = {names[0], names[1], names[3]};
+    const struct
+    {
+        const char *what;
+        std::function<void()> plant;
+        const char *journal; // the journal that waits, or none
+        QStringList staying;
+        IoCause cause;
+    } cases[] = {
+        {"an open killed between its renames", [&] { killedSet("OPENSET.TMP", "renamed", open); },
+         "OPENSET.TMP", open, IoCause::JournalStays},
+        {"a calculation killed once committed",
+         [&] { killedSet("CALCSET.TMP", "committed", calculation); }, "CALCSET.TMP", calculation,
+         IoCause::JournalStays},
+        {"a power store killed once its journal is whole",
+         [&] {
+             ASSERT_TRUE(test::KillAtStepNamed("renamed", [&] {
+                             return PatchFile(at(names[3]), 1, "NEW!",
+                                              at(QStringLiteral("POWERSET.TMP")))
+                                 .ok();
+                         }).killed);
+         },
+         "POWERSET.TMP",
+         {names[3]},
+         IoCause::JournalStays},
+        {"an open's prepare record",
+         [&] { killedSet("OPENSET.TMP", "prepared", open); },
+         nullptr,
+         {},
+         IoCause::None},
+        {"an open's journal that no longer matches its files",
+         [&] {
+             killedSet("OPENSET.TMP", "renamed", open);
+             ASSERT_TRUE(ReplaceKeptFile(at(names[1]), "a new study's packaging"));
+         },
+         nullptr,
+         {},
+         IoCause::None},
+        {"a damaged journal",
+         [&] { put(QStringLiteral("CALCSET.TMP"), "damaged\n"); },
+         nullptr,
+         {},
+         IoCause::None},
+        {"a folder in a file's place",
+         [&] {
+             QFile::remove(at(names[4]));
+             ASSERT_TRUE(QDir().mkpath(at(names[4])));
+         },
+         nullptr,
+         {names[4]},
+         IoCause::NotPlainFile},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &e : entries())
+            if (!QFile::remove(at(e)))
+                QDir(at(e)).removeRecursively();
+        for (const QString &n : names)
+            put(n, "old " + n.toLatin1());
+        c.plant();
+        QMap<QString, QByteArray> before;
+        for (const QString &e : entries())
+            before.insert(e, get(e));
+        const IoStatus s = RemoveWorkingFiles(m_folder, names);
+        EXPECT_EQ(s.cause, c.cause) << s.message.toStdString();
+        EXPECT_EQ(s.ok(), c.cause == IoCause::None) << s.message.toStdString();
+        if (c.journal) {
+            const QString journal = QString::fromLatin1(c.journal);
+            EXPECT_EQ(s.path, at(journal));
+            EXPECT_TRUE(s.message.contains(at(journal) + QStringLiteral(" beside it names it, and "
+                                                                        "waits")))
+                << s.message.toStdString();
+            EXPECT_EQ(get(journal), before[journal]) << "the journal stays as it was";
+        }
+        for (const QString &n : names) {
+            SCOPED_TRACE(n.toStdString());
+            EXPECT_EQ(QFileInfo::exists(at(n)), c.staying.contains(n));
+            if (c.staying.contains(n) && QFileInfo(at(n)).isFile()) {
+                EXPECT_EQ(get(n), before[n]) << "what stays is as it was";
+                EXPECT_TRUE(s.message.contains(at(n))) << s.message.toStdString();
+            }
+        }
+        // Every staging file and backup of ours stays where it was.
+        for (const QString &e : before.keys()) {
+            if (e.endsWith(QStringLiteral(".kvnew~")) || e.endsWith(QStringLiteral(".kvold~"))) {
+                EXPECT_EQ(get(e), before[e]) << e.toStdString();
+            }
+        }
+    }
+
+    // A folder held by another program (a start's sweep there) is not
+    // changed: nothing goes, and the holder's lock is named.
+    for (const QString &e : entries())
+        if (!QFile::remove(at(e)))
+            QDir(at(e)).removeRecursively();
+    for (const QString &n : names)
+        put(n, "old " + n.toLatin1());
+    const test::LockHolder holder(QStringLiteral(".kvfolder"), m_folder);
+    ASSERT_TRUE(holder.held());
+    SetSharedLockWait(20);
+    const IoStatus held = RemoveWorkingFiles(m_folder, names);
+    SetSharedLockWait(-1);
+    EXPECT_EQ(held.cause, IoCause::HeldByAnother) << held.message.toStdString();
+    for (const QString &n : names)
+        EXPECT_EQ(get(n), "old " + n.toLatin1()) << n.toStdString();
+}
+
 // The journal of an open killed between its renames is carried out over the
 // files it was written beside, and told in a line naming the study; the
 // same journal kept a while (its folder held by another program), while a
@@ -1089,7 +1223,7 @@ TEST_F(JournalTest, AKilledOpensJournalActsOnlyOnTheFilesItWasWrittenBeside)
     killedOpen();
     for (const QString &n : names) {
         QFile::remove(at(n));
-        ASSERT_TRUE(ReplaceFile(at(n), "new " + n.toLatin1()));
+        ASSERT_TRUE(ReplaceKeptFile(at(n), "new " + n.toLatin1()));
     }
     const QByteArray journal = get(QStringLiteral("OPENSET.TMP"));
     s = SweepFolder(m_folder);

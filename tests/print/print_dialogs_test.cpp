@@ -241,7 +241,7 @@ TEST_F(PrintDialog, ZeroCopiesPrintOnce)
         GTEST_SKIP() << "pdfinfo is not installed: scripts/test installs poppler-utils";
     WriteStudy(2);
     ASSERT_TRUE(
-        ReplaceFileContents(PrintFilePath(), folder.readFile(QStringLiteral("DATARES.TMP"))));
+        ReplaceKeptFileContents(PrintFilePath(), folder.readFile(QStringLiteral("DATARES.TMP"))));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
@@ -364,7 +364,7 @@ TEST_F(PrintDialog, CancelAndEscDeleteThePrintFile)
 {
     WriteStudy(1);
     for (bool esc : {false, true}) {
-        ASSERT_TRUE(ReplaceFileContents(PrintFilePath(), QByteArray(588, '\0')));
+        ASSERT_TRUE(ReplaceKeptFileContents(PrintFilePath(), QByteArray(588, '\0')));
         withPrintDialog(ReportKind::Data, [&](FrmPRNR &d) {
             if (esc)
                 QTest::keyClick(&d, Qt::Key_Escape);

@@ -130,10 +130,10 @@ inline void WriteStudy(int count, bool packaging = true)
         packs += EncodePackagingRecord(PrintPackaging(n));
         airs += EncodeAirTempsRecord(PrintAirTemps(n));
     }
-    ASSERT_TRUE(ReplaceFileContents(ChamberWorkFile().path(), chambers));
-    ASSERT_TRUE(ReplaceFileContents(AirTempsWorkFile().path(), airs));
+    ASSERT_TRUE(ReplaceKeptFileContents(ChamberWorkFile().path(), chambers));
+    ASSERT_TRUE(ReplaceKeptFileContents(AirTempsWorkFile().path(), airs));
     if (packaging) {
-        ASSERT_TRUE(ReplaceFileContents(PackagingWorkFile().path(), packs));
+        ASSERT_TRUE(ReplaceKeptFileContents(PackagingWorkFile().path(), packs));
     } else {
         ASSERT_TRUE(PackagingWorkFile().remove());
     }

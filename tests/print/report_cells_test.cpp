@@ -19,7 +19,7 @@ const QString kManagerLine = QStringLiteral("Project Manager : G. PAPADOPOULOS")
 // One chamber on its own, for the rules that look at a single record.
 void WriteOne(const ChamberRecord &rec)
 {
-    ASSERT_TRUE(ReplaceFileContents(ChamberWorkFile().path(), EncodeChamberRecord(rec)));
+    ASSERT_TRUE(ReplaceKeptFileContents(ChamberWorkFile().path(), EncodeChamberRecord(rec)));
 }
 
 std::set<int> Breaks(const xl::ReportWorkbook &book)
@@ -343,8 +343,8 @@ TEST_F(ReportCells, TheDimensionsAreNamedAsTheDataFormNamesThem)
     rec.SpaceLength = 12.5f;
     rec.SpaceWidth = 7.25f;
     // Two chambers, so that the data have a second page.
-    ASSERT_TRUE(ReplaceFileContents(ChamberWorkFile().path(),
-                                    EncodeChamberRecord(rec) + EncodeChamberRecord(rec)));
+    ASSERT_TRUE(ReplaceKeptFileContents(ChamberWorkFile().path(),
+                                        EncodeChamberRecord(rec) + EncodeChamberRecord(rec)));
     const xl::ReportWorkbook data = Filled(ReportKind::Data);
     xl::ReportWorkbook sheet;
     ASSERT_EQ(OpenReportTemplate(ReportKind::Sheet24, TemplatePassword(), sheet),
@@ -435,7 +435,7 @@ TEST_F(ReportCells, AChamberWithoutSurroundingsIsPrintedWithTheAmbientItIsCalcul
     second.OutAirDBTemp = 36.5f;
     ASSERT_TRUE(ChamberWorkFile().write(2, second));
     ASSERT_TRUE(
-        ReplaceFileContents(AirTempsWorkFile().path(), EncodeAirTempsRecord(PrintAirTemps(1))));
+        ReplaceKeptFileContents(AirTempsWorkFile().path(), EncodeAirTempsRecord(PrintAirTemps(1))));
     const xl::ReportWorkbook b = Filled(ReportKind::Data);
     EXPECT_DOUBLE_EQ(Num(b.value(31, 9)), 28.5);
     EXPECT_DOUBLE_EQ(Num(b.value(48 + 31, 9)), 36.5);

@@ -226,10 +226,11 @@ TEST_F(ReportTools, EveryToolTellsEveryRefusedJournal)
 }
 
 // No report is saved over a file the programs ship or keep where they keep
-// it (a template, the manual, in the program folder, however the folder is
-// reached): it is refused before anything is written, and the shipped file
-// stays. In a folder where the programs keep nothing the same name is saved
-// as any other (a study named Kelvara has its summary as Kelvara_RS.xlsx).
+// it (a template, the manual, a working file of the open study, in the
+// program folder, however the folder is reached): it is refused before
+// anything is written, and the file stays. In a folder where the programs
+// keep nothing the same name is saved as any other (a study named Kelvara
+// has its summary as Kelvara_RS.xlsx).
 TEST_F(ReportTools, NoReportTakesTheNameOfAFileTheProgramsShipOrKeep)
 {
     const ToolRun calc = run(QStringLiteral("exec \"$0\" \"$1\""), {tool("kv-calc"), dir.path()});
@@ -253,7 +254,20 @@ TEST_F(ReportTools, NoReportTakesTheNameOfAFileTheProgramsShipOrKeep)
         {"results", "Kelvara.xlsx", "Kelvara.pdf", "Kelvara.pdf"},
         {"summary", "Kelvara_SM.xlsx", "Kelvara_SM.pdf", "Kelvara_SM.xlsx"},
         {"sums", "KVR_SUM.xlsx", nullptr, "KVR_SUM.xlsx"},
+        {"results", "DATARES.TMP", nullptr, "DATARES.TMP"},
+        {"data", "AIRTEMPS.TMP", nullptr, "AIRTEMPS.TMP"},
+        {"summary", "SAMES.TMP", nullptr, "SAMES.TMP"},
+        {"results", "RESULTS.@@@", nullptr, "RESULTS.@@@"},
+        {"data", "DATAONE.ARX", nullptr, "DATAONE.ARX"},
+        {"sums", "KELSUM.TMP", nullptr, "KELSUM.TMP"},
+        {"stats", "ST_RESULTS.TMP", nullptr, "ST_RESULTS.TMP"},
+        {"results", "Cold_RS.xlsx", "PROSYSK.TMP", "PROSYSK.TMP"},
+        {"summary", "Cold_SM.xlsx", "prnfile.tmp", "prnfile.tmp"},
     };
+    // Every working file named is there, so that its staying is seen.
+    for (const char *name : {"SAMES.TMP", "DATAONE.ARX", "KELSUM.TMP", "ST_RESULTS.TMP"})
+        if (!QFileInfo::exists(dir.file(QString::fromLatin1(name))))
+            dir.writeFile(QString::fromLatin1(name), QByteArray("the program's own ") + name);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.xlsx);
         for (const QString &folder : {dir.path(), dir.path() + QStringLiteral("/."), out.path()}) {

@@ -478,7 +478,7 @@ TEST_F(ReportToolChecks, AStudyNotCalculatedIsToldAndNotPrinted)
     QByteArray results;
     for (int n = 1; n <= 3; ++n)
         results += EncodeResultsRecord(ResultsRecordFor(n, ReadChamber(n)));
-    ASSERT_TRUE(ReplaceFileContents(ResultsFilePath(), results));
+    ASSERT_TRUE(ReplaceKeptFileContents(ResultsFilePath(), results));
     for (const QString &kind : loadReports) {
         SCOPED_TRACE(kind.toStdString());
         const ToolRun r = report(kind);

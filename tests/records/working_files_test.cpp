@@ -347,7 +347,7 @@ TEST_F(WorkingFiles, AWritePastTheEndOfTheSurroundingsLeavesThemNotSet)
                 bytes += EncodeAirTempsRecord(r);
             }
             bytes += QByteArray(c.brokenTail, '\x07');
-            ASSERT_TRUE(ReplaceFileContents(f.path(), bytes)) << c.what;
+            ASSERT_TRUE(ReplaceKeptFileContents(f.path(), bytes)) << c.what;
         }
         AirTempsRecord mine = set;
         mine.ChamberNo = mine.ChamberNo2 = static_cast<int16_t>(c.written);

@@ -297,13 +297,13 @@ TEST_F(StatsFiles, DeletingRemovesTheFourCopiesAndTheBrowserIndex)
     WriteStudy();
     prepare();
     folder.writeFile(kStudyBrowserIndexName, "x");
-    DeleteStatsFiles();
+    EXPECT_TRUE(DeleteStatsFiles());
     for (const QString &n : {kStatsChamberCopyName, kStatsPackagingCopyName,
                              kStatsPackagingWattsName, kStatsResultsName, kStudyBrowserIndexName})
         EXPECT_FALSE(exists(n)) << n.toStdString();
     EXPECT_TRUE(exists(kChamberFileName));
     EXPECT_TRUE(exists(kPackagingFileName));
-    DeleteStatsFiles(); // nothing left: no error
+    EXPECT_TRUE(DeleteStatsFiles()); // nothing left: no error
 }
 
 // A folder of their own: the statistics read the working files of the
@@ -338,7 +338,7 @@ TEST_F(StatsFiles, CopiesInAFolderOfTheirOwnLeaveTheProgramFolderAlone)
     // The form's own copies still hold the one chamber.
     EXPECT_EQ(CalcStatsTotals().chambers, 1);
 
-    DeleteStatsFiles(scratch.path());
+    EXPECT_TRUE(DeleteStatsFiles(scratch.path()));
     EXPECT_TRUE(QDir(scratch.path()).isEmpty());
     QMap<QString, QByteArray> after;
     for (const QString &name : QDir(folder.path()).entryList(QDir::Files))

@@ -94,7 +94,7 @@ protected:
             if (it->isNull())
                 QFile::remove(ProgramFile(it.key()));
             else
-                ASSERT_TRUE(ReplaceFile(ProgramFile(it.key()), it.value()));
+                ASSERT_TRUE(ReplaceKeptFile(ProgramFile(it.key()), it.value()));
         }
     }
     static WorkSet workSet()
@@ -570,7 +570,7 @@ TEST_F(StudySetTest, SaveOfACutShortWorkingSetKeepsTheStoredCompanions)
         ASSERT_TRUE(LoadStudyIntoWorkFiles(m_study).ok);
         for (const QString &n : c.missing)
             QFile::remove(ProgramFile(n));
-        ASSERT_TRUE(ReplaceFile(ProgramFile(kChamberFileName), chambers(3, "EDITED")));
+        ASSERT_TRUE(ReplaceKeptFile(ProgramFile(kChamberFileName), chambers(3, "EDITED")));
         EXPECT_EQ(MissingWorkSetMembers(), c.told);
         ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
         EXPECT_EQ(*test::ReadTestFile(m_study), chambers(3, "EDITED"));
@@ -662,10 +662,10 @@ TEST_F(KeptJournalTest, DeletingTheWorkingFilesKeepsAJournalThatStays)
 
 // The journal of an open killed once committed, kept only a while (the
 // folder held by another program, or its lock file a link that the user then
-// removes as told): its staging files and backups stay with it through the
-// deletion of the working files; the next start finds the files it was
-// written beside gone, and acts on nothing: the journal stays, told, until
-// the user removes it, and nothing it names is made or removed meanwhile.
+// removes as told): the files it names (its members, staging files and
+// backups) stay with it through the deletion of the working files, which
+// cannot hold the folder either; the next start finds them as it was
+// written beside them and carries the open out, told; then they go as ever.
 TEST_F(KeptJournalTest, AnOpensJournalKeptAWhileKeepsItsFilesAndActsOnNoOther)
 {
     const struct
@@ -706,24 +706,22 @@ TEST_F(KeptJournalTest, AnOpensJournalKeptAWhileKeepsItsFilesAndActsOnNoOther)
             EXPECT_FALSE(kept);
             EXPECT_EQ(keptNotes(kept).size(), 1) << kept.message.toStdString();
             EXPECT_TRUE(present(kOpenSetFileName));
-            EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "the working files go as ever";
+            EXPECT_EQ(workSet(), generation(1)) << "what the journal that stays names stays";
             EXPECT_EQ(leftovers(), staged) << "what the journal that stays needs stays with it";
             if (c.link)
                 QFile::remove(lockFile);
         }
-        // The next start acts on none of it, and tells it.
+        // The next start finds the files as the journal was written beside
+        // them: the open is carried out, and told.
         const IoStatus swept = SweepProgramFolders();
-        EXPECT_FALSE(swept);
-        EXPECT_TRUE(swept.message.contains(QStringLiteral("is not the file it was written beside")))
+        EXPECT_TRUE(swept) << swept.message.toStdString();
+        EXPECT_TRUE(swept.message.contains(QStringLiteral("was carried out")))
             << swept.message.toStdString();
-        EXPECT_TRUE(present(kOpenSetFileName));
-        EXPECT_TRUE(workSet()[kChamberFileName].isNull());
-        EXPECT_EQ(leftovers(), staged);
-        // Removed as told, it gives up the open; its files go with the next start.
-        ASSERT_TRUE(QFile::remove(ProgramFile(kOpenSetFileName)));
-        EXPECT_TRUE(SweepProgramFolders());
+        EXPECT_FALSE(present(kOpenSetFileName));
+        EXPECT_EQ(workSet(), generation(0)) << "the study opened, whole";
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(DeleteWorkFiles());
+        EXPECT_TRUE(workSet()[kChamberFileName].isNull()) << "then the working files go as ever";
     }
 }
 

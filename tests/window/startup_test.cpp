@@ -1,4 +1,5 @@
 #include "tests/support/form_fixture.h"
+#include "tests/support/kill_at_step.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/lock_wait_watch.h"
@@ -11,10 +12,12 @@
 #include "main/window/program_folder_lock.h"
 #include "main/window/startup.h"
 
+#include "common/file_set.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
 #include "common/quoted_text.h"
+#include "common/start_sweep.h"
 #include "common/widgets/form_helpers.h"
 #include "platform/single_instance.h"
 
@@ -791,6 +794,57 @@ TEST_F(Startup, AStartThatWaitsForItsFolderShowsItAndNamesTheHolder)
     EXPECT_FALSE(test::LockWaitWatch::CursorIsWait());
     EXPECT_FALSE(test::LockWaitWatch::NoteShown());
     EXPECT_TRUE(test::NamesTheFolderHolder(box.first().prompt, folder.path(), holder.pid()));
+}
+
+// An open cut short between its renames, whose journal the start cannot
+// carry out while another program holds the folder: the working files it
+// names stay with it, and no new study begins over them; the program ends
+// with every file as it is, and the next start carries the open out.
+TEST_F(Startup, ANewStudyNeverBeginsOverTheFilesOfAJournalThatWaits)
+{
+    writeEarlierStudy();
+    const QByteArray opened = EncodeChamberRecord(EarlierChamber(1)) +
+                              EncodeChamberRecord(EarlierChamber(2)) +
+                              EncodeChamberRecord(EarlierChamber(3));
+    ASSERT_TRUE(test::KillAtStepNamed("renamed", [&] {
+                    FileSet set(folder.file(QStringLiteral("OPENSET.TMP")));
+                    set.replace(folder.file(QStringLiteral("DATARES.TMP")), opened);
+                    set.replace(folder.file(QStringLiteral("AIRTEMPS.TMP")), "opened air");
+                    return set.commit().ok();
+                }).killed);
+    // The working files, the journal and its staging files and backups.
+    const auto files = [&] {
+        QMap<QString, QByteArray> all;
+        for (const QString &n : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            if (WorkingFileNames().contains(n) || n == QStringLiteral("OPENSET.TMP") ||
+                n.endsWith(QStringLiteral(".kvnew~")) || n.endsWith(QStringLiteral(".kvold~")))
+                all.insert(n, folder.readFile(n));
+        return all;
+    };
+    const QMap<QString, QByteArray> before = files();
+    {
+        const test::LockWaitWatch watch;
+        const test::LockHolder holder(QStringLiteral(".kvfolder"), folder.path());
+        ASSERT_TRUE(holder.held());
+        test::ScriptedMsgBox box;
+        box.expect(folder.file(QStringLiteral(".kvfolder.lock")) + QStringLiteral(" is held by "));
+        box.expect(QStringLiteral("its journal WAITS"));
+        box.expect(QStringLiteral("No New Study begins over them"));
+        window.reset(StartKelvara(QString()));
+        box.verifyDone();
+        EXPECT_EQ(window, nullptr);
+        EXPECT_TRUE(ProgramEnding());
+    }
+    ResetProgramEnding();
+    EXPECT_EQ(files(), before) << "every file as it is";
+    // Once the folder is free, the open is carried out over them.
+    const IoStatus swept = SweepProgramFolders();
+    EXPECT_TRUE(swept) << swept.message.toStdString();
+    EXPECT_TRUE(swept.message.contains(QStringLiteral("was carried out")))
+        << swept.message.toStdString();
+    EXPECT_EQ(folder.readFile(QStringLiteral("DATARES.TMP")), opened);
+    EXPECT_EQ(folder.readFile(QStringLiteral("AIRTEMPS.TMP")), QByteArray("opened air"));
+    EXPECT_FALSE(exists(QStringLiteral("OPENSET.TMP")));
 }
 
 TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)

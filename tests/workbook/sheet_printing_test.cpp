@@ -1,5 +1,6 @@
 #include "platform/modal.h"
 #include "platform/workbook/print/sheet_printing.h"
+#include "tests/support/test_folder.h"
 
 #include <QDialog>
 #include <QDir>
@@ -99,6 +100,49 @@ TEST(SheetPrinting, APdfPrinterWritesItsFileWholeOrSaysNoneIsNamed)
     EXPECT_TRUE(none.message.contains(QLatin1String("no PDF file is named")))
         << none.message.toStdString();
     EXPECT_FALSE(none.message.contains(QLatin1String("  "))) << none.message.toStdString();
+}
+
+// A PDF printed (from the print dialog's PDF printer, or straight into a
+// file) into the program folder under the name of a working file of the open
+// study, or of another file the programs keep there, is refused with the
+// refusal every replace gives before a page is made, and the file stays as
+// it was; in any other folder the same name is a PDF like any other.
+TEST(SheetPrinting, NoPdfIsPrintedOverAFileTheProgramsKeep)
+{
+    const test::TestProgramFolder home;
+    QTemporaryDir elsewhere;
+    for (const QString &name : {QStringLiteral("DATARES.TMP"), QStringLiteral("PROSYSK.TMP"),
+                                QStringLiteral("airtemps.tmp"), QStringLiteral("RESULTS.@@@"),
+                                QStringLiteral("KELSUM.TMP"), QStringLiteral("PRNFILE.TMP"),
+                                QStringLiteral("WALLS.CMB")}) {
+        SCOPED_TRACE(name.toStdString());
+        home.writeFile(name, "the study");
+        for (bool dialog : {true, false}) {
+            SCOPED_TRACE(dialog ? "the print dialog's printer" : "straight into the file");
+            const FileWork before = FileWorkDone();
+            IoStatus o;
+            if (dialog) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(home.file(name));
+                o = PrintSheet(TwoPages(), 0, printer, 1, true);
+            } else {
+                o = PrintSheetToPdf(TwoPages(), 0, home.file(name));
+            }
+            const FileWork after = FileWorkDone();
+            EXPECT_FALSE(o.ok());
+            EXPECT_EQ(o.cause, IoCause::KeptName);
+            EXPECT_TRUE(o.message.contains(QLatin1String("ship or keep")))
+                << o.message.toStdString();
+            EXPECT_EQ(home.readFile(name), QByteArray("the study"));
+            EXPECT_EQ(after.opens, before.opens) << "no page is made, nor read back";
+            EXPECT_EQ(after.bytesRead, before.bytesRead);
+            EXPECT_EQ(after.bytesWritten, before.bytesWritten);
+        }
+        const QString other = elsewhere.filePath(name);
+        ASSERT_TRUE(PrintSheetToPdf(TwoPages(), 0, other).ok());
+        EXPECT_EQ(PdfPages(other), 2);
+    }
 }
 
 TEST(SheetPrinting, FailuresAreNeverReportedAsPrinted)

@@ -34,9 +34,9 @@ QString PrintFilePath()
     return ProgramFile(kPrintFileName);
 }
 
-void RemovePrintFile()
+IoStatus RemovePrintFile()
 {
-    QFile::remove(PrintFilePath());
+    return RemoveWorkingFiles(ProgramFolder(), {kPrintFileName});
 }
 
 ReportInput ReadPrintInput(const QString &managerName, const UnitFlags &units)

@@ -17,8 +17,9 @@ namespace kv {
 // records of "DATARES.TMP", in print order.
 inline const QString kPrintFileName = QStringLiteral("PRNFILE.TMP");
 QString PrintFilePath();
-// Deletes it (a missing file is no error).
-void RemovePrintFile();
+// Deletes it in the file layer (see RemoveWorkingFiles; a missing file is no
+// error).
+IoStatus RemovePrintFile();
 
 // The chamber reports' input from the working files: the records of
 // "PRNFILE.TMP" (whole records only) and of "PROSYSK.TMP".

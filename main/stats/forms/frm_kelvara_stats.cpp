@@ -883,7 +883,8 @@ void FrmKelvaraStats::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    DeleteStatsFiles();
+    if (const IoStatus removed = DeleteStatsFiles(); !removed)
+        MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
     if (MDIForm1 *main = MainWindow())
         main->showToolbar(WhichToolbar::Results);
 }

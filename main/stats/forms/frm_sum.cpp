@@ -5,6 +5,7 @@
 #include "main/stats/forms/frm_sum.h"
 
 #include "common/common_state.h"
+#include "common/folder_sweep.h"
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/program_folder.h"
@@ -52,6 +53,14 @@ namespace {
 QString SumFilePath(const QString &name)
 {
     return SlashPath(ProgramFolder()) + name;
+}
+
+// Removes the group sums' files `names` in the file layer; one that stays
+// is told.
+void RemoveSumFiles(const QStringList &names)
+{
+    if (const IoStatus removed = RemoveWorkingFiles(ProgramFolder(), names); !removed)
+        MsgBox(removed.message, vbExclamation, QStringLiteral("A T T E N T I O N"));
 }
 
 // A name with its folder is used as it is; a bare name goes to the reports
@@ -120,7 +129,7 @@ void FrmSum::setUnitCaptions()
 
 void FrmSum::MakeSumFile()
 {
-    QFile::remove(SumFilePath(kGroupSumFileName));
+    RemoveSumFiles({kGroupSumFileName});
     const IoStatus written =
         kv::MakeSumFile(m_loads, SumUnitFor(CurrentUnitFlags()).factor, &m_lines);
     if (!written)
@@ -257,10 +266,11 @@ void FrmSum::CmdALL_Click()
     m_selecting = false;
     FindLoads();
     const QString copy = SumFilePath(kGroupSumCopyName);
-    QFile::remove(copy);
+    // The copy is replaced whole, or goes when there are no sums to copy.
     const Result<QByteArray> lines =
         ReadFileBytesAtMost(SumFilePath(kGroupSumFileName), kQuotedTextMaximum);
-    const IoStatus written = lines ? ReplaceFile(copy, *lines) : IoStatus();
+    const IoStatus written = lines ? ReplaceKeptFile(copy, *lines)
+                                   : RemoveWorkingFiles(ProgramFolder(), {kGroupSumCopyName});
     showWait(false);
     if (!written)
         TellWriteFailed(QStringLiteral("The Copy of the Group Sums has NOT BEEN WRITTEN"),
@@ -302,7 +312,7 @@ void FrmSum::Cmd_Exit_Click()
 {
     if (m_busy)
         return;
-    QFile::remove(SumFilePath(kGroupSumFileName));
+    RemoveSumFiles({kGroupSumFileName});
     SetUnitFlags(static_cast<LoadUnit>(SumUnitOfCode(UnitCode).code - 1));
     done(QDialog::Accepted);
 }
@@ -591,8 +601,7 @@ void FrmSum::unload()
     m_unloaded = true;
     if (State().SoundsOn)
         PlayAlertSound();
-    QFile::remove(SumFilePath(kGroupSumFileName));
-    QFile::remove(SumFilePath(kGroupSumCopyName));
+    RemoveSumFiles({kGroupSumFileName, kGroupSumCopyName});
     if (MDIForm1 *main = MainWindow())
         main->showToolbar(WhichToolbar::Results);
 }
