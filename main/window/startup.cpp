@@ -24,6 +24,7 @@
 
 #include "common/common_state.h"
 #include "common/file_io.h"
+#include "common/file_journal.h"
 #include "common/folder_sweep.h"
 #include "common/number_text.h"
 #include "common/paths.h"
@@ -85,8 +86,16 @@ QStringList WaitingWorkSetJournals()
     QStringList waiting;
     for (const QString &name : {kOpenSetFileName, kCalculationSetFileName}) {
         const QFileInfo journal(ProgramFile(name));
-        if (journal.exists() || journal.isSymLink())
-            waiting << journal.filePath();
+        if (!journal.exists() && !journal.isSymLink())
+            continue;
+        // One that records the files it was written beside and finds other
+        // files there (a study typed or opened since it stayed) changed
+        // none of these: they are one study's, offered as ever, and the
+        // sweep said that the journal stays and why.
+        if (const Result<fileio::Journal> j = fileio::ReadJournal(journal.filePath());
+            j && j->identified && !fileio::StaleEntry(ProgramFolder(), *j.value).isEmpty())
+            continue;
+        waiting << journal.filePath();
     }
     return waiting;
 }

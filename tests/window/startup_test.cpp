@@ -1,4 +1,5 @@
 #include "tests/support/form_fixture.h"
+#include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/lock_holder.h"
@@ -738,6 +739,37 @@ TEST_F(Startup, AWorkingFilesJournalThatStaysIsNamedAndTheMixIsNotOffered)
     ASSERT_EQ(box.shown().size(), 2u);
     EXPECT_TRUE(box.shown()[1].prompt.contains(folder.file(QStringLiteral("OPENSET.TMP"))))
         << box.shown()[1].prompt.toStdString();
+    EXPECT_EQ(folder.readFile(QStringLiteral("OPENSET.TMP")), journal);
+    window.reset();
+}
+
+// A journal that recorded the files it was written beside, and finds other
+// files there now (a study stored over them since it stayed), changed none
+// of them: the working files are one study's, offered as ever, and the
+// journal stays, told.
+TEST_F(Startup, AJournalThatFindsOtherFilesThanItsOwnLeavesTheOldStudyOffered)
+{
+    writeEarlierStudy();
+    folder.writeFile(QStringLiteral("PROSYSK.TMP"), QByteArray(10, 'a'));
+    const QByteArray journal =
+        test::IdentifiedJournal(folder.path(), "KVSET 2 open\ncommit\nD - PROSYSK.TMP\n");
+    folder.writeFile(QStringLiteral("OPENSET.TMP"), journal);
+    // The study's packaging stored anew since: another file under the name.
+    ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("PROSYSK.TMP"))));
+    folder.writeFile(QStringLiteral("PROSYSK.TMP"), QByteArray(20, 'b'));
+    questions = 0;
+    answers = {kYes};
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("was not carried out"));
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    box.verifyDone();
+    EXPECT_EQ(questions, 1) << "the old study is offered";
+    for (const auto &shown : box.shown())
+        EXPECT_FALSE(shown.prompt.contains(QStringLiteral("NOT offered")))
+            << shown.prompt.toStdString();
+    EXPECT_EQ(State().ChamberCount, 2);
+    EXPECT_EQ(folder.readFile(QStringLiteral("PROSYSK.TMP")), QByteArray(20, 'b'));
     EXPECT_EQ(folder.readFile(QStringLiteral("OPENSET.TMP")), journal);
     window.reset();
 }
