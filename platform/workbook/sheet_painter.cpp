@@ -300,8 +300,15 @@ private:
         return QRectF(colX(m.left), top, w, h);
     }
 
+    // Each fill is drawn as the painter's fillRect draws it (a rectangle of
+    // the colour, no pen), but the brush is set only where the colour
+    // changes: a fillRect sets and gives back the pen and the brush, and a
+    // PDF then carries a colour and a graphics state for every cell.
     void paintFills()
     {
+        m_p.save();
+        m_p.setPen(Qt::NoPen);
+        std::optional<Colour> brush;
         for (size_t i = 0; i < m_grid.rows.size(); ++i) {
             const int r = m_grid.rows[i];
             for (size_t j = 0; j < m_grid.cols.size(); ++j) {
@@ -317,10 +324,16 @@ private:
                     rect = mergeRect(*m, i);
                 }
                 const CellStyle &st = m_book.style(m_sheet.styleAt(styleRow, styleCol));
-                if (st.fill != AutoColour)
-                    m_p.fillRect(dev(rect), QColor::fromRgb(st.fill));
+                if (st.fill == AutoColour)
+                    continue;
+                if (brush != st.fill) {
+                    m_p.setBrush(QColor::fromRgb(st.fill));
+                    brush = st.fill;
+                }
+                m_p.drawRect(dev(rect));
             }
         }
+        m_p.restore();
     }
 
     void paintGridLines()

@@ -170,17 +170,21 @@ public:
     {
         if (state.state() & (DirtyClipRegion | DirtyClipPath))
             ++clips;
+        if (state.state() & DirtyBrush)
+            ++brushes;
     }
     void drawTextItem(const QPointF &, const QTextItem &) override { ++texts; }
     void drawPath(const QPainterPath &) override {}
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawRects(const QRectF *, int) override {}
+    void drawRects(const QRectF *, int count) override { rects += count; }
     void drawLines(const QLineF *, int) override {}
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     Type type() const override { return User; }
 
     int texts = 0;
     int clips = 0;
+    int brushes = 0;
+    int rects = 0;
 };
 
 class CountingDevice : public QPaintDevice
@@ -260,6 +264,30 @@ TEST_F(PainterTest, ATallFontsTextIsClippedOnlyWhereItsGlyphsLeaveTheCell)
         EXPECT_GT(Dark(img, column), rows * 5);
         EXPECT_EQ(Dark(img, QRect(0, 0, img.width(), first.top() - 1)), 0);
     }
+}
+
+// Filled cells are drawn each as its own rectangle, and the brush is set
+// only where the colour changes: a PDF carries no colour and graphics state
+// of its own for every cell.
+TEST_F(PainterTest, FilledCellsSetTheBrushOnlyWhereTheColourChanges)
+{
+    const int blue = style([](CellStyle &s) { s.fill = 0xFFDCE6F1; });
+    const int grey = style([](CellStyle &s) { s.fill = 0xFFE0E0E0; });
+    for (int r = 1; r <= 12; ++r)
+        for (int c = 1; c <= 3; ++c)
+            sheet().setCell(r, c, {QStringLiteral("x"), r <= 8 ? blue : grey});
+    const SheetLayout layout(sheet());
+    CountingDevice device;
+    {
+        QPainter p(&device);
+        PaintSheetPage(p, m_book, layout, 0, Dpp);
+    }
+    EXPECT_EQ(device.engine.rects, 36) << "a rectangle for each filled cell";
+    EXPECT_LE(device.engine.brushes, 4) << "each colour set once, and the brush given back";
+    // Filled as before.
+    const QImage img = render();
+    EXPECT_EQ(img.pixel(cellRect(1, 2).topRight() + QPoint(-4, 4)), qRgb(0xDC, 0xE6, 0xF1));
+    EXPECT_EQ(img.pixel(cellRect(12, 3).topRight() + QPoint(-4, 4)), qRgb(0xE0, 0xE0, 0xE0));
 }
 
 TEST_F(PainterTest, MergedCellsShowOneTextWithinOuterBorders)
