@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace kv::xl {
@@ -224,23 +225,10 @@ private:
     }
 
     // A text's width and, for a one-line text, its glyphs: laid out once
-    // for every page, and shaped once for both (the font's measure of a
-    // text shapes it as its layout does).
-    PaintCache::Text &textOf(int styleNo, const QFont &font, const QString &text)
+    // for every page.
+    const PaintCache::Text &textOf(int styleNo, const QFont &font, const QString &text)
     {
-        const auto key = std::pair(styleNo, text);
-        auto it = m_cache.texts.find(key);
-        if (it == m_cache.texts.end()) {
-            QTextLayout layout(text, font, m_p.device());
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setPosition(QPointF(0, 0));
-            layout.endLayout();
-            PaintCache::Text made{line.horizontalAdvance(), layout.glyphRuns(), {}};
-            made.ink = GlyphsInk(made.glyphs);
-            it = m_cache.texts.insert(key, made);
-        }
-        return *it;
+        return TextOnDevice(m_cache, m_p.device(), styleNo, font, text);
     }
 
     QRectF dev(const QRectF &r) const
@@ -859,6 +847,140 @@ HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
         }
     }
     return out;
+}
+
+PaintCache::Text ShapedText(QPaintDevice *device, const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    // The font's measure of a text shapes it as its layout does: the width
+    // is the line's.
+    PaintCache::Text made{line.horizontalAdvance(), layout.glyphRuns(), {}};
+    made.ink = GlyphsInk(made.glyphs);
+    return made;
+}
+
+namespace {
+
+// The characters of a number as a format writes it: each is one glyph, the
+// same beside any other, and a font kerns them two by two.
+bool IsNumberSign(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || QStringView(u".,-+%#() ").contains(c);
+}
+
+quint64 PieceKey(int styleNo, char16_t a, char16_t b = 0)
+{
+    return (quint64(quint32(styleNo)) << 32) | (quint64(a) << 16) | b;
+}
+
+bool Decorated(const QGlyphRun &run)
+{
+    return run.overline() || run.underline() || run.strikeOut() || run.isRightToLeft();
+}
+
+// A character shaped alone: one glyph at the line's start.
+std::optional<PaintCache::Glyph> GlyphOf(PaintCache &cache, QPaintDevice *device, int styleNo,
+                                         const QFont &font, char16_t c)
+{
+    const quint64 key = PieceKey(styleNo, c);
+    if (const auto it = cache.glyphs.constFind(key); it != cache.glyphs.constEnd())
+        return *it;
+    const PaintCache::Text one = ShapedText(device, font, QString(QChar(c)));
+    std::optional<PaintCache::Glyph> glyph;
+    if (one.glyphs.size() == 1) {
+        const QGlyphRun &run = one.glyphs.front();
+        const QList<quint32> index = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        if (index.size() == 1 && at.size() == 1 && at[0].x() == 0 && !Decorated(run))
+            glyph = PaintCache::Glyph{run, index[0], at[0].y(), one.width};
+    }
+    cache.glyphs.insert(key, glyph);
+    return glyph;
+}
+
+// The step from `a`'s place to `b`'s as the two are shaped together: their
+// own glyphs in one run of the same font, on one line, the pair as wide as
+// the step and `b`'s advance.
+std::optional<double> StepOf(PaintCache &cache, QPaintDevice *device, int styleNo,
+                             const QFont &font, char16_t a, const PaintCache::Glyph &first,
+                             char16_t b, const PaintCache::Glyph &second)
+{
+    const quint64 key = PieceKey(styleNo, a, b);
+    if (const auto it = cache.steps.constFind(key); it != cache.steps.constEnd())
+        return *it;
+    const QChar pair[] = {QChar(a), QChar(b)};
+    const PaintCache::Text two = ShapedText(device, font, QString(pair, 2));
+    std::optional<double> step;
+    if (two.glyphs.size() == 1) {
+        const QGlyphRun &run = two.glyphs.front();
+        const QList<QPointF> at = run.positions();
+        if (run.glyphIndexes() == QList<quint32>{first.index, second.index} && at.size() == 2 &&
+            run.rawFont() == first.run.rawFont() && run.flags() == first.run.flags() &&
+            at[0] == QPointF(0, first.y) && at[1].y() == second.y &&
+            two.width == at[1].x() + second.advance)
+            step = at[1].x();
+    }
+    cache.steps.insert(key, step);
+    return step;
+}
+
+// A number's text of three characters or more, put together from its
+// characters and pairs; none when one of them is not shaped simply.
+std::optional<PaintCache::Text> NumberText(PaintCache &cache, QPaintDevice *device, int styleNo,
+                                           const QFont &font, const QString &text)
+{
+    if (text.size() < 3 || !std::all_of(text.begin(), text.end(), IsNumberSign))
+        return std::nullopt;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(text.size());
+    positions.reserve(text.size());
+    std::optional<PaintCache::Glyph> first;
+    std::optional<PaintCache::Glyph> last;
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<PaintCache::Glyph> glyph =
+            GlyphOf(cache, device, styleNo, font, text[i].unicode());
+        if (!glyph)
+            return std::nullopt;
+        if (last) {
+            const std::optional<double> step =
+                StepOf(cache, device, styleNo, font, text[i - 1].unicode(), *last,
+                       text[i].unicode(), *glyph);
+            if (!step)
+                return std::nullopt;
+            x += *step;
+        } else {
+            first = glyph;
+        }
+        glyphs.append(glyph->index);
+        positions.append(QPointF(x, glyph->y));
+        last = glyph;
+    }
+    QGlyphRun run = first->run;
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    PaintCache::Text made{x + last->advance, {run}, {}};
+    made.ink = GlyphsInk(made.glyphs);
+    return made;
+}
+
+} // namespace
+
+const PaintCache::Text &TextOnDevice(PaintCache &cache, QPaintDevice *device, int styleNo,
+                                     const QFont &font, const QString &text)
+{
+    const auto key = std::pair(styleNo, text);
+    auto it = cache.texts.find(key);
+    if (it == cache.texts.end()) {
+        std::optional<PaintCache::Text> made = NumberText(cache, device, styleNo, font, text);
+        it = cache.texts.insert(key, made ? *made : ShapedText(device, font, text));
+    }
+    return *it;
 }
 
 void PaintSheetPage(QPainter &painter, const Workbook &book, const SheetLayout &layout, int page,

@@ -1,13 +1,17 @@
 #include "platform/workbook/sheet_painter.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace kv::xl {
 namespace {
@@ -373,6 +377,78 @@ TEST_F(PainterTest, NumbersShowTheLocaleSigns)
     PaintOptions english;
     english.signs = NumberSigns();
     EXPECT_NE(render(0, greek), render(0, english)) << "the signs reach the paper";
+}
+
+// A number's text is put together from its characters and their pairs as
+// the font shapes them: the glyphs, their places, the width and the ink are
+// those of the whole text shaped at once, on a PDF's device and on the
+// screen's, in every style a report prints numbers in; a text of other
+// characters is shaped whole.
+TEST(TextOnDevice, ANumberPutTogetherIsTheNumberShapedWhole)
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&sink);
+    QImage screen(8, 8, QImage::Format_RGB32);
+    screen.setDotsPerMeterX(int(std::lround(96 / 0.0254)));
+    screen.setDotsPerMeterY(int(std::lround(96 / 0.0254)));
+    const QStringList numbers = {
+        QStringLiteral("1,234.50"), QStringLiteral("-17.4"),     QStringLiteral("(1,111.11)"),
+        QStringLiteral("100%"),     QStringLiteral("+7,777"),    QStringLiteral("#####"),
+        QStringLiteral("0.00"),     QStringLiteral("41 471.11"), QStringLiteral("-1-7.1,4"),
+    };
+    struct Style
+    {
+        const char *name;
+        double size;
+        bool bold;
+        bool italic;
+    };
+    const Style styles[] = {{"Arial 10", 10, false, false},
+                            {"Arial 8 bold", 8, true, false},
+                            {"Arial 12 italic", 12, false, true},
+                            {"Arial 7.5 bold italic", 7.5, true, true}};
+    QPaintDevice *const devices[] = {&pdf, &screen};
+    for (QPaintDevice *device : devices) {
+        PaintCache cache;
+        bool kerned = false; // some pair's step is not its first glyph's advance
+        for (size_t styleNo = 0; styleNo < std::size(styles); ++styleNo) {
+            const Style &st = styles[styleNo];
+            SCOPED_TRACE(st.name);
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSizeF(st.size);
+            font.setBold(st.bold);
+            font.setItalic(st.italic);
+            for (const QString &text : numbers + QStringList{QStringLiteral("12 kW")}) {
+                SCOPED_TRACE(text.toStdString());
+                const PaintCache::Text &made =
+                    TextOnDevice(cache, device, int(styleNo), font, text);
+                const PaintCache::Text whole = ShapedText(device, font, text);
+                EXPECT_EQ(made.width, whole.width);
+                EXPECT_EQ(made.ink, whole.ink);
+                ASSERT_EQ(made.glyphs.size(), whole.glyphs.size());
+                for (qsizetype r = 0; r < whole.glyphs.size(); ++r) {
+                    EXPECT_EQ(made.glyphs[r].rawFont(), whole.glyphs[r].rawFont());
+                    EXPECT_EQ(made.glyphs[r].glyphIndexes(), whole.glyphs[r].glyphIndexes());
+                    EXPECT_EQ(made.glyphs[r].positions(), whole.glyphs[r].positions());
+                }
+            }
+            // Each number was put together, from pieces shaped once.
+            for (const QString &text : numbers)
+                for (qsizetype i = 1; i < text.size(); ++i) {
+                    const quint64 pair = (quint64(styleNo) << 32) |
+                                         (quint64(text[i - 1].unicode()) << 16) | text[i].unicode();
+                    ASSERT_TRUE(cache.steps.contains(pair)) << text.toStdString();
+                    ASSERT_TRUE(cache.steps.value(pair).has_value()) << text.toStdString();
+                    const auto first = cache.glyphs.value((quint64(styleNo) << 32) |
+                                                          (quint64(text[i - 1].unicode()) << 16));
+                    ASSERT_TRUE(first.has_value());
+                    if (*cache.steps.value(pair) != first->advance)
+                        kerned = true;
+                }
+        }
+        EXPECT_TRUE(kerned) << "the numbers hold a pair the font kerns";
+    }
 }
 
 TEST_F(PainterTest, HeaderAndFooterCarryPageNumbers)
