@@ -206,18 +206,32 @@ private:
         return *slot;
     }
 
+    // The style's number format, read once for the job.
+    const NumberFormat &formatOf(int styleNo, const CellStyle &st)
+    {
+        auto &formats = m_cache.formats;
+        if (styleNo < 0)
+            styleNo = 0;
+        if (size_t(styleNo) >= formats.size())
+            formats.resize(size_t(styleNo) + 1);
+        auto &slot = formats[size_t(styleNo)];
+        if (!slot)
+            slot.emplace(st.numberFormat);
+        return *slot;
+    }
+
     // The cell's value as its style writes it (a number once for every
     // page: the same value in the same style is written the same).
     QString formatted(const Cell &cell, const CellStyle &st, Colour *colour)
     {
         const double *number = std::get_if<double>(&cell.value);
         if (!number)
-            return FormatValue(cell.value, st.numberFormat, m_options.signs, colour);
+            return formatOf(cell.style, st).text(cell.value, m_options.signs, colour);
         const auto key = std::pair(cell.style, std::bit_cast<quint64>(*number));
         auto it = m_cache.numbers.constFind(key);
         if (it == m_cache.numbers.constEnd()) {
             PaintCache::Formatted made;
-            made.text = FormatValue(cell.value, st.numberFormat, m_options.signs, &made.colour);
+            made.text = formatOf(cell.style, st).number(*number, m_options.signs, &made.colour);
             it = m_cache.numbers.insert(key, made);
         }
         *colour = it->colour;

@@ -68,7 +68,8 @@ struct PaintCache
         double y = 0;
         double advance = 0;
     };
-    std::vector<std::optional<Font>> fonts; // by style number
+    std::vector<std::optional<Font>> fonts;           // by style number
+    std::vector<std::optional<NumberFormat>> formats; // by style number
     QHash<std::pair<int, QString>, Text> texts;
     QHash<quint64, std::optional<Glyph>> glyphs;       // by style and character
     QHash<quint64, std::optional<double>> steps;       // by style and two characters
