@@ -179,6 +179,7 @@ public:
         m_p.setRenderHint(QPainter::Antialiasing, false);
         m_p.setRenderHint(QPainter::TextAntialiasing, true);
         m_p.setClipRect(dev(m_grid.area).adjusted(-2, -2, 2, 2));
+        findStyles();
         paintFills();
         if (m_sheet.pageSetup().printGridLines)
             paintGridLines();
@@ -243,6 +244,34 @@ private:
     const PaintCache::Text &textOf(int styleNo, const QFont &font, const QString &text)
     {
         return TextOnDevice(m_cache, m_p.device(), styleNo, font, text);
+    }
+
+    // The style of each cell of the page's grid (by row and column entry),
+    // as the sheet gives it, found once for the fills and the borders: a
+    // row's cells are walked in order, and only a cell the sheet does not
+    // hold is looked up by itself.
+    void findStyles()
+    {
+        const size_t cols = m_grid.cols.size();
+        m_styles.assign(m_grid.rows.size() * cols, 0);
+        const auto &cells = m_sheet.cells();
+        for (size_t i = 0; i < m_grid.rows.size(); ++i) {
+            const int r = m_grid.rows[i];
+            auto it = cells.lower_bound({r, m_page.firstCol});
+            const auto end = cells.upper_bound({r, m_page.lastCol});
+            for (size_t j = 0; j < cols; ++j) {
+                const int c = m_grid.cols[j];
+                while (it != end && it->first.second < c)
+                    ++it;
+                m_styles[i * cols + j] =
+                    it != end && it->first.second == c ? it->second.style : m_sheet.styleAt(r, c);
+            }
+        }
+    }
+
+    int styleOf(size_t rowEntry, size_t colEntry) const
+    {
+        return m_styles[rowEntry * m_grid.cols.size() + colEntry];
     }
 
     QRectF dev(const QRectF &r) const
@@ -325,7 +354,9 @@ private:
                     styleCol = m->left;
                     rect = mergeRect(*m, i);
                 }
-                const CellStyle &st = m_book.style(m_sheet.styleAt(styleRow, styleCol));
+                const CellStyle &st = m_book.style(styleRow == r && styleCol == c
+                                                       ? styleOf(i, j)
+                                                       : m_sheet.styleAt(styleRow, styleCol));
                 if (st.fill == AutoColour)
                     continue;
                 if (brush != st.fill) {
@@ -648,7 +679,7 @@ private:
             const double bottom = top + m_grid.rowHeight[i];
             for (size_t j = 0; j < m_grid.cols.size(); ++j) {
                 const int c = m_grid.cols[j];
-                const CellStyle &st = m_book.style(m_sheet.styleAt(r, c));
+                const CellStyle &st = m_book.style(styleOf(i, j));
                 const double left = m_grid.colLeft[j];
                 const double right = left + m_grid.colWidth[j];
                 const CellRange *m = mergeAt(r, c);
@@ -758,6 +789,7 @@ private:
     const PaintOptions &m_options;
     PageGrid m_grid;
     std::vector<CellRange> m_merges;
+    std::vector<int> m_styles; // findStyles
 
     struct EdgeKey
     {
