@@ -427,8 +427,8 @@ private:
         QRawFont font;
         QColor colour;
         quint32 space; // the font's glyph of a space, which shows nothing
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
     };
 
     void addToBatch(const QGlyphRun &run, QPointF at, const QColor &colour)
@@ -480,8 +480,8 @@ private:
         for (const TextBatch &b : m_batches) {
             QGlyphRun run;
             run.setRawFont(b.font);
-            run.setGlyphIndexes(b.glyphs);
-            run.setPositions(b.positions);
+            run.setGlyphIndexes(QList<quint32>(b.glyphs.begin(), b.glyphs.end()));
+            run.setPositions(QList<QPointF>(b.positions.begin(), b.positions.end()));
             m_p.setPen(b.colour);
             m_p.drawGlyphRun(QPointF(0, 0), run);
         }
