@@ -911,11 +911,13 @@ PaintCache::Text ShapedText(QPaintDevice *device, const QFont &font, const QStri
 
 namespace {
 
-// The characters of a number as a format writes it: each is one glyph, the
-// same beside any other, and a font kerns them two by two.
-bool IsNumberSign(QChar c)
+// The characters a report's numbers and names are mostly written in
+// (digits, a number's signs, capitals and the space): each is one glyph,
+// the same beside any other, and a font kerns them two by two.
+bool IsShapedByPairs(QChar c)
 {
-    return (c >= u'0' && c <= u'9') || QStringView(u".,-+%#() ").contains(c);
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+           QStringView(u".,-+%#() ").contains(c);
 }
 
 quint64 PieceKey(int styleNo, char16_t a, char16_t b = 0)
@@ -974,12 +976,12 @@ std::optional<double> StepOf(PaintCache &cache, QPaintDevice *device, int styleN
     return step;
 }
 
-// A number's text of three characters or more, put together from its
+// A text of three such characters or more, put together from its
 // characters and pairs; none when one of them is not shaped simply.
-std::optional<PaintCache::Text> NumberText(PaintCache &cache, QPaintDevice *device, int styleNo,
-                                           const QFont &font, const QString &text)
+std::optional<PaintCache::Text> TextByPairs(PaintCache &cache, QPaintDevice *device, int styleNo,
+                                            const QFont &font, const QString &text)
 {
-    if (text.size() < 3 || !std::all_of(text.begin(), text.end(), IsNumberSign))
+    if (text.size() < 3 || !std::all_of(text.begin(), text.end(), IsShapedByPairs))
         return std::nullopt;
     QList<quint32> glyphs;
     QList<QPointF> positions;
@@ -1023,7 +1025,7 @@ const PaintCache::Text &TextOnDevice(PaintCache &cache, QPaintDevice *device, in
     const auto key = std::pair(styleNo, text);
     auto it = cache.texts.find(key);
     if (it == cache.texts.end()) {
-        std::optional<PaintCache::Text> made = NumberText(cache, device, styleNo, font, text);
+        std::optional<PaintCache::Text> made = TextByPairs(cache, device, styleNo, font, text);
         it = cache.texts.insert(key, made ? *made : ShapedText(device, font, text));
     }
     return *it;

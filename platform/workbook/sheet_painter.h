@@ -56,11 +56,11 @@ struct PaintCache
         QList<QGlyphRun> glyphs;
         QRectF ink; // what its glyphs cover, from the line's top-left corner
     };
-    // A character of a number shaped alone in a style's font, and the step
-    // from one character's place to the next's as the font shapes the two
-    // together: a number's text is put together from them (none: the
-    // character or the pair is not shaped so simply, and a text holding it
-    // is shaped whole).
+    // A character shaped alone in a style's font, and the step from one
+    // character's place to the next's as the font shapes the two together:
+    // a text of digits, capitals and a number's signs is put together from
+    // them (none: the character or the pair is not shaped so simply, and a
+    // text holding it is shaped whole).
     struct Glyph
     {
         QGlyphRun run; // the character's own: its font and flags
@@ -79,9 +79,10 @@ struct PaintCache
 // A one-line text in `font` on `device` as a page prints it, kept in
 // `cache` under `styleNo` (the style whose font it is): its width in device
 // units, its glyphs from the line's top-left corner and their ink. A text of
-// digits and a number's signs is put together from its characters and their
-// pairs as the font shapes them, each shaped once for the job; any other is
-// shaped whole. Both give the same glyphs at the same places.
+// digits, capitals and a number's signs (most of a report's numbers and
+// names) is put together from its characters and their pairs as the font
+// shapes them, each shaped once for the job; any other is shaped whole. Both
+// give the same glyphs at the same places.
 const PaintCache::Text &TextOnDevice(PaintCache &cache, QPaintDevice *device, int styleNo,
                                      const QFont &font, const QString &text);
 

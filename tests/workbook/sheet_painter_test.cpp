@@ -379,12 +379,12 @@ TEST_F(PainterTest, NumbersShowTheLocaleSigns)
     EXPECT_NE(render(0, greek), render(0, english)) << "the signs reach the paper";
 }
 
-// A number's text is put together from its characters and their pairs as
-// the font shapes them: the glyphs, their places, the width and the ink are
-// those of the whole text shaped at once, on a PDF's device and on the
-// screen's, in every style a report prints numbers in; a text of other
-// characters is shaped whole.
-TEST(TextOnDevice, ANumberPutTogetherIsTheNumberShapedWhole)
+// A number's or a name's text in capitals is put together from its
+// characters and their pairs as the font shapes them: the glyphs, their
+// places, the width and the ink are those of the whole text shaped at once,
+// on a PDF's device and on the screen's, in every style a report prints
+// them in; a text of other characters is shaped whole.
+TEST(TextOnDevice, ATextPutTogetherIsTheTextShapedWhole)
 {
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
@@ -393,21 +393,35 @@ TEST(TextOnDevice, ANumberPutTogetherIsTheNumberShapedWhole)
     screen.setDotsPerMeterX(int(std::lround(96 / 0.0254)));
     screen.setDotsPerMeterY(int(std::lround(96 / 0.0254)));
     const QStringList numbers = {
-        QStringLiteral("1,234.50"), QStringLiteral("-17.4"),     QStringLiteral("(1,111.11)"),
-        QStringLiteral("100%"),     QStringLiteral("+7,777"),    QStringLiteral("#####"),
-        QStringLiteral("0.00"),     QStringLiteral("41 471.11"), QStringLiteral("-1-7.1,4"),
+        QStringLiteral("1,234.50"),
+        QStringLiteral("-17.4"),
+        QStringLiteral("(1,111.11)"),
+        QStringLiteral("100%"),
+        QStringLiteral("+7,777"),
+        QStringLiteral("#####"),
+        QStringLiteral("0.00"),
+        QStringLiteral("41 471.11"),
+        QStringLiteral("-1-7.1,4"),
+        QStringLiteral("CHAMBER 17"),
+        QStringLiteral("AVATAR TYPO (LTV)"),
+        QStringLiteral("WAVE-FORM 7.5%"),
     };
     struct Style
     {
         const char *name;
+        const char *family;
         double size;
         bool bold;
         bool italic;
     };
-    const Style styles[] = {{"Arial 10", 10, false, false},
-                            {"Arial 8 bold", 8, true, false},
-                            {"Arial 12 italic", 12, false, true},
-                            {"Arial 7.5 bold italic", 7.5, true, true}};
+    // Arial as the templates ask for it (printed in the font that stands for
+    // it), and the families the print falls back to.
+    const Style styles[] = {{"Arial 10", "Arial", 10, false, false},
+                            {"Arial 8 bold", "Arial", 8, true, false},
+                            {"Arial 12 italic", "Arial", 12, false, true},
+                            {"Arial 7.5 bold italic", "Arial", 7.5, true, true},
+                            {"DejaVu Sans 10", "DejaVu Sans", 10, false, false},
+                            {"Nimbus Sans 9 bold", "Nimbus Sans", 9, true, false}};
     QPaintDevice *const devices[] = {&pdf, &screen};
     for (QPaintDevice *device : devices) {
         PaintCache cache;
@@ -415,11 +429,12 @@ TEST(TextOnDevice, ANumberPutTogetherIsTheNumberShapedWhole)
         for (size_t styleNo = 0; styleNo < std::size(styles); ++styleNo) {
             const Style &st = styles[styleNo];
             SCOPED_TRACE(st.name);
-            QFont font(QStringLiteral("Arial"));
+            QFont font(QString::fromLatin1(st.family));
             font.setPointSizeF(st.size);
             font.setBold(st.bold);
             font.setItalic(st.italic);
-            for (const QString &text : numbers + QStringList{QStringLiteral("12 kW")}) {
+            for (const QString &text :
+                 numbers + QStringList{QStringLiteral("12 kW"), QStringLiteral("Office")}) {
                 SCOPED_TRACE(text.toStdString());
                 const PaintCache::Text &made =
                     TextOnDevice(cache, device, int(styleNo), font, text);
@@ -433,7 +448,7 @@ TEST(TextOnDevice, ANumberPutTogetherIsTheNumberShapedWhole)
                     EXPECT_EQ(made.glyphs[r].positions(), whole.glyphs[r].positions());
                 }
             }
-            // Each number was put together, from pieces shaped once.
+            // Each was put together, from pieces shaped once.
             for (const QString &text : numbers)
                 for (qsizetype i = 1; i < text.size(); ++i) {
                     const quint64 pair = (quint64(styleNo) << 32) |
@@ -447,7 +462,7 @@ TEST(TextOnDevice, ANumberPutTogetherIsTheNumberShapedWhole)
                         kerned = true;
                 }
         }
-        EXPECT_TRUE(kerned) << "the numbers hold a pair the font kerns";
+        EXPECT_TRUE(kerned) << "the texts hold a pair the font kerns";
     }
 }
 
