@@ -247,24 +247,32 @@ private:
     }
 
     // The style of each cell of the page's grid (by row and column entry),
-    // as the sheet gives it, found once for the fills and the borders: a
-    // row's cells are walked in order, and only a cell the sheet does not
-    // hold is looked up by itself.
+    // as the sheet gives it (the cell's own, else its row's, else its
+    // column's), found once for the fills and the borders: a row's cells are
+    // walked in order, and each row's and column's style is looked up once.
     void findStyles()
     {
         const size_t cols = m_grid.cols.size();
+        std::vector<int> colStyles(cols, 0);
+        for (size_t j = 0; j < cols; ++j)
+            if (const ColumnInfo *k = m_sheet.columnInfo(m_grid.cols[j]))
+                colStyles[j] = k->style;
         m_styles.assign(m_grid.rows.size() * cols, 0);
         const auto &cells = m_sheet.cells();
         for (size_t i = 0; i < m_grid.rows.size(); ++i) {
             const int r = m_grid.rows[i];
+            const auto row = m_sheet.rows().find(r);
+            const int rowStyle = row != m_sheet.rows().end() ? row->second.style : 0;
             auto it = cells.lower_bound({r, m_page.firstCol});
             const auto end = cells.upper_bound({r, m_page.lastCol});
             for (size_t j = 0; j < cols; ++j) {
                 const int c = m_grid.cols[j];
                 while (it != end && it->first.second < c)
                     ++it;
-                m_styles[i * cols + j] =
-                    it != end && it->first.second == c ? it->second.style : m_sheet.styleAt(r, c);
+                if (it != end && it->first.second == c)
+                    m_styles[i * cols + j] = it->second.style;
+                else
+                    m_styles[i * cols + j] = rowStyle != 0 ? rowStyle : colStyles[j];
             }
         }
     }
