@@ -190,14 +190,19 @@ public:
     }
 
 private:
+    // What the cache keeps of a style (by its number), made when first asked.
+    template <typename T>
+    static std::optional<T> &styleSlot(std::vector<std::optional<T>> &kept, int styleNo)
+    {
+        const size_t at = size_t(std::max(styleNo, 0));
+        if (at >= kept.size())
+            kept.resize(at + 1);
+        return kept[at];
+    }
+
     const PaintCache::Font &fontOf(int styleNo, const CellStyle &st)
     {
-        auto &fonts = m_cache.fonts;
-        if (styleNo < 0)
-            styleNo = 0;
-        if (size_t(styleNo) >= fonts.size())
-            fonts.resize(size_t(styleNo) + 1);
-        auto &slot = fonts[size_t(styleNo)];
+        auto &slot = styleSlot(m_cache.fonts, styleNo);
         if (!slot) {
             const QFont font = FontOf(st, m_layout.scale());
             const QFontMetricsF metrics(font, m_p.device());
@@ -210,12 +215,7 @@ private:
     // The style's number format, read once for the job.
     const NumberFormat &formatOf(int styleNo, const CellStyle &st)
     {
-        auto &formats = m_cache.formats;
-        if (styleNo < 0)
-            styleNo = 0;
-        if (size_t(styleNo) >= formats.size())
-            formats.resize(size_t(styleNo) + 1);
-        auto &slot = formats[size_t(styleNo)];
+        auto &slot = styleSlot(m_cache.formats, styleNo);
         if (!slot)
             slot.emplace(st.numberFormat);
         return *slot;
