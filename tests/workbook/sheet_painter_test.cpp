@@ -294,6 +294,37 @@ TEST_F(PainterTest, FilledCellsSetTheBrushOnlyWhereTheColourChanges)
     EXPECT_EQ(img.pixel(cellRect(12, 3).topRight() + QPoint(-4, 4)), qRgb(0xE0, 0xE0, 0xE0));
 }
 
+// A cell's fill is its own style's when the sheet holds the cell, else its
+// row's, else its column's, also where the page finds the styles of a whole
+// row at once.
+TEST_F(PainterTest, ACellsFillIsItsOwnElseItsRowsElseItsColumns)
+{
+    const auto fill = [this](Colour c) { return style([c](CellStyle &s) { s.fill = c; }); };
+    const int own = fill(0xFFFF0000), row = fill(0xFF00FF00), column = fill(0xFF0000FF);
+    sheet().setColumnStyle(2, column);
+    sheet().setRowStyle(2, row);
+    sheet().setCell(1, 1, {QStringLiteral("x"), own});
+    sheet().setCell(2, 3, {QStringLiteral("x"), own});
+    sheet().setCell(3, 2, {QStringLiteral("x"), 0}); // held, of the plain style
+    sheet().setValue(4, 4, QStringLiteral("x"));     // the printed area's far corner
+    struct Case
+    {
+        int row, col;
+        QRgb shown;
+    };
+    const Case cases[] = {
+        {1, 1, qRgb(255, 0, 0)},     {2, 3, qRgb(255, 0, 0)}, // held cells: their own
+        {2, 1, qRgb(0, 255, 0)},     {2, 2, qRgb(0, 255, 0)}, // the row's, over the column's
+        {1, 2, qRgb(0, 0, 255)},     {4, 2, qRgb(0, 0, 255)}, // the column's
+        {3, 2, qRgb(255, 255, 255)}, {1, 3, qRgb(255, 255, 255)},
+    };
+    const QImage img = render();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+        EXPECT_EQ(img.pixel(cellRect(c.row, c.col).topRight() + QPoint(-4, 4)), c.shown);
+    }
+}
+
 TEST_F(PainterTest, MergedCellsShowOneTextWithinOuterBorders)
 {
     const int boxed = style([](CellStyle &s) {
