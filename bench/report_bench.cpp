@@ -4,7 +4,8 @@
 // the time per chamber ("per_chamber"). BM_PdfRunAgainstWorkbookRun times
 // what a user of kv-report pays for the PDF, for every kind: the whole run
 // with --pdf against the whole run for the workbook alone, by the wall clock
-// and by the processor time.
+// and by the processor time; `--against BIN` times another build's
+// kv-report beside it in the same iterations.
 
 #include "common/number_text.h"
 #include "common/program_folder.h"
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -240,6 +242,41 @@ QString CalculatedStudy(int n)
     return folder;
 }
 
+// Another build's kv-report (`--against BIN`), timed beside this build's in
+// the same iterations: a change's before and after at one load.
+QString &AgainstProgram()
+{
+    static QString program;
+    return program;
+}
+
+// The medians of one program's runs: the workbook alone and with its PDF.
+struct RunCosts
+{
+    std::vector<double> workbook, withPdf, workbookCpu, withPdfCpu;
+
+    void add(const QString &program, const QStringList &args, const QStringList &pdfArgs)
+    {
+        const kv::bench::ProcessCost w = kv::bench::TimeSpawnedCost(program, args);
+        const kv::bench::ProcessCost p = kv::bench::TimeSpawnedCost(program, args + pdfArgs);
+        workbook.push_back(w.wallMs);
+        workbookCpu.push_back(w.cpuMs);
+        withPdf.push_back(p.wallMs);
+        withPdfCpu.push_back(p.cpuMs);
+    }
+    void report(benchmark::State &state, const std::string &prefix) const
+    {
+        const double w = kv::bench::Median(workbook), p = kv::bench::Median(withPdf);
+        const double wc = kv::bench::Median(workbookCpu), pc = kv::bench::Median(withPdfCpu);
+        state.counters[prefix + "workbook_run_ms"] = w;
+        state.counters[prefix + "pdf_run_ms"] = p;
+        state.counters[prefix + "workbook_cpu_ms"] = wc;
+        state.counters[prefix + "pdf_cpu_ms"] = pc;
+        state.counters[prefix + "pdf_per_workbook_wall"] = p / w;
+        state.counters[prefix + "pdf_per_workbook_cpu"] = pc / wc;
+    }
+};
+
 // What the PDF costs the user of kv-report: the whole process of `kv-report
 // FOLDER KIND OUT.xlsx --pdf OUT.pdf` (its start, the application that
 // paints, the fonts, the pages and the workbook) against the whole process
@@ -248,7 +285,8 @@ QString CalculatedStudy(int n)
 // the runs spend (a second core free for the workbook's thread shortens the
 // first, never the second): "workbook_run_ms" / "pdf_run_ms" and
 // "workbook_cpu_ms" / "pdf_cpu_ms" are their medians, "pdf_per_workbook_wall"
-// and "pdf_per_workbook_cpu" their ratios (the goal: within 3 by both).
+// and "pdf_per_workbook_cpu" their ratios (the goal: within 3 by both);
+// with `--against BIN` the same of BIN as "against_..." beside them.
 void BM_PdfRunAgainstWorkbookRun(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(1));
@@ -270,25 +308,25 @@ void BM_PdfRunAgainstWorkbookRun(benchmark::State &state)
     }
     const QString out = folder + QStringLiteral("/report.xlsx");
     const QString pdf = folder + QStringLiteral("/report.pdf");
+    const QStringList args{folder, kind, out};
+    const QStringList pdfArgs{QStringLiteral("--pdf"), pdf};
     const QString program = QStringLiteral(KV_REPORT_PROGRAM);
-    std::vector<double> workbook, withPdf, workbookCpu, withPdfCpu;
+    const QString &against = AgainstProgram();
+    RunCosts ours, theirs;
+    bool oursFirst = true;
     for (auto _ : state) {
-        const kv::bench::ProcessCost w = kv::bench::TimeSpawnedCost(program, {folder, kind, out});
-        const kv::bench::ProcessCost p =
-            kv::bench::TimeSpawnedCost(program, {folder, kind, out, QStringLiteral("--pdf"), pdf});
-        workbook.push_back(w.wallMs);
-        workbookCpu.push_back(w.cpuMs);
-        withPdf.push_back(p.wallMs);
-        withPdfCpu.push_back(p.cpuMs);
+        // With another build beside, the two take turns at going first.
+        if (oursFirst || against.isEmpty())
+            ours.add(program, args, pdfArgs);
+        if (!against.isEmpty())
+            theirs.add(against, args, pdfArgs);
+        if (!oursFirst && !against.isEmpty())
+            ours.add(program, args, pdfArgs);
+        oursFirst = !oursFirst;
     }
-    const double w = kv::bench::Median(workbook), p = kv::bench::Median(withPdf);
-    const double wc = kv::bench::Median(workbookCpu), pc = kv::bench::Median(withPdfCpu);
-    state.counters["workbook_run_ms"] = w;
-    state.counters["pdf_run_ms"] = p;
-    state.counters["workbook_cpu_ms"] = wc;
-    state.counters["pdf_cpu_ms"] = pc;
-    state.counters["pdf_per_workbook_wall"] = p / w;
-    state.counters["pdf_per_workbook_cpu"] = pc / wc;
+    ours.report(state, "");
+    if (!against.isEmpty())
+        theirs.report(state, "against_");
     state.counters["load"] = kv::bench::Load();
 }
 
@@ -330,6 +368,15 @@ int main(int argc, char **argv)
     // Rendering needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // `--against BIN`: another build's kv-report timed beside this one's.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--against") == 0) {
+            AgainstProgram() = QFile::decodeName(argv[i + 1]);
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
     QApplication app(argc, argv);
     kv::SetSignsFromLocale();
     benchmark::Initialize(&argc, argv);

@@ -1,7 +1,9 @@
 #include "platform/painted_pdf.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrinter>
 
 namespace kv {
@@ -11,6 +13,26 @@ namespace {
 // No print of ours (a report of the most chambers a study holds) comes near
 // this size.
 constexpr qint64 kPaintedPdfMaximum = qint64(1024) * 1024 * 1024;
+
+QString NoPages()
+{
+    return QStringLiteral("the print engine made no pages");
+}
+
+QString TooLarge()
+{
+    return QStringLiteral("the pages are larger than any print of ours");
+}
+
+// The failure of a PDF file's pages, said of the file they are for.
+Result<QByteArray> PagesNotMade(const QString &pdfPath, const QString &why, IoCause cause)
+{
+    IoStatus s = IoStatus::Fail(IoError::WriteFailed,
+                                QStringLiteral("%1 cannot be written: %2").arg(pdfPath, why),
+                                cause == IoCause::None ? IoCause::InputOutput : cause, pdfPath);
+    s.reason = why;
+    return Result<QByteArray>::Fail(std::move(s));
+}
 
 } // namespace
 
@@ -44,26 +66,40 @@ Result<QByteArray> PaintedPdf(const QString &pdfPath,
     QFile::remove(staging);
     if (!bytes) {
         // Said of the file the pages are for, by what went wrong.
-        QString why;
         switch (bytes.error()) {
         case IoError::Missing:
         case IoError::Short:
-            why = QStringLiteral("the print engine made no pages");
-            break;
+            return PagesNotMade(pdfPath, NoPages(), bytes.cause());
         case IoError::Damaged:
-            why = QStringLiteral("the pages are larger than any print of ours");
-            break;
+            return PagesNotMade(pdfPath, TooLarge(), bytes.cause());
         default:
-            why = QStringLiteral("the pages made cannot be read back");
-            break;
+            return PagesNotMade(pdfPath, QStringLiteral("the pages made cannot be read back"),
+                                bytes.cause());
         }
-        IoStatus s = IoStatus::Fail(
-            IoError::WriteFailed, QStringLiteral("%1 cannot be written: %2").arg(pdfPath, why),
-            bytes.cause() == IoCause::None ? IoCause::InputOutput : bytes.cause(), pdfPath);
-        s.reason = why;
-        return Result<QByteArray>::Fail(std::move(s));
     }
     return bytes;
+}
+
+Result<QByteArray> PaintedPdfInMemory(const QString &pdfPath,
+                                      const std::function<IoStatus(QPdfWriter &)> &paint)
+{
+    QByteArray bytes;
+    IoStatus painted;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        // The engine writes the file's end when the painting ends.
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QFileInfo(pdfPath).completeBaseName());
+        painted = paint(writer);
+    }
+    if (!painted)
+        return Result<QByteArray>::Fail(painted);
+    if (bytes.isEmpty())
+        return PagesNotMade(pdfPath, NoPages(), IoCause::None);
+    if (bytes.size() > kPaintedPdfMaximum)
+        return PagesNotMade(pdfPath, TooLarge(), IoCause::None);
+    return Result<QByteArray>::Of(std::move(bytes));
 }
 
 } // namespace kv

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QPdfWriter;
 class QPrinter;
 
 namespace kv {
@@ -20,5 +21,11 @@ namespace kv {
 // `pdfPath` too.
 Result<QByteArray> PaintedPdf(const QString &pdfPath,
                               const std::function<IoStatus(QPrinter &)> &paint);
+
+// The same painted by `paint` on a PDF writer of ours that writes into
+// memory: no print system and no file of its own. `paint` sets the writer's
+// page layout before it draws; the messages are those of PaintedPdf.
+Result<QByteArray> PaintedPdfInMemory(const QString &pdfPath,
+                                      const std::function<IoStatus(QPdfWriter &)> &paint);
 
 } // namespace kv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace kv::xl {
@@ -436,18 +438,42 @@ NumberSigns SignsFromLocale(const QLocale &locale)
     return s;
 }
 
-QString FormatNumber(double value, const QString &format, const NumberSigns &signs, Colour *colour)
+// A format code split into its sections, each read once.
+struct NumberFormat::Parsed
+{
+    bool general = false; // "" or "General"
+    std::vector<Section> sections;
+    std::optional<Section> text; // the section a text is shown through
+};
+
+NumberFormat::NumberFormat(const QString &format)
+{
+    auto parsed = std::make_shared<Parsed>();
+    const QString code = format.trimmed();
+    parsed->general =
+        code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+    const QStringList parts = SplitSections(code);
+    if (!parsed->general)
+        for (const QString &part : parts)
+            parsed->sections.push_back(ParseSection(part));
+    if (parts.size() >= 4 && !parts[3].isEmpty())
+        parsed->text = ParseSection(parts[3]);
+    else if (parts.size() == 1 && parts[0].contains(u'@'))
+        parsed->text = ParseSection(parts[0]);
+    m_parsed = std::move(parsed);
+}
+
+QString NumberFormat::number(double value, const NumberSigns &signs, Colour *colour) const
 {
     if (colour)
         *colour = AutoColour;
     if (!std::isfinite(value))
         return QStringLiteral("#NUM!");
-    const QString code = format.trimmed();
-    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+    if (m_parsed->general)
         return GeneralText(value, signs);
 
-    const QStringList parts = SplitSections(code);
-    int index = 0;
+    const std::vector<Section> &parts = m_parsed->sections;
+    size_t index = 0;
     bool ownSign = false; // the section shows the value without its minus
     if (parts.size() >= 2 && value < 0) {
         index = 1;
@@ -455,7 +481,7 @@ QString FormatNumber(double value, const QString &format, const NumberSigns &sig
     } else if (parts.size() >= 3 && value == 0) {
         index = 2;
     }
-    const Section s = ParseSection(parts[index]);
+    const Section &s = parts[index];
     if (colour)
         *colour = s.colour;
     if (s.unsupported)
@@ -487,28 +513,31 @@ QString FormatNumber(double value, const QString &format, const NumberSigns &sig
     return text;
 }
 
-QString FormatValue(const CellValue &value, const QString &format, const NumberSigns &signs,
-                    Colour *colour)
+QString NumberFormat::text(const CellValue &value, const NumberSigns &signs, Colour *colour) const
 {
     if (colour)
         *colour = AutoColour;
     if (const double *d = std::get_if<double>(&value))
-        return FormatNumber(*d, format, signs, colour);
+        return number(*d, signs, colour);
     if (const QString *t = std::get_if<QString>(&value)) {
-        const QStringList parts = SplitSections(format.trimmed());
-        QString textSection;
-        if (parts.size() >= 4)
-            textSection = parts[3];
-        else if (parts.size() == 1 && parts[0].contains(u'@'))
-            textSection = parts[0];
-        if (textSection.isEmpty())
+        if (!m_parsed->text)
             return *t;
-        const Section s = ParseSection(textSection);
         if (colour)
-            *colour = s.colour;
-        return LiteralsOnly(s, *t);
+            *colour = m_parsed->text->colour;
+        return LiteralsOnly(*m_parsed->text, *t);
     }
     return QString();
+}
+
+QString FormatNumber(double value, const QString &format, const NumberSigns &signs, Colour *colour)
+{
+    return NumberFormat(format).number(value, signs, colour);
+}
+
+QString FormatValue(const CellValue &value, const QString &format, const NumberSigns &signs,
+                    Colour *colour)
+{
+    return NumberFormat(format).text(value, signs, colour);
 }
 
 QString BuiltInNumberFormat(int id)

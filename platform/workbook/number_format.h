@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <memory>
+
 namespace kv::xl {
 
 // The signs a number is shown with.
@@ -30,6 +32,20 @@ QString FormatNumber(double value, const QString &format, const NumberSigns &sig
 // through the text section of the format (when it has one).
 QString FormatValue(const CellValue &value, const QString &format, const NumberSigns &signs,
                     Colour *colour = nullptr);
+
+// A format code read once, for the many values of one style: `number` and
+// `text` give what FormatNumber and FormatValue give with the code.
+class NumberFormat
+{
+public:
+    explicit NumberFormat(const QString &format);
+    QString number(double value, const NumberSigns &signs, Colour *colour = nullptr) const;
+    QString text(const CellValue &value, const NumberSigns &signs, Colour *colour = nullptr) const;
+
+private:
+    struct Parsed;
+    std::shared_ptr<const Parsed> m_parsed;
+};
 
 // The format code of a built-in format number of the file format ("" for
 // General and for numbers it does not know).

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace kv::xl {
@@ -178,6 +179,7 @@ public:
         m_p.setRenderHint(QPainter::Antialiasing, false);
         m_p.setRenderHint(QPainter::TextAntialiasing, true);
         m_p.setClipRect(dev(m_grid.area).adjusted(-2, -2, 2, 2));
+        findStyles();
         paintFills();
         if (m_sheet.pageSetup().printGridLines)
             paintGridLines();
@@ -188,14 +190,19 @@ public:
     }
 
 private:
+    // What the cache keeps of a style (by its number), made when first asked.
+    template <typename T>
+    static std::optional<T> &styleSlot(std::vector<std::optional<T>> &kept, int styleNo)
+    {
+        const size_t at = size_t(std::max(styleNo, 0));
+        if (at >= kept.size())
+            kept.resize(at + 1);
+        return kept[at];
+    }
+
     const PaintCache::Font &fontOf(int styleNo, const CellStyle &st)
     {
-        auto &fonts = m_cache.fonts;
-        if (styleNo < 0)
-            styleNo = 0;
-        if (size_t(styleNo) >= fonts.size())
-            fonts.resize(size_t(styleNo) + 1);
-        auto &slot = fonts[size_t(styleNo)];
+        auto &slot = styleSlot(m_cache.fonts, styleNo);
         if (!slot) {
             const QFont font = FontOf(st, m_layout.scale());
             const QFontMetricsF metrics(font, m_p.device());
@@ -205,18 +212,27 @@ private:
         return *slot;
     }
 
+    // The style's number format, read once for the job.
+    const NumberFormat &formatOf(int styleNo, const CellStyle &st)
+    {
+        auto &slot = styleSlot(m_cache.formats, styleNo);
+        if (!slot)
+            slot.emplace(st.numberFormat);
+        return *slot;
+    }
+
     // The cell's value as its style writes it (a number once for every
     // page: the same value in the same style is written the same).
     QString formatted(const Cell &cell, const CellStyle &st, Colour *colour)
     {
         const double *number = std::get_if<double>(&cell.value);
         if (!number)
-            return FormatValue(cell.value, st.numberFormat, m_options.signs, colour);
+            return formatOf(cell.style, st).text(cell.value, m_options.signs, colour);
         const auto key = std::pair(cell.style, std::bit_cast<quint64>(*number));
         auto it = m_cache.numbers.constFind(key);
         if (it == m_cache.numbers.constEnd()) {
             PaintCache::Formatted made;
-            made.text = FormatValue(cell.value, st.numberFormat, m_options.signs, &made.colour);
+            made.text = formatOf(cell.style, st).number(*number, m_options.signs, &made.colour);
             it = m_cache.numbers.insert(key, made);
         }
         *colour = it->colour;
@@ -224,23 +240,46 @@ private:
     }
 
     // A text's width and, for a one-line text, its glyphs: laid out once
-    // for every page, and shaped once for both (the font's measure of a
-    // text shapes it as its layout does).
-    PaintCache::Text &textOf(int styleNo, const QFont &font, const QString &text)
+    // for every page.
+    const PaintCache::Text &textOf(int styleNo, const QFont &font, const QString &text)
     {
-        const auto key = std::pair(styleNo, text);
-        auto it = m_cache.texts.find(key);
-        if (it == m_cache.texts.end()) {
-            QTextLayout layout(text, font, m_p.device());
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setPosition(QPointF(0, 0));
-            layout.endLayout();
-            PaintCache::Text made{line.horizontalAdvance(), layout.glyphRuns(), {}};
-            made.ink = GlyphsInk(made.glyphs);
-            it = m_cache.texts.insert(key, made);
+        return TextOnDevice(m_cache, m_p.device(), styleNo, font, text);
+    }
+
+    // The style of each cell of the page's grid (by row and column entry),
+    // as the sheet gives it (the cell's own, else its row's, else its
+    // column's), found once for the fills and the borders: a row's cells are
+    // walked in order, and each row's and column's style is looked up once.
+    void findStyles()
+    {
+        const size_t cols = m_grid.cols.size();
+        std::vector<int> colStyles(cols, 0);
+        for (size_t j = 0; j < cols; ++j)
+            if (const ColumnInfo *k = m_sheet.columnInfo(m_grid.cols[j]))
+                colStyles[j] = k->style;
+        m_styles.assign(m_grid.rows.size() * cols, 0);
+        const auto &cells = m_sheet.cells();
+        for (size_t i = 0; i < m_grid.rows.size(); ++i) {
+            const int r = m_grid.rows[i];
+            const auto row = m_sheet.rows().find(r);
+            const int rowStyle = row != m_sheet.rows().end() ? row->second.style : 0;
+            auto it = cells.lower_bound({r, m_page.firstCol});
+            const auto end = cells.upper_bound({r, m_page.lastCol});
+            for (size_t j = 0; j < cols; ++j) {
+                const int c = m_grid.cols[j];
+                while (it != end && it->first.second < c)
+                    ++it;
+                if (it != end && it->first.second == c)
+                    m_styles[i * cols + j] = it->second.style;
+                else
+                    m_styles[i * cols + j] = rowStyle != 0 ? rowStyle : colStyles[j];
+            }
         }
-        return *it;
+    }
+
+    int styleOf(size_t rowEntry, size_t colEntry) const
+    {
+        return m_styles[rowEntry * m_grid.cols.size() + colEntry];
     }
 
     QRectF dev(const QRectF &r) const
@@ -300,8 +339,15 @@ private:
         return QRectF(colX(m.left), top, w, h);
     }
 
+    // Each fill is drawn as the painter's fillRect draws it (a rectangle of
+    // the colour, no pen), but the brush is set only where the colour
+    // changes: a fillRect sets and gives back the pen and the brush, and a
+    // PDF then carries a colour and a graphics state for every cell.
     void paintFills()
     {
+        m_p.save();
+        m_p.setPen(Qt::NoPen);
+        std::optional<Colour> brush;
         for (size_t i = 0; i < m_grid.rows.size(); ++i) {
             const int r = m_grid.rows[i];
             for (size_t j = 0; j < m_grid.cols.size(); ++j) {
@@ -316,11 +362,19 @@ private:
                     styleCol = m->left;
                     rect = mergeRect(*m, i);
                 }
-                const CellStyle &st = m_book.style(m_sheet.styleAt(styleRow, styleCol));
-                if (st.fill != AutoColour)
-                    m_p.fillRect(dev(rect), QColor::fromRgb(st.fill));
+                const CellStyle &st = m_book.style(styleRow == r && styleCol == c
+                                                       ? styleOf(i, j)
+                                                       : m_sheet.styleAt(styleRow, styleCol));
+                if (st.fill == AutoColour)
+                    continue;
+                if (brush != st.fill) {
+                    m_p.setBrush(QColor::fromRgb(st.fill));
+                    brush = st.fill;
+                }
+                m_p.drawRect(dev(rect));
             }
         }
+        m_p.restore();
     }
 
     void paintGridLines()
@@ -381,8 +435,8 @@ private:
         QRawFont font;
         QColor colour;
         quint32 space; // the font's glyph of a space, which shows nothing
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
     };
 
     void addToBatch(const QGlyphRun &run, QPointF at, const QColor &colour)
@@ -434,8 +488,8 @@ private:
         for (const TextBatch &b : m_batches) {
             QGlyphRun run;
             run.setRawFont(b.font);
-            run.setGlyphIndexes(b.glyphs);
-            run.setPositions(b.positions);
+            run.setGlyphIndexes(QList<quint32>(b.glyphs.begin(), b.glyphs.end()));
+            run.setPositions(QList<QPointF>(b.positions.begin(), b.positions.end()));
             m_p.setPen(b.colour);
             m_p.drawGlyphRun(QPointF(0, 0), run);
         }
@@ -633,7 +687,7 @@ private:
             const double bottom = top + m_grid.rowHeight[i];
             for (size_t j = 0; j < m_grid.cols.size(); ++j) {
                 const int c = m_grid.cols[j];
-                const CellStyle &st = m_book.style(m_sheet.styleAt(r, c));
+                const CellStyle &st = m_book.style(styleOf(i, j));
                 const double left = m_grid.colLeft[j];
                 const double right = left + m_grid.colWidth[j];
                 const CellRange *m = mergeAt(r, c);
@@ -743,6 +797,7 @@ private:
     const PaintOptions &m_options;
     PageGrid m_grid;
     std::vector<CellRange> m_merges;
+    std::vector<int> m_styles; // findStyles
 
     struct EdgeKey
     {
@@ -846,6 +901,142 @@ HeaderTexts ExpandHeader(const QString &code, int pageNumber, int pageCount,
         }
     }
     return out;
+}
+
+PaintCache::Text ShapedText(QPaintDevice *device, const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    // The font's measure of a text shapes it as its layout does: the width
+    // is the line's.
+    PaintCache::Text made{line.horizontalAdvance(), layout.glyphRuns(), {}};
+    made.ink = GlyphsInk(made.glyphs);
+    return made;
+}
+
+namespace {
+
+// The characters a report's numbers and names are mostly written in
+// (digits, a number's signs, capitals and the space): each is one glyph,
+// the same beside any other, and a font kerns them two by two.
+bool IsShapedByPairs(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+           QStringView(u".,-+%#() ").contains(c);
+}
+
+quint64 PieceKey(int styleNo, char16_t a, char16_t b = 0)
+{
+    return (quint64(quint32(styleNo)) << 32) | (quint64(a) << 16) | b;
+}
+
+bool Decorated(const QGlyphRun &run)
+{
+    return run.overline() || run.underline() || run.strikeOut() || run.isRightToLeft();
+}
+
+// A character shaped alone: one glyph at the line's start.
+std::optional<PaintCache::Glyph> GlyphOf(PaintCache &cache, QPaintDevice *device, int styleNo,
+                                         const QFont &font, char16_t c)
+{
+    const quint64 key = PieceKey(styleNo, c);
+    if (const auto it = cache.glyphs.constFind(key); it != cache.glyphs.constEnd())
+        return *it;
+    const PaintCache::Text one = ShapedText(device, font, QString(QChar(c)));
+    std::optional<PaintCache::Glyph> glyph;
+    if (one.glyphs.size() == 1) {
+        const QGlyphRun &run = one.glyphs.front();
+        const QList<quint32> index = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        if (index.size() == 1 && at.size() == 1 && at[0].x() == 0 && !Decorated(run))
+            glyph = PaintCache::Glyph{run, index[0], at[0].y(), one.width};
+    }
+    cache.glyphs.insert(key, glyph);
+    return glyph;
+}
+
+// The step from `a`'s place to `b`'s as the two are shaped together: their
+// own glyphs in one run of the same font, on one line, the pair as wide as
+// the step and `b`'s advance.
+std::optional<double> StepOf(PaintCache &cache, QPaintDevice *device, int styleNo,
+                             const QFont &font, char16_t a, const PaintCache::Glyph &first,
+                             char16_t b, const PaintCache::Glyph &second)
+{
+    const quint64 key = PieceKey(styleNo, a, b);
+    if (const auto it = cache.steps.constFind(key); it != cache.steps.constEnd())
+        return *it;
+    const QChar pair[] = {QChar(a), QChar(b)};
+    const PaintCache::Text two = ShapedText(device, font, QString(pair, 2));
+    std::optional<double> step;
+    if (two.glyphs.size() == 1) {
+        const QGlyphRun &run = two.glyphs.front();
+        const QList<QPointF> at = run.positions();
+        if (run.glyphIndexes() == QList<quint32>{first.index, second.index} && at.size() == 2 &&
+            run.rawFont() == first.run.rawFont() && run.flags() == first.run.flags() &&
+            at[0] == QPointF(0, first.y) && at[1].y() == second.y &&
+            two.width == at[1].x() + second.advance)
+            step = at[1].x();
+    }
+    cache.steps.insert(key, step);
+    return step;
+}
+
+// A text of three such characters or more, put together from its
+// characters and pairs; none when one of them is not shaped simply.
+std::optional<PaintCache::Text> TextByPairs(PaintCache &cache, QPaintDevice *device, int styleNo,
+                                            const QFont &font, const QString &text)
+{
+    if (text.size() < 3 || !std::all_of(text.begin(), text.end(), IsShapedByPairs))
+        return std::nullopt;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(text.size());
+    positions.reserve(text.size());
+    std::optional<PaintCache::Glyph> first;
+    std::optional<PaintCache::Glyph> last;
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<PaintCache::Glyph> glyph =
+            GlyphOf(cache, device, styleNo, font, text[i].unicode());
+        if (!glyph)
+            return std::nullopt;
+        if (last) {
+            const std::optional<double> step =
+                StepOf(cache, device, styleNo, font, text[i - 1].unicode(), *last,
+                       text[i].unicode(), *glyph);
+            if (!step)
+                return std::nullopt;
+            x += *step;
+        } else {
+            first = glyph;
+        }
+        glyphs.append(glyph->index);
+        positions.append(QPointF(x, glyph->y));
+        last = glyph;
+    }
+    QGlyphRun run = first->run;
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    PaintCache::Text made{x + last->advance, {run}, {}};
+    made.ink = GlyphsInk(made.glyphs);
+    return made;
+}
+
+} // namespace
+
+const PaintCache::Text &TextOnDevice(PaintCache &cache, QPaintDevice *device, int styleNo,
+                                     const QFont &font, const QString &text)
+{
+    const auto key = std::pair(styleNo, text);
+    auto it = cache.texts.find(key);
+    if (it == cache.texts.end()) {
+        std::optional<PaintCache::Text> made = TextByPairs(cache, device, styleNo, font, text);
+        it = cache.texts.insert(key, made ? *made : ShapedText(device, font, text));
+    }
+    return *it;
 }
 
 void PaintSheetPage(QPainter &painter, const Workbook &book, const SheetLayout &layout, int page,

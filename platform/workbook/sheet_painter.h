@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 
 namespace kv::xl {
@@ -55,10 +56,38 @@ struct PaintCache
         QList<QGlyphRun> glyphs;
         QRectF ink; // what its glyphs cover, from the line's top-left corner
     };
-    std::vector<std::optional<Font>> fonts; // by style number
+    // A character shaped alone in a style's font, and the step from one
+    // character's place to the next's as the font shapes the two together:
+    // a text of digits, capitals and a number's signs is put together from
+    // them (none: the character or the pair is not shaped so simply, and a
+    // text holding it is shaped whole).
+    struct Glyph
+    {
+        QGlyphRun run; // the character's own: its font and flags
+        quint32 index = 0;
+        double y = 0;
+        double advance = 0;
+    };
+    std::vector<std::optional<Font>> fonts;           // by style number
+    std::vector<std::optional<NumberFormat>> formats; // by style number
     QHash<std::pair<int, QString>, Text> texts;
+    QHash<quint64, std::optional<Glyph>> glyphs;       // by style and character
+    QHash<quint64, std::optional<double>> steps;       // by style and two characters
     QHash<std::pair<int, quint64>, Formatted> numbers; // by style and the value's bits
 };
+
+// A one-line text in `font` on `device` as a page prints it, kept in
+// `cache` under `styleNo` (the style whose font it is): its width in device
+// units, its glyphs from the line's top-left corner and their ink. A text of
+// digits, capitals and a number's signs (most of a report's numbers and
+// names) is put together from its characters and their pairs as the font
+// shapes them, each shaped once for the job; any other is shaped whole. Both
+// give the same glyphs at the same places.
+const PaintCache::Text &TextOnDevice(PaintCache &cache, QPaintDevice *device, int styleNo,
+                                     const QFont &font, const QString &text);
+
+// The same text shaped whole, always.
+PaintCache::Text ShapedText(QPaintDevice *device, const QFont &font, const QString &text);
 
 // Paints page `page` (from 0) of `layout`, a layout of a sheet of `book`.
 // The painter's device coordinates put the paper's top-left corner at (0,0),

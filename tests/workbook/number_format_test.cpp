@@ -55,7 +55,34 @@ TEST(NumberFormat, FormatsTheCodesTheTemplatesUse)
                   QString::fromUtf8(c.point));
         EXPECT_EQ(FormatNumber(c.value, QString::fromUtf8(c.format), Comma),
                   QString::fromUtf8(c.comma));
+        const NumberFormat once(QString::fromUtf8(c.format));
+        EXPECT_EQ(once.number(c.value, Point), QString::fromUtf8(c.point)) << "the code read once";
+        EXPECT_EQ(once.number(c.value, Comma), QString::fromUtf8(c.comma)) << "the code read once";
     }
+}
+
+// A code read once shows each value through its own section, one after the
+// other, with that section's colour.
+TEST(NumberFormat, ACodeReadOnceShowsEveryValueThroughItsSection)
+{
+    const NumberFormat code(QStringLiteral("0.0;[Red]-0.0;\"zero\";[Blue]\"[\"@\"]\""));
+    struct Case
+    {
+        CellValue value;
+        const char *shown;
+        Colour colour;
+    };
+    const Case cases[] = {{2.25, "2.3", AutoColour}, {-2.25, "-2.3", Rgb(255, 0, 0)},
+                          {0.0, "zero", AutoColour}, {QStringLiteral("kg"), "[kg]", Rgb(0, 0, 255)},
+                          {7.0, "7.0", AutoColour},  {CellValue(), "", AutoColour}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        Colour colour = Rgb(1, 2, 3);
+        EXPECT_EQ(code.text(c.value, Point, &colour), QString::fromUtf8(c.shown));
+        EXPECT_EQ(colour, c.colour);
+    }
+    EXPECT_EQ(NumberFormat(QStringLiteral("General")).text(QStringLiteral("kg"), Point),
+              QStringLiteral("kg"));
 }
 
 TEST(NumberFormat, GeneralShowsTenDigitsAtMost)

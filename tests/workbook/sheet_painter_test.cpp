@@ -1,13 +1,17 @@
 #include "platform/workbook/sheet_painter.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace kv::xl {
 namespace {
@@ -170,17 +174,21 @@ public:
     {
         if (state.state() & (DirtyClipRegion | DirtyClipPath))
             ++clips;
+        if (state.state() & DirtyBrush)
+            ++brushes;
     }
     void drawTextItem(const QPointF &, const QTextItem &) override { ++texts; }
     void drawPath(const QPainterPath &) override {}
     void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawRects(const QRectF *, int) override {}
+    void drawRects(const QRectF *, int count) override { rects += count; }
     void drawLines(const QLineF *, int) override {}
     void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
     Type type() const override { return User; }
 
     int texts = 0;
     int clips = 0;
+    int brushes = 0;
+    int rects = 0;
 };
 
 class CountingDevice : public QPaintDevice
@@ -259,6 +267,61 @@ TEST_F(PainterTest, ATallFontsTextIsClippedOnlyWhereItsGlyphsLeaveTheCell)
         const QRect column(first.left(), first.top(), first.width(), first.height() * rows);
         EXPECT_GT(Dark(img, column), rows * 5);
         EXPECT_EQ(Dark(img, QRect(0, 0, img.width(), first.top() - 1)), 0);
+    }
+}
+
+// Filled cells are drawn each as its own rectangle, and the brush is set
+// only where the colour changes: a PDF carries no colour and graphics state
+// of its own for every cell.
+TEST_F(PainterTest, FilledCellsSetTheBrushOnlyWhereTheColourChanges)
+{
+    const int blue = style([](CellStyle &s) { s.fill = 0xFFDCE6F1; });
+    const int grey = style([](CellStyle &s) { s.fill = 0xFFE0E0E0; });
+    for (int r = 1; r <= 12; ++r)
+        for (int c = 1; c <= 3; ++c)
+            sheet().setCell(r, c, {QStringLiteral("x"), r <= 8 ? blue : grey});
+    const SheetLayout layout(sheet());
+    CountingDevice device;
+    {
+        QPainter p(&device);
+        PaintSheetPage(p, m_book, layout, 0, Dpp);
+    }
+    EXPECT_EQ(device.engine.rects, 36) << "a rectangle for each filled cell";
+    EXPECT_LE(device.engine.brushes, 4) << "each colour set once, and the brush given back";
+    // Filled as before.
+    const QImage img = render();
+    EXPECT_EQ(img.pixel(cellRect(1, 2).topRight() + QPoint(-4, 4)), qRgb(0xDC, 0xE6, 0xF1));
+    EXPECT_EQ(img.pixel(cellRect(12, 3).topRight() + QPoint(-4, 4)), qRgb(0xE0, 0xE0, 0xE0));
+}
+
+// A cell's fill is its own style's when the sheet holds the cell, else its
+// row's, else its column's, also where the page finds the styles of a whole
+// row at once.
+TEST_F(PainterTest, ACellsFillIsItsOwnElseItsRowsElseItsColumns)
+{
+    const auto fill = [this](Colour c) { return style([c](CellStyle &s) { s.fill = c; }); };
+    const int own = fill(0xFFFF0000), row = fill(0xFF00FF00), column = fill(0xFF0000FF);
+    sheet().setColumnStyle(2, column);
+    sheet().setRowStyle(2, row);
+    sheet().setCell(1, 1, {QStringLiteral("x"), own});
+    sheet().setCell(2, 3, {QStringLiteral("x"), own});
+    sheet().setCell(3, 2, {QStringLiteral("x"), 0}); // held, of the plain style
+    sheet().setValue(4, 4, QStringLiteral("x"));     // the printed area's far corner
+    struct Case
+    {
+        int row, col;
+        QRgb shown;
+    };
+    const Case cases[] = {
+        {1, 1, qRgb(255, 0, 0)},     {2, 3, qRgb(255, 0, 0)}, // held cells: their own
+        {2, 1, qRgb(0, 255, 0)},     {2, 2, qRgb(0, 255, 0)}, // the row's, over the column's
+        {1, 2, qRgb(0, 0, 255)},     {4, 2, qRgb(0, 0, 255)}, // the column's
+        {3, 2, qRgb(255, 255, 255)}, {1, 3, qRgb(255, 255, 255)},
+    };
+    const QImage img = render();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+        EXPECT_EQ(img.pixel(cellRect(c.row, c.col).topRight() + QPoint(-4, 4)), c.shown);
     }
 }
 
@@ -345,6 +408,93 @@ TEST_F(PainterTest, NumbersShowTheLocaleSigns)
     PaintOptions english;
     english.signs = NumberSigns();
     EXPECT_NE(render(0, greek), render(0, english)) << "the signs reach the paper";
+}
+
+// A number's or a name's text in capitals is put together from its
+// characters and their pairs as the font shapes them: the glyphs, their
+// places, the width and the ink are those of the whole text shaped at once,
+// on a PDF's device and on the screen's, in every style a report prints
+// them in; a text of other characters is shaped whole.
+TEST(TextOnDevice, ATextPutTogetherIsTheTextShapedWhole)
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&sink);
+    QImage screen(8, 8, QImage::Format_RGB32);
+    screen.setDotsPerMeterX(int(std::lround(96 / 0.0254)));
+    screen.setDotsPerMeterY(int(std::lround(96 / 0.0254)));
+    const QStringList numbers = {
+        QStringLiteral("1,234.50"),
+        QStringLiteral("-17.4"),
+        QStringLiteral("(1,111.11)"),
+        QStringLiteral("100%"),
+        QStringLiteral("+7,777"),
+        QStringLiteral("#####"),
+        QStringLiteral("0.00"),
+        QStringLiteral("41 471.11"),
+        QStringLiteral("-1-7.1,4"),
+        QStringLiteral("CHAMBER 17"),
+        QStringLiteral("AVATAR TYPO (LTV)"),
+        QStringLiteral("WAVE-FORM 7.5%"),
+    };
+    struct Style
+    {
+        const char *name;
+        const char *family;
+        double size;
+        bool bold;
+        bool italic;
+    };
+    // Arial as the templates ask for it (printed in the font that stands for
+    // it), and the families the print falls back to.
+    const Style styles[] = {{"Arial 10", "Arial", 10, false, false},
+                            {"Arial 8 bold", "Arial", 8, true, false},
+                            {"Arial 12 italic", "Arial", 12, false, true},
+                            {"Arial 7.5 bold italic", "Arial", 7.5, true, true},
+                            {"DejaVu Sans 10", "DejaVu Sans", 10, false, false},
+                            {"Nimbus Sans 9 bold", "Nimbus Sans", 9, true, false}};
+    QPaintDevice *const devices[] = {&pdf, &screen};
+    for (QPaintDevice *device : devices) {
+        PaintCache cache;
+        bool kerned = false; // some pair's step is not its first glyph's advance
+        for (size_t styleNo = 0; styleNo < std::size(styles); ++styleNo) {
+            const Style &st = styles[styleNo];
+            SCOPED_TRACE(st.name);
+            QFont font(QString::fromLatin1(st.family));
+            font.setPointSizeF(st.size);
+            font.setBold(st.bold);
+            font.setItalic(st.italic);
+            for (const QString &text :
+                 numbers + QStringList{QStringLiteral("12 kW"), QStringLiteral("Office")}) {
+                SCOPED_TRACE(text.toStdString());
+                const PaintCache::Text &made =
+                    TextOnDevice(cache, device, int(styleNo), font, text);
+                const PaintCache::Text whole = ShapedText(device, font, text);
+                EXPECT_EQ(made.width, whole.width);
+                EXPECT_EQ(made.ink, whole.ink);
+                ASSERT_EQ(made.glyphs.size(), whole.glyphs.size());
+                for (qsizetype r = 0; r < whole.glyphs.size(); ++r) {
+                    EXPECT_EQ(made.glyphs[r].rawFont(), whole.glyphs[r].rawFont());
+                    EXPECT_EQ(made.glyphs[r].glyphIndexes(), whole.glyphs[r].glyphIndexes());
+                    EXPECT_EQ(made.glyphs[r].positions(), whole.glyphs[r].positions());
+                }
+            }
+            // Each was put together, from pieces shaped once.
+            for (const QString &text : numbers)
+                for (qsizetype i = 1; i < text.size(); ++i) {
+                    const quint64 pair = (quint64(styleNo) << 32) |
+                                         (quint64(text[i - 1].unicode()) << 16) | text[i].unicode();
+                    ASSERT_TRUE(cache.steps.contains(pair)) << text.toStdString();
+                    ASSERT_TRUE(cache.steps.value(pair).has_value()) << text.toStdString();
+                    const auto first = cache.glyphs.value((quint64(styleNo) << 32) |
+                                                          (quint64(text[i - 1].unicode()) << 16));
+                    ASSERT_TRUE(first.has_value());
+                    if (*cache.steps.value(pair) != first->advance)
+                        kerned = true;
+                }
+        }
+        EXPECT_TRUE(kerned) << "the texts hold a pair the font kerns";
+    }
 }
 
 TEST_F(PainterTest, HeaderAndFooterCarryPageNumbers)

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -36,14 +37,21 @@ QString PrinterLabel(const QPrinter &printer)
     return QStringLiteral("the printer \"%1\"").arg(printer.printerName());
 }
 
+// The sheet's paper, with no margins: the painting's (0,0) is the paper's
+// corner.
+void SetUpPaper(QPagedPaintDevice &device, const SheetLayout &layout)
+{
+    const QPageLayout page(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0));
+    if (!device.setPageLayout(page)) {
+        device.setPageSize(layout.pageSize());
+        device.setPageOrientation(layout.orientation());
+    }
+}
+
 void SetUpPaper(QPrinter &printer, const SheetLayout &layout)
 {
     printer.setFullPage(true);
-    const QPageLayout page(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0));
-    if (!printer.setPageLayout(page)) {
-        printer.setPageSize(layout.pageSize());
-        printer.setPageOrientation(layout.orientation());
-    }
+    SetUpPaper(static_cast<QPagedPaintDevice &>(printer), layout);
 }
 
 // While pages are painted, the print engine builds and compresses each page
@@ -73,18 +81,19 @@ public:
     PageBuffersKept &operator=(const PageBuffersKept &) = delete;
 };
 
-// Paints every page, `passes` times over (collated) or each page `passes`
-// times (not collated); false when the printer refuses a page.
-bool PaintPages(QPainter &painter, QPrinter &printer, const Workbook &book,
+// Paints every page on `device` of `dpi` dots an inch, `passes` times over
+// (collated) or each page `passes` times (not collated); false when the
+// device refuses a page.
+bool PaintPages(QPainter &painter, QPagedPaintDevice &device, int dpi, const Workbook &book,
                 const SheetLayout &layout, int passes, bool collate, const PaintOptions &options)
 {
     const PageBuffersKept buffers;
-    const double dpp = printer.resolution() / 72.0;
+    const double dpp = dpi / 72.0;
     const int pages = layout.pageCount();
     PaintCache cache;
     bool first = true;
     const auto one = [&](int page) {
-        if (!first && !printer.newPage())
+        if (!first && !device.newPage())
             return false;
         first = false;
         PaintSheetPage(painter, book, layout, page, dpp, options, &cache);
@@ -117,6 +126,23 @@ IoStatus CheckSheet(const Workbook &book, int sheetIndex)
     return {};
 }
 
+// Paints the pages on `device`, its paper set up: a failure names `label`.
+IoStatus PaintJob(const Workbook &book, const SheetLayout &layout, QPagedPaintDevice &device,
+                  int dpi, int passes, bool collate, const PaintOptions &options,
+                  const QString &label)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("%1 does not take the job").arg(label));
+    const bool pagesOk = PaintPages(painter, device, dpi, book, layout, passes, collate, options);
+    const bool ended = painter.end();
+    if (!pagesOk || !ended)
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("%1 did not print the pages").arg(label));
+    return {};
+}
+
 // Paints the pages on the printer as it is set (a checked sheet). A failure
 // names `label` (the printer, or the file the pages are for), by default
 // the printer's own.
@@ -136,28 +162,25 @@ IoStatus PaintOnPrinter(const Workbook &book, int sheetIndex, QPrinter &printer,
     } else {
         printer.setCopyCount(1);
     }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return IoStatus::Fail(IoError::Failed,
-                              QStringLiteral("%1 does not take the job").arg(label));
-    const bool pagesOk = PaintPages(painter, printer, book, layout, passes, collate, options);
-    const bool ended = painter.end();
-    if (!pagesOk || !ended || printer.printerState() == QPrinter::Error ||
-        printer.printerState() == QPrinter::Aborted)
+    const IoStatus painted =
+        PaintJob(book, layout, printer, printer.resolution(), passes, collate, options, label);
+    if (painted &&
+        (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted))
         return IoStatus::Fail(IoError::Failed,
                               QStringLiteral("%1 did not print the pages").arg(label));
-    return {};
+    return painted;
 }
 
-// The pages as the bytes of a PDF file: painted into a scratch folder of
-// ours; messages name `pdfPath`.
+// The pages as the bytes of a PDF file, painted into memory (a PDF needs no
+// printer); messages name `pdfPath`.
 Result<QByteArray> PaintPdfBytes(const Workbook &book, int sheetIndex, const QString &pdfPath,
                                  int copies, bool collate, const PaintOptions &options)
 {
-    return PaintedPdf(pdfPath, [&](QPrinter &printer) {
-        // Told of the file the pages are for, never of the scratch file.
-        return PaintOnPrinter(book, sheetIndex, printer, copies, collate, options,
-                              PdfLabel(pdfPath));
+    return PaintedPdfInMemory(pdfPath, [&](QPdfWriter &pdf) {
+        const SheetLayout layout(book.sheet(sheetIndex));
+        SetUpPaper(pdf, layout);
+        return PaintJob(book, layout, pdf, pdf.resolution(), std::max(1, copies), collate, options,
+                        PdfLabel(pdfPath));
     });
 }
 
@@ -241,7 +264,7 @@ IoStatus PreviewSheet(const Workbook &book, int sheetIndex, QWidget *parent, con
             return;
         }
         // Copies are the printer dialog's business when printing from here.
-        if (!PaintPages(painter, *p, book, layout, 1, true, options))
+        if (!PaintPages(painter, *p, p->resolution(), book, layout, 1, true, options))
             failed = true;
         painter.end();
     });
