@@ -169,7 +169,15 @@ void MainWindowLoad(MDIForm1 &w)
             // named (the sweep told why it stays); the study is opened again.
             s.ChamberCount = 0;
             s.ContinueOldStudy = kFalse;
-            MsgBox(OldStudyWaitsText(waiting), vbExclamation, QStringLiteral("!!  ATTENTION  !!"));
+            // The working files go only on a Yes: a No ends the program with
+            // every file as it is, for the user to look at them and at the
+            // journal first (a journal that could still be carried out keeps
+            // what it names either way, and no new study begins over it).
+            if (MsgBox(OldStudyWaitsText(waiting), vbYesNo | vbExclamation | vbDefaultButton2,
+                       QStringLiteral("!!  ATTENTION  !!")) != vbYes) {
+                EndProgram(0);
+                return;
+            }
             // The journals that stay were named just above; a working file
             // that cannot be removed is told.
             const IoStatus removed = KillWorkFiles();
@@ -349,7 +357,8 @@ QString OldStudyWaitsText(const QStringList &journals)
            journals.join(QStringLiteral(" > < ")) +
            QStringLiteral(" > ...\r... The Working Files may hold Two Studies in Part : the OLD "
                           "STUDY is NOT offered ...\r... Open the Study again from its Folder "
-                          "...");
+                          "...\r... Remove the Working Files and start a NEW STUDY ? ...\r"
+                          "... No : the Program ends and every File stays as it is ...");
 }
 
 QString NewStudyCannotBeginText(const QString &why)

@@ -724,23 +724,46 @@ TEST_F(Startup, JournalsOfTheCalculationThatStayAreToldAndKept)
 // never offers them as the old study; the journal stays.
 TEST_F(Startup, AWorkingFilesJournalThatStaysIsNamedAndTheMixIsNotOffered)
 {
-    writeEarlierStudy();
-    const QByteArray journal = "KVSET 2 open\ncommit\nD - PROSYSK.TMP\n";
-    folder.writeFile(QStringLiteral("OPENSET.TMP"), journal);
-    questions = 0;
-    answers = {};
-    test::ScriptedMsgBox box;
-    box.expect(QStringLiteral("kept where it is"));
-    box.expect(QStringLiteral("the OLD STUDY is NOT offered"));
-    window.reset(StartKelvara(QString()));
-    ASSERT_NE(window, nullptr);
-    box.verifyDone();
-    EXPECT_EQ(questions, 0);
-    ASSERT_EQ(box.shown().size(), 2u);
-    EXPECT_TRUE(box.shown()[1].prompt.contains(folder.file(QStringLiteral("OPENSET.TMP"))))
-        << box.shown()[1].prompt.toStdString();
-    EXPECT_EQ(folder.readFile(QStringLiteral("OPENSET.TMP")), journal);
-    window.reset();
+    // The working files go only on a Yes; a No ends the program with every
+    // file as it is.
+    for (const int answer : {vbNo, vbYes}) {
+        SCOPED_TRACE(answer == vbYes ? "Yes" : "No");
+        ResetAll();
+        answerOldStudyQuestions();
+        writeEarlierStudy();
+        const QByteArray journal = "KVSET 2 open\ncommit\nD - PROSYSK.TMP\n";
+        folder.writeFile(QStringLiteral("OPENSET.TMP"), journal);
+        folder.writeFile(QStringLiteral("PROSYSK.TMP"), QByteArray(10, 'p'));
+        const QByteArray chambers = folder.readFile(kChamberFileName);
+        questions = 0;
+        answers = {};
+        test::ScriptedMsgBox box;
+        box.expect(QStringLiteral("kept where it is"));
+        box.expect(QStringLiteral("the OLD STUDY is NOT offered"), answer);
+        window.reset(StartKelvara(QString()));
+        box.verifyDone();
+        EXPECT_EQ(questions, 0);
+        ASSERT_EQ(box.shown().size(), 2u);
+        EXPECT_TRUE(box.shown()[1].prompt.contains(folder.file(QStringLiteral("OPENSET.TMP"))))
+            << box.shown()[1].prompt.toStdString();
+        EXPECT_EQ(box.shown()[1].style & 0xF, vbYesNo);
+        EXPECT_EQ(box.shown()[1].style & vbDefaultButton2, vbDefaultButton2);
+        EXPECT_EQ(folder.readFile(QStringLiteral("OPENSET.TMP")), journal);
+        if (answer == vbNo) {
+            EXPECT_EQ(window, nullptr);
+            EXPECT_TRUE(ProgramEnding());
+            EXPECT_EQ(folder.readFile(kChamberFileName), chambers);
+            EXPECT_EQ(folder.readFile(QStringLiteral("PROSYSK.TMP")), QByteArray(10, 'p'));
+        } else {
+            ASSERT_NE(window, nullptr);
+            EXPECT_FALSE(ProgramEnding());
+            EXPECT_EQ(State().ChamberCount, 0);
+            EXPECT_FALSE(exists(kChamberFileName));
+            EXPECT_FALSE(exists(QStringLiteral("PROSYSK.TMP")));
+        }
+        window.reset();
+        ResetProgramEnding();
+    }
 }
 
 // A journal that recorded the files it was written beside, and finds other
@@ -860,7 +883,7 @@ TEST_F(Startup, ANewStudyNeverBeginsOverTheFilesOfAJournalThatWaits)
         ASSERT_TRUE(holder.held());
         test::ScriptedMsgBox box;
         box.expect(folder.file(QStringLiteral(".kvfolder.lock")) + QStringLiteral(" is held by "));
-        box.expect(QStringLiteral("its journal WAITS"));
+        box.expect(QStringLiteral("its journal WAITS"), vbYes);
         box.expect(QStringLiteral("No New Study begins over them"));
         window.reset(StartKelvara(QString()));
         box.verifyDone();
