@@ -281,10 +281,13 @@ Result<int> OpenForReading(const QString &path, ReadLinks links, qint64 maximumS
             if (follow && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
                 return R::Fail(
                     IoError::Missing,
-                    QStringLiteral("%1 is a link to a file that does not exist").arg(path));
-            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+                    QStringLiteral("%1 is a link to a file that does not exist").arg(path),
+                    IoCause::Absent, path);
+            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path),
+                           IoCause::Absent, path);
         }
-        return R::Fail(IoError::Unreadable, CannotBeReadText(path, SystemError()));
+        return R::Fail(IoError::Unreadable, CannotBeReadText(path, SystemError()),
+                       IoCause::InputOutput, path);
     }
     if (!S_ISREG(st->st_mode))
         return R::Fail(IoError::Unreadable, NotAPlainFileText(path, st->st_mode),
@@ -296,7 +299,8 @@ Result<int> OpenForReading(const QString &path, ReadLinks links, qint64 maximumS
     CountFileWork(1, 0, 0);
     if (fd < 0) {
         if (errno == ENOENT)
-            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path),
+                           IoCause::Absent, path);
         if (errno == ELOOP && !follow)
             return R::Fail(IoError::Unreadable, NotAPlainFileText(path, S_IFLNK), IoCause::Link,
                            path);
@@ -359,10 +363,12 @@ Result<QByteArray> ReadWhole(const QString &path, ReadLinks links, qint64 minimu
     ::close(fd);
     bytes.resize(got);
     if (bytes.size() < minimumSize)
-        return R::Fail(IoError::Short, QStringLiteral("%1 is too short (%2 bytes, %3 needed)")
-                                           .arg(path)
-                                           .arg(bytes.size())
-                                           .arg(minimumSize));
+        return R::Fail(IoError::Short,
+                       QStringLiteral("%1 is too short (%2 bytes, %3 needed)")
+                           .arg(path)
+                           .arg(bytes.size())
+                           .arg(minimumSize),
+                       IoCause::Damaged, path);
     return R::Of(std::move(bytes));
 }
 
@@ -428,10 +434,12 @@ IoStatus FileReader::read(qint64 offset, qsizetype length, QByteArray &into) con
         if (n < 0)
             return IoStatus::Fail(
                 IoError::Unreadable,
-                QStringLiteral("%1 cannot be read: %2").arg(m_path, SystemError()));
+                QStringLiteral("%1 cannot be read: %2").arg(m_path, SystemError()),
+                IoCause::InputOutput, m_path);
         if (n == 0)
             return IoStatus::Fail(IoError::Short,
-                                  QStringLiteral("%1 was shortened while it was read").arg(m_path));
+                                  QStringLiteral("%1 was shortened while it was read").arg(m_path),
+                                  IoCause::Damaged, m_path);
         got += n;
         CountFileWork(0, n, 0);
     }

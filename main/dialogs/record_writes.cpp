@@ -39,6 +39,8 @@ std::optional<Remedy> RemedyFor(IoCause cause, const QString &path)
     case IoCause::TooLarge:
     case IoCause::JournalStays:
     case IoCause::InputOutput:
+    case IoCause::Absent:
+    case IoCause::Damaged:
         break;
     }
     return std::nullopt;
