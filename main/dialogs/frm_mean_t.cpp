@@ -321,7 +321,7 @@ void FrmMeanT::CmdOK_Click()
     r.FloorTemp = static_cast<int16_t>(ChkD->isChecked() ? kGroundTemp : m_t[5]);
     r.MeanTemp = static_cast<float>(CeeDbl(TxtMean->text()));
     if (const IoStatus w = WriteRecordOf(air, chamber, r); !w) {
-        TellDialogWriteFailed(notStored, air.path(), chamber, w);
+        TellDialogWriteFailed(notStored, chamber, w);
         return;
     }
     // A changed surrounding is a change of the study.

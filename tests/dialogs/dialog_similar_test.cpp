@@ -353,7 +353,7 @@ TEST_F(SimilarChambers, TemplateChangesReachTheMembers)
     st.ChamberRec = edited;
 
     const ChamberRecord before3 = ReadChamber(3);
-    PropagateTemplateChanges();
+    EXPECT_TRUE(PropagateTemplateChanges());
 
     const ChamberRecord m = ReadChamber(3);
     EXPECT_EQ(m.SpaceTemp, -2.0f);
@@ -396,7 +396,7 @@ TEST_F(SimilarChambers, EnteringAirOfAMemberStaysWithinTheAirTables)
         State().SimilarityState = -1;
         State().ChamberRec = ReadChamber(1);
         EXPECT_TRUE(WriteChamberSnapshot(State().ChamberRec));
-        PropagateTemplateChanges();
+        EXPECT_TRUE(PropagateTemplateChanges());
         EXPECT_EQ(AirTempsWorkFile().read(2).EnteringAirTemp, c.entering) << "mean " << c.mean;
     }
 }
@@ -434,7 +434,10 @@ TEST_F(SimilarChambers, ACarryingRefusedIsTold)
                      path +
                      QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain "
                                     "File ..."));
-        PropagateTemplateChanges();
+        const IoStatus carried = PropagateTemplateChanges();
+        EXPECT_FALSE(carried);
+        EXPECT_EQ(carried.cause, IoCause::Link);
+        EXPECT_EQ(carried.path, path);
         boxes.verifyDone();
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before);
@@ -454,7 +457,7 @@ TEST_F(SimilarChambers, PropagationOnAMemberOrFreeChamberChangesNothing)
         rec.SpaceTemp = -30;
         State().ChamberRec = rec;
         const QList<ChamberRecord> chambers = ChamberWorkFile().readAll();
-        PropagateTemplateChanges();
+        EXPECT_TRUE(PropagateTemplateChanges());
         EXPECT_EQ(ChamberWorkFile().readAll(), chambers);
     }
 }
