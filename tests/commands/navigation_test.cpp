@@ -3,6 +3,8 @@
 #include "main/calc/results_file.h"
 #include "main/dialogs/frm_goto.h"
 #include "main/dialogs/frm_sysk.h"
+#include "main/dialogs/similar_chambers.h"
+#include "main/records/working_files.h"
 #include "main/results/results_totals.h"
 #include "tests/commands/commands_fixture.h"
 
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QToolBar>
+
+#include <unistd.h>
 
 using namespace kv;
 using namespace kv::commandstest;
@@ -370,6 +374,43 @@ TEST_F(DataNavigation, GoToCancelledKeepsTheChamberStored)
     GoToChamberData();
     EXPECT_EQ(State().CurrentChamber, 2);
     EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
+}
+
+// A template whose changes cannot be carried to its similar chamber (here
+// the packaging file has a second name, which no write goes through) is
+// told, and the move stays on the template, as it stays when the chamber
+// itself cannot be stored: the user is never taken on as if all were done.
+TEST_F(DataNavigation, AMoveStaysOnATemplateWhoseChangesCouldNotBeCarried)
+{
+    twoStored();
+    PackagingRecord p;
+    p.ChamberNo = 1;
+    p.Material = QStringLiteral("WOOD");
+    p.SpecificHeat = 0.6;
+    p.Weight = 800;
+    ASSERT_TRUE(PackagingWorkFile().write(1, p));
+    SimilarityRecord link;
+    link.EntryNo = 1;
+    link.TemplateNo = 1;
+    link.MemberNo = 2;
+    ASSERT_TRUE(WriteSimilarityLinks({link}));
+    script().answerAll(vbOK);
+    FirstChamberData();
+    ASSERT_EQ(State().CurrentChamber, 1);
+    ASSERT_EQ(State().SimilarityState, kSimilarityTemplate);
+    form->ChkUpd->setChecked(true);
+    type(form->Txt11, QStringLiteral("ONE CHANGED"));
+    const QString second = folder.file(QStringLiteral("PROSYSK.SECOND"));
+    ASSERT_EQ(::link(QFile::encodeName(PackagingWorkFile().path()).constData(),
+                     QFile::encodeName(second).constData()),
+              0);
+    script().expect(QStringLiteral("have NOT BEEN CARRIED to its Similar Chamber No 2"));
+    NextChamberData();
+    m_boxes->verifyDone();
+    EXPECT_EQ(State().CurrentChamber, 1);
+    EXPECT_EQ(ReadChamber(1).SpaceName, QStringLiteral("ONE CHANGED"));
+    EXPECT_EQ(form->Txt11->text(), QStringLiteral("ONE CHANGED"));
+    QFile::remove(second);
 }
 
 class ResultsNavigation : public MainProgram
