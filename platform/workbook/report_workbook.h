@@ -68,8 +68,10 @@ public:
     bool renameSheet(const QString &from, const QString &to);
     bool deleteSheet(const QString &name);
 
-    // Saves the workbook as an .xlsx file, replacing `path` whole or not at all.
-    bool saveAs(const QString &path);
+    // Saves the workbook as an .xlsx file, replacing `path` whole or not at
+    // all; why it cannot, with the write's cause (Failed, with error(), when
+    // no workbook is open or an earlier call failed).
+    IoStatus saveAs(const QString &path);
 
     const Workbook &workbook() const { return m_book; }
     Workbook &workbook() { return m_book; }

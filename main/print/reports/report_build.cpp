@@ -168,9 +168,7 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
         return s;
     if (IoStatus s = PrepareSave(book, {QFileInfo(path).absolutePath()}, protectSheet, swept); !s)
         return s;
-    if (!book.saveAs(path))
-        return IoStatus::Fail(IoError::WriteFailed, book.error());
-    return {};
+    return book.saveAs(path);
 }
 
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,
