@@ -59,8 +59,10 @@ std::optional<AirTempsRecord> FindStartSurroundingsRecord()
     if (const auto own = air.readExisting(State().CurrentChamber); own && SurroundingsSet(*own))
         return own;
     // A chamber whose surroundings are not set yet starts from those of the
-    // last chamber that has them.
-    const QList<AirTempsRecord> all = air.readAll();
+    // last chamber that has them; with a file that cannot be read, from
+    // none (the dialog's own start).
+    const Result<QList<AirTempsRecord>> read = air.readRecords();
+    const QList<AirTempsRecord> all = read ? *read : QList<AirTempsRecord>();
     for (auto r = all.crbegin(); r != all.crend(); ++r)
         if (SurroundingsSet(*r))
             return *r;

@@ -32,6 +32,10 @@ public:
 
     bool ok() const { return m_error.isEmpty(); }
     const QString &error() const { return m_error; }
+    // Stops the work on the workbook for `why` (what its filling could not
+    // read), as a call that failed stops it: error() says it (the first
+    // failure only); false.
+    bool fail(const QString &why);
 
     bool activate(const QString &sheetName);
     int activeSheetIndex() const { return m_book.activeSheet(); }
@@ -77,7 +81,6 @@ public:
     Workbook &workbook() { return m_book; }
 
 private:
-    bool fail(const QString &why);
     bool ready();
     bool checkCell(int row, int col);
     Sheet &active() { return m_book.sheet(m_book.activeSheet()); }

@@ -6,6 +6,7 @@
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/modal.h"
+#include "tests/support/record_files.h"
 #include "tests/support/test_folder.h"
 
 #include <QFile>
@@ -456,9 +457,9 @@ TEST_F(SimilarChambers, PropagationOnAMemberOrFreeChamberChangesNothing)
         ChamberRecord rec = ReadChamber(2);
         rec.SpaceTemp = -30;
         State().ChamberRec = rec;
-        const QList<ChamberRecord> chambers = ChamberWorkFile().readAll();
+        const QList<ChamberRecord> chambers = test::RecordsOf(ChamberWorkFile());
         EXPECT_TRUE(PropagateTemplateChanges());
-        EXPECT_EQ(ChamberWorkFile().readAll(), chambers);
+        EXPECT_EQ(test::RecordsOf(ChamberWorkFile()), chambers);
     }
 }
 
