@@ -157,10 +157,8 @@ IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool 
     IoStatus told;
     QStringList done;
     for (const QString &folder : folders) {
-        if (!MakeReportsFolder(folder))
-            return IoStatus::Fail(IoError::WriteFailed,
-                                  QStringLiteral("The folder %1 cannot be created.")
-                                      .arg(QDir::toNativeSeparators(folder)));
+        if (IoStatus made = MakeReportsFolder(folder); !made)
+            return made;
         // A folder named twice (the workbook's and its PDF's) tells once.
         if (!done.contains(folder)) {
             done << folder;
