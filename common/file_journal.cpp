@@ -738,10 +738,10 @@ Result<QByteArray> ReadJournalBytes(const QString &journal, qint64 maximumSize)
 {
     Result<QByteArray> bytes = ReadOwnFile(journal, maximumSize);
     if (!bytes && bytes.error() != IoError::Missing)
-        // The message of the read begins with the journal's path.
-        return Result<QByteArray>::Fail(
-            bytes.error(), RefusedJournalText(journal, bytes.message().mid(journal.size() + 1)),
-            bytes.cause(), journal);
+        // Told as the journal's refusal, by the read's reason.
+        return Result<QByteArray>::Fail(bytes.error(),
+                                        RefusedJournalText(journal, bytes.status.reason),
+                                        bytes.cause(), journal);
     return bytes;
 }
 
