@@ -20,6 +20,17 @@ using namespace kv::commandstest;
 
 namespace {
 
+// 800 kg of wooden packaging for chamber `n`.
+PackagingRecord WoodPackaging(int n)
+{
+    PackagingRecord p;
+    p.ChamberNo = static_cast<int16_t>(n);
+    p.Material = QStringLiteral("WOOD");
+    p.SpecificHeat = 0.6;
+    p.Weight = 800;
+    return p;
+}
+
 class DataNavigation : public MainProgram
 {
 protected:
@@ -383,12 +394,7 @@ TEST_F(DataNavigation, GoToCancelledKeepsTheChamberStored)
 TEST_F(DataNavigation, AMoveStaysOnATemplateWhoseChangesCouldNotBeCarried)
 {
     twoStored();
-    PackagingRecord p;
-    p.ChamberNo = 1;
-    p.Material = QStringLiteral("WOOD");
-    p.SpecificHeat = 0.6;
-    p.Weight = 800;
-    ASSERT_TRUE(PackagingWorkFile().write(1, p));
+    ASSERT_TRUE(PackagingWorkFile().write(1, WoodPackaging(1)));
     SimilarityRecord link;
     link.EntryNo = 1;
     link.TemplateNo = 1;
@@ -422,12 +428,7 @@ protected:
         enterChambers({fruitStore(QStringLiteral("ONE")), fruitStore(QStringLiteral("TWO")),
                        freezer(QStringLiteral("THREE"))});
         // Chamber 2 has packaging.
-        PackagingRecord p;
-        p.ChamberNo = 2;
-        p.Material = QStringLiteral("WOOD");
-        p.SpecificHeat = 0.6;
-        p.Weight = 800;
-        ASSERT_TRUE(PackagingWorkFile().write(2, p));
+        ASSERT_TRUE(PackagingWorkFile().write(2, WoodPackaging(2)));
         script();
         LastChamberData();
         CalculateAllChambers();
