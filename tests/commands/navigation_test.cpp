@@ -1,4 +1,5 @@
 #include "common/number_text.h"
+#include "common/program_folder.h"
 #include "main/calc/chamber_totals.h"
 #include "main/calc/results_file.h"
 #include "main/dialogs/frm_goto.h"
@@ -9,6 +10,7 @@
 #include "tests/commands/commands_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolBar>
@@ -389,9 +391,10 @@ TEST_F(DataNavigation, GoToCancelledKeepsTheChamberStored)
 
 // A template whose changes cannot be carried to its similar chamber (here
 // the packaging file has a second name, which no write goes through) is
-// told, and the move stays on the template, as it stays when the chamber
-// itself cannot be stored: the user is never taken on as if all were done.
-TEST_F(DataNavigation, AMoveStaysOnATemplateWhoseChangesCouldNotBeCarried)
+// told, and the command stays on the template, as it stays when the chamber
+// itself cannot be stored: a move does not move, a calculation does not
+// calculate the study as if all were done.
+TEST_F(DataNavigation, ACommandStaysOnATemplateWhoseChangesCouldNotBeCarried)
 {
     twoStored();
     ASSERT_TRUE(PackagingWorkFile().write(1, WoodPackaging(1)));
@@ -404,18 +407,28 @@ TEST_F(DataNavigation, AMoveStaysOnATemplateWhoseChangesCouldNotBeCarried)
     FirstChamberData();
     ASSERT_EQ(State().CurrentChamber, 1);
     ASSERT_EQ(State().SimilarityState, kSimilarityTemplate);
-    form->ChkUpd->setChecked(true);
-    type(form->Txt11, QStringLiteral("ONE CHANGED"));
     const QString second = folder.file(QStringLiteral("PROSYSK.SECOND"));
     ASSERT_EQ(::link(QFile::encodeName(PackagingWorkFile().path()).constData(),
                      QFile::encodeName(second).constData()),
               0);
-    script().expect(QStringLiteral("have NOT BEEN CARRIED to its Similar Chamber No 2"));
-    NextChamberData();
-    m_boxes->verifyDone();
-    EXPECT_EQ(State().CurrentChamber, 1);
-    EXPECT_EQ(ReadChamber(1).SpaceName, QStringLiteral("ONE CHANGED"));
-    EXPECT_EQ(form->Txt11->text(), QStringLiteral("ONE CHANGED"));
+    const struct
+    {
+        const char *what;
+        void (*command)();
+    } commands[] = {{"next", &NextChamberData}, {"calculate", &CalculateAllChambers}};
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("ONE BEFORE ") + QString::fromLatin1(c.what);
+        form->ChkUpd->setChecked(true);
+        type(form->Txt11, name);
+        script().expect(QStringLiteral("have NOT BEEN CARRIED to its Similar Chamber No 2"));
+        c.command();
+        m_boxes->verifyDone();
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_EQ(ReadChamber(1).SpaceName, name);
+        EXPECT_EQ(form->Txt11->text(), name);
+        EXPECT_FALSE(QFileInfo::exists(ProgramFile(kResultsFileName)));
+    }
     QFile::remove(second);
 }
 
