@@ -134,10 +134,11 @@ bool Build(kv::ReportKind kind, kv::xl::ReportWorkbook &book)
     kv::Sheet24Input sheet;
     if (kind == kv::ReportKind::Sheet24)
         sheet = kv::Sheet24StartValues(kv::ReadChamber(1));
-    const kv::ReportInput in = kind == kv::ReportKind::Sheet24
-                                   ? kv::ReportInput{}
-                                   : kv::ReadStudyInput(QStringLiteral("PROJECT MANAGER"), units);
-    return kv::FillReport(kind, book, in, sheet);
+    const kv::Result<kv::ReportInput> in =
+        kind == kv::ReportKind::Sheet24
+            ? kv::Result<kv::ReportInput>::Of({})
+            : kv::ReadStudyInput(QStringLiteral("PROJECT MANAGER"), units);
+    return in && kv::FillReport(kind, book, *in, sheet);
 }
 
 void BM_BuildReport(benchmark::State &state)

@@ -166,8 +166,10 @@ kv::xl::Workbook buildReport(const QString &folder, kv::ReportKind kind)
     kv::xl::ReportWorkbook book;
     if (kv::OpenReportTemplate(kind, kv::TemplatePassword(), book) != kv::TemplateProblem::None)
         Fail(QStringLiteral("no template: %1").arg(book.error()));
-    const kv::ReportInput chambers = kv::ReadStudyInput(kv::ReportManagerName(), flags);
-    if (!kv::FillReport(kind, book, chambers, kv::Sheet24Input{}) || !protectEverySheet(book))
+    const kv::Result<kv::ReportInput> chambers = kv::ReadStudyInput(kv::ReportManagerName(), flags);
+    if (!chambers)
+        Fail(QStringLiteral("the study cannot be read: %1").arg(chambers.message()));
+    if (!kv::FillReport(kind, book, *chambers, kv::Sheet24Input{}) || !protectEverySheet(book))
         Fail(QStringLiteral("the report was not built: %1").arg(book.error()));
     return book.workbook();
 }

@@ -226,37 +226,46 @@ namespace {
 // Whether a read follows a link in the file's place.
 enum class ReadLinks { Followed, Refused };
 
-QString LargerThanOursText(const QString &path, qint64 size, qint64 maximumSize)
+// Why a file is refused by the read step, without its name: a failure of
+// the step names the file first, then this (the status's reason).
+QString LargerThanOursReason(qint64 size, qint64 maximumSize)
 {
-    return QStringLiteral("%1 is damaged: it holds %2 bytes, more than any of ours (%3)")
-        .arg(path)
+    return QStringLiteral("is damaged: it holds %1 bytes, more than any of ours (%2)")
         .arg(size)
         .arg(maximumSize);
 }
 
-QString GrownLargerThanOursText(const QString &path, qint64 maximumSize)
+QString GrownLargerThanOursReason(qint64 maximumSize)
 {
-    return QStringLiteral("%1 is damaged: it holds more than %2 bytes, more than any of ours")
-        .arg(path)
+    return QStringLiteral("is damaged: it holds more than %1 bytes, more than any of ours")
         .arg(maximumSize);
 }
 
-QString CannotBeReadText(const QString &path, const QString &why)
+QString CannotBeReadReason(const QString &why)
 {
-    return QStringLiteral("%1 cannot be read: %2").arg(path, why);
+    return QStringLiteral("cannot be read: %1").arg(why);
 }
 
-// What stands at `path` when it is no plain file: a folder, a link (when
-// links are refused) or anything else (a pipe, a device, a socket).
-QString NotAPlainFileText(const QString &path, mode_t mode)
+// What stands in the file's place when it is no plain file: a folder, a link
+// (when links are refused) or anything else (a pipe, a device, a socket).
+QString NotAPlainFileReason(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return QStringLiteral("%1 is a folder, not a file").arg(path);
+        return QStringLiteral("is a folder, not a file");
     if (S_ISLNK(mode))
-        return QStringLiteral("%1 is a link to another file, which is not followed").arg(path);
+        return QStringLiteral("is a link to another file, which is not followed");
     if (S_ISFIFO(mode))
-        return QStringLiteral("%1 is not a plain file (a pipe), and is not read").arg(path);
-    return QStringLiteral("%1 is not a plain file, and is not read").arg(path);
+        return QStringLiteral("is not a plain file (a pipe), and is not read");
+    return QStringLiteral("is not a plain file, and is not read");
+}
+
+// A failure of the read step of `path`: the message names the file, then
+// `why`, which is its reason.
+IoStatus ReadFailure(IoError e, const QString &path, const QString &why, IoCause cause)
+{
+    IoStatus s = IoStatus::Fail(e, path + QLatin1Char(' ') + why, cause, path);
+    s.reason = why;
+    return s;
 }
 
 // The one step every read of a file goes through: `path` opened for
@@ -280,16 +289,18 @@ Result<int> OpenForReading(const QString &path, ReadLinks links, qint64 maximumS
         if (errno == ENOENT || errno == ENOTDIR) {
             struct stat link;
             if (follow && ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode))
-                return R::Fail(
-                    IoError::Missing,
-                    QStringLiteral("%1 is a link to a file that does not exist").arg(path));
-            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+                return R::Fail(ReadFailure(
+                    IoError::Missing, path,
+                    QStringLiteral("is a link to a file that does not exist"), IoCause::Absent));
+            return R::Fail(ReadFailure(IoError::Missing, path, QStringLiteral("does not exist"),
+                                       IoCause::Absent));
         }
-        return R::Fail(IoError::Unreadable, CannotBeReadText(path, SystemError()));
+        return R::Fail(ReadFailure(IoError::Unreadable, path, CannotBeReadReason(SystemError()),
+                                   IoCause::InputOutput));
     }
     if (!S_ISREG(st->st_mode))
-        return R::Fail(IoError::Unreadable, NotAPlainFileText(path, st->st_mode),
-                       S_ISLNK(st->st_mode) ? IoCause::Link : IoCause::NotPlainFile, path);
+        return R::Fail(ReadFailure(IoError::Unreadable, path, NotAPlainFileReason(st->st_mode),
+                                   S_ISLNK(st->st_mode) ? IoCause::Link : IoCause::NotPlainFile));
     if (const ReadCheckedHook &hook = CheckedHook())
         hook(path);
     const int fd =
@@ -297,25 +308,24 @@ Result<int> OpenForReading(const QString &path, ReadLinks links, qint64 maximumS
     CountFileWork(1, 0, 0);
     if (fd < 0) {
         if (errno == ENOENT)
-            return R::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+            return R::Fail(ReadFailure(IoError::Missing, path, QStringLiteral("does not exist"),
+                                       IoCause::Absent));
         if (errno == ELOOP && !follow)
-            return R::Fail(IoError::Unreadable, NotAPlainFileText(path, S_IFLNK), IoCause::Link,
-                           path);
-        return R::Fail(IoError::Unreadable, CannotBeReadText(path, SystemError()),
-                       IoCause::InputOutput, path);
+            return R::Fail(ReadFailure(IoError::Unreadable, path, NotAPlainFileReason(S_IFLNK),
+                                       IoCause::Link));
+        return R::Fail(ReadFailure(IoError::Unreadable, path, CannotBeReadReason(SystemError()),
+                                   IoCause::InputOutput));
     }
     const auto fail = [fd, &path](IoError e, const QString &why, IoCause cause) {
         ::close(fd);
-        return R::Fail(e, why, cause, path);
+        return R::Fail(ReadFailure(e, path, why, cause));
     };
     if (::fstat(fd, st) != 0)
-        return fail(IoError::Unreadable, CannotBeReadText(path, SystemError()),
-                    IoCause::InputOutput);
+        return fail(IoError::Unreadable, CannotBeReadReason(SystemError()), IoCause::InputOutput);
     if (!S_ISREG(st->st_mode))
-        return fail(IoError::Unreadable, NotAPlainFileText(path, st->st_mode),
-                    IoCause::NotPlainFile);
+        return fail(IoError::Unreadable, NotAPlainFileReason(st->st_mode), IoCause::NotPlainFile);
     if (st->st_size > maximumSize)
-        return fail(IoError::Damaged, LargerThanOursText(path, st->st_size, maximumSize),
+        return fail(IoError::Damaged, LargerThanOursReason(st->st_size, maximumSize),
                     IoCause::TooLarge);
     return R::Of(fd);
 }
@@ -337,8 +347,8 @@ Result<QByteArray> ReadWhole(const QString &path, ReadLinks links, qint64 minimu
     for (;;) {
         if (got > maximumSize) { // the file has grown since, too far
             ::close(fd);
-            return R::Fail(IoError::Damaged, GrownLargerThanOursText(path, maximumSize),
-                           IoCause::TooLarge, path);
+            return R::Fail(ReadFailure(IoError::Damaged, path,
+                                       GrownLargerThanOursReason(maximumSize), IoCause::TooLarge));
         }
         if (got == bytes.size()) // the file has grown since
             bytes.resize(static_cast<qsizetype>(
@@ -349,8 +359,8 @@ Result<QByteArray> ReadWhole(const QString &path, ReadLinks links, qint64 minimu
         if (n < 0) {
             const QString why = SystemError();
             ::close(fd);
-            return R::Fail(IoError::Unreadable, CannotBeReadText(path, why), IoCause::InputOutput,
-                           path);
+            return R::Fail(ReadFailure(IoError::Unreadable, path, CannotBeReadReason(why),
+                                       IoCause::InputOutput));
         }
         if (n == 0)
             break;
@@ -360,10 +370,10 @@ Result<QByteArray> ReadWhole(const QString &path, ReadLinks links, qint64 minimu
     ::close(fd);
     bytes.resize(got);
     if (bytes.size() < minimumSize)
-        return R::Fail(IoError::Short, QStringLiteral("%1 is too short (%2 bytes, %3 needed)")
-                                           .arg(path)
-                                           .arg(bytes.size())
-                                           .arg(minimumSize));
+        return R::Fail(ReadFailure(
+            IoError::Short, path,
+            QStringLiteral("is too short (%1 bytes, %2 needed)").arg(bytes.size()).arg(minimumSize),
+            IoCause::Damaged));
     return R::Of(std::move(bytes));
 }
 
@@ -427,12 +437,11 @@ IoStatus FileReader::read(qint64 offset, qsizetype length, QByteArray &into) con
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return IoStatus::Fail(
-                IoError::Unreadable,
-                QStringLiteral("%1 cannot be read: %2").arg(m_path, SystemError()));
+            return ReadFailure(IoError::Unreadable, m_path, CannotBeReadReason(SystemError()),
+                               IoCause::InputOutput);
         if (n == 0)
-            return IoStatus::Fail(IoError::Short,
-                                  QStringLiteral("%1 was shortened while it was read").arg(m_path));
+            return ReadFailure(IoError::Short, m_path,
+                               QStringLiteral("was shortened while it was read"), IoCause::Damaged);
         got += n;
         CountFileWork(0, n, 0);
     }

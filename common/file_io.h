@@ -35,6 +35,9 @@ enum class IoCause {
     TooLarge,      // larger than any file of its kind
     JournalStays,  // a journal that could not be carried out stays (see JournalNote)
     InputOutput,   // the system refused a read or a write (space, permission, ...)
+    Absent,        // nothing of that name (or a link to nothing), no record of that number
+    Damaged,       // a file (or a set) of ours that is not what it must be (a journal that
+                   // is not one, a file shorter than it must be or shortened as it is read)
 };
 
 // A journal that a recovery or a sweep came upon (or a folder it could not

@@ -606,7 +606,8 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
     const QString journalName = NameOf(journal);
     const auto damaged = [&] {
         return R::Fail(IoError::Unreadable,
-                       RefusedJournalText(journal, QStringLiteral("is damaged")));
+                       RefusedJournalText(journal, QStringLiteral("is damaged")), IoCause::Damaged,
+                       journal);
     };
     const QList<QByteArray> rows = bytes.split('\n');
     if (rows.size() < 2)
@@ -625,7 +626,8 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
             return R::Fail(IoError::Damaged,
                            RefusedJournalText(journal, QStringLiteral("is headed as the journal of "
                                                                       "another kind of set (%1)")
-                                                           .arg(Shown(QString::fromLatin1(word)))));
+                                                           .arg(Shown(QString::fromLatin1(word)))),
+                           IoCause::Damaged, journal);
     }
     Journal j;
     j.identified = identified;
@@ -697,7 +699,8 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
         return R::Fail(IoError::Damaged,
                        RefusedJournalText(journal, QStringLiteral("names %1, which is not in its "
                                                                   "own folder")
-                                                       .arg(Shown(outside))));
+                                                       .arg(Shown(outside))),
+                       IoCause::Damaged, journal);
     QString why;
     if (headed) {
         j.kind = *headed;
@@ -709,7 +712,8 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
     // A journal planted in a folder of ours (a shared program folder, a
     // copied studies folder) must not reach any file but its set's.
     if (!why.isEmpty())
-        return R::Fail(IoError::Damaged, RefusedJournalText(journal, why));
+        return R::Fail(IoError::Damaged, RefusedJournalText(journal, why), IoCause::Damaged,
+                       journal);
     return R::Of(j);
 }
 
@@ -717,9 +721,10 @@ Result<QByteArray> ReadJournalBytes(const QString &journal, qint64 maximumSize)
 {
     Result<QByteArray> bytes = ReadOwnFile(journal, maximumSize);
     if (!bytes && bytes.error() != IoError::Missing)
-        // The message of the read begins with the journal's path.
-        return Result<QByteArray>::Fail(
-            bytes.error(), RefusedJournalText(journal, bytes.message().mid(journal.size() + 1)));
+        // Told as the journal's refusal, by the read's reason.
+        return Result<QByteArray>::Fail(bytes.error(),
+                                        RefusedJournalText(journal, bytes.status.reason),
+                                        bytes.cause(), journal);
     return bytes;
 }
 

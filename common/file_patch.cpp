@@ -95,33 +95,39 @@ IoStatus WriteAt(const QString &path, qint64 offset, const QByteArray &bytes,
         if (size)
             *size = -1;
         if (errno == ENOENT)
-            return IoStatus::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+            return IoStatus::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path),
+                                  IoCause::Absent, path);
         // A link in the file's place is never written through.
         if (errno == ELOOP)
             return IoStatus::Fail(IoError::WriteFailed,
                                   QStringLiteral("cannot write %1: it is a link to another file, "
                                                  "which is not written through")
-                                      .arg(path));
+                                      .arg(path),
+                                  IoCause::Link, path);
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot write %1: %2").arg(path, SystemError()));
+                              QStringLiteral("cannot write %1: %2").arg(path, SystemError()),
+                              IoCause::InputOutput, path);
     }
-    const auto fail = [&](IoError e, const QString &why) {
+    const auto fail = [&](IoError e, const QString &why, IoCause cause) {
         ::close(fd);
-        return IoStatus::Fail(e, QStringLiteral("cannot write %1: %2").arg(path, why));
+        return IoStatus::Fail(e, QStringLiteral("cannot write %1: %2").arg(path, why), cause, path);
     };
     struct stat st;
     if (::fstat(fd, &st) != 0)
-        return fail(IoError::WriteFailed, SystemError());
+        return fail(IoError::WriteFailed, SystemError(), IoCause::InputOutput);
     if (!S_ISREG(st.st_mode))
-        return fail(IoError::WriteFailed, QStringLiteral("not a plain file"));
+        return fail(IoError::WriteFailed, QStringLiteral("not a plain file"),
+                    IoCause::NotPlainFile);
     if (st.st_nlink > 1) {
         ::close(fd);
-        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(path));
+        return IoStatus::Fail(IoError::WriteFailed, HasAnotherNameText(path), IoCause::SecondName,
+                              path);
     }
     if (size)
         *size = st.st_size;
     if (!HoldsBytes(st.st_size, offset, bytes.size()) || (wantedSize && *wantedSize != st.st_size))
-        return fail(IoError::Short, QStringLiteral("it is not the file to be changed"));
+        return fail(IoError::Short, QStringLiteral("it is not the file to be changed"),
+                    IoCause::Absent);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd, bytes.constData() + done,
@@ -129,17 +135,18 @@ IoStatus WriteAt(const QString &path, qint64 offset, const QByteArray &bytes,
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return fail(IoError::WriteFailed, SystemError());
+            return fail(IoError::WriteFailed, SystemError(), IoCause::InputOutput);
         done += n;
         CountFileWork(0, 0, n);
     }
     Step("patched");
     if (::fdatasync(fd) != 0)
-        return fail(IoError::WriteFailed, SystemError());
+        return fail(IoError::WriteFailed, SystemError(), IoCause::InputOutput);
     Step("patch synced");
     if (::close(fd) != 0)
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot write %1: %2").arg(path, SystemError()));
+                              QStringLiteral("cannot write %1: %2").arg(path, SystemError()),
+                              IoCause::InputOutput, path);
     return {};
 }
 
@@ -171,14 +178,15 @@ IoStatus RecoverPatchJournal(const QString &journalPath, const QString &path)
     const QString journal = Absolute(journalPath);
     // Another user's journal is not this user's to carry out.
     if (const QString why = NotThisUsersFile(journal); !why.isEmpty())
-        return IoStatus::Fail(IoError::Damaged, RefusedJournalText(journal, why));
+        return IoStatus::Fail(IoError::Damaged, RefusedJournalText(journal, why),
+                              IoCause::AnotherUsers, journal);
     // Nor is the working files' while a main program holds their folder.
     const QList<SetKind> kinds = KindsNamed(QFileInfo(journal).fileName());
     if (!kinds.isEmpty() && OfWorkingFiles(kinds.first()))
         if (const QString why = WorkingFilesHeldElsewhere(QFileInfo(journal).absolutePath());
             !why.isEmpty())
-            return IoStatus::Fail(IoError::Failed,
-                                  QStringLiteral("%1 %2").arg(Shown(journal), why));
+            return IoStatus::Fail(IoError::Failed, QStringLiteral("%1 %2").arg(Shown(journal), why),
+                                  IoCause::HeldByAnother, journal);
     const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxPatchJournalSize);
     if (!bytes)
         return bytes.error() == IoError::Missing ? IoStatus() : bytes.status;
@@ -187,7 +195,8 @@ IoStatus RecoverPatchJournal(const QString &journalPath, const QString &path)
     // Ours are replaced whole: one not in our form was never ours.
     if (!r)
         return IoStatus::Fail(IoError::Damaged,
-                              RefusedJournalText(journal, QStringLiteral("is damaged")));
+                              RefusedJournalText(journal, QStringLiteral("is damaged")),
+                              IoCause::Damaged, journal);
     // A journal is kept for one file, named in its own folder: one that
     // names another (planted by someone else in a shared folder) is carried
     // out in no part.
@@ -198,20 +207,23 @@ IoStatus RecoverPatchJournal(const QString &journalPath, const QString &path)
             IoError::Damaged,
             RefusedJournalText(journal, QStringLiteral("names %1, which is not the file it is "
                                                        "kept for (%2)")
-                                            .arg(Shown(r->name), target)));
+                                            .arg(Shown(r->name), target)),
+            IoCause::Damaged, journal);
     // Another user's file, where each user may change only his own, is not
     // this user's to write into, root's recovery included.
     if (const QString why = NotThisUsersFile(target); !why.isEmpty())
         return IoStatus::Fail(
             IoError::Damaged,
             RefusedJournalText(journal,
-                               QStringLiteral("names %1, which %2").arg(Shown(r->name), why)));
+                               QStringLiteral("names %1, which %2").arg(Shown(r->name), why)),
+            IoCause::AnotherUsers, target);
     const IoStatus written = WriteAt(target, r->offset, r->bytes, r->size);
     // A file that is gone or has been replaced since is not the one the
     // journal was for. One that cannot be written stays to be written by a
     // later start, which the journal is kept for.
     if (!written && written.error != IoError::Short && written.error != IoError::Missing)
-        return IoStatus::Fail(written.error, NotCarriedOutText(journal, written.message));
+        return IoStatus::Fail(written.error, NotCarriedOutText(journal, written.message),
+                              written.cause, written.path);
     RemovePatchJournal(journal);
     return {};
 }
@@ -226,7 +238,8 @@ IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
                               QStringLiteral("cannot write %1: a change of %2 bytes is too large "
                                              "to be made in place")
                                   .arg(path)
-                                  .arg(bytes.size()));
+                                  .arg(bytes.size()),
+                              IoCause::TooLarge, path);
     // The folder is held while the patch runs, so that the sweep of another
     // program's start does not finish it meanwhile.
     const QString journal = Absolute(journalPath);
@@ -238,7 +251,8 @@ IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
         return s;
     struct stat st;
     if (::lstat(Native(path).constData(), &st) != 0)
-        return IoStatus::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path));
+        return IoStatus::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path),
+                              IoCause::Absent, path);
     if (S_ISLNK(st.st_mode))
         return IoStatus::Fail(IoError::WriteFailed,
                               QStringLiteral("cannot write %1: it is a link to another file, "
@@ -254,7 +268,8 @@ IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
                               path);
     if (!HoldsBytes(st.st_size, offset, bytes.size()))
         return IoStatus::Fail(IoError::Short,
-                              QStringLiteral("%1 is too short to be changed").arg(path));
+                              QStringLiteral("%1 is too short to be changed").arg(path),
+                              IoCause::Damaged, path);
     if (IoStatus s = ReplaceKeptFile(journal, PatchJournal(path, st.st_size, offset, bytes)); !s)
         return s;
     const IoStatus written = WriteAt(path, offset, bytes, st.st_size);
@@ -266,7 +281,8 @@ IoStatus PatchFile(const QString &path, qint64 offset, const QByteArray &bytes,
             RemovePatchJournal(journal);
             return written;
         }
-        return IoStatus::Fail(written.error, NotCarriedOutText(journal, written.message));
+        return IoStatus::Fail(written.error, NotCarriedOutText(journal, written.message),
+                              written.cause, written.path);
     }
     RemovePatchJournal(journal);
     return {};

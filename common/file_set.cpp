@@ -179,17 +179,20 @@ IoStatus WritePrepareRecord(const QString &path, const Journal &j)
 constexpr qint64 kMemberCopyMaximum = qint64(2) * 1024 * 1024 * 1024;
 
 // Keeps the old target beside it until the set is done: a hard link where the
-// file system has them, else a copy.
-bool MakeBackup(const QString &target, const QString &backup)
+// file system has them, else a copy. Why it cannot be kept: the read's or
+// the write's failure.
+IoStatus MakeBackup(const QString &target, const QString &backup)
 {
     RemoveEntry(backup);
     if (::link(Native(target).constData(), Native(backup).constData()) != 0) {
         const Result<QByteArray> old = ReadFileBytesAtMost(target, kMemberCopyMaximum);
-        if (!old || !WriteNewFile(backup, *old))
-            return false;
+        if (!old)
+            return old.status;
+        if (IoStatus s = WriteNewFile(backup, *old); !s)
+            return s;
     }
     Step("backed up");
-    return true;
+    return {};
 }
 
 enum class FolderSync { Now, Later };
@@ -239,7 +242,8 @@ IoStatus RollBack(const QString &folder, const Journal &j)
                 else if (result)
                     result = IoStatus::Fail(
                         IoError::WriteFailed,
-                        QStringLiteral("cannot put %1 back: %2").arg(target, SystemError()));
+                        QStringLiteral("cannot put %1 back: %2").arg(target, SystemError()),
+                        IoCause::InputOutput, target);
             }
         } else if (!l.staging.isEmpty() && !Exists(At(folder, l.staging)) && !IsFolder(target)) {
             RemoveEntry(target); // new with this set, and renamed in already
@@ -262,7 +266,8 @@ IoStatus Undo(const QString &journal, Journal j, const IoStatus &why)
         return why; // the committed journal stays: the next recovery retries
     Step("undoing");
     if (IoStatus s = RollBack(FolderOf(journal), j); !s)
-        return IoStatus::Fail(why.error, why.message + QStringLiteral("; ") + s.message);
+        return IoStatus::Fail(why.error, why.message + QStringLiteral("; ") + s.message, why.cause,
+                              why.path);
     DropJournal(journal);
     return why;
 }
@@ -281,7 +286,8 @@ IoStatus RollForward(const QString &journal, const Journal &j)
                 return Undo(journal, j,
                             IoStatus::Fail(
                                 IoError::WriteFailed,
-                                QStringLiteral("cannot remove %1: %2").arg(target, SystemError())));
+                                QStringLiteral("cannot remove %1: %2").arg(target, SystemError()),
+                                IoCause::InputOutput, target));
             Step("removed");
             continue;
         }
@@ -292,7 +298,8 @@ IoStatus RollForward(const QString &journal, const Journal &j)
             return Undo(
                 journal, j,
                 IoStatus::Fail(IoError::WriteFailed,
-                               QStringLiteral("cannot replace %1: %2").arg(target, SystemError())));
+                               QStringLiteral("cannot replace %1: %2").arg(target, SystemError()),
+                               IoCause::InputOutput, target));
         Step("renamed");
     }
     SyncFolderOf(journal);
@@ -320,15 +327,16 @@ IoStatus RecoverSet(const QString &journal, JournalRead *read)
     // A journal that is another user's is not this user's to carry out, nor
     // is its staging file his to remove.
     if (const QString why = NotThisUsersFile(journal); !why.isEmpty())
-        return IoStatus::Fail(IoError::Damaged, RefusedJournalText(journal, why));
+        return IoStatus::Fail(IoError::Damaged, RefusedJournalText(journal, why),
+                              IoCause::AnotherUsers, journal);
     // The working files are the main program's that holds their folder:
     // none of their journals is another program's to carry out, undo or
     // remove meanwhile.
     if (const QList<SetKind> kinds = KindsNamed(NameOf(journal));
         !kinds.isEmpty() && OfWorkingFiles(kinds.first()) && Exists(journal))
         if (const QString why = WorkingFilesHeldElsewhere(FolderOf(journal)); !why.isEmpty())
-            return IoStatus::Fail(IoError::Failed,
-                                  QStringLiteral("%1 %2").arg(Shown(journal), why));
+            return IoStatus::Fail(IoError::Failed, QStringLiteral("%1 %2").arg(Shown(journal), why),
+                                  IoCause::HeldByAnother, journal);
     if (NotThisUsersFile(StagingPath(journal)).isEmpty())
         RemoveUnheldStagingFile(StagingPath(journal)); // a journal that was being written
     if (!Exists(journal))
@@ -365,7 +373,8 @@ IoStatus RecoverSet(const QString &journal, JournalRead *read)
                     return IoStatus::Fail(
                         IoError::Damaged,
                         RefusedJournalText(
-                            journal, QStringLiteral("names %1, which %2").arg(Shown(name), why)));
+                            journal, QStringLiteral("names %1, which %2").arg(Shown(name), why)),
+                        IoCause::AnotherUsers, At(folder, name));
     // What a committed set or its undo renames into a member's place is a
     // file of ours: a pipe, a device, a folder or a link of that name (planted,
     // or put there since) would take the member's place.
@@ -375,9 +384,10 @@ IoStatus RecoverSet(const QString &journal, JournalRead *read)
                 if (!name.isEmpty() && Exists(At(folder, name)) && !IsPlainFile(At(folder, name)))
                     return IoStatus::Fail(
                         IoError::Damaged,
-                        RefusedJournalText(journal,
-                                           QStringLiteral("names %1, which is not a plain file")
-                                               .arg(Shown(name))));
+                        RefusedJournalText(
+                            journal,
+                            QStringLiteral("names %1, which is not a plain file").arg(Shown(name))),
+                        IoCause::NotPlainFile, At(folder, name));
     // A set acts only on the files it was written beside: one of them
     // changed since (another study's, written after the set was cut short)
     // keeps the journal, and every file beside it, as they are.
@@ -390,22 +400,26 @@ IoStatus RecoverSet(const QString &journal, JournalRead *read)
         if (const QString why = DropJournal(journal); !why.isEmpty())
             return IoStatus::Fail(
                 IoError::WriteFailed,
-                NotCarriedOutText(journal, QStringLiteral("it cannot be removed (%1)").arg(why)));
+                NotCarriedOutText(journal, QStringLiteral("it cannot be removed (%1)").arg(why)),
+                IoCause::InputOutput, journal);
         return {};
     case Phase::Committed:
         // A rename that fails now undoes the set, which is whole again, and
         // is told: the change it kept is not there.
         if (IoStatus s = RollForward(journal, *j); !s)
-            return IoStatus::Fail(s.error, Exists(journal) ? UnfinishedText(journal, s.message)
-                                                           : UndoneText(journal, s.message));
+            return IoStatus::Fail(s.error,
+                                  Exists(journal) ? UnfinishedText(journal, s.message)
+                                                  : UndoneText(journal, s.message),
+                                  s.cause, s.path);
         return {IoError::None, CarriedOutText(journal, what, false)};
     case Phase::Undoing:
         if (IoStatus s = RollBack(folder, *j); !s)
-            return IoStatus::Fail(s.error, UnfinishedText(journal, s.message));
+            return IoStatus::Fail(s.error, UnfinishedText(journal, s.message), s.cause, s.path);
         if (const QString why = DropJournal(journal); !why.isEmpty())
             return IoStatus::Fail(
                 IoError::WriteFailed,
-                NotCarriedOutText(journal, QStringLiteral("it cannot be removed (%1)").arg(why)));
+                NotCarriedOutText(journal, QStringLiteral("it cannot be removed (%1)").arg(why)),
+                IoCause::InputOutput, journal);
         return {IoError::None, CarriedOutText(journal, what, true)};
     }
     return {};
@@ -456,7 +470,8 @@ IoStatus FileSet::commit()
     const QString journalName = NameOf(journal);
     const auto refused = [&](const QString &why) {
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot save the set of %1: it %2").arg(journal, why));
+                              QStringLiteral("cannot save the set of %1: it %2").arg(journal, why),
+                              IoCause::Damaged, journal);
     };
 
     // The journal names its files by name: each lies in its folder, and is
@@ -536,10 +551,10 @@ IoStatus FileSet::commit()
         Journal::Line &l = j.lines[i];
         if (Exists(e.target)) {
             l.old = IdOf(e.target);
-            if (!MakeBackup(e.target, At(folder, l.backup)))
-                return abandon(
-                    IoStatus::Fail(IoError::WriteFailed,
-                                   QStringLiteral("cannot keep a copy of %1").arg(e.target)));
+            if (const IoStatus kept = MakeBackup(e.target, At(folder, l.backup)); !kept)
+                return abandon(IoStatus::Fail(
+                    IoError::WriteFailed, QStringLiteral("cannot keep a copy of %1").arg(e.target),
+                    kept.cause == IoCause::None ? IoCause::InputOutput : kept.cause, e.target));
             l.backedUp = true;
             l.kept = IdOf(At(folder, l.backup));
         }

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -107,16 +108,24 @@ int GetFileTimes(const QString &path, QDateTime &created, QDateTime &accessed, Q
     return 0;
 }
 
-int SetFileModifiedTime(const QString &path, const QDateTime &when, bool local)
+namespace {
+
+// The last-write time of `path` set to `when`, or why it cannot be.
+IoStatus SetModifiedTime(const QString &path, const QDateTime &when, bool local)
 {
-    if (!when.isValid())
-        return -1;
-    const QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
-        return -1;
-    const QDateTime t = Naive(when, local ? Qt::LocalTime : Qt::UTC);
+    const QDateTime t = when.isValid() ? Naive(when, local ? Qt::LocalTime : Qt::UTC) : when;
     if (!t.isValid())
-        return -1;
+        return IoStatus::Fail(IoError::Failed,
+                              QStringLiteral("%1: the time to set is no time").arg(path));
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return IoStatus::Fail(IoError::Missing, QStringLiteral("%1 does not exist").arg(path),
+                              IoCause::Absent, path);
+    if (!fi.isFile())
+        return IoStatus::Fail(
+            IoError::WriteFailed,
+            QStringLiteral("%1 cannot be changed: it is not a plain file").arg(path),
+            IoCause::NotPlainFile, path);
     const qint64 secs = t.toSecsSinceEpoch();
     struct timespec times[2];
     times[0].tv_sec = 0;
@@ -125,8 +134,18 @@ int SetFileModifiedTime(const QString &path, const QDateTime &when, bool local)
     times[1].tv_nsec = 0;
     const QByteArray native = QFile::encodeName(path);
     if (::utimensat(AT_FDCWD, native.constData(), times, 0) != 0)
-        return -1;
-    return 0;
+        return IoStatus::Fail(IoError::WriteFailed,
+                              QStringLiteral("%1 cannot be changed: %2")
+                                  .arg(path, QString::fromLocal8Bit(std::strerror(errno))),
+                              IoCause::InputOutput, path);
+    return {};
+}
+
+} // namespace
+
+int SetFileModifiedTime(const QString &path, const QDateTime &when, bool local)
+{
+    return SetModifiedTime(path, when, local) ? 0 : -1;
 }
 
 QString GreekMonthAbbreviation(int month)
@@ -190,12 +209,15 @@ bool FileDateTimeText(const QString &path, QString &dateText, QString &timeText)
     return true;
 }
 
-bool SetFileDateTimeFromText(const QString &path, const QString &dateText, const QString &timeText)
+IoStatus SetFileDateTimeFromText(const QString &path, const QString &dateText,
+                                 const QString &timeText)
 {
     const QDateTime when = DateTimeFromTexts(dateText, timeText);
     if (!when.isValid())
-        return false;
-    return SetFileModifiedTime(path, when, true) == 0;
+        return IoStatus::Fail(
+            IoError::Failed,
+            QStringLiteral("%1: \"%2 %3\" is no date and time").arg(path, dateText, timeText));
+    return SetModifiedTime(path, when, true);
 }
 
 QString DateTextGreek(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -47,8 +49,10 @@ int SetFileModifiedTime(const QString &path, const QDateTime &when, bool local);
 // platform/file_dates.h adds the message boxes of the forms.
 bool FileDateTimeText(const QString &path, QString &dateText, QString &timeText);
 // Sets the last-write time from the two texts as FileDateTimeText writes
-// them; false when the texts can't be read or the time can't be set.
-bool SetFileDateTimeFromText(const QString &path, const QString &dateText, const QString &timeText);
+// them; Failed when the texts can't be read, else why the time can't be set
+// (no such file, no plain file, refused by the system).
+IoStatus SetFileDateTimeFromText(const QString &path, const QString &dateText,
+                                 const QString &timeText);
 
 // The two texts for one local point in time, and the reverse (invalid
 // QDateTime when the texts are malformed).

@@ -42,7 +42,7 @@ IoStatus RecoverJournal(const QString &journalPath)
         return IoStatus::Fail(
             IoError::Failed,
             QStringLiteral("%1 is no journal of ours by its name").arg(Shown(journal)),
-            IoCause::None, journal);
+            IoCause::Damaged, journal);
     if (FormOf(kinds.first()) == JournalForm::Patch)
         return RecoverPatch(journal, PatchedFile(journal, kinds.first()));
     return RecoverFileSet(journal);

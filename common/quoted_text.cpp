@@ -104,7 +104,7 @@ IoStatus QuotedTextDamaged(const QString &path)
     return IoStatus::Fail(
         IoError::Damaged,
         QStringLiteral("%1 is damaged: a line of it is not as it was written").arg(path),
-        IoCause::None, path);
+        IoCause::Damaged, path);
 }
 
 QString QuotedTextReader::decoded(const QByteArray &raw) const

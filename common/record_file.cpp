@@ -40,13 +40,15 @@ Result<QByteArray> RecordFile::readRecord(int n) const
 {
     using R = Result<QByteArray>;
     if (n < 1 || n > m_max || m_len <= 0)
-        return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n));
+        return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n),
+                       IoCause::Absent, m_path);
     const Result<FileReader> f = FileReader::Open(m_path, maximumSize());
     if (!f)
         return R::Fail(f.status);
     const qint64 pos = static_cast<qint64>(n - 1) * m_len;
     if (pos + m_len > f->size())
-        return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n));
+        return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n),
+                       IoCause::Absent, m_path);
     QByteArray rec;
     if (IoStatus s = f->read(pos, m_len, rec); !s)
         return R::Fail(std::move(s));
@@ -119,7 +121,7 @@ IoStatus RecordFile::writeRecord(int n, const QByteArray &record) const
         return s;
     };
     if (n < 1 || m_len <= 0)
-        return fail(QStringLiteral("it has no record %1").arg(n), IoCause::None);
+        return fail(QStringLiteral("it has no record %1").arg(n), IoCause::Absent);
     // Opened without following a link: a link in the file's place fails the
     // open itself, so that nothing outside is written, whatever it leads to.
     // Non-blocking, so that a pipe of that name cannot hang the open.

@@ -17,10 +17,12 @@ void GetFileDateTimeText(const QString &path, QString &dateText, QString &timeTe
     MsgBox(QStringLiteral("Error"), vbCritical, QGuiApplication::applicationDisplayName());
 }
 
-void SetFileDateTime(const QString &path, const QString &dateText, const QString &timeText)
+IoStatus SetFileDateTime(const QString &path, const QString &dateText, const QString &timeText)
 {
-    if (!SetFileDateTimeFromText(path, dateText, timeText))
+    IoStatus set = SetFileDateTimeFromText(path, dateText, timeText);
+    if (!set)
         MsgBox(QStringLiteral("... Error setting last modification time ..."), vbCritical, path);
+    return set;
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QString>
 
 namespace kv {
@@ -8,7 +10,8 @@ namespace kv {
 // "14:05:07"); a failure shows "Error" and leaves both texts empty.
 void GetFileDateTimeText(const QString &path, QString &dateText, QString &timeText);
 // Sets the last change from the two texts; a failure shows
-// "... Error setting last modification time ..." titled with the path.
-void SetFileDateTime(const QString &path, const QString &dateText, const QString &timeText);
+// "... Error setting last modification time ..." titled with the path, and
+// its status is returned.
+IoStatus SetFileDateTime(const QString &path, const QString &dateText, const QString &timeText);
 
 } // namespace kv

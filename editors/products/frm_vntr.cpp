@@ -320,27 +320,27 @@ bool FrmVNTR::valuesWithinLimits()
     return true;
 }
 
-bool FrmVNTR::StoreCurrentRecord()
+IoStatus FrmVNTR::StoreCurrentRecord()
 {
     return storeShown(nullptr);
 }
 
-bool FrmVNTR::storeShown(const QString *keptCategory)
+IoStatus FrmVNTR::storeShown(const QString *keptCategory)
 {
     VintoraState &v = Vintora();
     FormToProductRecord();
     if (keptCategory)
         v.ShownRec.Category = keptCategory->trimmed();
-    const IoStatus s = StoreWorkingProduct(v.CurrentProduct, v.ShownRec);
+    IoStatus s = StoreWorkingProduct(v.CurrentProduct, v.ShownRec);
     v.ProductCount = static_cast<int>(ReadWorkingProducts().size());
     if (!s) {
         MsgBox(WorkFileFailedText(s.message), vbCritical, kAttentionTitle);
-        return false;
+        return s;
     }
     m_shownTexts = shownTexts();
     if (keptCategory && !m_shownTexts.isEmpty())
         m_shownTexts[0] = *keptCategory;
-    return true;
+    return {};
 }
 
 bool FrmVNTR::askAboutUnsavedEdits(const QString *keptCategory)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -68,7 +70,8 @@ public:
     void FormToProductRecord();
     void CheckRequiredFields();
     void MissingFieldMessage();
-    bool StoreCurrentRecord(); // false: the working copy could not be written (said)
+    // The working copy's write; a failure is said.
+    IoStatus StoreCurrentRecord();
     void MessagesForm(int kind);
     bool BeginNewProduct(); // false: the working copy could not be put aside (said)
     void ClearProductFields();
@@ -119,7 +122,7 @@ private:
     bool valueWithinLimits(QLineEdit *box);
     bool valuesWithinLimits();
     bool askAboutUnsavedEdits(const QString *keptCategory = nullptr);
-    bool storeShown(const QString *keptCategory);
+    IoStatus storeShown(const QString *keptCategory);
     void moveTo(int target, bool needsTarget);
     void showNoProduct();
     void setBrowseCommandsEnabled(bool on);

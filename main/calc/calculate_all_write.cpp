@@ -69,8 +69,12 @@ IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass)
     if (!packs && packs.error() != IoError::Missing)
         return packs.status;
     const QByteArray packBytes = packs ? *packs : QByteArray();
-    // The surroundings only name the input of a load too large.
-    const QList<AirTempsRecord> air = AirTempsWorkFile().readAll();
+    // The surroundings only name the input of a load too large; a file of
+    // them that cannot be read stops the pass as the packaging's does.
+    const Result<QList<AirTempsRecord>> airRead = AirTempsWorkFile().readRecords();
+    if (!airRead && airRead.error() != IoError::Missing)
+        return airRead.status;
+    const QList<AirTempsRecord> air = airRead ? *airRead : QList<AirTempsRecord>();
     const qsizetype packCount = packBytes.size() / kPackagingRecordLength;
 
     // Only the three fields change; a partial record at the end stays.

@@ -127,7 +127,8 @@ IoStatus StorePowerWatts(int chamber, double watts, int *count)
         *count = static_cast<int>(n);
     if (chamber < 1 || chamber > n)
         return IoStatus::Fail(IoError::Missing,
-                              QStringLiteral("%1 has no record %2").arg(path).arg(chamber));
+                              QStringLiteral("%1 has no record %2").arg(path).arg(chamber),
+                              IoCause::Absent, path);
     RecordWriter w(8);
     w.putF64(0, watts);
     // Only the power changes; every other byte stays as it was.

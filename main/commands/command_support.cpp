@@ -14,15 +14,6 @@
 
 namespace kv {
 
-bool StoreShownChamber(FrmData &form)
-{
-    if (!SaveCurrentChamber(form))
-        return false;
-    if (form.ChkUpd && form.ChkUpd->isChecked())
-        PropagateTemplateChanges();
-    return true;
-}
-
 void PutStoredChamberOnForm(FrmData &form, int n)
 {
     ProgramState &s = State();

@@ -6,11 +6,6 @@ class FrmData;
 
 // Pieces the commands share.
 
-// SaveCurrentChamber, then the template's changes into its similar chambers
-// when ChkUpd is ticked. False when the chamber could not be stored (the
-// user has been told; the command stays on the chamber).
-bool StoreShownChamber(FrmData &form);
-
 // Stored chamber n becomes the current chamber and is put on the data form,
 // with its snapshot and similarity indicator.
 void PutStoredChamberOnForm(FrmData &form, int n);

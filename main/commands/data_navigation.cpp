@@ -210,13 +210,17 @@ void EndOnBound(FrmData &form)
     form.Txt11->setFocus();
 }
 
-void Propagate(FrmData &form, LeaveCommand command)
+// The template's changes into its similar chambers when ChkUpd is ticked;
+// a carrying that fails is told, and the command stays on the template.
+IoStatus Propagate(FrmData &form, LeaveCommand command)
 {
     if (form.ChkUpd && form.ChkUpd->isChecked()) {
-        PropagateTemplateChanges();
+        if (IoStatus carried = PropagateTemplateChanges(); !carried)
+            return carried;
         if (command == LeaveCommand::First || command == LeaveCommand::GoTo)
             form.ChkUpd->setChecked(false);
     }
+    return {};
 }
 
 void MoveAndShow(FrmData &form, LeaveCommand command, int target)
@@ -295,7 +299,8 @@ void Navigate(LeaveCommand command)
     // A target beyond the new chamber after the last does not exist.
     if (target > s.ChamberCount + 1)
         target = s.ChamberCount + 1;
-    Propagate(*form, command);
+    if (!Propagate(*form, command))
+        return;
     MoveAndShow(*form, command, target);
 }
 
@@ -377,7 +382,8 @@ void GoToChamberData()
         return;
     if (StoreChamberShown(*form, LeaveCommand::GoTo, check) == Stored::Cancelled)
         return;
-    Propagate(*form, LeaveCommand::GoTo);
+    if (!Propagate(*form, LeaveCommand::GoTo))
+        return;
     if (form->ChkUpd)
         form->ChkUpd->setChecked(false);
 

@@ -52,8 +52,10 @@ void MoveResults(Move move)
     s.ChamberRec = ReadChamber(target);
     CalcChamberTotals(*form);
     // The hourly load takes the chamber's own packaging, as on every route.
-    StoreShownSettings(*form, s.PackagingLoad);
-    StoreResultValue(*form);
+    if (const IoStatus shown = StoreShownSettings(*form, s.PackagingLoad); !shown)
+        TellResultsNotStored(shown);
+    if (const IoStatus power = StoreResultValue(*form); !power)
+        TellResultsNotStored(power);
 }
 
 } // namespace

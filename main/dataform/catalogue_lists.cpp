@@ -251,7 +251,7 @@ void EnteringAirRule(FrmData &form)
         TellNotWritten(QStringLiteral("The Entering Air Temperature of Chamber No %1 has NOT BEEN "
                                       "STORED")
                            .arg(s.CurrentChamber),
-                       RecordNotWrittenText(air.path(), s.CurrentChamber, w), w);
+                       RecordNotWrittenText(s.CurrentChamber, w), w);
 
     form.SkipNextAirClick = kTrue;
     const QString cr = QStringLiteral("\r");

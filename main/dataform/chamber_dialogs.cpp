@@ -88,7 +88,7 @@ void Command1_Click(FrmData &f)
             .arg(current)
             .arg(choice);
     if (const IoStatus w = WriteRecordOf(chambers, current, rec); !w) {
-        TellNotWritten(copied, RecordNotWrittenText(chambers.path(), current, w), w);
+        TellNotWritten(copied, RecordNotWrittenText(current, w), w);
         return;
     }
     st.DataChanged = kTrue;
@@ -102,7 +102,7 @@ void Command1_Click(FrmData &f)
                                            "BEEN COPIED to Chamber No %2")
                                 .arg(choice)
                                 .arg(current),
-                            RecordNotWrittenText(air.path(), current, w), w,
+                            RecordNotWrittenText(current, w), w,
                             QStringLiteral("Chamber No %1 keeps its own Surrounding Temperatures")
                                 .arg(current));
     }
@@ -130,8 +130,7 @@ void Cmd_Sysk_Click(FrmData &f)
         if (!w)
             TellWriteFailed(QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN CLEARED")
                                 .arg(st.CurrentChamber),
-                            RecordNotWrittenText(PackagingWorkFile().path(), st.CurrentChamber, w),
-                            w,
+                            RecordNotWrittenText(st.CurrentChamber, w), w,
                             QStringLiteral("The Packaging of Chamber No %1 keeps what it held")
                                 .arg(st.CurrentChamber));
         return;

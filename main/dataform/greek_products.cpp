@@ -58,7 +58,7 @@ GreekMapping TranslateGreekProduct()
         if (const IoStatus w = WriteRecordOf(packaging, i, p); !w) {
             TellWriteFailed(QStringLiteral("The Packaging Materials have NOT BEEN WRITTEN in "
                                            "English"),
-                            RecordNotWrittenText(packaging.path(), i, w), w,
+                            RecordNotWrittenText(i, w), w,
                             QStringLiteral("The Packaging keeps the Material Names it had"));
             break;
         }

@@ -214,9 +214,9 @@ int CheckChamberPackaging(FrmData &form, int chamber, IoStatus *notCleared)
             WriteRecordOf(file, k, BlankPackagingRecord(static_cast<int16_t>(chamber)));
         if (w)
             continue;
-        const QString why = RecordNotWrittenText(file.path(), k, w);
+        const QString why = RecordNotWrittenText(k, w);
         if (notCleared)
-            *notCleared = IoStatus::Fail(IoError::WriteFailed, why);
+            *notCleared = IoStatus::Fail(IoError::WriteFailed, why, w.cause, w.path);
         else
             TellWriteFailed(
                 QStringLiteral("The Packaging of Chamber No %1 has NOT BEEN CLEARED").arg(chamber),
@@ -381,7 +381,7 @@ void StoreCorrectedPlaces(const ChamberRecord &rec, bool numberChanged, bool pla
         TellWriteFailed(QStringLiteral("The Places in the Lists of Chamber No %1 have NOT "
                                        "BEEN STORED")
                             .arg(s.CurrentChamber),
-                        RecordNotWrittenText(chambers.path(), s.CurrentChamber, w), w,
+                        RecordNotWrittenText(s.CurrentChamber, w), w,
                         QStringLiteral("The Chamber keeps the Places it had; they are found "
                                        "again by Name"));
 }

@@ -3,6 +3,7 @@
 #include "main/dataform/frm_data.h"
 #include "main/dataform/product_selection.h"
 #include "main/dataform/show_chamber.h"
+#include "main/dialogs/similar_chambers.h"
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 
@@ -11,6 +12,7 @@
 #include "common/record_bytes.h"
 #include "platform/msgbox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,10 +31,10 @@ float Num(const QString &text)
 
 // A write of record `record` that failed, told with the file and its
 // reason; its cause and the path it concerns are the write's.
-IoStatus NotWritten(const QString &path, int record, const IoStatus &status)
+IoStatus NotWritten(int record, const IoStatus &status)
 {
-    return IoStatus::Fail(IoError::WriteFailed, RecordNotWrittenText(path, record, status),
-                          status.cause, status.path.isEmpty() ? path : status.path);
+    return IoStatus::Fail(IoError::WriteFailed, RecordNotWrittenText(record, status), status.cause,
+                          status.path);
 }
 
 // Air-temperature record of the chamber: entering air and surrounding mean
@@ -56,7 +58,7 @@ IoStatus StoreAirTemps(FrmData &form)
     a.EnteringAirTemp = entering;
     a.MeanTemp = mean;
     if (const IoStatus w = WriteRecordOf(air, s.CurrentChamber, a); !w)
-        return NotWritten(air.path(), s.CurrentChamber, w);
+        return NotWritten(s.CurrentChamber, w);
     form.AirTempsRec = a;
     return {};
 }
@@ -155,7 +157,7 @@ IoStatus FormToChamberRecord(FrmData &form)
     }
     s.PackagingDataExists = kFalse;
     if (!packagingWritten)
-        return NotWritten(packaging.path(), s.CurrentChamber, packagingWritten);
+        return NotWritten(s.CurrentChamber, packagingWritten);
 
     return StoreAirTemps(form);
 }
@@ -166,7 +168,7 @@ void TellNotWritten(const QString &what, const QString &why, const IoStatus &sta
                     QStringLiteral("to be Stored again"));
 }
 
-bool SaveCurrentChamber(FrmData &form)
+IoStatus SaveCurrentChamber(FrmData &form)
 {
     ProgramState &s = State();
     const int chamber = s.CurrentChamber;
@@ -177,7 +179,7 @@ bool SaveCurrentChamber(FrmData &form)
         s.ChamberCount = file.count();
         TellNotWritten(QStringLiteral("Chamber No %1 has NOT BEEN STORED").arg(chamber),
                        why.message, why);
-        return false;
+        return why;
     };
     if (const IoStatus companions = FormToChamberRecord(form); !companions)
         return fail(companions);
@@ -185,22 +187,31 @@ bool SaveCurrentChamber(FrmData &form)
     if (const IoStatus w = WriteRecordOf(file, chamber, s.ChamberRec); !w) {
         // The chamber keeps the surroundings it had with its stored values.
         const IoStatus restored = airBefore ? WriteRecordOf(air, chamber, *airBefore) : IoStatus();
-        fail(NotWritten(file.path(), chamber, w));
+        const IoStatus told = fail(NotWritten(chamber, w));
         if (!restored)
             TellWriteFailed(QStringLiteral("The Surrounding Temperatures of Chamber No %1 have "
                                            "NOT BEEN PUT BACK")
                                 .arg(chamber),
-                            RecordNotWrittenText(air.path(), chamber, restored), restored,
+                            RecordNotWrittenText(chamber, restored), restored,
                             QStringLiteral("They stay as stored now, with the Values the Chamber "
                                            "had before: Check them"));
-        return false;
+        return told;
     }
     s.ChamberCount = file.count();
     if (s.ChamberCount != before)
         s.DataChanged = kTrue;
     s.ChamberSaved = kTrue;
     form.Lbl_TOTD->setText(TrimStr(s.ChamberCount));
-    return true;
+    return {};
+}
+
+IoStatus StoreShownChamber(FrmData &form)
+{
+    if (IoStatus stored = SaveCurrentChamber(form); !stored)
+        return stored;
+    if (form.ChkUpd && form.ChkUpd->isChecked())
+        return PropagateTemplateChanges();
+    return {};
 }
 
 void SnapshotChamberFields()

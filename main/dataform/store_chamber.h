@@ -21,10 +21,15 @@ QString CenteredTitle(const QString &title);
 IoStatus FormToChamberRecord(FrmData &form);
 // Stores the shown chamber as record CurrentChamber of "DATARES.TMP", with
 // its companion records. When a write fails the user is told (the chamber
-// and the file named) and false is returned: the form keeps what was typed,
-// the chamber record on file stays as it was, and the caller stays on the
-// chamber.
-bool SaveCurrentChamber(FrmData &form);
+// and the file named) and its status returned: the form keeps what was
+// typed, the chamber record on file stays as it was, and the caller stays on
+// the chamber.
+IoStatus SaveCurrentChamber(FrmData &form);
+// SaveCurrentChamber, then the template's changes into its similar chambers
+// when ChkUpd is ticked. The failure when the chamber could not be stored or
+// its changes could not be carried (the user has been told; the command
+// stays on the chamber).
+IoStatus StoreShownChamber(FrmData &form);
 // Tells that something the form writes (`what`, a banner's words) was not
 // written, and why (`why` names the file); the values stay on the form, to
 // be stored again, once what stands in the file's place (the cause and path

@@ -70,7 +70,7 @@ IoStatus DeleteChamberFiles(int d)
     if (d < 1 || d > n)
         return IoStatus::Fail(IoError::Short,
                               QStringLiteral("%1 has no record %2").arg(chambers.path()).arg(d),
-                              IoCause::None, chambers.path());
+                              IoCause::Absent, chambers.path());
     if (const IoStatus w =
             RewriteWithout<ChamberRecord>(chambers, kChamberCopyName, d, &RenumberChamber);
         !w) {

@@ -194,7 +194,7 @@ void FrmForced_k::CmdOK_Click()
     r.ChamberNo = r.ChamberNo2 = static_cast<int16_t>(chamber);
     r.ForcedKappa = v;
     if (const IoStatus w = WriteRecordOf(air, chamber, r); !w) {
-        TellDialogWriteFailed(notStored, air.path(), chamber, w);
+        TellDialogWriteFailed(notStored, chamber, w);
         return;
     }
     // A value read as 0 is "not forced": the button shows nothing then.

@@ -59,8 +59,10 @@ std::optional<AirTempsRecord> FindStartSurroundingsRecord()
     if (const auto own = air.readExisting(State().CurrentChamber); own && SurroundingsSet(*own))
         return own;
     // A chamber whose surroundings are not set yet starts from those of the
-    // last chamber that has them.
-    const QList<AirTempsRecord> all = air.readAll();
+    // last chamber that has them; with a file that cannot be read, from
+    // none (the dialog's own start).
+    const Result<QList<AirTempsRecord>> read = air.readRecords();
+    const QList<AirTempsRecord> all = read ? *read : QList<AirTempsRecord>();
     for (auto r = all.crbegin(); r != all.crend(); ++r)
         if (SurroundingsSet(*r))
             return *r;
@@ -321,7 +323,7 @@ void FrmMeanT::CmdOK_Click()
     r.FloorTemp = static_cast<int16_t>(ChkD->isChecked() ? kGroundTemp : m_t[5]);
     r.MeanTemp = static_cast<float>(CeeDbl(TxtMean->text()));
     if (const IoStatus w = WriteRecordOf(air, chamber, r); !w) {
-        TellDialogWriteFailed(notStored, air.path(), chamber, w);
+        TellDialogWriteFailed(notStored, chamber, w);
         return;
     }
     // A changed surrounding is a change of the study.

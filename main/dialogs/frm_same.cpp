@@ -34,13 +34,13 @@ QString Cur()
 
 // The links written; a write that fails is told, and the chambers keep the
 // similarity they had.
-bool LinksStored(const QList<SimilarityRecord> &links)
+IoStatus LinksStored(const QList<SimilarityRecord> &links)
 {
-    const IoStatus w = WriteSimilarityLinks(links);
+    IoStatus w = WriteSimilarityLinks(links);
     if (!w)
         TellWriteFailed(QStringLiteral("The Similarity of the Chambers has NOT BEEN STORED"),
                         w.message, w, QStringLiteral("The Chambers keep their Similarity"));
-    return w.ok();
+    return w;
 }
 
 } // namespace

@@ -139,7 +139,7 @@ void FrmSysk::Cmd_OK_Click()
         if (const IoStatus w =
                 WritePackagingRecord(chamber, BlankPackagingRecord(static_cast<int16_t>(chamber)));
             !w) {
-            TellDialogWriteFailed(notStored, PackagingWorkFile().path(), chamber, w);
+            TellDialogWriteFailed(notStored, chamber, w);
             return;
         }
         st.PackagingDataExists = kFalse;
@@ -181,7 +181,7 @@ void FrmSysk::Cmd_OK_Click()
     const PackagingRecord rec{static_cast<int16_t>(chamber), material, cp, weight, 0};
     if (const IoStatus w = WritePackagingRecord(chamber, rec); !w) {
         st.PackagingDataExists = existedBefore;
-        TellDialogWriteFailed(notStored, PackagingWorkFile().path(), chamber, w);
+        TellDialogWriteFailed(notStored, chamber, w);
         return;
     }
     m_indicator = true;

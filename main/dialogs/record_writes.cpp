@@ -39,6 +39,8 @@ std::optional<Remedy> RemedyFor(IoCause cause, const QString &path)
     case IoCause::TooLarge:
     case IoCause::JournalStays:
     case IoCause::InputOutput:
+    case IoCause::Absent:
+    case IoCause::Damaged:
         break;
     }
     return std::nullopt;
@@ -69,10 +71,10 @@ void Tell(const QString &what, const QString &why, const std::optional<Remedy> &
 
 } // namespace
 
-QString RecordNotWrittenText(const QString &path, int record, const IoStatus &status)
+QString RecordNotWrittenText(int record, const IoStatus &status)
 {
     const QString text =
-        QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(path);
+        QStringLiteral("Record %1 of \"%2\" cannot be written").arg(record).arg(status.path);
     // The record file's failure gives its reason apart from its name.
     const QString reason = status.reason.isEmpty() ? status.message : status.reason;
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
@@ -84,10 +86,9 @@ void TellWriteFailed(const QString &what, const QString &why, const IoStatus &st
     Tell(what, why, RemedyFor(status.cause, status.path), kept, again);
 }
 
-void TellDialogWriteFailed(const QString &what, const QString &path, int record,
-                           const IoStatus &status)
+void TellDialogWriteFailed(const QString &what, int record, const IoStatus &status)
 {
-    TellWriteFailed(what, RecordNotWrittenText(path, record, status), status,
+    TellWriteFailed(what, RecordNotWrittenText(record, status), status,
                     QStringLiteral("The Values stay in the Dialog"),
                     QStringLiteral("to be Stored with OK again"));
 }

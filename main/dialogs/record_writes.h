@@ -16,9 +16,10 @@ IoStatus WriteRecordOf(const TypedRecordFile<Rec> &file, int n, const Rec &rec)
     return file.records().writeRecord(n, file.encode(rec));
 }
 
-// The `why` of a record that could not be written: its number and file, and
-// the reason `status` gives (a link in the file's place, a folder, ...).
-QString RecordNotWrittenText(const QString &path, int record, const IoStatus &status);
+// The `why` of a record that could not be written: its number and the file
+// the write's `status` names, and the reason it gives (a link in the file's
+// place, a folder, ...).
+QString RecordNotWrittenText(int record, const IoStatus &status);
 
 // Tells that something (`what`, a banner's words) was not written: `why`
 // names the file and the reason; then what stays (`kept`) and, with `again`,
@@ -30,8 +31,7 @@ void TellWriteFailed(const QString &what, const QString &why, const IoStatus &st
                      const QString &kept, const QString &again = QString());
 
 // The same for a dialog that stays open with its values when OK could not
-// store them: record `record` of `path` and why (`status`).
-void TellDialogWriteFailed(const QString &what, const QString &path, int record,
-                           const IoStatus &status);
+// store them: record `record` of the file `status` names, and why.
+void TellDialogWriteFailed(const QString &what, int record, const IoStatus &status);
 
 } // namespace kv

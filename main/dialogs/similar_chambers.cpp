@@ -29,14 +29,13 @@ QPointer<QCheckBox> &ChkUpdSlot()
 
 // A template's data that did not reach a member: said once, and the carrying
 // stops, since what refused this write refuses the next ones too.
-void TellNotCarried(int templateNo, int member, const QString &path, int record,
-                    const IoStatus &why)
+void TellNotCarried(int templateNo, int member, int record, const IoStatus &why)
 {
     TellWriteFailed(QStringLiteral("The Data of Chamber No %1 have NOT BEEN CARRIED to its "
                                    "Similar Chamber No %2")
                         .arg(templateNo)
                         .arg(member),
-                    RecordNotWrittenText(path, record, why), why,
+                    RecordNotWrittenText(record, why), why,
                     QStringLiteral("The Similar Chambers not reached keep their earlier Values"));
 }
 
@@ -286,11 +285,11 @@ ChamberRecord CarryTemplateChanges(const ChamberRecord &t, const ChamberRecord &
     return m;
 }
 
-void PropagateTemplateChanges()
+IoStatus PropagateTemplateChanges()
 {
     ProgramState &st = State();
     if (st.SimilarityState != kSimilarityTemplate)
-        return;
+        return {};
     const int t = st.CurrentChamber;
     const QList<SimilarityRecord> links = SimilarityLinksOrNone();
     QList<int> members;
@@ -298,7 +297,7 @@ void PropagateTemplateChanges()
         if (r.TemplateNo == t && r.MemberNo != t)
             members.append(r.MemberNo);
     if (members.isEmpty())
-        return;
+        return {};
 
     const ChamberFile chambers = ChamberWorkFile();
     st.ChamberCount = chambers.count();
@@ -313,15 +312,15 @@ void PropagateTemplateChanges()
             const IoStatus w =
                 WriteRecordOf(chambers, i, CarryTemplateChanges(st.ChamberRec, snapshot, rec2));
             if (!w) {
-                TellNotCarried(t, m, chambers.path(), i, w);
-                return;
+                TellNotCarried(t, m, i, w);
+                return w;
             }
         }
     }
 
     // Links to chambers that are not stored (damaged files) get no records.
-    if (!CopyTemplatePackagingToMembers(t))
-        return;
+    if (IoStatus copied = CopyTemplatePackagingToMembers(t); !copied)
+        return copied;
     const AirTempsFile air = AirTempsWorkFile();
     for (int m : members) {
         if (m < 1 || m > st.ChamberCount)
@@ -331,10 +330,11 @@ void PropagateTemplateChanges()
         // Held within the air tables' range.
         a.EnteringAirTemp = std::clamp<int16_t>(ToInteger(a.MeanTemp), 5, 40);
         if (const IoStatus w = WriteRecordOf(air, m, a); !w) {
-            TellNotCarried(t, m, air.path(), m, w);
-            return;
+            TellNotCarried(t, m, m, w);
+            return w;
         }
     }
+    return {};
 }
 
 IoStatus CopyTemplatePackagingToMembers(int templateNo)
@@ -350,7 +350,7 @@ IoStatus CopyTemplatePackagingToMembers(int templateNo)
         PackagingRecord p = tmpl;
         p.ChamberNo = r.MemberNo;
         if (const IoStatus w = WritePackagingRecord(r.MemberNo, p); !w) {
-            TellNotCarried(templateNo, r.MemberNo, PackagingWorkFile().path(), r.MemberNo, w);
+            TellNotCarried(templateNo, r.MemberNo, r.MemberNo, w);
             return w;
         }
     }

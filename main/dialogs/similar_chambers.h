@@ -70,8 +70,8 @@ ChamberRecord CarryTemplateChanges(const ChamberRecord &tmpl, const ChamberRecor
 // Carries the stored template ChamberRec (CurrentChamber) into its members'
 // chamber, packaging and air-temperature records. Nothing unless the shown
 // chamber is a template. A write that fails is told (the member and the
-// file named) and the carrying stops there.
-void PropagateTemplateChanges();
+// file named) and the carrying stops there: its status is returned.
+IoStatus PropagateTemplateChanges();
 // Copies the template's packaging record to every member; the write that
 // failed, which is told.
 IoStatus CopyTemplatePackagingToMembers(int templateNo);

@@ -47,10 +47,8 @@ void PrintChamberData(const LeaveChamberChecks &checks)
     if (!form || (checks && !checks(*form)))
         return;
     ClickSound();
-    if (!SaveCurrentChamber(*form))
+    if (!StoreShownChamber(*form))
         return; // told; the chamber stays on the form
-    if (form->ChkUpd && form->ChkUpd->isChecked())
-        PropagateTemplateChanges();
 
     if (!ChamberWorkFile().exists())
         return;

@@ -10,10 +10,12 @@ ReportOutcome RunChamberReport(ReportKind kind, PrintJob &job, const ReportView 
     job.kind = JobKindOf(kind);
     job.usesPrintFile = true;
     const auto fill = [kind](xl::ReportWorkbook &book, const ReportProgressBar &bar) {
-        const ReportInput input = ReadPrintInput(State().ManagerName, CurrentUnitFlags());
-        bar.begin(int(input.chambers.size()));
+        const Result<ReportInput> input = ReadPrintInput(State().ManagerName, CurrentUnitFlags());
+        if (!input)
+            return book.fail(input.message());
+        bar.begin(int(input->chambers.size()));
         // The dialog takes no command meanwhile (see the print dialog).
-        return FillReport(kind, book, input, {}, [&bar](int done) { bar.step(done); });
+        return FillReport(kind, book, *input, {}, [&bar](int done) { bar.step(done); });
     };
     return RunReport(job, fill, view);
 }

@@ -4,6 +4,7 @@
 #include "platform/modal.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace kv {
 
@@ -11,8 +12,11 @@ QString AskWorkbookPath(QWidget *parent, const QString &folder, const QString &s
 {
     // A missing folder would open the dialog wherever the program runs,
     // among the templates: it is made first, as the save makes it anyway.
-    MakeReportsFolder(folder);
-    QFileDialog dialog(parent, QStringLiteral("Save As"), folder);
+    // One that cannot be made opens the dialog in the folder above it (the
+    // save then tells why it cannot be made).
+    const IoStatus made = MakeReportsFolder(folder);
+    QFileDialog dialog(parent, QStringLiteral("Save As"),
+                       made ? folder : QFileInfo(folder).absolutePath());
     dialog.setObjectName(QStringLiteral("Dlog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

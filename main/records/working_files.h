@@ -78,13 +78,9 @@ public:
             return std::nullopt;
         return read(n);
     }
-    // Every whole record, read at once; empty when the file is missing or
-    // cannot be read, or is past its bound (readRecords tells which).
-    [[nodiscard]] QList<Rec> readAll() const
-    {
-        const Result<QList<Rec>> all = readRecords();
-        return all ? *all : QList<Rec>();
-    }
+    // Every whole record, read at once, or why the file cannot be read
+    // (Missing when there is none: a caller for which that is no records
+    // says so itself).
     Result<QList<Rec>> readRecords() const
     {
         const Result<QByteArray> bytes = m_file.readAllBytes();

@@ -212,9 +212,11 @@ void FrmReslt::LoadRecoveredOutputs()
 
     SetUnitFlags(LoadUnit::Watts);
     CalcChamberTotals(*this);
-    StoreShownSettings(*this, s.PackagingLoad);
+    if (const IoStatus shown = StoreShownSettings(*this, s.PackagingLoad); !shown)
+        TellResultsNotStored(shown);
     SetUnitFlags(LoadUnit::Watts);
-    StoreResultValue(*this);
+    if (const IoStatus power = StoreResultValue(*this); !power)
+        TellResultsNotStored(power);
 
     if (FrmData *data = DataForm()) {
         if (data->Image1)
@@ -302,8 +304,10 @@ void FrmReslt::RecomputeHourlyPower()
     rec.Percentage = ToInteger(CeeDbl(Txt101->text()));
     rec.CompressorTime = ToInteger(CeeDbl(Cmb102->currentText()));
     rec.HourlyLoad = static_cast<double>(factor) * total / hours;
+    // A failure is told; the boxes keep what was typed.
     if (s.CurrentChamber >= 1 && s.CurrentChamber <= s.ChamberCount)
-        WriteShownChamber(); // a failure is told; the boxes keep what was typed
+        if (const IoStatus written = WriteShownChamber(); !written)
+            TellResultsNotStored(written);
     // The study now differs from what was stored.
     s.DataChanged = kTrue;
 }

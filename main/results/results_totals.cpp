@@ -40,7 +40,20 @@ void TellNotStored(const QString &text)
            QStringLiteral("!!  ATTENTION  !!"));
 }
 
+// `written` as `text` tells it, with its cause and path.
+IoStatus NotStored(const IoStatus &written, const QString &text)
+{
+    IoStatus s = IoStatus::Fail(written.error, text, written.cause, written.path);
+    s.reason = written.message;
+    return s;
+}
+
 } // namespace
+
+void TellResultsNotStored(const IoStatus &why)
+{
+    TellNotStored(why.message);
+}
 
 IoStatus ApplyShownSettingsToAllChambers(const QString &percentText, int shownEntry,
                                          bool shownIsNineHourKind)
@@ -49,16 +62,16 @@ IoStatus ApplyShownSettingsToAllChambers(const QString &percentText, int shownEn
     return ApplyAfterCalculationPass(pass);
 }
 
-bool WriteShownChamber()
+IoStatus WriteShownChamber()
 {
     const ProgramState &s = State();
-    if (WriteChamber(s.CurrentChamber, s.ChamberRec))
-        return true;
-    TellNotStored(
-        QStringLiteral("CHAMBER %1 : ITS PERCENTAGE AND HOURS CANNOT BE WRITTEN TO \"%2\"")
-            .arg(s.CurrentChamber)
-            .arg(kChamberFileName));
-    return false;
+    if (const IoStatus written = WriteChamber(s.CurrentChamber, s.ChamberRec); !written)
+        return NotStored(
+            written,
+            QStringLiteral("CHAMBER %1 : ITS PERCENTAGE AND HOURS CANNOT BE WRITTEN TO \"%2\"")
+                .arg(s.CurrentChamber)
+                .arg(kChamberFileName));
+    return {};
 }
 
 namespace {
@@ -187,7 +200,7 @@ void ShowResultsInUnits(FrmReslt &form)
     form.Txt104->setText(UnitChangeCaptionHourly(unit));
 }
 
-bool StoreResultValue(FrmReslt &form)
+IoStatus StoreResultValue(FrmReslt &form)
 {
     ProgramState &s = State();
     QString shown = form.Txt103->text().trimmed();
@@ -198,14 +211,14 @@ bool StoreResultValue(FrmReslt &form)
     if (count > 0)
         s.ChamberCount = count;
     if (stored || stored.error == IoError::Missing)
-        return true;
-    TellNotStored(QStringLiteral("CHAMBER %1 : ITS POWER CANNOT BE WRITTEN TO \"%2\" (%3)")
-                      .arg(s.CurrentChamber)
-                      .arg(kResultsFileName, stored.message));
-    return false;
+        return {};
+    return NotStored(stored,
+                     QStringLiteral("CHAMBER %1 : ITS POWER CANNOT BE WRITTEN TO \"%2\" (%3)")
+                         .arg(s.CurrentChamber)
+                         .arg(kResultsFileName, stored.message));
 }
 
-bool StoreShownSettings(FrmReslt &form, float packaging)
+IoStatus StoreShownSettings(FrmReslt &form, float packaging)
 {
     ProgramState &s = State();
     s.ChamberCount = CountChambers();
@@ -213,7 +226,7 @@ bool StoreShownSettings(FrmReslt &form, float packaging)
     const QString percentText = form.Txt101->text();
     const double hours = ToInteger(CeeDbl(form.Cmb102->currentText()));
     if (!(hours > 0))
-        return false;
+        return {}; // no hours to divide by: nothing to store
     rec.Percentage = ToInteger(CeeDbl(percentText));
     rec.CompressorTime = static_cast<int16_t>(hours);
     rec.HourlyLoad = HourlyLoad(rec, FactorOf(percentText), packaging, hours);

@@ -35,18 +35,22 @@ void CalcChamberTotals(FrmReslt &form);
 // Shows the loads again in the unit of the flags.
 void ShowResultsInUnits(FrmReslt &form);
 // The hourly power shown, in Watts, into the chamber's "RESULTS.@@@" record.
-// False, after telling the user, when the file cannot be read or written (a
-// study without results records has nothing to store into: true, silent).
-bool StoreResultValue(FrmReslt &form);
+// Why the file cannot be read or written: the message says it for the user,
+// naming the chamber and the file (a study without results records has
+// nothing to store into: ok).
+IoStatus StoreResultValue(FrmReslt &form);
 
 // Percentage and hours of the form into ChamberRec with the hourly load of
-// its own packaging, written back as record CurrentChamber. False when the
-// hours cannot be read (nothing written then), or when the record cannot be
-// written, which is told (the form keeps what it shows).
-bool StoreShownSettings(FrmReslt &form, float packaging);
+// its own packaging, written back as record CurrentChamber: WriteShownChamber.
+// Ok with nothing written when the form shows no hours to divide by.
+IoStatus StoreShownSettings(FrmReslt &form, float packaging);
 
-// Writes ChamberRec as record CurrentChamber for the results form; a record
-// that cannot be written is told, naming the chamber and the file (false).
-bool WriteShownChamber();
+// Writes ChamberRec as record CurrentChamber for the results form; why it
+// cannot, with a message for the user naming the chamber and the file.
+IoStatus WriteShownChamber();
+
+// Tells a store of the results form that failed (the form keeps what it
+// shows).
+void TellResultsNotStored(const IoStatus &why);
 
 } // namespace kv

@@ -21,10 +21,18 @@ QString SumFilePath()
 
 } // namespace
 
-QList<ChamberLoads> ReadStudyLoads()
+Result<QList<ChamberLoads>> ReadStudyLoads()
 {
-    const QList<ChamberRecord> chambers = ChamberWorkFile().readAll();
-    const QList<PackagingRecord> packaging = PackagingWorkFile().readAll();
+    using R = Result<QList<ChamberLoads>>;
+    const Result<QList<ChamberRecord>> chamberRead = ChamberWorkFile().readRecords();
+    if (!chamberRead && chamberRead.error() != IoError::Missing)
+        return R::Fail(chamberRead.status);
+    const Result<QList<PackagingRecord>> packagingRead = PackagingWorkFile().readRecords();
+    if (!packagingRead && packagingRead.error() != IoError::Missing)
+        return R::Fail(packagingRead.status);
+    const QList<ChamberRecord> chambers = chamberRead ? *chamberRead : QList<ChamberRecord>();
+    const QList<PackagingRecord> packaging =
+        packagingRead ? *packagingRead : QList<PackagingRecord>();
     QList<ChamberLoads> all;
     all.reserve(chambers.size());
     for (qsizetype k = 0; k < chambers.size(); ++k) {
@@ -40,7 +48,7 @@ QList<ChamberLoads> ReadStudyLoads()
         l.packaging = k < packaging.size() ? packaging.at(k).PackagingHeatGain : 0.0;
         all.append(l);
     }
-    return all;
+    return R::Of(std::move(all));
 }
 
 SumUnit SumUnitOfCode(int16_t code)
@@ -120,11 +128,6 @@ QList<GroupSumLine> SumLinesOf(const QList<ChamberLoads> &loads, float factor)
     return lines;
 }
 
-QList<GroupSumLine> SumLinesOfStudy(float factor)
-{
-    return SumLinesOf(ReadStudyLoads(), factor);
-}
-
 QByteArray SumFileBytes(const QList<GroupSumLine> &lines)
 {
     QuotedTextWriter w;
@@ -138,7 +141,10 @@ QByteArray SumFileBytes(const QList<GroupSumLine> &lines)
 
 IoStatus MakeSumFile(float factor)
 {
-    return MakeSumFile(ReadStudyLoads(), factor);
+    const Result<QList<ChamberLoads>> loads = ReadStudyLoads();
+    if (!loads)
+        return loads.status;
+    return MakeSumFile(*loads, factor);
 }
 
 IoStatus MakeSumFile(const QList<ChamberLoads> &loads, float factor, QList<GroupSumLine> *lines)
@@ -195,11 +201,6 @@ GroupSums FindLoads(const QList<GroupSumLine> &lines, const QList<int> &numbers)
         s.packaging += it->second->packaging;
     }
     return s;
-}
-
-std::optional<BadLoad> FindBadSumLoad(const QList<int> &records, double factor)
-{
-    return FindBadSumLoad(ReadStudyLoads(), records, factor);
 }
 
 std::optional<BadLoad> FindBadSumLoad(const QList<ChamberLoads> &loads, const QList<int> &records,
@@ -303,15 +304,15 @@ int SumReportBlocks(int selected)
     return (selected + kSumLinesPerBlock - 1) / kSumLinesPerBlock;
 }
 
-SumReportData CollectSumReport(const QList<int> &records, const UnitFlags &flags, double percent,
-                               double hours, double concurrency, const QString &managerName)
+SumReportData CollectSumReport(const QList<ChamberLoads> &loads, const QList<int> &records,
+                               const UnitFlags &flags, double percent, double hours,
+                               double concurrency, const QString &managerName)
 {
     SumReportData d;
     d.manager = QStringLiteral("Project Manager : ") + managerName.trimmed();
     d.project = ReadChamber(1).Thema.trimmed();
     d.blocks = SumReportBlocks(int(records.size()));
 
-    const QList<ChamberLoads> loads = ReadStudyLoads();
     int written = 0;
     for (int rec : records) {
         ++written;

@@ -56,8 +56,10 @@ struct ChamberLoads
     double wall = 0, ple = 0, air = 0, product = 0, packaging = 0;
 };
 // Those of every chamber of "DATARES.TMP" and "PROSYSK.TMP", each file read
-// once (a chamber without a packaging record has no packaging load).
-QList<ChamberLoads> ReadStudyLoads();
+// once (a chamber without a packaging record has no packaging load, a study
+// without a chamber file no chambers), or why a file that is there cannot
+// be read: never taken for a study without chambers or packaging.
+Result<QList<ChamberLoads>> ReadStudyLoads();
 
 // Writes "KELSUM.TMP" afresh from "DATARES.TMP" and "PROSYSK.TMP": one line
 // a chamber record, its values times the factor.
@@ -69,8 +71,6 @@ QList<GroupSumLine> SumLinesOf(const QList<ChamberLoads> &loads, float factor);
 QByteArray SumFileBytes(const QList<GroupSumLine> &lines);
 // The lines as read back; a missing file has none.
 QList<GroupSumLine> ReadSumLines();
-// Lines of the working files, for MakeSumFile.
-QList<GroupSumLine> SumLinesOfStudy(float factor);
 
 // The five sums of a selection.
 struct GroupSums
@@ -92,7 +92,6 @@ GroupSums FindLoads(const QList<GroupSumLine> &lines, const QList<int> &numbers)
 // it stands (kcal) or multiplied by `factor` (into the unit): of each chamber in turn
 // its four gains and its packaging. The lines file cannot tell: it holds such
 // a load as 0.
-std::optional<BadLoad> FindBadSumLoad(const QList<int> &records, double factor);
 std::optional<BadLoad> FindBadSumLoad(const QList<ChamberLoads> &loads, const QList<int> &records,
                                       double factor);
 
@@ -164,8 +163,10 @@ inline constexpr int kSumStartHours = 20;
 inline constexpr int kSumStartConcurrency = 100;
 
 // The report of the chosen record numbers (from 1, in list order), from the
-// working files. `concurrency` is the chosen entry's percentage.
-SumReportData CollectSumReport(const QList<int> &records, const UnitFlags &flags, double percent,
-                               double hours, double concurrency, const QString &managerName);
+// loads of the study (ReadStudyLoads). `concurrency` is the chosen entry's
+// percentage.
+SumReportData CollectSumReport(const QList<ChamberLoads> &loads, const QList<int> &records,
+                               const UnitFlags &flags, double percent, double hours,
+                               double concurrency, const QString &managerName);
 
 } // namespace kv

@@ -84,7 +84,7 @@ IoStatus ChangeEntry(int row, const std::function<void(QStringList &, int)> &cha
     if (row < 1 || row > l.size())
         return IoStatus::Fail(IoError::Short,
                               QStringLiteral("%1 has no entry %2").arg(RecentFilesPath()).arg(row),
-                              IoCause::None, RecentFilesPath());
+                              IoCause::Absent, RecentFilesPath());
     change(l, row - 1);
     return WriteRecentFiles(l);
 }

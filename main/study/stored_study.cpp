@@ -597,14 +597,17 @@ IoStatus SaveWorkFilesToStudy(const QString &studyPath)
     const QString studyFile = StudyFileForSave(studyPath);
     const QString base = StudyBase(studyFile);
     if (!QFileInfo(QFileInfo(studyFile).absolutePath()).isDir())
-        return IoStatus::Fail(IoError::WriteFailed, QStringLiteral("the folder %1 does not exist")
-                                                        .arg(QFileInfo(studyFile).absolutePath()));
+        return IoStatus::Fail(
+            IoError::WriteFailed,
+            QStringLiteral("the folder %1 does not exist").arg(QFileInfo(studyFile).absolutePath()),
+            IoCause::Absent, QFileInfo(studyFile).absolutePath());
     if (IoStatus s = RecoverStudySet(studyFile); !s)
         return s;
     const Result<QByteArray> chambers =
         ReadFileBytesAtMost(ProgramFile(kChamberFileName), WorkFileMaximum(kChamberFileName));
     if (chambers.error() == IoError::Missing)
-        return IoStatus::Fail(IoError::Missing, QStringLiteral("there is no chamber data to save"));
+        return IoStatus::Fail(IoError::Missing, QStringLiteral("there is no chamber data to save"),
+                              IoCause::Absent, ProgramFile(kChamberFileName));
     if (!chambers)
         return chambers.status;
 

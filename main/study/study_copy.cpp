@@ -58,7 +58,8 @@ IoStatus CopyStudyFile(const CopyItem &item, const QString &destFolder)
 {
     if (!QDir().mkpath(destFolder))
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot make the folder %1").arg(destFolder));
+                              QStringLiteral("cannot make the folder %1").arg(destFolder),
+                              IoCause::InputOutput, destFolder);
     const Result<QByteArray> bytes = ReadStudyFile(item);
     if (!bytes)
         return bytes.status;
@@ -77,7 +78,8 @@ IoStatus CopyStudy(const QList<CopyItem> &items, const QString &destFolder)
     }
     if (!QDir().mkpath(destFolder))
         return IoStatus::Fail(IoError::WriteFailed,
-                              QStringLiteral("cannot make the folder %1").arg(destFolder));
+                              QStringLiteral("cannot make the folder %1").arg(destFolder),
+                              IoCause::InputOutput, destFolder);
     const QString dir = SlashPath(destFolder);
     const QString study = dir + items.first().targetName;
     FileSet set(StudyJournalPath(study));

@@ -265,12 +265,14 @@ bool ReportWorkbook::deleteSheet(const QString &name)
     return o ? true : fail(o.message);
 }
 
-bool ReportWorkbook::saveAs(const QString &path)
+IoStatus ReportWorkbook::saveAs(const QString &path)
 {
     if (!ready())
-        return false;
-    const IoStatus s = WriteXlsx(m_book, path);
-    return s ? true : fail(s.message);
+        return IoStatus::Fail(IoError::Failed, m_error);
+    IoStatus s = WriteXlsx(m_book, path);
+    if (!s)
+        fail(s.message);
+    return s;
 }
 
 } // namespace kv::xl

@@ -32,6 +32,10 @@ public:
 
     bool ok() const { return m_error.isEmpty(); }
     const QString &error() const { return m_error; }
+    // Stops the work on the workbook for `why` (what its filling could not
+    // read), as a call that failed stops it: error() says it (the first
+    // failure only); false.
+    bool fail(const QString &why);
 
     bool activate(const QString &sheetName);
     int activeSheetIndex() const { return m_book.activeSheet(); }
@@ -68,14 +72,15 @@ public:
     bool renameSheet(const QString &from, const QString &to);
     bool deleteSheet(const QString &name);
 
-    // Saves the workbook as an .xlsx file, replacing `path` whole or not at all.
-    bool saveAs(const QString &path);
+    // Saves the workbook as an .xlsx file, replacing `path` whole or not at
+    // all; why it cannot, with the write's cause (Failed, with error(), when
+    // no workbook is open or an earlier call failed).
+    IoStatus saveAs(const QString &path);
 
     const Workbook &workbook() const { return m_book; }
     Workbook &workbook() { return m_book; }
 
 private:
-    bool fail(const QString &why);
     bool ready();
     bool checkCell(int row, int col);
     Sheet &active() { return m_book.sheet(m_book.activeSheet()); }

@@ -370,7 +370,8 @@ Result<QByteArray> XlsxBytes(const Workbook &workbook)
     if (!dir.isValid())
         return R::Fail(
             IoError::WriteFailed,
-            QStringLiteral("no temporary folder for the workbook: %1").arg(dir.errorString()));
+            QStringLiteral("no temporary folder for the workbook: %1").arg(dir.errorString()),
+            IoCause::InputOutput, dir.path());
     const QString file = dir.filePath(QStringLiteral("book.xlsx"));
     QString why;
     {
@@ -379,10 +380,11 @@ Result<QByteArray> XlsxBytes(const Workbook &workbook)
     }
     if (!why.isEmpty())
         return R::Fail(IoError::WriteFailed,
-                       QStringLiteral("The workbook cannot be written: %1").arg(why));
+                       QStringLiteral("The workbook cannot be written: %1").arg(why),
+                       IoCause::InputOutput, file);
     auto bytes = ReadFileBytesAtMost(file, kWrittenWorkbookMaximum, 1);
     if (!bytes)
-        return R::Fail(IoError::WriteFailed, bytes.message());
+        return R::Fail(IoError::WriteFailed, bytes.message(), bytes.cause(), file);
     return R::Of(*bytes);
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/kill_at_step.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/lock_holder.h"
+#include "tests/support/record_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -814,7 +815,7 @@ TEST_F(MixedStudy, NoLoadThatIsNoNumberAsASingleIsStored)
                     message.contains(QStringLiteral("PACKAGING")))
             << c.what << ": " << message.toStdString();
         EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambers) << c.what;
-        for (const ChamberRecord &rec : ChamberWorkFile().readAll())
+        for (const ChamberRecord &rec : test::RecordsOf(ChamberWorkFile()))
             EXPECT_TRUE(std::isfinite(rec.HourlyLoad)) << c.what;
     }
 }

@@ -1,20 +1,37 @@
 #include "common/number_text.h"
+#include "common/program_folder.h"
 #include "main/calc/chamber_totals.h"
 #include "main/calc/results_file.h"
 #include "main/dialogs/frm_goto.h"
 #include "main/dialogs/frm_sysk.h"
+#include "main/dialogs/similar_chambers.h"
+#include "main/records/working_files.h"
 #include "main/results/results_totals.h"
 #include "tests/commands/commands_fixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolBar>
+
+#include <unistd.h>
 
 using namespace kv;
 using namespace kv::commandstest;
 
 namespace {
+
+// 800 kg of wooden packaging for chamber `n`.
+PackagingRecord WoodPackaging(int n)
+{
+    PackagingRecord p;
+    p.ChamberNo = static_cast<int16_t>(n);
+    p.Material = QStringLiteral("WOOD");
+    p.SpecificHeat = 0.6;
+    p.Weight = 800;
+    return p;
+}
 
 class DataNavigation : public MainProgram
 {
@@ -372,6 +389,49 @@ TEST_F(DataNavigation, GoToCancelledKeepsTheChamberStored)
     EXPECT_EQ(form->Txt11->text(), QStringLiteral("TWO"));
 }
 
+// A template whose changes cannot be carried to its similar chamber (here
+// the packaging file has a second name, which no write goes through) is
+// told, and the command stays on the template, as it stays when the chamber
+// itself cannot be stored: a move does not move, a calculation does not
+// calculate the study as if all were done.
+TEST_F(DataNavigation, ACommandStaysOnATemplateWhoseChangesCouldNotBeCarried)
+{
+    twoStored();
+    ASSERT_TRUE(PackagingWorkFile().write(1, WoodPackaging(1)));
+    SimilarityRecord link;
+    link.EntryNo = 1;
+    link.TemplateNo = 1;
+    link.MemberNo = 2;
+    ASSERT_TRUE(WriteSimilarityLinks({link}));
+    script().answerAll(vbOK);
+    FirstChamberData();
+    ASSERT_EQ(State().CurrentChamber, 1);
+    ASSERT_EQ(State().SimilarityState, kSimilarityTemplate);
+    const QString second = folder.file(QStringLiteral("PROSYSK.SECOND"));
+    ASSERT_EQ(::link(QFile::encodeName(PackagingWorkFile().path()).constData(),
+                     QFile::encodeName(second).constData()),
+              0);
+    const struct
+    {
+        const char *what;
+        void (*command)();
+    } commands[] = {{"next", &NextChamberData}, {"calculate", &CalculateAllChambers}};
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("ONE BEFORE ") + QString::fromLatin1(c.what);
+        form->ChkUpd->setChecked(true);
+        type(form->Txt11, name);
+        script().expect(QStringLiteral("have NOT BEEN CARRIED to its Similar Chamber No 2"));
+        c.command();
+        m_boxes->verifyDone();
+        EXPECT_EQ(State().CurrentChamber, 1);
+        EXPECT_EQ(ReadChamber(1).SpaceName, name);
+        EXPECT_EQ(form->Txt11->text(), name);
+        EXPECT_FALSE(QFileInfo::exists(ProgramFile(kResultsFileName)));
+    }
+    QFile::remove(second);
+}
+
 class ResultsNavigation : public MainProgram
 {
 protected:
@@ -381,12 +441,7 @@ protected:
         enterChambers({fruitStore(QStringLiteral("ONE")), fruitStore(QStringLiteral("TWO")),
                        freezer(QStringLiteral("THREE"))});
         // Chamber 2 has packaging.
-        PackagingRecord p;
-        p.ChamberNo = 2;
-        p.Material = QStringLiteral("WOOD");
-        p.SpecificHeat = 0.6;
-        p.Weight = 800;
-        ASSERT_TRUE(PackagingWorkFile().write(2, p));
+        ASSERT_TRUE(PackagingWorkFile().write(2, WoodPackaging(2)));
         script();
         LastChamberData();
         CalculateAllChambers();

@@ -5,6 +5,7 @@
 #include "main/study/stored_study.h"
 #include "tests/commands/commands_fixture.h"
 #include "tests/support/kill_at_step.h"
+#include "tests/support/record_files.h"
 
 #include "common/file_set.h"
 
@@ -60,7 +61,7 @@ TEST_F(StudyCommands, DeletingAChamberCleansAndRenumbersTheLinks)
         State().DataChanged = kFalse;
         RenumberSimilarities(c.deleted);
         EXPECT_EQ(SimilarityWorkFile().exists(), !c.after.isEmpty());
-        EXPECT_EQ(SimilarityWorkFile().readAll(), c.after);
+        EXPECT_EQ(test::RecordsOf(SimilarityWorkFile()), c.after);
         EXPECT_EQ(State().DataChanged != kFalse, c.changed);
     }
     // Links that cannot be read are left as they are, not written over.
@@ -121,7 +122,7 @@ TEST_F(StudyCommands, DeletingAStoredChamber)
     EXPECT_EQ(form->Txt11->text(), QStringLiteral("THREE"));
     EXPECT_EQ(State().DataChanged, kTrue);
     // The former chamber 3 still follows chamber 1, under its new number.
-    EXPECT_EQ(SimilarityWorkFile().readAll(), links({{1, 2, 1}}));
+    EXPECT_EQ(test::RecordsOf(SimilarityWorkFile()), links({{1, 2, 1}}));
 }
 
 TEST_F(StudyCommands, NewStudyWithoutChangesThrowsTheWorkingFilesAway)

@@ -1,10 +1,12 @@
 #include "common/file_io.h"
+#include "common/file_journal.h"
 #include "common/file_lock.h"
 #include "common/file_patch.h"
 #include "common/file_set.h"
 #include "common/file_set_kinds.h"
 #include "common/folder_sweep.h"
 #include "common/program_folder.h"
+#include "common/record_file.h"
 #include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/lock_holder.h"
@@ -1463,6 +1465,88 @@ TEST_F(JournalTest, RecoverJournalTakesAnyKindByItsNameAndNotesIt)
     const IoStatus none = RecoverJournal(at(QStringLiteral("PLAIN.TXT")));
     EXPECT_EQ(none.error, IoError::Failed);
     EXPECT_TRUE(none.notes.isEmpty());
+}
+
+// Every failure the file layer makes says why as a cause the caller can act
+// on, and names the file it concerns: a disk that takes no byte more, a
+// folder this user may not write, a name the programs keep, a journal
+// written beside other files, a damaged journal or file, and what is not
+// there at all.
+TEST_F(JournalTest, EachFailureCarriesTheCauseItsCallerActsOn)
+{
+    put(QStringLiteral("SHORT.DAT"), "abc");
+    put(QStringLiteral("RECORDS.DAT"), "12345678");
+    put(QStringLiteral("R.kvset~"), "not a journal\nat all\n");
+    const struct
+    {
+        const char *what;
+        std::function<IoStatus()> fail;
+        IoCause cause;
+        const char *about; // the file named, in the folder
+    } cases[] = {
+        {"a disk that takes no byte more",
+         [&] {
+             const test::FullDisk full;
+             return ReplaceFile(at(QStringLiteral("NOTES.TXT")), QByteArray(4096, 'n'));
+         },
+         IoCause::InputOutput, "NOTES.TXT"},
+        {"a folder this user may not write",
+         [&] {
+             const test::ReadOnlyFolder locked(m_folder);
+             if (!locked.refusesWrites())
+                 return IoStatus::Fail(IoError::Failed, QStringLiteral("the folder takes writes"));
+             return ReplaceFile(at(QStringLiteral("NOTES.TXT")), "notes");
+         },
+         IoCause::InputOutput, "NOTES.TXT"},
+        {"a name the programs keep where they keep it",
+         [&] {
+             const ProgramFolderAt program(m_folder);
+             return ReplaceFile(at(QStringLiteral("Kelvara_RS.xlsx")), "a report");
+         },
+         IoCause::KeptName, "Kelvara_RS.xlsx"},
+        {"a journal written beside other files",
+         [&] {
+             const ProgramFolderAt program(m_folder);
+             put(QStringLiteral("DATARES.TMP"), QByteArray(12 * 64, 'c'));
+             put(QStringLiteral("OPENSET.TMP"),
+                 "KVSET 3 open\ncommit\nO WALK.KVT\n"
+                 "D - DATARES.TMP - DATARES.TMP.kvold~ 1:2:3:4:5 - -\n");
+             return RecoverJournal(at(QStringLiteral("OPENSET.TMP")));
+         },
+         IoCause::JournalStays, "OPENSET.TMP"},
+        {"a damaged journal, read",
+         [&] { return fileio::ReadJournal(at(QStringLiteral("R.kvset~"))).status; },
+         IoCause::Damaged, "R.kvset~"},
+        {"a file shorter than it must be",
+         [&] { return ReadFileBytesAtMost(at(QStringLiteral("SHORT.DAT")), 100, 10).status; },
+         IoCause::Damaged, "SHORT.DAT"},
+        {"no file of that name",
+         [&] { return ReadFileBytesAtMost(at(QStringLiteral("NONE.DAT")), 100).status; },
+         IoCause::Absent, "NONE.DAT"},
+        {"no record of that number",
+         [&] { return RecordFile(at(QStringLiteral("RECORDS.DAT")), 8).readRecord(2).status; },
+         IoCause::Absent, "RECORDS.DAT"},
+        {"a change in place of no file",
+         [&] {
+             return PatchFile(at(QStringLiteral("NONE.DAT")), 0, "x",
+                              at(QStringLiteral("POWERSET.TMP")));
+         },
+         IoCause::Absent, "NONE.DAT"},
+        {"a change in place too large for it",
+         [&] {
+             return PatchFile(at(QStringLiteral("RECORDS.DAT")), 0,
+                              QByteArray(kMaxPatchBytes + 1, 'x'),
+                              at(QStringLiteral("POWERSET.TMP")));
+         },
+         IoCause::TooLarge, "RECORDS.DAT"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const IoStatus s = c.fail();
+        EXPECT_FALSE(s);
+        EXPECT_EQ(s.cause, c.cause) << s.message.toStdString();
+        EXPECT_EQ(s.path, at(QString::fromLatin1(c.about))) << s.message.toStdString();
+    }
 }
 
 } // namespace

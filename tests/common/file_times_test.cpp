@@ -119,6 +119,7 @@ TEST(FileTimes, ReadAndSetTheLastChangeOfAFile)
     EXPECT_EQ(SetFileModifiedTime(missing, when, true), -1);
     EXPECT_FALSE(FileDateTimeText(missing, date, time));
     EXPECT_FALSE(SetFileDateTimeFromText(b, QStringLiteral("xx"), time));
+    EXPECT_EQ(SetFileDateTimeFromText(missing, date, time).cause, IoCause::Absent);
 }
 
 } // namespace

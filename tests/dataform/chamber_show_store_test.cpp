@@ -187,7 +187,7 @@ TEST_F(ChamberShowStore, StoredChamberShowsEveryFieldAndStoresBackTheSameBytes)
     ASSERT_TRUE(ReadChamberSnapshot().has_value());
     EXPECT_EQ(ReadChamberSnapshot()->SpaceName, QStringLiteral("APPLE ROOM A"));
 
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     EXPECT_EQ(RecordFile(ProgramFile(kChamberFileName), 588).read(1), before);
     EXPECT_EQ(CountChambers(), 1);
     // The air record keeps what the dialogs wrote.
@@ -323,14 +323,14 @@ TEST_F(ChamberShowStore, StoringCountsAndMarksOnlyRealChanges)
     show(1);
     SnapshotChamberFields();
     State().DataChanged = kFalse;
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     EXPECT_EQ(State().DataChanged, kFalse) << "unchanged chamber stored again";
     EXPECT_EQ(State().ChamberSaved, kTrue);
 
     // The next chamber is appended.
     State().CurrentChamber = 2;
     form->LblSpaceNo->setText(QStringLiteral("2"));
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     EXPECT_EQ(CountChambers(), 2);
     EXPECT_EQ(State().ChamberCount, 2);
     EXPECT_EQ(State().DataChanged, kTrue);
@@ -465,7 +465,7 @@ TEST_F(ChamberShowStore, FirstChamberKeepsTheSurroundingsAlreadyEntered)
     State().ChamberCount = 0;
     form->CboTin->setCurrentIndex(7); // 12
     form->TxtMean->setText(QStringLiteral("28"));
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     const AirTempsRecord after = AirTempsWorkFile().read(1);
     EXPECT_EQ(after.EnteringAirTemp, 12);
     EXPECT_EQ(after.MeanTemp, 28.0f);
@@ -485,7 +485,7 @@ TEST_F(ChamberShowStore, ChangedSurroundingsOfAStoredChamberMarkTheStudy)
     show(1);
     State().DataChanged = kFalse;
     form->TxtMean->setText(QStringLiteral("25"));
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     EXPECT_EQ(State().DataChanged, kTrue);
     EXPECT_EQ(AirTempsWorkFile().read(1).MeanTemp, 25.0f);
 }
@@ -679,7 +679,7 @@ TEST_F(ChamberShowStore, StoredWallAndInsulationAreFoundByName)
         IsChamberChanged(*form);
         EXPECT_EQ(State().DataChanged, kFalse);
         State().ChamberRec = ReadChamber(1);
-        SaveCurrentChamber(*form);
+        EXPECT_TRUE(SaveCurrentChamber(*form));
         const ChamberRecord stored = ReadChamber(1);
         EXPECT_EQ(stored.WallKind, c.wall);
         EXPECT_EQ(stored.WallCM, c.cm);
@@ -727,7 +727,7 @@ TEST_F(ChamberShowStore, UnlistedEntriesAreToldAndKept)
     IsChamberChanged(*form);
     EXPECT_EQ(State().DataChanged, kFalse) << "shown and left, nothing changed";
     State().ChamberRec = ReadChamber(2);
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     ChamberRecord stored = ReadChamber(2);
     EXPECT_EQ(stored.WallKind, QStringLiteral("MARBLE"));
     EXPECT_EQ(stored.Insulation, QStringLiteral("STRAW"));
@@ -750,7 +750,7 @@ TEST_F(ChamberShowStore, UnlistedEntriesAreToldAndKept)
     form->Cmb41->setCurrentIndex(kPlasterWall);
     form->Cmb42->setCurrentIndex(2);
     State().ChamberRec = ReadChamber(2);
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     stored = ReadChamber(2);
     EXPECT_EQ(stored.WallKind, QStringLiteral("CEMENT PLASTER"));
     EXPECT_EQ(stored.WallListIndex, kPlasterWall);
@@ -790,7 +790,7 @@ TEST_F(ChamberShowStore, GreekProductWhosePlaceHoldsAnotherIsKept)
     EXPECT_EQ(form->Txt61->text(),
               QStringLiteral("12") + QChar(Common().ThousandsSign) + QStringLiteral("500"));
     EXPECT_EQ(PackagingWorkFile().read(1).Material, QStringLiteral("Ξύλο"));
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     EXPECT_EQ(ReadChamber(1).ProdName, QStringLiteral("ΒΟΔΙΝΟ"));
     EXPECT_EQ(ReadChamber(1).ProdRecNo, kBeef);
 }
@@ -879,7 +879,7 @@ TEST_F(ChamberShowStore, ProductInNeitherCatalogueStaysAndIsToldOnce)
         test::ScriptedMsgBox again; // no second message
         show(1);
     }
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     const ChamberRecord stored = ReadChamber(1);
     EXPECT_EQ(stored.ProdName, QStringLiteral("DRAGON FRUIT"));
     EXPECT_EQ(stored.ProdCategory, QStringLiteral("EXOTIC"));
@@ -894,7 +894,7 @@ TEST_F(ChamberShowStore, StoringTakesTheChosenProductFromTheCatalogue)
     EXPECT_TRUE(WriteChamber(1, StoredChamber(1)));
     show(1);
     form->Cmb61->setCurrentIndex(kBeef - 1);
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     const ChamberRecord stored = ReadChamber(1);
     EXPECT_EQ(stored.ProdName, QStringLiteral("BEEF"));
     EXPECT_EQ(stored.ProdRecNo, kBeef);

@@ -160,7 +160,7 @@ protected:
     void showStored(int n)
     {
         show(n);
-        SaveCurrentChamber(*form);
+        EXPECT_TRUE(SaveCurrentChamber(*form));
         show(n);
     }
     void focus(QWidget *w)
@@ -450,7 +450,7 @@ TEST_F(FormInUse, SortingKeepsAProductTheCatalogueHasNot)
     // What a product's choice would set is the chamber's still.
     EXPECT_EQ(form->Txt81->text(), QStringLiteral("30"));
     EXPECT_EQ(form->LblRH->text(), QStringLiteral("70"));
-    SaveCurrentChamber(*form);
+    EXPECT_TRUE(SaveCurrentChamber(*form));
     EXPECT_EQ(ReadChamber(2).ProdName, QStringLiteral("DRAGON FRUIT"));
     EXPECT_EQ(ReadChamber(2).CoolingTime, 30.0f);
 }

@@ -4,6 +4,7 @@
 #include "main/records/working_files.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
+#include "tests/support/record_files.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -80,9 +81,9 @@ TEST_F(DeleteChamber, MiddleChamberLeavesEveryOtherRecordWithItsOwner)
     EXPECT_EQ(boxes.first().title, QStringLiteral("  ! !   ΠΡΟΣΟΧΗ   ! ! "));
 
     const int formerly[] = {1, 2, 4, 5};
-    const QList<ChamberRecord> chambers = ChamberWorkFile().readAll();
-    const QList<AirTempsRecord> airs = AirTempsWorkFile().readAll();
-    const QList<PackagingRecord> packs = PackagingWorkFile().readAll();
+    const QList<ChamberRecord> chambers = test::RecordsOf(ChamberWorkFile());
+    const QList<AirTempsRecord> airs = test::RecordsOf(AirTempsWorkFile());
+    const QList<PackagingRecord> packs = test::RecordsOf(PackagingWorkFile());
     ASSERT_EQ(chambers.size(), 4);
     ASSERT_EQ(airs.size(), 4);
     ASSERT_EQ(packs.size(), 4);
@@ -219,7 +220,7 @@ TEST_F(DeleteChamber, AnUnfilledAirRecordKeepsItsPlace)
     // A record never filled (numbers 0) still belongs to its position.
     EXPECT_TRUE(AirTempsWorkFile().write(2, AirTempsRecord{}));
     ASSERT_TRUE(DeleteChamberFiles(1));
-    const QList<AirTempsRecord> airs = AirTempsWorkFile().readAll();
+    const QList<AirTempsRecord> airs = test::RecordsOf(AirTempsWorkFile());
     ASSERT_EQ(airs.size(), 4);
     EXPECT_EQ(airs[0].MeanTemp, 0.0f);
     EXPECT_EQ(airs[0].ChamberNo2, 1);

@@ -4,6 +4,7 @@
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "tests/dialogs/limits_check.h"
+#include "tests/support/record_files.h"
 #include "tests/support/test_folder.h"
 
 #include <QCheckBox>
@@ -223,7 +224,7 @@ TEST_F(Packaging, DeletingARecordRenumbersTheLaterOnes)
 {
     seedPackaging(4);
     ASSERT_TRUE(DeletePackagingRecord(2, 4));
-    const QList<PackagingRecord> after = PackagingWorkFile().readAll();
+    const QList<PackagingRecord> after = test::RecordsOf(PackagingWorkFile());
     ASSERT_EQ(after.size(), 3);
     EXPECT_EQ(after[0], (PackagingRecord{1, "M1", 1.5, 10, 0}));
     EXPECT_EQ(after[1], (PackagingRecord{2, "M3", 3.5, 30, 0}));
@@ -234,7 +235,7 @@ TEST_F(Packaging, DeletingBeyondTheCountOnlyTrims)
 {
     seedPackaging(6);
     ASSERT_TRUE(DeletePackagingRecord(5, 4));
-    const QList<PackagingRecord> after = PackagingWorkFile().readAll();
+    const QList<PackagingRecord> after = test::RecordsOf(PackagingWorkFile());
     ASSERT_EQ(after.size(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(after[i].Material, QStringLiteral("M%1").arg(i + 1));

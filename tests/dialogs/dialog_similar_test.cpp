@@ -6,6 +6,7 @@
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/modal.h"
+#include "tests/support/record_files.h"
 #include "tests/support/test_folder.h"
 
 #include <QFile>
@@ -353,7 +354,7 @@ TEST_F(SimilarChambers, TemplateChangesReachTheMembers)
     st.ChamberRec = edited;
 
     const ChamberRecord before3 = ReadChamber(3);
-    PropagateTemplateChanges();
+    EXPECT_TRUE(PropagateTemplateChanges());
 
     const ChamberRecord m = ReadChamber(3);
     EXPECT_EQ(m.SpaceTemp, -2.0f);
@@ -396,7 +397,7 @@ TEST_F(SimilarChambers, EnteringAirOfAMemberStaysWithinTheAirTables)
         State().SimilarityState = -1;
         State().ChamberRec = ReadChamber(1);
         EXPECT_TRUE(WriteChamberSnapshot(State().ChamberRec));
-        PropagateTemplateChanges();
+        EXPECT_TRUE(PropagateTemplateChanges());
         EXPECT_EQ(AirTempsWorkFile().read(2).EnteringAirTemp, c.entering) << "mean " << c.mean;
     }
 }
@@ -434,7 +435,10 @@ TEST_F(SimilarChambers, ACarryingRefusedIsTold)
                      path +
                      QStringLiteral("\" is a Link: Remove the Link, or Replace it by a plain "
                                     "File ..."));
-        PropagateTemplateChanges();
+        const IoStatus carried = PropagateTemplateChanges();
+        EXPECT_FALSE(carried);
+        EXPECT_EQ(carried.cause, IoCause::Link);
+        EXPECT_EQ(carried.path, path);
         boxes.verifyDone();
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), before);
@@ -453,9 +457,9 @@ TEST_F(SimilarChambers, PropagationOnAMemberOrFreeChamberChangesNothing)
         ChamberRecord rec = ReadChamber(2);
         rec.SpaceTemp = -30;
         State().ChamberRec = rec;
-        const QList<ChamberRecord> chambers = ChamberWorkFile().readAll();
-        PropagateTemplateChanges();
-        EXPECT_EQ(ChamberWorkFile().readAll(), chambers);
+        const QList<ChamberRecord> chambers = test::RecordsOf(ChamberWorkFile());
+        EXPECT_TRUE(PropagateTemplateChanges());
+        EXPECT_EQ(test::RecordsOf(ChamberWorkFile()), chambers);
     }
 }
 

@@ -228,8 +228,8 @@ TEST(FileDates, TextsOfOneFileGiveAnotherTheSameTime)
     QString date, time;
     GetFileDateTimeText(home.file(QStringLiteral("a.kvt")), date, time);
     EXPECT_EQ(time.size(), 8);
-    SetFileDateTime(home.file(QStringLiteral("b.kvt")), QStringLiteral("05-Μαρ-2024"),
-                    QStringLiteral("14:05:07"));
+    EXPECT_TRUE(SetFileDateTime(home.file(QStringLiteral("b.kvt")), QStringLiteral("05-Μαρ-2024"),
+                                QStringLiteral("14:05:07")));
     GetFileDateTimeText(home.file(QStringLiteral("b.kvt")), date, time);
     EXPECT_EQ(date, QStringLiteral("05-Μαρ-2024"));
     EXPECT_EQ(time, QStringLiteral("14:05:07"));
@@ -240,8 +240,10 @@ TEST(FileDates, TextsOfOneFileGiveAnotherTheSameTime)
     GetFileDateTimeText(home.file(QStringLiteral("missing")), date, time);
     EXPECT_EQ(date, QString());
     EXPECT_EQ(time, QString());
-    SetFileDateTime(home.file(QStringLiteral("missing")), QStringLiteral("05-Μαρ-2024"),
-                    QStringLiteral("14:05:07"));
+    EXPECT_EQ(SetFileDateTime(home.file(QStringLiteral("missing")), QStringLiteral("05-Μαρ-2024"),
+                              QStringLiteral("14:05:07"))
+                  .cause,
+              IoCause::Absent);
     boxes.verifyDone();
     EXPECT_EQ(boxes.shown()[1].title, home.file(QStringLiteral("missing")));
     EXPECT_EQ(boxes.shown()[1].style, vbCritical);

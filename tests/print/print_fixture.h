@@ -139,6 +139,15 @@ inline void WriteStudy(int count, bool packaging = true)
     }
 }
 
+// The chamber reports' input from the working files; one that cannot be
+// read fails the test (and gives an empty input).
+inline ReportInput StudyInput(const QString &manager, const UnitFlags &units)
+{
+    const Result<ReportInput> in = ReadStudyInput(manager, units);
+    EXPECT_TRUE(in) << in.message().toStdString();
+    return in ? *in : ReportInput{};
+}
+
 inline UnitFlags UnitFlagsOf(LoadUnit unit)
 {
     UnitFlags f;
@@ -218,7 +227,7 @@ protected:
     {
         xl::ReportWorkbook book;
         EXPECT_EQ(OpenReportTemplate(kind, TemplatePassword(), book), TemplateProblem::None);
-        EXPECT_TRUE(FillReport(kind, book, ReadStudyInput(manager, units), {}))
+        EXPECT_TRUE(FillReport(kind, book, StudyInput(manager, units), {}))
             << book.error().toStdString();
         return book;
     }

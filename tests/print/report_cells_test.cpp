@@ -2,6 +2,7 @@
 // write into their templates.
 
 #include "tests/print/print_fixture.h"
+#include "tests/support/record_files.h"
 
 #include "main/print/reports/chamber_reports.h"
 #include "main/print/reports/sheet24_report.h"
@@ -378,7 +379,7 @@ TEST_F(ReportCells, TheDimensionsAreNamedAsTheDataFormNamesThem)
 TEST_F(ReportCells, DataSheetGivesTheForcedKTheMeanAroundAndTheLoadPerPerson)
 {
     WriteStudy(2);
-    QList<ChamberRecord> recs = ChamberWorkFile().readAll();
+    QList<ChamberRecord> recs = test::RecordsOf(ChamberWorkFile());
     recs[0].SensiblePerPerson = 130;
     recs[0].LatentPerPerson = 170;
     recs[0].Insulation = QStringLiteral("EXTRUDED POLYSTYRENE");
@@ -448,7 +449,7 @@ TEST_F(ReportCells, AChamberWithoutSurroundingsIsPrintedWithTheAmbientItIsCalcul
 TEST_F(ReportCells, DataSheetFindsPackagingByTheChambersNumberInTheStudy)
 {
     WriteStudy(5);
-    ReportInput in = ReadStudyInput(kManager, UnitFlagsOf(LoadUnit::Kw));
+    ReportInput in = StudyInput(kManager, UnitFlagsOf(LoadUnit::Kw));
     in.chambers = {in.chambers[1], in.chambers[4]}; // chambers 2 and 5 chosen
     xl::ReportWorkbook b;
     ASSERT_EQ(OpenReportTemplate(ReportKind::Data, TemplatePassword(), b), TemplateProblem::None);

@@ -66,7 +66,7 @@ xl::ReportWorkbook Make(const Made &m)
     sheet.increment = 10;
     sheet.hours = 44;
     EXPECT_TRUE(
-        FillReport(m.kind, book, ReadStudyInput(kManager, UnitFlagsOf(LoadUnit::Watts)), sheet));
+        FillReport(m.kind, book, StudyInput(kManager, UnitFlagsOf(LoadUnit::Watts)), sheet));
     return book;
 }
 
@@ -595,4 +595,36 @@ TEST_F(ReportFiles, ThePagesPaintedBesideTheWorkbookAreSavedWithItOrNotAtAll)
 }
 
 } // namespace
+// A working file that is there but cannot be read (here a folder in its
+// place) gives no report input: the chamber reports are never filled as if
+// the study had no chambers, no packaging or no surroundings. No packaging
+// file is a study without packaging.
+TEST_F(ReportFiles, AWorkingFileThatCannotBeReadGivesNoReportInput)
+{
+    const UnitFlags kw = UnitFlagsOf(LoadUnit::Kw);
+    for (const QString &path : {ChamberWorkFile().path(), PackagingWorkFile().path(),
+                                AirTempsWorkFile().path(), PrintFilePath()}) {
+        SCOPED_TRACE(path.toStdString());
+        WriteStudy(3);
+        ASSERT_TRUE(
+            ReplaceFileContents(PrintFilePath(), EncodeChamberRecord(PrintChambers(1).first())));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        const Result<ReportInput> in =
+            path == PrintFilePath() ? ReadPrintInput(kManager, kw) : ReadStudyInput(kManager, kw);
+        EXPECT_FALSE(in);
+        EXPECT_EQ(in.cause(), IoCause::NotPlainFile);
+        EXPECT_EQ(in.status.path, path);
+        if (path != ChamberWorkFile().path()) {
+            EXPECT_FALSE(ReadPrintInput(kManager, kw));
+        }
+        ASSERT_TRUE(QDir().rmdir(path));
+    }
+    WriteStudy(3, false);
+    const ReportInput none = StudyInput(kManager, kw);
+    EXPECT_EQ(none.chambers.size(), 3);
+    EXPECT_FALSE(none.packaging);
+    EXPECT_EQ(none.air.size(), 3);
+}
+
 } // namespace kv::printtest

@@ -75,5 +75,23 @@ TEST_F(WorkbookFolder, TheSaveAsOpensInTheReportsFolderEveryTime)
     boxes->verifyDone();
 }
 
+// A reports folder that cannot be made (a file of that name in its place)
+// opens the Save As dialog in the studies folder above it, never wherever
+// the program runs.
+TEST_F(WorkbookFolder, TheSaveAsOpensAboveAReportsFolderThatCannotBeMade)
+{
+    ASSERT_TRUE(QDir(reports()).removeRecursively());
+    QFile file(reports());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FrmPRINTMore24 d(nullptr);
+    d.show();
+    d.Chk_XL->show();
+    d.Chk_XL->click();
+    EXPECT_FALSE(d.Chk_XL->isChecked()); // cancelled
+    EXPECT_EQ(opened, (QStringList{QDir(studies).absolutePath()}));
+    ASSERT_TRUE(QFile::remove(reports()));
+}
+
 } // namespace
 } // namespace kv::printtest

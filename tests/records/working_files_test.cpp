@@ -1,4 +1,5 @@
 #include "main/records/working_files.h"
+#include "tests/support/record_files.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ TEST_F(WorkingFiles, RewriteDropsAndRenumbersChambers)
     ASSERT_TRUE(dropped) << dropped.message().toStdString();
     EXPECT_EQ(*dropped, 1);
     EXPECT_FALSE(QFile::exists(folder.file("NEW.TMP")));
-    const QList<ChamberRecord> all = ChamberWorkFile().readAll();
+    const QList<ChamberRecord> all = test::RecordsOf(ChamberWorkFile());
     ASSERT_EQ(all.size(), 3);
     const char *left[] = {"A", "C", "D"};
     for (int k = 0; k < 3; ++k) {
@@ -107,7 +108,7 @@ TEST_F(WorkingFiles, RewriteOfAirTempsDropsUnfilledRecords)
         &RenumberAirTemps);
     ASSERT_TRUE(dropped) << dropped.message().toStdString();
     EXPECT_EQ(*dropped, 2);
-    const QList<AirTempsRecord> all = f.readAll();
+    const QList<AirTempsRecord> all = test::RecordsOf(f);
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[1].RoofTemp, 44);
     EXPECT_EQ(all[1].ChamberNo, 2);
@@ -145,7 +146,7 @@ TEST_F(WorkingFiles, RewriteRenumbersLinksInOrder)
         f, kSimilarityCopyName, [](const SimilarityRecord &s) { return s.MemberNo != 3; },
         &RenumberSimilarity));
     const QList<SimilarityRecord> want = {{1, 2, 1}, {2, 5, 4}};
-    EXPECT_EQ(f.readAll(), want);
+    EXPECT_EQ(test::RecordsOf(f), want);
 }
 
 TEST_F(WorkingFiles, FailedRewriteLeavesTheWorkingFile)
@@ -172,7 +173,7 @@ TEST_F(WorkingFiles, PackagingRenumberedToPositions)
         ASSERT_TRUE(f.append(r));
     }
     ASSERT_TRUE(RenumberPackagingFile());
-    const QList<PackagingRecord> all = f.readAll();
+    const QList<PackagingRecord> all = test::RecordsOf(f);
     ASSERT_EQ(all.size(), 3);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(all[k].ChamberNo, k + 1);

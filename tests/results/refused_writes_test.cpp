@@ -164,7 +164,11 @@ TEST_F(RefusedWrites, AnEditThatCannotBeStoredIsToldAndStaysOnTheForm)
         State().CurrentChamber = 3;
         State().ChamberRec = ReadChamber(3);
         CalcChamberTotals(form);
-        EXPECT_FALSE(StoreShownSettings(form, State().PackagingLoad));
+        const IoStatus shown = StoreShownSettings(form, State().PackagingLoad);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(shown.path, folder.file(kChamberFileName));
+        EXPECT_NE(shown.cause, IoCause::None);
+        TellResultsNotStored(shown);
         EXPECT_TRUE(StoreResultValue(form));
         boxes.verifyDone();
     }

@@ -341,7 +341,7 @@ TEST_F(Totals, StoredPowerIsTheShownValueInWatts)
     for (const auto &c : cases) {
         SetUnitFlags(c.unit);
         form.Txt103->setText(QString::fromUtf8(c.shown));
-        StoreResultValue(form);
+        EXPECT_TRUE(StoreResultValue(form));
         EXPECT_NEAR(StoredPowerWatts(1), c.watts, 1e-9) << c.shown;
     }
     // Only the power changed.

@@ -1,5 +1,9 @@
+#include "common/program_folder.h"
 #include "main/stats/group_sums.h"
 #include "tests/stats/stats_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace kv;
 using namespace kv::statstest;
@@ -140,7 +144,7 @@ TEST_F(GroupSumsTest, ReportSumsComeFromTheWorkingFilesInTheReportsUnit)
     UnitFlags watts;
     watts.Watts = -1;
     const SumReportData d =
-        CollectSumReport({1, 3}, watts, 10, 20, 100, QStringLiteral("  J. PAPAS "));
+        CollectSumReport(StudyLoads(), {1, 3}, watts, 10, 20, 100, QStringLiteral("  J. PAPAS "));
     EXPECT_EQ(d.manager, QStringLiteral("Project Manager : J. PAPAS"));
     EXPECT_EQ(d.project, QStringLiteral("COLD STORES OF THE FRUIT COOPERATIVE"));
     EXPECT_EQ(d.blocks, 1);
@@ -158,7 +162,8 @@ TEST_F(GroupSumsTest, ReportSumsComeFromTheWorkingFilesInTheReportsUnit)
     ASSERT_TRUE(d.power);
     EXPECT_DOUBLE_EQ(*d.power, double(1.1f) * d.sums.total() / 20);
 
-    const SumReportData none = CollectSumReport({2}, UnitFlags{}, 10, 20, 100, QString());
+    const SumReportData none =
+        CollectSumReport(StudyLoads(), {2}, UnitFlags{}, 10, 20, 100, QString());
     EXPECT_FALSE(none.unitKnown);
     EXPECT_DOUBLE_EQ(none.sums.wall, 1000); // kcal, without a label
 }
@@ -176,13 +181,41 @@ TEST_F(GroupSumsTest, ThirtyThreeChambersTakeASecondBlock)
         chosen.append(k);
     UnitFlags kcal;
     kcal.KcalH = -1;
-    const SumReportData d = CollectSumReport(chosen, kcal, 10, 18, 100, QString());
+    const SumReportData d = CollectSumReport(StudyLoads(), chosen, kcal, 10, 18, 100, QString());
     EXPECT_EQ(d.blocks, 2);
     EXPECT_EQ(d.lines[0].row, 10);
     EXPECT_EQ(d.lines[31].row, 41);
     EXPECT_EQ(d.lines[32].block, 2);
     EXPECT_EQ(d.lines[32].row, 67);
     EXPECT_DOUBLE_EQ(d.sums.total(), 33 * 3800.0);
+}
+
+// A working file that is there but cannot be read (here a folder in its
+// place) is never taken for a study without chambers or without packaging:
+// the loads are refused, naming the file, and no sums file is made of them.
+// A study without a packaging file has no packaging loads.
+TEST_F(GroupSumsTest, AWorkingFileThatCannotBeReadGivesNoLoads)
+{
+    for (const QString &name : {kPackagingFileName, kChamberFileName}) {
+        SCOPED_TRACE(name.toStdString());
+        writeThree();
+        const QString path = ProgramFile(name);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkdir(path));
+        const Result<QList<ChamberLoads>> loads = ReadStudyLoads();
+        EXPECT_FALSE(loads);
+        EXPECT_EQ(loads.cause(), IoCause::NotPlainFile);
+        EXPECT_EQ(loads.status.path, path);
+        QFile::remove(ProgramFile(kGroupSumFileName));
+        EXPECT_EQ(MakeSumFile(1.0f).path, path);
+        EXPECT_FALSE(QFileInfo::exists(ProgramFile(kGroupSumFileName)));
+        ASSERT_TRUE(QDir().rmdir(path));
+    }
+    writeThree();
+    ASSERT_TRUE(QFile::remove(ProgramFile(kPackagingFileName)));
+    const QList<ChamberLoads> loads = StudyLoads();
+    ASSERT_EQ(loads.size(), 3);
+    EXPECT_EQ(loads[0].packaging, 0.0);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ protected:
         xl::ReportWorkbook book;
         EXPECT_TRUE(book.openTemplate(ReportTemplatePath(kSumsTemplateName), TemplatePassword()));
         const SumReportData d =
-            CollectSumReport(records, flags, 10, 18, 100, QStringLiteral("J. PAPAS"));
+            CollectSumReport(StudyLoads(), records, flags, 10, 18, 100, QStringLiteral("J. PAPAS"));
         EXPECT_TRUE(FillGroupSumsWorkbook(book, d)) << book.error().toStdString();
         const QString path = folder.file(QStringLiteral("sums-check.xlsx"));
         EXPECT_TRUE(book.saveAs(path));

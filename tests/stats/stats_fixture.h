@@ -5,6 +5,7 @@
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
 #include "main/stats/forms/frm_sum.h"
+#include "main/stats/group_sums.h"
 #include "main/stats/stats_files.h"
 #include "platform/modal.h"
 #include "platform/platform_state.h"
@@ -80,6 +81,15 @@ inline const Chamber kStudy[] = {
     {"FREEZER", 5000, 0, 1000, 0, 10, 18, 25, 3, 75, -25},
     {"PRE-CHAMBER", 2000, 0, 0, 0, 10, 16, 25, 5, 125, 2.5f},
 };
+
+// The loads of the study in the working files; one that cannot be read
+// fails the test (and has none).
+inline QList<ChamberLoads> StudyLoads()
+{
+    const Result<QList<ChamberLoads>> loads = ReadStudyLoads();
+    EXPECT_TRUE(loads) << loads.message().toStdString();
+    return loads ? *loads : QList<ChamberLoads>();
+}
 
 inline void WriteStudy()
 {

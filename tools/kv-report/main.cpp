@@ -370,9 +370,12 @@ std::optional<int> BuildKind(const CommandLine &line, kv::LoadUnit unit,
     }
 
     const QString manager = kv::ReportManagerName();
-    const kv::ReportInput chambers = kind == kv::ReportKind::Sheet24
-                                         ? kv::ReportInput{}
-                                         : kv::ReadStudyInput(manager, FlagsOf(unit));
+    const kv::Result<kv::ReportInput> read = kind == kv::ReportKind::Sheet24
+                                                 ? kv::Result<kv::ReportInput>::Of({})
+                                                 : kv::ReadStudyInput(manager, FlagsOf(unit));
+    if (!read)
+        return Fail(1, read.message() + QStringLiteral(": nothing written"));
+    const kv::ReportInput &chambers = *read;
     kv::Sheet24Input sheet;
     if (kind == kv::ReportKind::Sheet24) {
         const kv::Sheet24Input records = kv::ReadSheet24Input(1, manager, QString());

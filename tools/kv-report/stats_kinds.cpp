@@ -74,11 +74,16 @@ QString MakeStatsKindReport(bool stats, LoadUnit unit, const UnitFlags &flags, c
         const int n = CountChambers();
         for (int k = 1; k <= n; ++k)
             all.append(k);
-        if (const std::optional<BadLoad> bad = FindBadSumLoad(all, SumReportUnitFor(flags).factor))
+        const Result<QList<ChamberLoads>> loads = ReadStudyLoads();
+        if (!loads)
+            return loads.message();
+        if (const std::optional<BadLoad> bad =
+                FindBadSumLoad(*loads, all, SumReportUnitFor(flags).factor))
             return RefusedLoadText(*bad);
         // As the group sums form gives them when it opens.
-        const SumReportData data = CollectSumReport(all, flags, kSumStartPercent, kSumStartHours,
-                                                    kSumStartConcurrency, ReportManagerName());
+        const SumReportData data =
+            CollectSumReport(*loads, all, flags, kSumStartPercent, kSumStartHours,
+                             kSumStartConcurrency, ReportManagerName());
         chambers = int(data.lines.size());
         FillGroupSumsWorkbook(book, data);
     }

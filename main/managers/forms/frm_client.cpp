@@ -245,16 +245,16 @@ bool FrmCLient::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool FrmCLient::store(const QStringList &names, const QByteArray &passwordField)
+IoStatus FrmCLient::store(const QStringList &names, const QByteArray &passwordField)
 {
-    const IoStatus s = WriteManagerList(m_path, names, passwordField, m_key);
+    IoStatus s = WriteManagerList(m_path, names, passwordField, m_key);
     if (!s) {
         ListFileFailedMessage(s);
-        return false;
+        return s;
     }
     m_names = names;
     m_passwordField = passwordField;
-    return true;
+    return {};
 }
 
 void FrmCLient::fillList(int select)
@@ -478,15 +478,18 @@ void FrmCLient::Cmd_Lock_Click()
         return;
     }
     QString fresh = AskListPassword(this, true, &ok);
-    if (ok) {
-        store(m_names, HashedPasswordField(fresh, m_key));
-    } else if (ListPasswordIsOlderForm(m_passwordField, m_key)) {
-        // The old password stays, as the current hash from now on.
-        store(m_names, HashedPasswordField(typed, m_key));
-    }
+    // The old password stays, as the current hash from now on, when no new
+    // one was given.
+    const bool older = !ok && ListPasswordIsOlderForm(m_passwordField, m_key);
+    const IoStatus stored = ok      ? store(m_names, HashedPasswordField(fresh, m_key))
+                            : older ? store(m_names, HashedPasswordField(typed, m_key))
+                                    : IoStatus();
     WipeText(typed);
     WipeText(fresh);
-    showPasswordState();
+    // A store that failed is told, and the list keeps the password the form
+    // shows still.
+    if (stored)
+        showPasswordState();
 }
 
 void FrmCLient::Lst_Names_MouseDown()

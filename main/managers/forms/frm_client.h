@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_io.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QListWidget>
@@ -90,7 +92,9 @@ protected:
 
 private:
     void load();
-    bool store(const QStringList &names, const QByteArray &passwordField);
+    // Writes the list with `names` and `passwordField`, and takes them; a
+    // write that fails is told, and the form keeps the list it had.
+    IoStatus store(const QStringList &names, const QByteArray &passwordField);
     void fillList(int select);
     void setEntryEditable(bool editable);
     void showPasswordState();

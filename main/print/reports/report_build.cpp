@@ -19,12 +19,40 @@ namespace kv {
 
 namespace {
 
-std::optional<QList<PackagingRecord>> PackagingRecords()
+// The records of `file`; none when there is no such file.
+template <typename Rec> Result<QList<Rec>> RecordsOrNone(const TypedRecordFile<Rec> &file)
 {
-    const PackagingFile file = PackagingWorkFile();
-    if (!file.exists())
-        return std::nullopt;
-    return file.readAll();
+    Result<QList<Rec>> all = file.readRecords();
+    if (!all && all.error() == IoError::Missing)
+        return Result<QList<Rec>>::Of({});
+    return all;
+}
+
+// The chamber reports' input of the chambers in `chambers`.
+Result<ReportInput> ReadReportInput(const ChamberFile &chambers, const QString &managerName,
+                                    const UnitFlags &units)
+{
+    using R = Result<ReportInput>;
+    ReportInput in;
+    const Result<QList<ChamberRecord>> chosen = RecordsOrNone(chambers);
+    if (!chosen)
+        return R::Fail(chosen.status);
+    in.chambers = *chosen;
+    // No packaging file is a study without packaging (told apart from one
+    // whose file holds no record).
+    const PackagingFile packaging = PackagingWorkFile();
+    const Result<QList<PackagingRecord>> packs = packaging.readRecords();
+    if (!packs && packs.error() != IoError::Missing)
+        return R::Fail(packs.status);
+    if (packs)
+        in.packaging = *packs;
+    const Result<QList<AirTempsRecord>> air = RecordsOrNone(AirTempsWorkFile());
+    if (!air)
+        return R::Fail(air.status);
+    in.air = *air;
+    in.managerName = managerName;
+    in.units = units;
+    return R::Of(std::move(in));
 }
 
 } // namespace
@@ -39,26 +67,14 @@ IoStatus RemovePrintFile()
     return RemoveWorkingFiles(ProgramFolder(), {kPrintFileName});
 }
 
-ReportInput ReadPrintInput(const QString &managerName, const UnitFlags &units)
+Result<ReportInput> ReadPrintInput(const QString &managerName, const UnitFlags &units)
 {
-    ReportInput in;
-    in.chambers = ChamberFileAt(PrintFilePath()).readAll();
-    in.packaging = PackagingRecords();
-    in.air = AirTempsWorkFile().readAll();
-    in.managerName = managerName;
-    in.units = units;
-    return in;
+    return ReadReportInput(ChamberFileAt(PrintFilePath()), managerName, units);
 }
 
-ReportInput ReadStudyInput(const QString &managerName, const UnitFlags &units)
+Result<ReportInput> ReadStudyInput(const QString &managerName, const UnitFlags &units)
 {
-    ReportInput in;
-    in.chambers = ChamberWorkFile().readAll();
-    in.packaging = PackagingRecords();
-    in.air = AirTempsWorkFile().readAll();
-    in.managerName = managerName;
-    in.units = units;
-    return in;
+    return ReadReportInput(ChamberWorkFile(), managerName, units);
 }
 
 Sheet24Input ReadSheet24Input(int n, const QString &managerName, const QString &studyPath)
@@ -141,10 +157,8 @@ IoStatus PrepareSave(xl::ReportWorkbook &book, const QStringList &folders, bool 
     IoStatus told;
     QStringList done;
     for (const QString &folder : folders) {
-        if (!MakeReportsFolder(folder))
-            return IoStatus::Fail(IoError::WriteFailed,
-                                  QStringLiteral("The folder %1 cannot be created.")
-                                      .arg(QDir::toNativeSeparators(folder)));
+        if (IoStatus made = MakeReportsFolder(folder); !made)
+            return made;
         // A folder named twice (the workbook's and its PDF's) tells once.
         if (!done.contains(folder)) {
             done << folder;
@@ -168,9 +182,7 @@ IoStatus SaveReport(xl::ReportWorkbook &book, const QString &path, bool protectS
         return s;
     if (IoStatus s = PrepareSave(book, {QFileInfo(path).absolutePath()}, protectSheet, swept); !s)
         return s;
-    if (!book.saveAs(path))
-        return IoStatus::Fail(IoError::WriteFailed, book.error());
-    return {};
+    return book.saveAs(path);
 }
 
 IoStatus SaveReportWithPdf(xl::ReportWorkbook &book, const QString &path, const QString &pdfPath,

@@ -22,10 +22,11 @@ QString PrintFilePath();
 IoStatus RemovePrintFile();
 
 // The chamber reports' input from the working files: the records of
-// "PRNFILE.TMP" (whole records only) and of "PROSYSK.TMP".
-ReportInput ReadPrintInput(const QString &managerName, const UnitFlags &units);
+// "PRNFILE.TMP" (whole records only), "PROSYSK.TMP" and "AIRTEMPS.TMP"; why
+// one that is there cannot be read (never taken for no records).
+Result<ReportInput> ReadPrintInput(const QString &managerName, const UnitFlags &units);
 // The same over every chamber of "DATARES.TMP", as if all were chosen.
-ReportInput ReadStudyInput(const QString &managerName, const UnitFlags &units);
+Result<ReportInput> ReadStudyInput(const QString &managerName, const UnitFlags &units);
 // The more-than-24-hours sheet's records of chamber n from the working
 // files; the three form values are left at 0.
 Sheet24Input ReadSheet24Input(int n, const QString &managerName, const QString &studyPath);

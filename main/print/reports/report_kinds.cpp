@@ -101,11 +101,18 @@ QString ReportsFolder()
     return SlashPath(studies + kReportsSubfolder);
 }
 
-bool MakeReportsFolder(const QString &folder)
+IoStatus MakeReportsFolder(const QString &folder)
 {
-    if (QFileInfo(folder).isDir())
-        return true;
-    return QDir().mkpath(folder);
+    const QFileInfo fi(folder);
+    if (fi.isDir())
+        return {};
+    const QString why =
+        QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(folder));
+    if (fi.exists() || fi.isSymLink())
+        return IoStatus::Fail(IoError::WriteFailed, why, IoCause::NotPlainFile, folder);
+    if (!QDir().mkpath(folder))
+        return IoStatus::Fail(IoError::WriteFailed, why, IoCause::InputOutput, folder);
+    return {};
 }
 
 QString BareStudyNameOf(const QString &studyPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_io.h"
 #include "main/calc/load_units.h"
 #include "main/state/program_state.h"
 
@@ -47,9 +48,10 @@ QString FindTemplate(ReportKind kind);
 // (found again in any letter case), ending in "/". Without a studies
 // folder setting, the default studies folder of the program folder.
 QString ReportsFolder();
-// Creates the reports folder (and its parents) when missing; false when it
-// cannot be made.
-bool MakeReportsFolder(const QString &folder);
+// Creates the reports folder (and its parents) when missing; why it cannot
+// be made ("The folder ... cannot be created.", with its cause: something
+// that is no folder in its place, or a refusal of the system).
+IoStatus MakeReportsFolder(const QString &folder);
 
 // The study's file name without folder and its four-character extension;
 // a path without folder is used whole, "" for a study never stored.

@@ -94,7 +94,12 @@ void FrmSum::Form_Load()
     CenterForm(this, 0);
     ProgramState &s = State();
     // The study is read once; the sums and their checks use what is held.
-    m_loads = ReadStudyLoads();
+    // One that cannot be read is told, and the form lists no chamber of it.
+    const Result<QList<ChamberLoads>> loads = ReadStudyLoads();
+    m_loads = loads ? *loads : QList<ChamberLoads>();
+    if (!loads)
+        MsgBox(QStringLiteral("... The Group Sums cannot be prepared ...\r") + loads.message(),
+               vbExclamation, QStringLiteral("A T T E N T I O N"));
     QStringList entries;
     entries.reserve(m_loads.size());
     for (const ChamberLoads &l : m_loads)
@@ -500,7 +505,7 @@ void FrmSum::FillExcelSUMS(PrintMode printMode, const QString &printerName, int1
     job.outputPath = m_saveTarget;
     const auto fill = [this](xl::ReportWorkbook &book, const ReportProgressBar &bar) {
         const SumReportData data = CollectSumReport(
-            selectedRecords(), CurrentUnitFlags(), CeeDbl(Txt101->text()),
+            m_loads, selectedRecords(), CurrentUnitFlags(), CeeDbl(Txt101->text()),
             CeeDbl(Cmb102->currentText()), chosenConcurrency(), ReportManagerName());
         bar.begin(int(data.lines.size()));
         const bool filled =
