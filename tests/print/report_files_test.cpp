@@ -606,8 +606,8 @@ TEST_F(ReportFiles, AWorkingFileThatCannotBeReadGivesNoReportInput)
                                 AirTempsWorkFile().path(), PrintFilePath()}) {
         SCOPED_TRACE(path.toStdString());
         WriteStudy(3);
-        ASSERT_TRUE(
-            ReplaceFileContents(PrintFilePath(), EncodeChamberRecord(PrintChambers(1).first())));
+        ASSERT_TRUE(ReplaceKeptFileContents(PrintFilePath(),
+                                            EncodeChamberRecord(PrintChambers(1).first())));
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QDir().mkdir(path));
         const Result<ReportInput> in =
