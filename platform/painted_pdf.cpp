@@ -6,14 +6,6 @@
 
 namespace kv {
 
-namespace {
-
-// No print of ours (a report of the most chambers a study holds) comes near
-// this size.
-constexpr qint64 kPaintedPdfMaximum = qint64(1024) * 1024 * 1024;
-
-} // namespace
-
 Result<QByteArray> PaintedPdf(const QString &pdfPath,
                               const std::function<IoStatus(QPrinter &)> &paint)
 {
@@ -36,7 +28,7 @@ Result<QByteArray> PaintedPdf(const QString &pdfPath,
         QFile::remove(staging);
         return Result<QByteArray>::Fail(painted);
     }
-    Result<QByteArray> bytes = ReadFileBytesAtMost(staging, kPaintedPdfMaximum, 1);
+    Result<QByteArray> bytes = ReadFileBytesAtMost(staging, ReadKind::PaintedPdf, 1);
     QFile::remove(staging);
     if (!bytes) {
         // Said of the file the pages are for, by what went wrong.

@@ -194,7 +194,7 @@ TEST_F(ProductsFile, TellsAMissingCatalogueFromAnUnreadableOne)
         {"too large",
          [&] {
              folder.writeFile("PRODUCTS.PRD", one);
-             ASSERT_TRUE(QFile::resize(cat.path(), kProductsCatalogueMaximum + 1));
+             ASSERT_TRUE(QFile::resize(cat.path(), ReadBound(ReadKind::ProductsCatalogue) + 1));
          },
          IoError::Damaged},
     };

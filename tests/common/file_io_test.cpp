@@ -1,4 +1,5 @@
 #include "common/file_io.h"
+#include "common/file_io_internal.h"
 #include "common/file_lock.h"
 #include "common/file_patch.h"
 #include "common/file_set.h"
@@ -92,7 +93,7 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Result<QByteArray> r =
-            ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), 1024, c.minimum);
+            ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), ReadKind::QuotedText, c.minimum);
         EXPECT_EQ(r.error(), c.error);
         EXPECT_EQ(r.ok(), c.error == IoError::None);
         if (!r.ok()) {
@@ -100,7 +101,7 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
                 << r.message().toStdString();
         }
     }
-    EXPECT_TRUE(ReadFileBytesAtMost(at(QStringLiteral("FOLDER.TMP")), 1024)
+    EXPECT_TRUE(ReadFileBytesAtMost(at(QStringLiteral("FOLDER.TMP")), ReadKind::QuotedText)
                     .message()
                     .contains(QStringLiteral("folder")));
 }
@@ -110,12 +111,13 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
 TEST_F(FileIoTest, PieceReaderTellsErrorsAndAShortenedFile)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("FOLDER.TMP"));
-    EXPECT_EQ(FileReader::Open(at(QStringLiteral("NONE.TMP")), 1024).error(), IoError::Missing);
-    EXPECT_EQ(FileReader::Open(at(QStringLiteral("FOLDER.TMP")), 1024).error(),
+    EXPECT_EQ(FileReader::Open(at(QStringLiteral("NONE.TMP")), ReadKind::QuotedText).error(),
+              IoError::Missing);
+    EXPECT_EQ(FileReader::Open(at(QStringLiteral("FOLDER.TMP")), ReadKind::QuotedText).error(),
               IoError::Unreadable);
 
     put(QStringLiteral("DATA.TMP"), "0123456789");
-    Result<FileReader> r = FileReader::Open(at(QStringLiteral("DATA.TMP")), 1024);
+    Result<FileReader> r = FileReader::Open(at(QStringLiteral("DATA.TMP")), ReadKind::QuotedText);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->size(), 10);
     QByteArray piece;
@@ -176,7 +178,9 @@ TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), 1024).error(), c.error);
+        EXPECT_EQ(
+            ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), ReadKind::QuotedText).error(),
+            c.error);
     }
     ::chmod(native("SHUT").constData(), 0700);
 }
@@ -184,15 +188,19 @@ TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
 // Every way a file is read goes through one step, which takes only a plain
 // file: a FIFO no one writes, a device (here through a link, for the ways
 // that follow one) and a folder are refused at once, never waited on; a
-// file past the bound given is damaged before a byte of it is read, and one
-// at the bound is read whole. A read that waits on the FIFO is found there,
-// killed and fails the case.
+// file past the bound of its kind (of its records, for a file of records)
+// is damaged before a byte of it is read, and one at the bound is read
+// whole. A read that waits on the FIFO is found there, killed and fails the
+// case.
 TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
 {
-    constexpr qint64 kBound = 10 * 4 + 3; // ten records of 4 bytes and a tail
+    constexpr ReadKind kKind = ReadKind::SetJournal; // of a small bound
+    constexpr qint64 kBound = ReadBound(kKind);
+    constexpr qint64 kRecordsBound = 10 * 4 + 3; // ten records of 4 bytes and a tail
     struct Way
     {
         const char *name;
+        qint64 bound;
         std::function<Result<QByteArray>(const QString &)> read;
     };
     const auto whole = [](Result<FileReader> r) {
@@ -204,12 +212,13 @@ TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
         return Result<QByteArray>::Of(bytes);
     };
     const Way ways[] = {
-        {"ReadFileBytesAtMost", [](const QString &p) { return ReadFileBytesAtMost(p, kBound); }},
-        {"ReadOwnFile", [](const QString &p) { return ReadOwnFile(p, kBound); }},
-        {"FileReader", [&](const QString &p) { return whole(FileReader::Open(p, kBound)); }},
-        {"RecordFile::readAllBytes",
+        {"ReadFileBytesAtMost", kBound,
+         [](const QString &p) { return ReadFileBytesAtMost(p, kKind); }},
+        {"ReadOwnFile", kBound, [](const QString &p) { return ReadOwnFile(p, kKind); }},
+        {"FileReader", kBound, [&](const QString &p) { return whole(FileReader::Open(p, kKind)); }},
+        {"RecordFile::readAllBytes", kRecordsBound,
          [](const QString &p) { return RecordFile(p, 4, 10).readAllBytes(); }},
-        {"RecordFile::readRecord",
+        {"RecordFile::readRecord", kRecordsBound,
          [](const QString &p) { return RecordFile(p, 4, 10).readRecord(1); }},
     };
     const QByteArray pipe = QFile::encodeName(at(QStringLiteral("PIPE.TMP")));
@@ -219,9 +228,6 @@ TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("FOLDER.TMP")));
     put(QStringLiteral("MOST.TMP"), QByteArray());
     put(QStringLiteral("LARGER.TMP"), QByteArray());
-    ASSERT_EQ(::truncate(QFile::encodeName(at(QStringLiteral("MOST.TMP"))).constData(), kBound), 0);
-    ASSERT_EQ(
-        ::truncate(QFile::encodeName(at(QStringLiteral("LARGER.TMP"))).constData(), kBound + 1), 0);
     struct Case
     {
         const char *name;
@@ -234,6 +240,12 @@ TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
     };
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
+        ASSERT_EQ(
+            ::truncate(QFile::encodeName(at(QStringLiteral("MOST.TMP"))).constData(), way.bound),
+            0);
+        ASSERT_EQ(::truncate(QFile::encodeName(at(QStringLiteral("LARGER.TMP"))).constData(),
+                             way.bound + 1),
+                  0);
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
             const QString path = at(QString::fromLatin1(c.name));
@@ -246,7 +258,7 @@ TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
                 // What is no plain file is refused before it is opened.
                 const bool plain = c.error == IoError::None || c.error == IoError::Damaged;
                 return r.error() == c.error && (r || r.message().startsWith(path)) &&
-                       read == (r ? (whole ? kBound : 4) : 0) && opened == (plain ? 1 : 0);
+                       read == (r ? (whole ? way.bound : 4) : 0) && opened == (plain ? 1 : 0);
             });
             EXPECT_EQ(watched, test::PipeWatch::Succeeded);
         }
@@ -268,7 +280,7 @@ TEST_F(FileIoTest, AReadChecksWhatItOpenedAndWhatItReads)
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     });
-    const Result<QByteArray> r = ReadFileBytesAtMost(swapped, 1024);
+    const Result<QByteArray> r = ReadFileBytesAtMost(swapped, ReadKind::QuotedText);
     SetReadCheckedHook({});
     EXPECT_EQ(r.error(), IoError::Unreadable);
     EXPECT_EQ(r.cause(), IoCause::NotPlainFile);
@@ -278,7 +290,7 @@ TEST_F(FileIoTest, AReadChecksWhatItOpenedAndWhatItReads)
     // The system's status file says it holds 0 bytes and gives more than
     // this bound as it is read.
     const QString grows = QStringLiteral("/proc/self/status");
-    const Result<QByteArray> g = ReadFileBytesAtMost(grows, 64);
+    const Result<QByteArray> g = fileio::ReadFileWithin(grows, 64);
     EXPECT_EQ(g.error(), IoError::Damaged);
     EXPECT_EQ(g.cause(), IoCause::TooLarge);
     EXPECT_TRUE(

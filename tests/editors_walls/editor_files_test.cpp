@@ -478,7 +478,7 @@ TEST_F(EditorDefaults, ACatalogueOnDiskReadAgainIsRefusedAsAtTheStart)
         {"too large",
          [&] {
              folder.writeFile("INSUL.CMB", kInsulation);
-             ASSERT_TRUE(QFile::resize(insulation, kQuotedTextMaximum + 1));
+             ASSERT_TRUE(QFile::resize(insulation, ReadBound(ReadKind::QuotedText) + 1));
          },
          IoError::Damaged},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(insulation).constData(), 0600), 0); },

@@ -279,7 +279,7 @@ TEST_F(ReportToolChecks, AWorkingFileThatCannotBeReadGivesNoSheet)
                 otherEnd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
                 ASSERT_GE(otherEnd, 0);
             } else {
-                ASSERT_EQ(::truncate(native.constData(), WorkFileMaximum(name) + 1), 0);
+                ASSERT_EQ(::truncate(native.constData(), ReadBound(WorkFileKind(name)) + 1), 0);
             }
             const ToolRun r = report(QStringLiteral("sheet24"));
             if (otherEnd >= 0)
@@ -311,7 +311,7 @@ TEST_F(ReportToolChecks, AUnitFileThatCannotBeTakenGivesNoReport)
                 ASSERT_GE(otherEnd, 0);
             } else if (what == std::string("too large")) {
                 folder.writeFile(QStringLiteral("EXTRAS.DEF"), "\"Kw\"\r\n");
-                ASSERT_EQ(::truncate(native.constData(), kQuotedTextMaximum + 1), 0);
+                ASSERT_EQ(::truncate(native.constData(), ReadBound(ReadKind::QuotedText) + 1), 0);
             } else {
                 folder.writeFile(QStringLiteral("EXTRAS.DEF"), QByteArray("Kw\0\x7f\x01\"x", 7));
             }

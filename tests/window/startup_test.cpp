@@ -400,7 +400,7 @@ TEST_F(Startup, AnEarlierStudysFileThatCannotBeReadIsToldAndNeverWaitedOn)
         writeEarlierStudy();
         const QString path = folder.file(pipe ? kAirTempsFileName : kPackagingFileName);
         const QByteArray native = QFile::encodeName(path);
-        const qint64 most = WorkFileMaximum(kPackagingFileName);
+        const qint64 most = ReadBound(WorkFileKind(kPackagingFileName));
         int otherEnd = -1;
         if (pipe) {
             ASSERT_TRUE(QFile::remove(path));
@@ -819,7 +819,8 @@ TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
     EXPECT_EQ(ReadFirstQuotedValue(setting), start + QStringLiteral("KVFiles/"));
     EXPECT_FALSE(QDir(start + QStringLiteral("KVFiles")).exists()) << "the folder is not made";
     // One larger than any setting of ours is damaged: not read, and kept.
-    const QByteArray damaged = "\"/srv/studies/\"\r\n" + QByteArray(kFolderSettingMaximum, ' ');
+    const QByteArray damaged =
+        "\"/srv/studies/\"\r\n" + QByteArray(ReadBound(ReadKind::FolderSetting), ' ');
     {
         QFile f(setting);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -259,7 +259,7 @@ void FrmSum::CmdALL_Click()
     const QString copy = SumFilePath(kGroupSumCopyName);
     QFile::remove(copy);
     const Result<QByteArray> lines =
-        ReadFileBytesAtMost(SumFilePath(kGroupSumFileName), kQuotedTextMaximum);
+        ReadFileBytesAtMost(SumFilePath(kGroupSumFileName), ReadKind::QuotedText);
     const IoStatus written = lines ? ReplaceFile(copy, *lines) : IoStatus();
     showWait(false);
     if (!written)
