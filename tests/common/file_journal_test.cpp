@@ -145,6 +145,11 @@ TEST_F(JournalTest, APlantedJournalActsOnNothingButItsOwnSet)
         {"a NUL in a study's name", "~kv60bdb04a17c310a6.kvset~", "KVSET 2 study",
          "D - Kelvara%00.KVT", "Kelvara%00.KVT"},
         {"a member named twice", "CALCSET.TMP", "KVSET 2 calculation",
+        // No name is no file's name, in a journal of the program folder's or
+        // of a study's.
+        {"an empty name", "CALCSET.TMP", "KVSET 2 calculation", "D - ", "an empty name"},
+        {"an empty name in a study's", "S.kvset~", "KVSET 2 study", "R - S.KVT S.KVT.kvnew~\nD - ",
+         "an empty name"},
          "R B DATARES.TMP DATARES.TMP.kvnew~\nR - DATARES.TMP DATARES.TMP.kvnew~",
          "DATARES.TMP twice"},
     };
