@@ -6,6 +6,7 @@
 #include "common/folder_sweep.h"
 #include "common/program_folder.h"
 #include "common/record_file.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 
@@ -157,7 +158,7 @@ TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
         return QFile::encodeName(at(QString::fromLatin1(name)));
     };
     ASSERT_EQ(::symlink(native("nowhere").constData(), native("DANGLING.TMP").constData()), 0);
-    ASSERT_EQ(::mkfifo(native("PIPE.TMP").constData(), 0600), 0);
+    ASSERT_TRUE(test::MakeFifo(at(QStringLiteral("PIPE.TMP"))));
     put(QStringLiteral("LOCKED.TMP"), "secret");
     ASSERT_EQ(::chmod(native("LOCKED.TMP").constData(), 0), 0);
     QDir(m_dir.path()).mkpath(QStringLiteral("SHUT/IN"));
@@ -221,8 +222,7 @@ TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
         {"RecordFile::readRecord", kRecordsBound,
          [](const QString &p) { return RecordFile(p, 4, 10).readRecord(1); }},
     };
-    const QByteArray pipe = QFile::encodeName(at(QStringLiteral("PIPE.TMP")));
-    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    ASSERT_TRUE(test::MakeFifo(at(QStringLiteral("PIPE.TMP"))));
     ASSERT_EQ(
         ::symlink("/dev/zero", QFile::encodeName(at(QStringLiteral("DEVICE.TMP"))).constData()), 0);
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("FOLDER.TMP")));
@@ -278,7 +278,7 @@ TEST_F(FileIoTest, AReadChecksWhatItOpenedAndWhatItReads)
         if (path != swapped)
             return;
         ASSERT_TRUE(QFile::remove(path));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        ASSERT_TRUE(test::MakeFifo(path));
     });
     const Result<QByteArray> r = ReadFileBytesAtMost(swapped, ReadKind::QuotedText);
     SetReadCheckedHook({});

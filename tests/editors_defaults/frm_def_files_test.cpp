@@ -1,4 +1,5 @@
 #include "tests/editors_defaults/frm_def_fixture.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/lock_wait_watch.h"
@@ -524,7 +525,7 @@ TEST_F(Files, ACatalogueThatCannotBeReadAgainStopsTheSaveUnread)
         {"a pipe",
          [&] {
              ASSERT_TRUE(QFile::remove(walls));
-             ASSERT_EQ(::mkfifo(QFile::encodeName(walls).constData(), 0600), 0);
+             ASSERT_TRUE(test::MakeFifo(walls));
          }},
         {"a folder",
          [&] {

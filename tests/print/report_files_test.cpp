@@ -8,6 +8,7 @@
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/libreoffice.h"
@@ -168,7 +169,7 @@ TEST_F(ReportFiles, TemplatesAreFoundByTheirNameInAnyLetterCase)
         if (what == "a folder")
             ASSERT_TRUE(QDir().mkdir(path));
         else if (what == "a pipe")
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            ASSERT_TRUE(test::MakeFifo(path));
         else
             ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("none.xlsx")), path));
         EXPECT_EQ(OpenReportTemplate(ReportKind::Data, TemplatePassword(), book),
