@@ -595,5 +595,22 @@ TEST_F(ReportFiles, ThePagesPaintedBesideTheWorkbookAreSavedWithItOrNotAtAll)
                            QStringLiteral("R.xlsx")}));
 }
 
+// A report of an empty name before its extensions (".xlsx" with ".pdf") has
+// no base to name a journal after: each file is replaced whole in turn, and
+// the pair is saved with nothing left beside it.
+TEST_F(ReportFiles, AReportOfAnEmptyNameIsSavedWithoutAJournal)
+{
+    QTemporaryDir out;
+    const QString xlsx = out.filePath(QStringLiteral(".xlsx"));
+    const QString pdf = out.filePath(QStringLiteral(".pdf"));
+    xl::ReportWorkbook book = Make(kReports[0]);
+    const IoStatus saved = SaveReportWithPdf(book, xlsx, pdf, "%PDF pages");
+    ASSERT_TRUE(saved) << saved.message.toStdString();
+    EXPECT_EQ(*test::ReadTestFile(pdf), QByteArray("%PDF pages"));
+    EXPECT_TRUE(xl::ReadXlsxBytes(*test::ReadTestFile(xlsx), xlsx));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              QStringList({QStringLiteral(".pdf"), QStringLiteral(".xlsx")}));
+}
+
 } // namespace
 } // namespace kv::printtest
