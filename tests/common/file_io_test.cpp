@@ -298,6 +298,47 @@ TEST_F(FileIoTest, AReadChecksWhatItOpenedAndWhatItReads)
         << g.message().toStdString();
 }
 
+// Each kind of file read has the bound of the most its files hold: a record
+// for every number a 2-byte Integer gives, with the tail of one begun, for
+// the files of records; room to spare for the texts and the files of others.
+TEST(ReadKinds, EachKindIsBoundByWhatItsFilesHold)
+{
+    constexpr qint64 KiB = 1024, MiB = 1024 * KiB, GiB = 1024 * MiB;
+    const struct
+    {
+        ReadKind kind;
+        qint64 bound;
+    } kinds[] = {
+        {ReadKind::ChamberRecords, 32767 * 588 + 587},
+        {ReadKind::PackagingRecords, 32767 * 51 + 50},
+        {ReadKind::AirTempsRecords, 32767 * 42 + 41},
+        {ReadKind::SimilarityRecords, 32767 * 6 + 5},
+        {ReadKind::Results, 32767 * 159 + 158},
+        {ReadKind::StudiesIndex, 32767 * 526},
+        {ReadKind::AirHeatTable, 32767 * 34 + 33},
+        {ReadKind::ManagerList, 32767 * 100 + 99},
+        {ReadKind::ProductsCatalogue, 32767 * 176 + 87},
+        {ReadKind::QuotedText, 16 * MiB},
+        {ReadKind::Defaults, 1 * MiB},
+        {ReadKind::AirChangeTable, 1 * MiB},
+        {ReadKind::FolderSetting, 64 * KiB},
+        {ReadKind::RecentFiles, 1 * MiB},
+        {ReadKind::Settings, 1 * MiB},
+        {ReadKind::SetJournal, 64 * KiB},
+        {ReadKind::PatchJournal, 64 * KiB},
+        {ReadKind::MemberCopy, 2 * GiB},
+        {ReadKind::ShippedFile, 256 * MiB},
+        {ReadKind::Workbook, 256 * MiB},
+        {ReadKind::WrittenWorkbook, 1 * GiB},
+        {ReadKind::PaintedPdf, 1 * GiB},
+        {ReadKind::AlertSound, 16 * MiB},
+        {ReadKind::TemplateDescription, 4 * MiB},
+        {ReadKind::ProductsSource, 32767 * 512},
+    };
+    for (const auto &k : kinds)
+        EXPECT_EQ(ReadBound(k.kind), k.bound) << int(k.kind);
+}
+
 TEST_F(FileIoTest, RecordReadTellsWhyThereIsNoRecord)
 {
     put(QStringLiteral("R.TMP"), QByteArray(10, 'a') + QByteArray(4, 'b'));
