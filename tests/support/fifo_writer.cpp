@@ -67,7 +67,8 @@ struct Writer
     {
         done.store(true);
         while (!ended.load()) {
-            ::pthread_kill(thread.native_handle(), kWakeSignal);
+            if (::pthread_kill(thread.native_handle(), kWakeSignal) != 0)
+                break;
             ::sched_yield();
         }
         thread.join();
@@ -81,8 +82,19 @@ struct Writer
     std::thread thread;
 };
 
-std::mutex g_mutex;
-std::vector<std::unique_ptr<Writer>> g_writers;
+// Never destroyed: a child forked from a test ends without the writers of
+// its parent, whose threads it does not have.
+std::mutex &Mutex()
+{
+    static auto *mutex = new std::mutex;
+    return *mutex;
+}
+
+std::vector<std::unique_ptr<Writer>> &Writers()
+{
+    static auto *writers = new std::vector<std::unique_ptr<Writer>>;
+    return *writers;
+}
 
 } // namespace
 
@@ -92,8 +104,8 @@ bool MakeFifo(const QString &path)
     if (::mkfifo(native.constData(), 0600) != 0)
         return false;
     InstallWakeHandler();
-    const std::lock_guard<std::mutex> lock(g_mutex);
-    g_writers.push_back(std::make_unique<Writer>(native));
+    const std::lock_guard<std::mutex> lock(Mutex());
+    Writers().push_back(std::make_unique<Writer>(native));
     return true;
 }
 
@@ -101,8 +113,8 @@ void StopFifoWriters()
 {
     std::vector<std::unique_ptr<Writer>> writers;
     {
-        const std::lock_guard<std::mutex> lock(g_mutex);
-        writers.swap(g_writers);
+        const std::lock_guard<std::mutex> lock(Mutex());
+        writers.swap(Writers());
     }
     writers.clear();
 }
