@@ -379,15 +379,24 @@ Result<QByteArray> ReadWhole(const QString &path, ReadLinks links, qint64 minimu
 
 } // namespace
 
-Result<QByteArray> ReadFileBytesAtMost(const QString &path, qint64 maximumSize, qint64 minimumSize)
+Result<QByteArray> ReadFileBytesAtMost(const QString &path, ReadKind kind, qint64 minimumSize)
 {
-    return ReadWhole(path, ReadLinks::Followed, minimumSize, maximumSize);
+    return ReadWhole(path, ReadLinks::Followed, minimumSize, ReadBound(kind));
 }
 
-Result<QByteArray> ReadOwnFile(const QString &path, qint64 maximumSize)
+Result<QByteArray> ReadOwnFile(const QString &path, ReadKind kind)
 {
-    return ReadWhole(path, ReadLinks::Refused, 0, maximumSize);
+    return ReadWhole(path, ReadLinks::Refused, 0, ReadBound(kind));
 }
+
+namespace fileio {
+
+Result<QByteArray> ReadFileWithin(const QString &path, qint64 maximumSize)
+{
+    return ReadWhole(path, ReadLinks::Followed, 0, maximumSize);
+}
+
+} // namespace fileio
 
 FileReader::FileReader(FileReader &&other) noexcept
     : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
@@ -413,7 +422,12 @@ FileReader::~FileReader()
         ::close(m_fd);
 }
 
-Result<FileReader> FileReader::Open(const QString &path, qint64 maximumSize)
+Result<FileReader> FileReader::Open(const QString &path, ReadKind kind)
+{
+    return OpenWithin(path, ReadBound(kind));
+}
+
+Result<FileReader> FileReader::OpenWithin(const QString &path, qint64 maximumSize)
 {
     struct stat st;
     const Result<int> opened =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/file_set_kinds.h"
+#include "common/read_kinds.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -127,21 +128,22 @@ template <class T> struct [[nodiscard]] Result
 
 // Every file is read through one step, which takes only a plain file: a
 // pipe, a device or a folder of that name is refused at once (Unreadable),
-// never waited on, and the file is read only within the bound given for its
-// kind (the most any file of that kind can hold), which is checked before
-// anything is read: a larger file is damaged (Damaged) and told, never taken
-// as missing. Missing when there is no file of that name (or a link to
-// nothing); Unreadable also when the file cannot be opened or read.
+// never waited on, and the file is read only within the bound of its kind
+// (ReadBound, the most any file of that kind can hold), which is checked
+// before anything is read: a larger file is damaged (Damaged) and told,
+// never taken as missing. Missing when there is no file of that name (or a
+// link to nothing); Unreadable also when the file cannot be opened or read.
+// A read names the kind of file it reads, never a number; a file of records
+// (RecordFile) is read within the bound of its records.
 
-// The whole file, followed through a link in its place, of at most
-// `maximumSize` bytes; Short when it holds fewer than `minimumSize`.
-Result<QByteArray> ReadFileBytesAtMost(const QString &path, qint64 maximumSize,
-                                       qint64 minimumSize = 0);
+// The whole file of the kind `kind`, followed through a link in its place;
+// Short when it holds fewer than `minimumSize` bytes.
+Result<QByteArray> ReadFileBytesAtMost(const QString &path, ReadKind kind, qint64 minimumSize = 0);
 
 // A small file of ours (a journal) whole: read only when it is a plain file
-// itself (a link in its place is refused, never followed: Unreadable) of at
-// most `maximumSize` bytes.
-Result<QByteArray> ReadOwnFile(const QString &path, qint64 maximumSize);
+// itself (a link in its place is refused, never followed: Unreadable) within
+// the bound of its kind.
+Result<QByteArray> ReadOwnFile(const QString &path, ReadKind kind);
 
 // A plain file opened for reading piece by piece, for files too large to be
 // worth holding whole. The size is the one found at the open; a file that
@@ -156,14 +158,16 @@ public:
     ~FileReader();
 
     // The errors of ReadFileBytesAtMost (Missing, Unreadable, Damaged when
-    // the file holds more than `maximumSize` bytes).
-    static Result<FileReader> Open(const QString &path, qint64 maximumSize);
+    // the file holds more than the bound of its kind).
+    static Result<FileReader> Open(const QString &path, ReadKind kind);
 
     qint64 size() const { return m_size; }
     // `length` bytes from `offset` into `into` (resized to them).
     IoStatus read(qint64 offset, qsizetype length, QByteArray &into) const;
 
 private:
+    friend class RecordFile; // opens within the bound of its records
+    static Result<FileReader> OpenWithin(const QString &path, qint64 maximumSize);
     FileReader() = default;
     QString m_path;
     int m_fd = -1;

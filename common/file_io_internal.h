@@ -1,8 +1,9 @@
 #pragma once
 
 // The single-file steps that the layers above file_io.cpp build on (the
-// journals, the sets, the sweep). Not for use outside common/file_*.cpp and
-// common/folder_sweep.cpp.
+// journals, the sets, the sweep). Not for use outside common/file_*.cpp,
+// common/folder_sweep.cpp and common/record_file.cpp (and the tests of
+// these steps).
 
 #include "common/file_io.h"
 
@@ -28,6 +29,12 @@ QString Shown(const QString &text);
 // A step of a write where a kill leaves something behind (see SetFileStepHook).
 void Step(const char *name);
 QString SystemError();
+
+// The whole file at `path` (followed through a link) of at most
+// `maximumSize` bytes: the read of a file of records, within the bound of
+// its records (RecordFile), and of the tests of the bound itself. Every
+// other read names its kind (ReadFileBytesAtMost).
+Result<QByteArray> ReadFileWithin(const QString &path, qint64 maximumSize);
 
 // Syncs the folder that holds `path`, so a rename in it survives a power cut.
 void SyncFolderOf(const QString &path);

@@ -717,9 +717,9 @@ Result<Journal> ParseJournal(const QString &journal, const QByteArray &bytes)
     return R::Of(j);
 }
 
-Result<QByteArray> ReadJournalBytes(const QString &journal, qint64 maximumSize)
+Result<QByteArray> ReadJournalBytes(const QString &journal, ReadKind kind)
 {
-    Result<QByteArray> bytes = ReadOwnFile(journal, maximumSize);
+    Result<QByteArray> bytes = ReadOwnFile(journal, kind);
     if (!bytes && bytes.error() != IoError::Missing)
         // Told as the journal's refusal, by the read's reason.
         return Result<QByteArray>::Fail(bytes.error(),
@@ -730,7 +730,7 @@ Result<QByteArray> ReadJournalBytes(const QString &journal, qint64 maximumSize)
 
 Result<Journal> ReadJournal(const QString &journal)
 {
-    const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxJournalSize);
+    const Result<QByteArray> bytes = ReadJournalBytes(journal, ReadKind::SetJournal);
     if (!bytes)
         return Result<Journal>::Fail(bytes.status);
     return ParseJournal(journal, *bytes);

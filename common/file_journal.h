@@ -25,10 +25,6 @@ namespace kv::fileio {
 QString FolderOf(const QString &path);
 QString NameOf(const QString &path);
 
-// No journal of ours comes near this size (a set has a few dozen members at
-// most); a larger file is damaged, and is told so before any of it is read.
-inline constexpr qint64 kMaxJournalSize = 64 * 1024;
-
 // How a journal of a kind is written: the journal of a set ("KVSET 2
 // <word>", FileSet) or of a change made in place ("kv-patch 2", PatchFile).
 enum class JournalForm { Set, Patch };
@@ -171,9 +167,9 @@ QString UndoneText(const QString &journal, const QString &why);
 // they were), kept for a later start to finish.
 QString UnfinishedText(const QString &journal, const QString &why);
 
-// The bytes of the journal `journal` (ReadOwnFile, at most `maximumSize`);
-// a failure but Missing refused in the words of RefusedJournalText.
-Result<QByteArray> ReadJournalBytes(const QString &journal, qint64 maximumSize);
+// The bytes of the journal `journal`, of the kind `kind` (ReadOwnFile); a
+// failure but Missing refused in the words of RefusedJournalText.
+Result<QByteArray> ReadJournalBytes(const QString &journal, ReadKind kind);
 
 // The commit and undo records replace the journal whole, synced, and are
 // never found cut short.

@@ -26,8 +26,8 @@ namespace {
 constexpr char kOldPatchJournalHead[] = "kv-patch 1";
 constexpr char kPatchJournalHead[] = "kv-patch 2";
 
-// No patch journal of ours comes near this size.
-constexpr qint64 kMaxPatchJournalSize = 4 * kMaxPatchBytes;
+// The bound of a patch journal's kind: four times the largest change.
+static_assert(ReadBound(ReadKind::PatchJournal) == 4 * kMaxPatchBytes);
 
 QByteArray PatchJournal(const QString &path, qint64 size, qint64 offset, const QByteArray &bytes)
 {
@@ -163,7 +163,7 @@ namespace fileio {
 
 QString PatchedNameOf(const QString &journal)
 {
-    const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxPatchJournalSize);
+    const Result<QByteArray> bytes = ReadJournalBytes(journal, ReadKind::PatchJournal);
     if (!bytes)
         return {};
     const std::optional<PatchRecord> r =
@@ -187,7 +187,7 @@ IoStatus RecoverPatchJournal(const QString &journalPath, const QString &path)
             !why.isEmpty())
             return IoStatus::Fail(IoError::Failed, QStringLiteral("%1 %2").arg(Shown(journal), why),
                                   IoCause::HeldByAnother, journal);
-    const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxPatchJournalSize);
+    const Result<QByteArray> bytes = ReadJournalBytes(journal, ReadKind::PatchJournal);
     if (!bytes)
         return bytes.error() == IoError::Missing ? IoStatus() : bytes.status;
     const QString folder = QFileInfo(journal).absolutePath();

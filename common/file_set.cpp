@@ -174,10 +174,6 @@ IoStatus WritePrepareRecord(const QString &path, const Journal &j)
     return {};
 }
 
-// No member of a set (a study's file, a report, a catalogue) comes near this
-// size: each is written whole from memory.
-constexpr qint64 kMemberCopyMaximum = qint64(2) * 1024 * 1024 * 1024;
-
 // Keeps the old target beside it until the set is done: a hard link where the
 // file system has them, else a copy. Why it cannot be kept: the read's or
 // the write's failure.
@@ -185,7 +181,7 @@ IoStatus MakeBackup(const QString &target, const QString &backup)
 {
     RemoveEntry(backup);
     if (::link(Native(target).constData(), Native(backup).constData()) != 0) {
-        const Result<QByteArray> old = ReadFileBytesAtMost(target, kMemberCopyMaximum);
+        const Result<QByteArray> old = ReadFileBytesAtMost(target, ReadKind::MemberCopy);
         if (!old)
             return old.status;
         if (IoStatus s = WriteNewFile(backup, *old); !s)
@@ -341,7 +337,7 @@ IoStatus RecoverSet(const QString &journal, JournalRead *read)
         RemoveUnheldStagingFile(StagingPath(journal)); // a journal that was being written
     if (!Exists(journal))
         return {};
-    const Result<QByteArray> bytes = ReadJournalBytes(journal, kMaxJournalSize);
+    const Result<QByteArray> bytes = ReadJournalBytes(journal, ReadKind::SetJournal);
     if (!bytes) {
         if (read)
             *read = Result<Journal>::Fail(bytes.status);

@@ -152,7 +152,7 @@ QString StudiesSettingPath()
 Result<QString> ReadFilesFolder()
 {
     QuotedTextReader r;
-    if (IoStatus s = r.load(StudiesSettingPath(), TextBytes::Utf8, kFolderSettingMaximum); !s)
+    if (IoStatus s = r.load(StudiesSettingPath(), TextBytes::Utf8, ReadKind::FolderSetting); !s)
         return Result<QString>::Fail(s);
     const QString folder = r.atEnd() ? QString() : r.readText().trimmed();
     // An empty value names no folder; "/" would send the studies to the root.

@@ -39,12 +39,9 @@ QString StudiesSettingPath();
 // "" when the file is missing or empty.
 QString GetFilesFolder();
 // The same, or why the setting cannot be read: Missing without one, Damaged
-// when it is larger than any setting of ours (kFolderSettingMaximum), as the
-// file errors of common/file_io.h otherwise.
+// when it is larger than any setting of ours (ReadKind::FolderSetting), as
+// the file errors of common/file_io.h otherwise.
 Result<QString> ReadFilesFolder();
-// The most a setting of one folder holds: a path of the longest the system
-// takes, every letter a quote written twice, many times over.
-inline constexpr qint64 kFolderSettingMaximum = 64 * 1024;
 
 // Splits a path: file = the text after the last "/", folder = the part before
 // it with its "/" (absolute paths keep their leading "/"), drive always "".

@@ -10,9 +10,6 @@ namespace kv {
 
 namespace {
 
-// No file the programs ship (the manual the largest) comes near this size.
-constexpr qint64 kShippedFileMaximum = 256 * 1024 * 1024;
-
 // Copies the shipped files that are not yet in the user's folder, each whole
 // or not at all: a copy cut short would never be seeded again.
 void seedFrom(const QString &share, const QString &target)
@@ -28,7 +25,7 @@ void seedFrom(const QString &share, const QString &target)
         // A copy that fails leaves no file of that name, and the next start
         // seeds it again; whoever reads it meanwhile tells it missing.
         if (const Result<QByteArray> bytes =
-                ReadFileBytesAtMost(f.absoluteFilePath(), kShippedFileMaximum))
+                ReadFileBytesAtMost(f.absoluteFilePath(), ReadKind::ShippedFile))
             static_cast<void>(ReplaceKeptFile(dest, *bytes));
     }
 }

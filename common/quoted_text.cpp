@@ -71,20 +71,19 @@ IoStatus QuotedTextWriter::saveKept(const QString &path) const
 
 IoStatus QuotedTextWriter::append(const QString &path) const
 {
-    const Result<QByteArray> old = ReadFileBytesAtMost(path, kQuotedTextMaximum);
+    const Result<QByteArray> old = ReadFileBytesAtMost(path, ReadKind::QuotedText);
     if (!old && old.error() != IoError::Missing)
         return old.status;
     return ReplaceFile(path, (old ? *old : QByteArray()) + m_bytes);
 }
 
-IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding, qint64 maximumSize)
+IoStatus QuotedTextReader::load(const QString &path, TextBytes encoding, ReadKind kind)
 {
     m_bytes.clear();
     m_pos = 0;
     m_lineStart = true;
     m_utf8 = false;
-    Result<QByteArray> r =
-        ReadFileBytesAtMost(path, maximumSize < 0 ? kQuotedTextMaximum : maximumSize);
+    Result<QByteArray> r = ReadFileBytesAtMost(path, kind);
     m_ok = r.ok();
     m_damaged = false;
     if (r)

@@ -48,21 +48,17 @@ private:
     bool m_inRecord = false;
 };
 
-// No text file of ours (a catalogue, a list, the defaults, a setting) comes
-// near this size: a larger one is damaged, refused before it is read.
-inline constexpr qint64 kQuotedTextMaximum = 16 * 1024 * 1024;
-
 // Reads the values back one by one; line ends separate values as commas do.
 class QuotedTextReader
 {
 public:
     QuotedTextReader() = default;
     explicit QuotedTextReader(const QByteArray &bytes) : m_bytes(bytes) {}
-    // Reads the whole file; on failure (missing, a folder, unreadable, more
-    // than `maximumSize` bytes, or than kQuotedTextMaximum when that is
-    // negative) the reader is at its end and the status tells why.
+    // Reads the whole file, a file of the kind `kind`; on failure (missing,
+    // a folder, unreadable, larger than the bound of its kind) the reader is
+    // at its end and the status tells why.
     IoStatus load(const QString &path, TextBytes encoding = TextBytes::CodePage,
-                  qint64 maximumSize = -1);
+                  ReadKind kind = ReadKind::QuotedText);
     bool open(const QString &path, TextBytes encoding = TextBytes::CodePage)
     {
         return load(path, encoding).ok();

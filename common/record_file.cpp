@@ -1,6 +1,7 @@
 #include "common/record_file.h"
 
 #include "common/file_io.h"
+#include "common/file_io_internal.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ Result<QByteArray> RecordFile::readRecord(int n) const
     if (n < 1 || n > m_max || m_len <= 0)
         return R::Fail(IoError::Short, QStringLiteral("%1 has no record %2").arg(m_path).arg(n),
                        IoCause::Absent, m_path);
-    const Result<FileReader> f = FileReader::Open(m_path, maximumSize());
+    const Result<FileReader> f = FileReader::OpenWithin(m_path, maximumSize());
     if (!f)
         return R::Fail(f.status);
     const qint64 pos = static_cast<qint64>(n - 1) * m_len;
@@ -57,7 +58,7 @@ Result<QByteArray> RecordFile::readRecord(int n) const
 
 Result<QByteArray> RecordFile::readAllBytes() const
 {
-    return ReadFileBytesAtMost(m_path, maximumSize());
+    return fileio::ReadFileWithin(m_path, maximumSize());
 }
 
 namespace {

@@ -7,17 +7,6 @@
 
 namespace kv {
 
-// The most records a file of ours holds: every record file numbers its
-// records with a 2-byte Integer.
-inline constexpr int kMaxRecords = 32767;
-
-// The most bytes a file of `records` records of `recordLength` bytes holds,
-// with the tail of a record begun.
-constexpr qint64 RecordFileMaximum(qint64 records, int recordLength)
-{
-    return records * recordLength + (recordLength > 0 ? recordLength - 1 : 0);
-}
-
 // A file of fixed-length records without header, record n (1-based) at
 // offset (n - 1) * length. A file whose length is not a whole number of
 // records counts whole records only; its tail is left alone. It is read

@@ -10,10 +10,6 @@ namespace kv {
 
 namespace {
 
-// No print of ours (a report of the most chambers a study holds) comes near
-// this size.
-constexpr qint64 kPaintedPdfMaximum = qint64(1024) * 1024 * 1024;
-
 QString NoPages()
 {
     return QStringLiteral("the print engine made no pages");
@@ -62,7 +58,7 @@ Result<QByteArray> PaintedPdf(const QString &pdfPath,
         QFile::remove(staging);
         return Result<QByteArray>::Fail(painted);
     }
-    Result<QByteArray> bytes = ReadFileBytesAtMost(staging, kPaintedPdfMaximum, 1);
+    Result<QByteArray> bytes = ReadFileBytesAtMost(staging, ReadKind::PaintedPdf, 1);
     QFile::remove(staging);
     if (!bytes) {
         // Said of the file the pages are for, by what went wrong.
@@ -97,7 +93,7 @@ Result<QByteArray> PaintedPdfInMemory(const QString &pdfPath,
         return Result<QByteArray>::Fail(painted);
     if (bytes.isEmpty())
         return PagesNotMade(pdfPath, NoPages(), IoCause::None);
-    if (bytes.size() > kPaintedPdfMaximum)
+    if (bytes.size() > ReadBound(ReadKind::PaintedPdf))
         return PagesNotMade(pdfPath, TooLarge(), IoCause::None);
     return Result<QByteArray>::Of(std::move(bytes));
 }

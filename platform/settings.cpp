@@ -18,10 +18,6 @@ QString &FileOverride()
     return path;
 }
 
-// A store of a few keys holds some hundred bytes; one larger than this is
-// no store of ours, and is neither read whole nor written back.
-constexpr qint64 kStoreMaximum = 1024 * 1024;
-
 // The store, or none where its file is damaged: larger than any of ours, or
 // no plain file (a pipe would hang the read). The built-in defaults serve
 // then, and the file stays as it is (SettingsStoreStatus tells why).
@@ -112,7 +108,7 @@ IoStatus SettingsStoreStatus()
     // The checks of every read of a file: a plain file (a pipe would hang
     // the store's read), within the bound of its kind.
     const QString file = SettingsFile();
-    const Result<FileReader> open = FileReader::Open(file, kStoreMaximum);
+    const Result<FileReader> open = FileReader::Open(file, ReadKind::Settings);
     if (open || open.error() == IoError::Missing)
         return {};
     IoStatus why = open.status;

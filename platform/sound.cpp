@@ -20,9 +20,6 @@ namespace kv {
 namespace {
 
 constexpr int kEndWaitMs = 2000;
-// No click sound comes near this size: a larger file is damaged, and not
-// handed to the player, which would read it whole.
-constexpr qint64 kAlertSoundMaximum = 16 * 1024 * 1024;
 int g_endWaitMs = -1;
 
 SoundPlayerMaker &TestMaker()
@@ -168,7 +165,7 @@ bool OpenAlertSound()
         return false;
     // Only a plain file within the bound of its kind is taken: a pipe or a
     // device is never opened by the player, nor a file of gigabytes read.
-    if (!FileReader::Open(path, kAlertSoundMaximum))
+    if (!FileReader::Open(path, ReadKind::AlertSound))
         return false;
     a.path = path;
     // The player must go before Qt's sample cache does, or the program

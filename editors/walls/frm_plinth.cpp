@@ -172,9 +172,9 @@ void FrmPlinth::Form_Load()
 bool FrmPlinth::ReadData()
 {
     const Result<QByteArray> walls =
-        ReadFileBytesAtMost(CataloguePath(Catalogue::Walls), kQuotedTextMaximum);
+        ReadFileBytesAtMost(CataloguePath(Catalogue::Walls), ReadKind::QuotedText);
     const Result<QByteArray> insul =
-        ReadFileBytesAtMost(CataloguePath(Catalogue::Insulation), kQuotedTextMaximum);
+        ReadFileBytesAtMost(CataloguePath(Catalogue::Insulation), ReadKind::QuotedText);
     if (!walls || !insul) {
         DoubleBeep();
         MsgBox(QStringLiteral("!! WALLS & INSULATION Data cannot be OPENED !!") + kCR +

@@ -100,7 +100,7 @@ IoStatus TableReadFailure(const IoStatus &read)
 
 Result<QList<AirChangeRow>> ReadAirChangeTable(const QString &path)
 {
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kAirChangeTableMaximum);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, ReadKind::AirChangeTable);
     if (!bytes)
         return Result<QList<AirChangeRow>>::Fail(TableReadFailure(bytes.status));
     return ParseAirChangeTable(*bytes);
@@ -185,7 +185,7 @@ float GridColumnOutdoorTemp(int column)
 
 IoStatus AirHeatGrid::load(const QString &path)
 {
-    const Result<QByteArray> all = ReadFileBytesAtMost(path, kAirHeatTableMaximum);
+    const Result<QByteArray> all = ReadFileBytesAtMost(path, ReadKind::AirHeatTable);
     if (!all)
         return TableReadFailure(all.status);
     const qsizetype records = all->size() / kAirHeatTableRecordLength;

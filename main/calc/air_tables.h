@@ -29,16 +29,11 @@ struct AirChangeRow
     bool operator==(const AirChangeRow &) const = default;
 };
 
-// The most bytes an air-change table holds: a row a line of two numbers
-// (some 20 bytes), and the table is looked at up to 3000 m³; 1 MiB holds
-// 50,000 rows, rows for volumes a tenth of a litre apart.
-inline constexpr qint64 kAirChangeTableMaximum = 1024 * 1024;
-
 // Reads an air-change table: rows of two fields, separated by commas, one row
 // a line, optionally quoted, "." or "," as the decimal sign. Fails Missing
 // ("the table file is missing"), Unreadable, or Damaged for a file without
-// rows or with a row that cannot be read, or larger than
-// kAirChangeTableMaximum; the message says which.
+// rows or with a row that cannot be read, or larger than the bound of its
+// kind (ReadKind::AirChangeTable); the message says which.
 Result<QList<AirChangeRow>> ReadAirChangeTable(const QString &path);
 Result<QList<AirChangeRow>> ParseAirChangeTable(const QByteArray &text);
 
@@ -58,10 +53,10 @@ inline constexpr int kAirHeatGridRows = 12;   // chamber 15 down to -40 °C
 inline constexpr int kAirHeatGridColumns = 8; // entering air 5 to 40 °C
 inline constexpr int kAirHeatGridRecords = kAirHeatGridRows * kAirHeatGridColumns;
 inline constexpr int kAirHeatReservedWidth = 20;
-// The most bytes the table file holds: its records are numbered with a
-// 2-byte Integer (only the grid's are read).
-inline constexpr qint64 kAirHeatTableMaximum =
-    RecordFileMaximum(kMaxRecords, kAirHeatTableRecordLength);
+// The table file is read within the bound of its kind: its records are
+// numbered with a 2-byte Integer (only the grid's are read).
+static_assert(ReadBound(ReadKind::AirHeatTable) ==
+              RecordFileMaximum(kMaxRecords, kAirHeatTableRecordLength));
 
 struct AirHeatTableRecord
 {
@@ -88,7 +83,7 @@ public:
     // Fails Missing ("the table file is missing") or Unreadable, Short for a
     // file with fewer than 96 records, Damaged for a record whose
     // temperatures or value are not finite numbers or for a file larger than
-    // kAirHeatTableMaximum; the records are then
+    // the bound of its kind (ReadKind::AirHeatTable); the records are then
     // left as they were.
     IoStatus load(const QString &path);
     void setRecords(const QList<AirHeatTableRecord> &records) { m_records = records; }

@@ -78,8 +78,7 @@ namespace {
 std::optional<Stop> ReadSurroundings(QByteArray *bytes)
 {
     const QString airPath = AirTempsWorkFile().path();
-    const Result<QByteArray> airRead =
-        ReadFileBytesAtMost(airPath, AirTempsWorkFile().maximumSize());
+    const Result<QByteArray> airRead = ReadFileBytesAtMost(airPath, ReadKind::AirTempsRecords);
     if (!airRead && airRead.error() != IoError::Missing)
         return unreadableStop(Cause::WorkingFile,
                               QStringLiteral("THE FILE \"%1\"").arg(fileName(airPath)),
@@ -142,7 +141,7 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     const QString chamberPath = ChamberWorkFile().path();
     std::optional<Stop> stop;
     const std::optional<FileReader> chamberFile =
-        openWorkingFile(chamberPath, ChamberWorkFile().maximumSize(), &stop);
+        openWorkingFile(chamberPath, ReadKind::ChamberRecords, &stop);
     if (stop)
         return stopped(r, *stop);
     if (!chamberFile)
@@ -159,7 +158,7 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
 
     const QString packPath = PackagingWorkFile().path();
     const std::optional<FileReader> packFile =
-        openWorkingFile(packPath, PackagingWorkFile().maximumSize(), &stop);
+        openWorkingFile(packPath, ReadKind::PackagingRecords, &stop);
     if (stop)
         return stopped(r, *stop);
     // Record i of the packaging file belongs to chamber i; none is kept for

@@ -65,7 +65,7 @@ const Result<QList<ProductRecord>> &Sources::products()
 {
     if (!m_products) {
         const Result<QByteArray> bytes =
-            ReadFileBytesAtMost(ProductsCatalogue::Current().path(), kProductsCatalogueMaximum);
+            ReadFileBytesAtMost(ProductsCatalogue::Current().path(), ReadKind::ProductsCatalogue);
         if (!bytes) {
             m_products = Result<QList<ProductRecord>>::Fail(bytes.status);
         } else {
@@ -124,10 +124,10 @@ int Sources::greekProductNamed(const QString &name)
 
 // A working file opened for reading; nullopt when it is missing. A file that
 // is there but cannot be read stops the calculation.
-std::optional<FileReader> openWorkingFile(const QString &path, qint64 maximumSize,
+std::optional<FileReader> openWorkingFile(const QString &path, ReadKind kind,
                                           std::optional<Stop> *stop)
 {
-    Result<FileReader> r = FileReader::Open(path, maximumSize);
+    Result<FileReader> r = FileReader::Open(path, kind);
     if (r)
         return std::move(*r.value);
     if (r.error() != IoError::Missing)
@@ -144,7 +144,7 @@ std::optional<FileReader> openWorkingFile(const QString &path, qint64 maximumSiz
 std::optional<Stop> readDefaultItems(QString *item18, QString *item19)
 {
     const QString path = DefaultsFilePath();
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kDefaultsFileMaximum);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, ReadKind::Defaults);
     if (!bytes) {
         if (bytes.error() == IoError::Missing)
             return std::nullopt;

@@ -126,7 +126,7 @@ private:
 
 // A working file opened for reading; nullopt when it is missing. A file that
 // is there but cannot be read stops the calculation.
-std::optional<FileReader> openWorkingFile(const QString &path, qint64 maximumSize,
+std::optional<FileReader> openWorkingFile(const QString &path, ReadKind kind,
                                           std::optional<Stop> *stop);
 
 // Items 18 and 19 of "DEFAULT_NIMBO.DEF" (the load increase in % and the

@@ -61,11 +61,11 @@ IoStatus ApplyAfterCalculationPass(const AfterCalculationPass &pass)
     if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
         return recovered;
     const QString chamberPath = ChamberWorkFile().path();
-    Result<QByteArray> read = ReadFileBytesAtMost(chamberPath, ChamberWorkFile().maximumSize());
+    Result<QByteArray> read = ReadFileBytesAtMost(chamberPath, ReadKind::ChamberRecords);
     if (!read)
         return read.error() == IoError::Missing ? IoStatus{} : read.status;
     const PackagingFile packFile = PackagingWorkFile();
-    const Result<QByteArray> packs = ReadFileBytesAtMost(packFile.path(), packFile.maximumSize());
+    const Result<QByteArray> packs = packFile.records().readAllBytes();
     if (!packs && packs.error() != IoError::Missing)
         return packs.status;
     const QByteArray packBytes = packs ? *packs : QByteArray();

@@ -119,7 +119,7 @@ IoStatus StorePowerWatts(int chamber, double watts, int *count)
         return IoStatus::Fail(IoError::WriteFailed, LinkNotWrittenText(path), IoCause::Link, path);
     if (IoStatus recovered = RecoverCalculationOutputs(); !recovered)
         return recovered;
-    const Result<FileReader> file = FileReader::Open(path, kResultsFileMaximum);
+    const Result<FileReader> file = FileReader::Open(path, ReadKind::Results);
     if (!file)
         return file.status;
     const qint64 n = file->size() / kResultsRecordLength;

@@ -14,8 +14,9 @@ namespace kv {
 // One chamber's results in "RESULTS.@@@": 159 bytes, record n = chamber n.
 inline const QString kResultsFileName = QStringLiteral("RESULTS.@@@");
 inline constexpr int kResultsRecordLength = 159;
-// The most bytes the results file holds: a record a chamber.
-inline constexpr qint64 kResultsFileMaximum = RecordFileMaximum(kMaxChambers, kResultsRecordLength);
+// The results file is read within the bound of its kind: a record a chamber.
+static_assert(ReadBound(ReadKind::Results) ==
+              RecordFileMaximum(kMaxChambers, kResultsRecordLength));
 inline constexpr int kResultsReservedWidth = 78;
 inline constexpr int kResultsSpaceNameWidth = 53;
 

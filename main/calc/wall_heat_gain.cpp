@@ -12,7 +12,7 @@ namespace kv {
 LambdaCatalogue LambdaCatalogue::read(const QString &path, int lambdaField)
 {
     LambdaCatalogue c;
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, ReadKind::QuotedText);
     if (!bytes) {
         if (bytes.error() != IoError::Missing) {
             c.m_exists = true;

@@ -63,7 +63,7 @@ void RecordOfUnstoredChamber(FrmData &form)
     const AirTempsFile air = AirTempsWorkFile();
     if (air.count() > s.ChamberCount) {
         // A file that cannot be read is left as it is, never cut to nothing.
-        const Result<QByteArray> all = ReadFileBytesAtMost(air.path(), air.maximumSize());
+        const Result<QByteArray> all = air.records().readAllBytes();
         const IoStatus cut =
             all ? ReplaceKeptFile(air.path(), all->left(s.ChamberCount * kAirTempsRecordLength))
                 : all.status;

@@ -78,7 +78,7 @@ QStringList ShortList(const QString &path, const QStringList &fallback, QStringL
 // (noted in `unread`).
 QByteArray CatalogueBytes(const QString &path, QStringList &unread)
 {
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, ReadKind::QuotedText);
     if (!bytes && bytes.error() != IoError::Missing)
         unread.append(bytes.message());
     return bytes ? *bytes : QByteArray();

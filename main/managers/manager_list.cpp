@@ -16,7 +16,7 @@ QString ClientsListPath()
 Result<ManagerList> ReadManagerList(const QString &path, const QByteArray &listKey)
 {
     using R = Result<ManagerList>;
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kManagerListMaximum);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, ReadKind::ManagerList);
     if (!bytes)
         return R::Fail(bytes.status);
     ManagerList list;

@@ -23,13 +23,13 @@ struct ManagerList
     QByteArray passwordField; // record 1's; the open field for a file of no records
 };
 
-// The most bytes "CLIENTS.VLT" holds: its records are numbered with a 2-byte
-// Integer.
-inline constexpr qint64 kManagerListMaximum =
-    RecordFileMaximum(kMaxRecords, manager_record::Length);
+// "CLIENTS.VLT" is read within the bound of its kind: its records are
+// numbered with a 2-byte Integer.
+static_assert(ReadBound(ReadKind::ManagerList) ==
+              RecordFileMaximum(kMaxRecords, manager_record::Length));
 
 // Missing when there is no file, Unreadable when it cannot be read (a folder,
-// a pipe), Damaged when it is larger than kManagerListMaximum or its password
+// a pipe), Damaged when it is larger than the bound of its kind or its password
 // asks for more than kMostHashRounds.
 Result<ManagerList> ReadManagerList(const QString &path, const QByteArray &listKey);
 

@@ -54,7 +54,7 @@ QString ChamberListItem(int16_t spaceNumber, const QString &spaceName)
 IoStatus WritePrintFiles(const QList<int> &chosen, const QString &managerName)
 {
     const QString dataPath = ChamberWorkFile().path();
-    const Result<QByteArray> read = ReadFileBytesAtMost(dataPath, ChamberWorkFile().maximumSize());
+    const Result<QByteArray> read = ReadFileBytesAtMost(dataPath, ReadKind::ChamberRecords);
     if (!read)
         return read.status;
     QByteArray data = *read;

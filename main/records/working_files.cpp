@@ -43,15 +43,15 @@ SimilarityFile SimilarityFileAt(const QString &path)
                           &DecodeSimilarityRecord);
 }
 
-qint64 WorkFileMaximum(const QString &name)
+ReadKind WorkFileKind(const QString &name)
 {
     if (name == kPackagingFileName)
-        return PackagingWorkFile().maximumSize();
+        return ReadKind::PackagingRecords;
     if (name == kAirTempsFileName)
-        return AirTempsWorkFile().maximumSize();
+        return ReadKind::AirTempsRecords;
     if (name == kSimilarityFileName)
-        return SimilarityWorkFile().maximumSize();
-    return ChamberWorkFile().maximumSize();
+        return ReadKind::SimilarityRecords;
+    return ReadKind::ChamberRecords;
 }
 
 QStringList UnreadableWorkFiles()
@@ -59,8 +59,7 @@ QStringList UnreadableWorkFiles()
     QStringList why;
     for (const QString &name :
          {kChamberFileName, kPackagingFileName, kAirTempsFileName, kSimilarityFileName}) {
-        const Result<FileReader> opened =
-            FileReader::Open(ProgramFile(name), WorkFileMaximum(name));
+        const Result<FileReader> opened = FileReader::Open(ProgramFile(name), WorkFileKind(name));
         if (!opened && opened.error() != IoError::Missing)
             why << opened.message();
     }
@@ -219,7 +218,7 @@ void RenumberSimilarity(SimilarityRecord &rec, int16_t k)
 IoStatus RenumberPackagingFile()
 {
     const PackagingFile f = PackagingWorkFile();
-    Result<QByteArray> bytes = ReadFileBytesAtMost(f.path(), f.maximumSize());
+    Result<QByteArray> bytes = f.records().readAllBytes();
     if (!bytes)
         return bytes.error() == IoError::Missing ? IoStatus() : bytes.status;
     QByteArray all = std::move(*bytes.value);
@@ -244,7 +243,7 @@ IoStatus RenumberPackagingFile()
 Result<int> ChangeEveryChamber(const std::function<void(ChamberRecord &)> &change)
 {
     const ChamberFile file = ChamberWorkFile();
-    const Result<QByteArray> read = ReadFileBytesAtMost(file.path(), file.maximumSize());
+    const Result<QByteArray> read = file.records().readAllBytes();
     if (!read && read.error() != IoError::Missing)
         return Result<int>::Fail(read.status);
     const QByteArray old = read ? *read : QByteArray();

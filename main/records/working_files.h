@@ -37,6 +37,15 @@ inline const QString kSimilarityCopyName = QStringLiteral("NEWSAMES.TMP");
 // Integer. Each working file and companion holds at most a record a chamber
 // (a link of similar chambers a member), and is read only within that bound.
 inline constexpr int kMaxChambers = kMaxRecords;
+// The kinds of the files of a study's records are bounded so.
+static_assert(ReadBound(ReadKind::ChamberRecords) ==
+              RecordFileMaximum(kMaxChambers, kChamberRecordLength));
+static_assert(ReadBound(ReadKind::PackagingRecords) ==
+              RecordFileMaximum(kMaxChambers, kPackagingRecordLength));
+static_assert(ReadBound(ReadKind::AirTempsRecords) ==
+              RecordFileMaximum(kMaxChambers, kAirTempsRecordLength));
+static_assert(ReadBound(ReadKind::SimilarityRecords) ==
+              RecordFileMaximum(kMaxChambers, kSimilarityRecordLength));
 
 // A file of fixed records of one type. Every access opens and closes the
 // file; nothing stays open between calls.
@@ -121,9 +130,9 @@ PackagingFile PackagingFileAt(const QString &path);
 AirTempsFile AirTempsFileAt(const QString &path);
 SimilarityFile SimilarityFileAt(const QString &path);
 
-// The most bytes the working file `name` (kChamberFileName and its kin, or
-// the snapshot) holds; a file of chamber records for any other name.
-qint64 WorkFileMaximum(const QString &name);
+// The kind of the working file `name` (kChamberFileName and its kin, or the
+// snapshot), by its records; a file of chamber records for any other name.
+ReadKind WorkFileKind(const QString &name);
 
 // Why each working file of the open study that is there cannot be read (a
 // pipe or a folder in its place, one larger than any study's): a message a

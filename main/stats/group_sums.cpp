@@ -158,7 +158,7 @@ IoStatus MakeSumFile(const QList<ChamberLoads> &loads, float factor, QList<Group
 QList<GroupSumLine> ReadSumLines()
 {
     QList<GroupSumLine> lines;
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(SumFilePath(), kQuotedTextMaximum);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(SumFilePath(), ReadKind::QuotedText);
     if (!bytes)
         return lines;
     QuotedTextReader in(*bytes);

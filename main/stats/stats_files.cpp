@@ -16,20 +16,19 @@ namespace kv {
 
 namespace {
 
-// The most bytes a working file (or its copy) named `name` holds: a record a
-// chamber, of the packaging format or of the chamber format.
-qint64 MaximumSizeOf(const QString &name)
+// The kind of a working file (or its copy) named `name`: a record a chamber,
+// of the packaging format or of the chamber format.
+ReadKind KindOf(const QString &name)
 {
     const bool packaging = name == kPackagingFileName || name == kStatsPackagingCopyName ||
                            name == kStatsPackagingWattsName;
-    return RecordFileMaximum(kMaxChambers,
-                             packaging ? kPackagingRecordLength : kChamberRecordLength);
+    return packaging ? ReadKind::PackagingRecords : ReadKind::ChamberRecords;
 }
 
 // The bytes of a working file; a missing file is empty (and has no copy).
 Result<QByteArray> ReadOrMissing(const QString &name, const QString &path, bool *missing)
 {
-    Result<QByteArray> bytes = ReadFileBytesAtMost(path, MaximumSizeOf(name));
+    Result<QByteArray> bytes = ReadFileBytesAtMost(path, KindOf(name));
     *missing = !bytes && bytes.error() == IoError::Missing;
     if (*missing)
         return Result<QByteArray>::Of({});
@@ -77,8 +76,7 @@ QList<PackagingRecord> PackagingOf(const QByteArray &bytes)
 // The records of a statistics file; a missing or unreadable one has none.
 QByteArray BytesOrNothing(const QString &name, const QString &folder)
 {
-    const Result<QByteArray> bytes =
-        ReadFileBytesAtMost(StatsFilePath(name, folder), MaximumSizeOf(name));
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(StatsFilePath(name, folder), KindOf(name));
     return bytes ? *bytes : QByteArray();
 }
 

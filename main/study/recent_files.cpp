@@ -19,7 +19,7 @@ namespace {
 Result<QStringList> ReadEntries()
 {
     QuotedTextReader r;
-    if (IoStatus s = r.load(RecentFilesPath(), TextBytes::Utf8, kRecentFilesMaximum); !s)
+    if (IoStatus s = r.load(RecentFilesPath(), TextBytes::Utf8, ReadKind::RecentFiles); !s)
         return Result<QStringList>::Fail(s);
     QStringList out;
     while (!r.atEnd()) {

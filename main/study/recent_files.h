@@ -12,9 +12,7 @@ namespace kv {
 // survives (a list in the code page, as the older program wrote it, is read
 // too, and written in UTF-8 at its next change).
 inline constexpr int kRecentFilesKept = 26;
-// The most the list holds: as many paths as it keeps, each of the longest
-// the system takes with every letter a quote written twice, and room over.
-inline constexpr qint64 kRecentFilesMaximum = 1024 * 1024;
+// The list is read within the bound of its kind (ReadKind::RecentFiles).
 
 QString RecentFilesPath();
 

@@ -125,15 +125,13 @@ IoStatus RecoverStudySet(const QString &studyPath)
 
 } // namespace
 
-qint64 StudyFileMaximum(const QString &ext)
+ReadKind StudyFileKind(const QString &ext)
 {
-    const int length =
-        ext.compare(kSimilarityExtension, Qt::CaseInsensitive) == 0  ? kSimilarityRecordLength
-        : ext.compare(kPackagingExtension, Qt::CaseInsensitive) == 0 ? kPackagingRecordLength
-        : ext.compare(kAirTempsExtension, Qt::CaseInsensitive) == 0
-            ? kAirTempsRecordLength
-            : kChamberRecordLength; // the older layout's are shorter
-    return RecordFileMaximum(kMaxChambers, length);
+    return ext.compare(kSimilarityExtension, Qt::CaseInsensitive) == 0 ? ReadKind::SimilarityRecords
+           : ext.compare(kPackagingExtension, Qt::CaseInsensitive) == 0 ? ReadKind::PackagingRecords
+           : ext.compare(kAirTempsExtension, Qt::CaseInsensitive) == 0
+               ? ReadKind::AirTempsRecords
+               : ReadKind::ChamberRecords; // the older layout's are shorter
 }
 
 QString StudyBase(const QString &studyPath)
@@ -309,7 +307,7 @@ StudyLayout DetectStudyLayout(const QByteArray &contents)
 IoStatus ConvertOldStudyFile(const QString &studyPath)
 {
     const Result<QByteArray> contents =
-        ReadFileBytesAtMost(studyPath, StudyFileMaximum(kStudyExtension));
+        ReadFileBytesAtMost(studyPath, StudyFileKind(kStudyExtension));
     if (!contents)
         return contents.status;
     if (const std::optional<QByteArray> converted = ConvertedStudy(*contents))
@@ -406,7 +404,7 @@ std::optional<OpenStop> RecoverBeforeOpen(const QString &studyPath)
 // that is not there fails it.
 std::optional<OpenStop> ReadStudyChambers(const QString &studyPath, QByteArray &chambers)
 {
-    Result<QByteArray> study = ReadFileBytesAtMost(studyPath, StudyFileMaximum(kStudyExtension));
+    Result<QByteArray> study = ReadFileBytesAtMost(studyPath, StudyFileKind(kStudyExtension));
     if (!study)
         return OpenStop{.why = study.status, .refused = study.error() != IoError::Missing};
     chambers = std::move(*study.value);
@@ -428,7 +426,7 @@ std::optional<OpenStop> ReadCompanion(const QString &base, const QString &ext, Q
     if (found.isEmpty())
         return std::nullopt;
     lastPath = found;
-    Result<QByteArray> stored = ReadFileBytesAtMost(found, StudyFileMaximum(ext));
+    Result<QByteArray> stored = ReadFileBytesAtMost(found, StudyFileKind(ext));
     if (!stored)
         return OpenStop{.why = stored.status};
     bytes = std::move(*stored.value);
@@ -604,7 +602,7 @@ IoStatus SaveWorkFilesToStudy(const QString &studyPath)
     if (IoStatus s = RecoverStudySet(studyFile); !s)
         return s;
     const Result<QByteArray> chambers =
-        ReadFileBytesAtMost(ProgramFile(kChamberFileName), WorkFileMaximum(kChamberFileName));
+        ReadFileBytesAtMost(ProgramFile(kChamberFileName), WorkFileKind(kChamberFileName));
     if (chambers.error() == IoError::Missing)
         return IoStatus::Fail(IoError::Missing, QStringLiteral("there is no chamber data to save"),
                               IoCause::Absent, ProgramFile(kChamberFileName));
@@ -627,7 +625,7 @@ IoStatus SaveWorkFilesToStudy(const QString &studyPath)
     for (const auto &c : companions) {
         const QString target = base + c.ext;
         const Result<QByteArray> work =
-            ReadFileBytesAtMost(ProgramFile(c.work), WorkFileMaximum(c.work));
+            ReadFileBytesAtMost(ProgramFile(c.work), WorkFileKind(c.work));
         if (!work && work.error() != IoError::Missing)
             return work.status;
         if (!work && !whole)

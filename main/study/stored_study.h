@@ -19,9 +19,9 @@ inline const QString kSimilarityExtension = QStringLiteral(".mdt");
 inline const QString kPackagingExtension = QStringLiteral(".psk");
 inline const QString kAirTempsExtension = QStringLiteral(".ait");
 
-// The most bytes a study's file with the extension `ext` (its chamber file
-// or a companion) holds: a record a chamber, as its working file.
-qint64 StudyFileMaximum(const QString &ext);
+// The kind of a study's file with the extension `ext` (its chamber file or
+// a companion): a record a chamber, as its working file.
+ReadKind StudyFileKind(const QString &ext);
 
 QString StudyBase(const QString &studyPath);
 // True when `path` ends in `ext` without regard to case.

@@ -49,7 +49,7 @@ namespace {
 Result<QByteArray> ReadStudyFile(const CopyItem &item)
 {
     const QString ext = QLatin1Char('.') + QFileInfo(item.targetName).suffix();
-    return ReadFileBytesAtMost(item.source, StudyFileMaximum(ext));
+    return ReadFileBytesAtMost(item.source, StudyFileKind(ext));
 }
 
 } // namespace

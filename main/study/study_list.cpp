@@ -134,8 +134,10 @@ IoStatus MakeCurrentStudiesFile(const QString &folder)
 Result<QList<StudyListRecord>> ReadStudiesFile()
 {
     // Read only up to a record for every study number there can be.
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(
-        StudiesIndexPath(), qint64(std::numeric_limits<int16_t>::max()) * kStudyListRecordLength);
+    static_assert(ReadBound(ReadKind::StudiesIndex) ==
+                  qint64(std::numeric_limits<int16_t>::max()) * kStudyListRecordLength);
+    const Result<QByteArray> bytes =
+        ReadFileBytesAtMost(StudiesIndexPath(), ReadKind::StudiesIndex);
     if (!bytes)
         return Result<QList<StudyListRecord>>::Fail(bytes.status);
     QList<StudyListRecord> out;

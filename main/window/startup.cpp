@@ -146,7 +146,7 @@ void MainWindowLoad(MDIForm1 &w)
         const Result<FileReader> readable =
             linked.contains(kChamberFileName)
                 ? Result<FileReader>::Fail(IoError::Missing, QString())
-                : FileReader::Open(file.path(), file.maximumSize());
+                : FileReader::Open(file.path(), ReadKind::ChamberRecords);
         if (!readable && readable.error() != IoError::Missing) {
             s.ChamberCount = 0;
             s.ContinueOldStudy = kFalse;
@@ -476,7 +476,7 @@ IoStatus PrepareStudiesFolderSetting(const QString &startupFolder)
 {
     const QString path = startupFolder + QStringLiteral("~veltra.fst");
     QuotedTextReader r;
-    const IoStatus read = r.load(path, TextBytes::Utf8, kFolderSettingMaximum);
+    const IoStatus read = r.load(path, TextBytes::Utf8, ReadKind::FolderSetting);
     // One larger than any setting of ours is damaged: kept for the user, and
     // told where the studies folder is asked for.
     if (read.error == IoError::Damaged || (read && !r.atEnd() && !r.readText().isEmpty()))

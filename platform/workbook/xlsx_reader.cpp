@@ -199,7 +199,7 @@ Result<Workbook> ReadXlsx(const QString &path)
 {
     using R = Result<Workbook>;
     // The size is the one of the file opened, taken before a byte is read.
-    const Result<FileReader> file = FileReader::Open(path, MaxArchiveSize);
+    const Result<FileReader> file = FileReader::Open(path, ReadKind::Workbook);
     if (file.error() == IoError::Damaged)
         return R::Fail(IoError::Unreadable,
                        QStringLiteral("%1 cannot be read as a workbook: it is damaged by its size "
@@ -207,7 +207,7 @@ Result<Workbook> ReadXlsx(const QString &path)
                                       "reads may take)")
                            .arg(path)
                            .arg(QFileInfo(path).size())
-                           .arg(MaxArchiveSize / (1024 * 1024)));
+                           .arg(ReadBound(ReadKind::Workbook) / (1024 * 1024)));
     if (!file)
         return R::Fail(file.status);
     QByteArray bytes;

@@ -37,8 +37,9 @@ constexpr qint64 MaxStyleElements = 65'536; // of each kind: formats, fonts, fil
 constexpr int MaxSheets = 256;
 
 // The file itself: an archive larger than all its parts may unpack to is
-// none of ours, and is refused by its size before any of it is read.
-constexpr qint64 MaxArchiveSize = MaxTotalSize;
+// none of ours, and is refused by its size (the bound of its kind) before
+// any of it is read.
+static_assert(ReadBound(ReadKind::Workbook) == MaxTotalSize);
 
 // How deep the elements of a part may nest. A sheet nests them some ten
 // deep, a theme or an extension a few more; the XML reader keeps a record

@@ -68,10 +68,6 @@ uint8_t LxwVAlign(VAlign a)
     return LXW_ALIGN_VERTICAL_BOTTOM;
 }
 
-// No workbook of ours (a report of the most chambers a study holds) comes
-// near this size.
-constexpr qint64 kWrittenWorkbookMaximum = qint64(1024) * 1024 * 1024;
-
 // One libxlsxwriter workbook being built; closed (and freed) by close() or
 // the destructor.
 class Writer
@@ -382,7 +378,7 @@ Result<QByteArray> XlsxBytes(const Workbook &workbook)
         return R::Fail(IoError::WriteFailed,
                        QStringLiteral("The workbook cannot be written: %1").arg(why),
                        IoCause::InputOutput, file);
-    auto bytes = ReadFileBytesAtMost(file, kWrittenWorkbookMaximum, 1);
+    auto bytes = ReadFileBytesAtMost(file, ReadKind::WrittenWorkbook, 1);
     if (!bytes)
         return R::Fail(IoError::WriteFailed, bytes.message(), bytes.cause(), file);
     return R::Of(*bytes);

@@ -705,13 +705,13 @@ TEST_F(MixedStudy, AnInputLargerThanAnyOfItsKindStopsTheCalculationUnread)
         int chamber;
         C cause;
     } cases[] = {
-        {"WALLS.CMB", kQuotedTextMaximum, 1, C::Wall},
-        {"INSUL.CMB", kQuotedTextMaximum, 1, C::Insulation},
-        {"ANACPTFH_AZ.vaf", kAirChangeTableMaximum, 1, C::AirChangeTable},
-        {"ANACPTFH_BZ.vaf", kAirChangeTableMaximum, 2, C::AirChangeTable},
-        {"ANACPTFH.idf", kAirHeatTableMaximum, 1, C::AirHeatTable},
-        {"PRODUCTS.PRD", kProductsCatalogueMaximum, 0, C::ProductsCatalogue},
-        {"DEFAULT_NIMBO.DEF", kDefaultsFileMaximum, 0, C::Defaults},
+        {"WALLS.CMB", ReadBound(ReadKind::QuotedText), 1, C::Wall},
+        {"INSUL.CMB", ReadBound(ReadKind::QuotedText), 1, C::Insulation},
+        {"ANACPTFH_AZ.vaf", ReadBound(ReadKind::AirChangeTable), 1, C::AirChangeTable},
+        {"ANACPTFH_BZ.vaf", ReadBound(ReadKind::AirChangeTable), 2, C::AirChangeTable},
+        {"ANACPTFH.idf", ReadBound(ReadKind::AirHeatTable), 1, C::AirHeatTable},
+        {"PRODUCTS.PRD", ReadBound(ReadKind::ProductsCatalogue), 0, C::ProductsCatalogue},
+        {"DEFAULT_NIMBO.DEF", ReadBound(ReadKind::Defaults), 0, C::Defaults},
         {"DATARES.TMP", ChamberWorkFile().maximumSize(), 0, C::WorkingFile},
         {"AIRTEMPS.TMP", AirTempsWorkFile().maximumSize(), 0, C::WorkingFile},
         {"PROSYSK.TMP", PackagingWorkFile().maximumSize(), 0, C::WorkingFile},

@@ -1,5 +1,6 @@
 #include "common/code_page.h"
 #include "editors/products/catalogue/products_catalogue.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -187,14 +188,13 @@ TEST_F(ProductsFile, TellsAMissingCatalogueFromAnUnreadableOne)
     const Case cases[] = {
         {"missing", [] {}, IoError::Missing},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(cat.path())); }, IoError::Unreadable},
-        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(cat.path()).constData(), 0600), 0); },
-         IoError::Unreadable},
+        {"a pipe", [&] { ASSERT_TRUE(test::MakeFifo(cat.path())); }, IoError::Unreadable},
         // Its first record whole, but larger than any catalogue: each read
         // of it, a single record's too, takes it as damaged.
         {"too large",
          [&] {
              folder.writeFile("PRODUCTS.PRD", one);
-             ASSERT_TRUE(QFile::resize(cat.path(), kProductsCatalogueMaximum + 1));
+             ASSERT_TRUE(QFile::resize(cat.path(), ReadBound(ReadKind::ProductsCatalogue) + 1));
          },
          IoError::Damaged},
     };

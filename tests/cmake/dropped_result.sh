@@ -55,7 +55,7 @@ cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug $launcher >"$
 
 for dropped in \
     'kv::WriteNewFile(path, QByteArray("x"));' \
-    'kv::ReadFileBytesAtMost(path, 10);'; do
+    'kv::ReadFileBytesAtMost(path, kv::ReadKind::QuotedText);'; do
     write_probe "$dropped" ''
     if cmake --build "$work/build" -j2 >"$work/dropped.log" 2>&1; then
         cat "$work/dropped.log"
@@ -70,7 +70,7 @@ for dropped in \
 done
 
 write_probe 'if (const kv::IoStatus s = kv::WriteNewFile(path, QByteArray("x")); !s) return;' \
-    'if (!kv::ReadFileBytesAtMost(path, 10)) return;'
+    'if (!kv::ReadFileBytesAtMost(path, kv::ReadKind::QuotedText)) return;'
 if ! cmake --build "$work/build" -j2 >"$work/kept.log" 2>&1; then
     cat "$work/kept.log"
     echo "FAILED: results that are checked do not build"

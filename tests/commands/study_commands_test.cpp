@@ -4,6 +4,7 @@
 #include "main/study/recent_files.h"
 #include "main/study/stored_study.h"
 #include "tests/commands/commands_fixture.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/record_files.h"
 
@@ -66,7 +67,7 @@ TEST_F(StudyCommands, DeletingAChamberCleansAndRenumbersTheLinks)
     }
     // Links that cannot be read are left as they are, not written over.
     EXPECT_TRUE(SimilarityWorkFile().remove());
-    ASSERT_EQ(::mkfifo(QFile::encodeName(SimilarityWorkFile().path()).constData(), 0600), 0);
+    ASSERT_TRUE(test::MakeFifo(SimilarityWorkFile().path()));
     State().DataChanged = kFalse;
     RenumberSimilarities(2);
     EXPECT_FALSE(QFileInfo(SimilarityWorkFile().path()).isFile()) << "still the pipe";

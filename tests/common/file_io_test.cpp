@@ -1,10 +1,12 @@
 #include "common/file_io.h"
+#include "common/file_io_internal.h"
 #include "common/file_lock.h"
 #include "common/file_patch.h"
 #include "common/file_set.h"
 #include "common/folder_sweep.h"
 #include "common/program_folder.h"
 #include "common/record_file.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 
@@ -92,7 +94,7 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const Result<QByteArray> r =
-            ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), 1024, c.minimum);
+            ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), ReadKind::QuotedText, c.minimum);
         EXPECT_EQ(r.error(), c.error);
         EXPECT_EQ(r.ok(), c.error == IoError::None);
         if (!r.ok()) {
@@ -100,7 +102,7 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
                 << r.message().toStdString();
         }
     }
-    EXPECT_TRUE(ReadFileBytesAtMost(at(QStringLiteral("FOLDER.TMP")), 1024)
+    EXPECT_TRUE(ReadFileBytesAtMost(at(QStringLiteral("FOLDER.TMP")), ReadKind::QuotedText)
                     .message()
                     .contains(QStringLiteral("folder")));
 }
@@ -110,12 +112,13 @@ TEST_F(FileIoTest, ReadTellsMissingFolderShortAndGood)
 TEST_F(FileIoTest, PieceReaderTellsErrorsAndAShortenedFile)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("FOLDER.TMP"));
-    EXPECT_EQ(FileReader::Open(at(QStringLiteral("NONE.TMP")), 1024).error(), IoError::Missing);
-    EXPECT_EQ(FileReader::Open(at(QStringLiteral("FOLDER.TMP")), 1024).error(),
+    EXPECT_EQ(FileReader::Open(at(QStringLiteral("NONE.TMP")), ReadKind::QuotedText).error(),
+              IoError::Missing);
+    EXPECT_EQ(FileReader::Open(at(QStringLiteral("FOLDER.TMP")), ReadKind::QuotedText).error(),
               IoError::Unreadable);
 
     put(QStringLiteral("DATA.TMP"), "0123456789");
-    Result<FileReader> r = FileReader::Open(at(QStringLiteral("DATA.TMP")), 1024);
+    Result<FileReader> r = FileReader::Open(at(QStringLiteral("DATA.TMP")), ReadKind::QuotedText);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->size(), 10);
     QByteArray piece;
@@ -155,7 +158,7 @@ TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
         return QFile::encodeName(at(QString::fromLatin1(name)));
     };
     ASSERT_EQ(::symlink(native("nowhere").constData(), native("DANGLING.TMP").constData()), 0);
-    ASSERT_EQ(::mkfifo(native("PIPE.TMP").constData(), 0600), 0);
+    ASSERT_TRUE(test::MakeFifo(at(QStringLiteral("PIPE.TMP"))));
     put(QStringLiteral("LOCKED.TMP"), "secret");
     ASSERT_EQ(::chmod(native("LOCKED.TMP").constData(), 0), 0);
     QDir(m_dir.path()).mkpath(QStringLiteral("SHUT/IN"));
@@ -176,7 +179,9 @@ TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), 1024).error(), c.error);
+        EXPECT_EQ(
+            ReadFileBytesAtMost(at(QString::fromLatin1(c.name)), ReadKind::QuotedText).error(),
+            c.error);
     }
     ::chmod(native("SHUT").constData(), 0700);
 }
@@ -184,15 +189,19 @@ TEST_F(FileIoTest, ReadTellsLinksPipesAndLockedFilesApart)
 // Every way a file is read goes through one step, which takes only a plain
 // file: a FIFO no one writes, a device (here through a link, for the ways
 // that follow one) and a folder are refused at once, never waited on; a
-// file past the bound given is damaged before a byte of it is read, and one
-// at the bound is read whole. A read that waits on the FIFO is found there,
-// killed and fails the case.
+// file past the bound of its kind (of its records, for a file of records)
+// is damaged before a byte of it is read, and one at the bound is read
+// whole. A read that waits on the FIFO is found there, killed and fails the
+// case.
 TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
 {
-    constexpr qint64 kBound = 10 * 4 + 3; // ten records of 4 bytes and a tail
+    constexpr ReadKind kKind = ReadKind::SetJournal; // of a small bound
+    constexpr qint64 kBound = ReadBound(kKind);
+    constexpr qint64 kRecordsBound = 10 * 4 + 3; // ten records of 4 bytes and a tail
     struct Way
     {
         const char *name;
+        qint64 bound;
         std::function<Result<QByteArray>(const QString &)> read;
     };
     const auto whole = [](Result<FileReader> r) {
@@ -204,24 +213,21 @@ TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
         return Result<QByteArray>::Of(bytes);
     };
     const Way ways[] = {
-        {"ReadFileBytesAtMost", [](const QString &p) { return ReadFileBytesAtMost(p, kBound); }},
-        {"ReadOwnFile", [](const QString &p) { return ReadOwnFile(p, kBound); }},
-        {"FileReader", [&](const QString &p) { return whole(FileReader::Open(p, kBound)); }},
-        {"RecordFile::readAllBytes",
+        {"ReadFileBytesAtMost", kBound,
+         [](const QString &p) { return ReadFileBytesAtMost(p, kKind); }},
+        {"ReadOwnFile", kBound, [](const QString &p) { return ReadOwnFile(p, kKind); }},
+        {"FileReader", kBound, [&](const QString &p) { return whole(FileReader::Open(p, kKind)); }},
+        {"RecordFile::readAllBytes", kRecordsBound,
          [](const QString &p) { return RecordFile(p, 4, 10).readAllBytes(); }},
-        {"RecordFile::readRecord",
+        {"RecordFile::readRecord", kRecordsBound,
          [](const QString &p) { return RecordFile(p, 4, 10).readRecord(1); }},
     };
-    const QByteArray pipe = QFile::encodeName(at(QStringLiteral("PIPE.TMP")));
-    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    ASSERT_TRUE(test::MakeFifo(at(QStringLiteral("PIPE.TMP"))));
     ASSERT_EQ(
         ::symlink("/dev/zero", QFile::encodeName(at(QStringLiteral("DEVICE.TMP"))).constData()), 0);
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("FOLDER.TMP")));
     put(QStringLiteral("MOST.TMP"), QByteArray());
     put(QStringLiteral("LARGER.TMP"), QByteArray());
-    ASSERT_EQ(::truncate(QFile::encodeName(at(QStringLiteral("MOST.TMP"))).constData(), kBound), 0);
-    ASSERT_EQ(
-        ::truncate(QFile::encodeName(at(QStringLiteral("LARGER.TMP"))).constData(), kBound + 1), 0);
     struct Case
     {
         const char *name;
@@ -234,6 +240,12 @@ TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
     };
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
+        ASSERT_EQ(
+            ::truncate(QFile::encodeName(at(QStringLiteral("MOST.TMP"))).constData(), way.bound),
+            0);
+        ASSERT_EQ(::truncate(QFile::encodeName(at(QStringLiteral("LARGER.TMP"))).constData(),
+                             way.bound + 1),
+                  0);
         for (const Case &c : cases) {
             SCOPED_TRACE(c.name);
             const QString path = at(QString::fromLatin1(c.name));
@@ -246,7 +258,7 @@ TEST_F(FileIoTest, EveryReadTakesOnlyAPlainFileWithinItsBound)
                 // What is no plain file is refused before it is opened.
                 const bool plain = c.error == IoError::None || c.error == IoError::Damaged;
                 return r.error() == c.error && (r || r.message().startsWith(path)) &&
-                       read == (r ? (whole ? kBound : 4) : 0) && opened == (plain ? 1 : 0);
+                       read == (r ? (whole ? way.bound : 4) : 0) && opened == (plain ? 1 : 0);
             });
             EXPECT_EQ(watched, test::PipeWatch::Succeeded);
         }
@@ -266,9 +278,9 @@ TEST_F(FileIoTest, AReadChecksWhatItOpenedAndWhatItReads)
         if (path != swapped)
             return;
         ASSERT_TRUE(QFile::remove(path));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        ASSERT_TRUE(test::MakeFifo(path));
     });
-    const Result<QByteArray> r = ReadFileBytesAtMost(swapped, 1024);
+    const Result<QByteArray> r = ReadFileBytesAtMost(swapped, ReadKind::QuotedText);
     SetReadCheckedHook({});
     EXPECT_EQ(r.error(), IoError::Unreadable);
     EXPECT_EQ(r.cause(), IoCause::NotPlainFile);
@@ -278,12 +290,53 @@ TEST_F(FileIoTest, AReadChecksWhatItOpenedAndWhatItReads)
     // The system's status file says it holds 0 bytes and gives more than
     // this bound as it is read.
     const QString grows = QStringLiteral("/proc/self/status");
-    const Result<QByteArray> g = ReadFileBytesAtMost(grows, 64);
+    const Result<QByteArray> g = fileio::ReadFileWithin(grows, 64);
     EXPECT_EQ(g.error(), IoError::Damaged);
     EXPECT_EQ(g.cause(), IoCause::TooLarge);
     EXPECT_TRUE(
         g.message().startsWith(grows + QStringLiteral(" is damaged: it holds more than 64")))
         << g.message().toStdString();
+}
+
+// Each kind of file read has the bound of the most its files hold: a record
+// for every number a 2-byte Integer gives, with the tail of one begun, for
+// the files of records; room to spare for the texts and the files of others.
+TEST(ReadKinds, EachKindIsBoundByWhatItsFilesHold)
+{
+    constexpr qint64 KiB = 1024, MiB = 1024 * KiB, GiB = 1024 * MiB;
+    const struct
+    {
+        ReadKind kind;
+        qint64 bound;
+    } kinds[] = {
+        {ReadKind::ChamberRecords, 32767 * 588 + 587},
+        {ReadKind::PackagingRecords, 32767 * 51 + 50},
+        {ReadKind::AirTempsRecords, 32767 * 42 + 41},
+        {ReadKind::SimilarityRecords, 32767 * 6 + 5},
+        {ReadKind::Results, 32767 * 159 + 158},
+        {ReadKind::StudiesIndex, 32767 * 526},
+        {ReadKind::AirHeatTable, 32767 * 34 + 33},
+        {ReadKind::ManagerList, 32767 * 100 + 99},
+        {ReadKind::ProductsCatalogue, 32767 * 176 + 87},
+        {ReadKind::QuotedText, 16 * MiB},
+        {ReadKind::Defaults, 1 * MiB},
+        {ReadKind::AirChangeTable, 1 * MiB},
+        {ReadKind::FolderSetting, 64 * KiB},
+        {ReadKind::RecentFiles, 1 * MiB},
+        {ReadKind::Settings, 1 * MiB},
+        {ReadKind::SetJournal, 64 * KiB},
+        {ReadKind::PatchJournal, 64 * KiB},
+        {ReadKind::MemberCopy, 2 * GiB},
+        {ReadKind::ShippedFile, 256 * MiB},
+        {ReadKind::Workbook, 256 * MiB},
+        {ReadKind::WrittenWorkbook, 1 * GiB},
+        {ReadKind::PaintedPdf, 1 * GiB},
+        {ReadKind::AlertSound, 16 * MiB},
+        {ReadKind::TemplateDescription, 4 * MiB},
+        {ReadKind::ProductsSource, 32767 * 512},
+    };
+    for (const auto &k : kinds)
+        EXPECT_EQ(ReadBound(k.kind), k.bound) << int(k.kind);
 }
 
 TEST_F(FileIoTest, RecordReadTellsWhyThereIsNoRecord)

@@ -6,6 +6,7 @@
 #include "common/file_set_kinds.h"
 #include "common/folder_sweep.h"
 #include "common/program_folder.h"
+#include "tests/support/fifo_writer.h"
 #include "common/record_file.h"
 #include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
@@ -146,6 +147,11 @@ TEST_F(JournalTest, APlantedJournalActsOnNothingButItsOwnSet)
         // program itself.
         {"a NUL in a study's name", "~kv60bdb04a17c310a6.kvset~", "KVSET 2 study",
          "D - Kelvara%00.KVT", "Kelvara%00.KVT"},
+        // No name is no file's name, in a journal of the program folder's or
+        // of a study's.
+        {"an empty name", "CALCSET.TMP", "KVSET 2 calculation", "D - ", "an empty name"},
+        {"an empty name in a study's", "S.kvset~", "KVSET 2 study", "R - S.KVT S.KVT.kvnew~\nD - ",
+         "an empty name"},
         {"a member named twice", "CALCSET.TMP", "KVSET 2 calculation",
          "R B DATARES.TMP DATARES.TMP.kvnew~\nR - DATARES.TMP DATARES.TMP.kvnew~",
          "DATARES.TMP twice"},
@@ -867,7 +873,7 @@ TEST_F(JournalTest, NothingButAPlainFileIsRenamedIntoAMembersPlace)
             const QByteArray path = QFile::encodeName(at(name));
             switch (odd) {
             case Odd::Pipe:
-                ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
+                ASSERT_TRUE(test::MakeFifo(at(name)));
                 break;
             case Odd::Link:
                 ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), path.constData()), 0);

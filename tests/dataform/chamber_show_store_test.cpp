@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 namespace kv {
 namespace {
 
@@ -488,6 +490,35 @@ TEST_F(ChamberShowStore, ChangedSurroundingsOfAStoredChamberMarkTheStudy)
     EXPECT_TRUE(SaveCurrentChamber(*form));
     EXPECT_EQ(State().DataChanged, kTrue);
     EXPECT_EQ(AirTempsWorkFile().read(1).MeanTemp, 25.0f);
+}
+
+// A chamber whose store fails keeps the surroundings it has with its stored
+// values: the air record its store wrote before the chamber's record was
+// refused is put back as it was, and the chamber's record is unchanged.
+TEST_F(ChamberShowStore, AChamberNotStoredKeepsItsSurroundingsAsStored)
+{
+    ASSERT_TRUE(WriteChamber(1, StoredChamber(1)));
+    ASSERT_TRUE(AirTempsWorkFile().write(1, StoredAir(1)));
+    {
+        test::ScriptedMsgBox quiet;
+        show(1);
+    }
+    form->TxtMean->setText(QStringLiteral("25"));
+    form->CboTin->setCurrentIndex(7); // 12
+    // The chamber file with a second name is never written in place (the
+    // write would change it under that name too): its record is refused,
+    // after the surroundings' record was written.
+    const QByteArray chamberBefore = folder.readFile(kChamberFileName);
+    ASSERT_EQ(::link(QFile::encodeName(folder.file(kChamberFileName)).constData(),
+                     QFile::encodeName(folder.file(QStringLiteral("D.TMP"))).constData()),
+              0);
+    test::ScriptedMsgBox box;
+    box.expect(QStringLiteral("!! Chamber No 1 has NOT BEEN STORED !!"));
+    EXPECT_FALSE(SaveCurrentChamber(*form));
+    box.verifyDone();
+    EXPECT_EQ(box.shown().size(), 1u) << "the surroundings are put back, with nothing to tell";
+    EXPECT_EQ(AirTempsWorkFile().read(1), StoredAir(1));
+    EXPECT_EQ(folder.readFile(kChamberFileName), chamberBefore);
 }
 
 TEST_F(ChamberShowStore, PackagingMarker)

@@ -427,11 +427,11 @@ TEST_F(DataFormLists, AListOrDefaultsFileLargerThanAnyOfOursIsToldAsDamaged)
         qint64 most;
         QComboBox *FrmData::*list; // the list it fills, empty after
     } cases[] = {
-        {"WALLS.CMB", kQuotedTextMaximum, &FrmData::Cmb41},
-        {"INSUL.CMB", kQuotedTextMaximum, &FrmData::Cmb42},
-        {"FLUCT.CMB", kQuotedTextMaximum, &FrmData::Cmb21},
-        {"INSMM.CMB", kQuotedTextMaximum, &FrmData::Cmb44},
-        {"DEFAULT_NIMBO.DEF", kDefaultsFileMaximum, nullptr},
+        {"WALLS.CMB", ReadBound(ReadKind::QuotedText), &FrmData::Cmb41},
+        {"INSUL.CMB", ReadBound(ReadKind::QuotedText), &FrmData::Cmb42},
+        {"FLUCT.CMB", ReadBound(ReadKind::QuotedText), &FrmData::Cmb21},
+        {"INSMM.CMB", ReadBound(ReadKind::QuotedText), &FrmData::Cmb44},
+        {"DEFAULT_NIMBO.DEF", ReadBound(ReadKind::Defaults), nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "main/records/working_files.h"
 #include "main/state/hooks.h"
 #include "main/state/program_state.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/record_files.h"
 #include "tests/support/test_folder.h"
 
@@ -194,7 +195,7 @@ TEST_F(DeleteChamber, AFileThatCannotBeReadIsNeverRewritten)
                                 : PackagingWorkFile().maximumSize();
         if (c.pipe) {
             ASSERT_TRUE(QFile::remove(path));
-            ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+            ASSERT_TRUE(test::MakeFifo(path));
         } else {
             ASSERT_EQ(::truncate(name.constData(), most + 1), 0);
         }

@@ -6,6 +6,7 @@
 #include "main/records/working_files.h"
 #include "main/state/program_state.h"
 #include "platform/modal.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/record_files.h"
 #include "tests/support/test_folder.h"
 
@@ -110,7 +111,7 @@ TEST_F(SimilarChambers, UnreadableLinksAreToldAndLeftAsTheyAre)
 {
     seedChambers(3);
     const QString links = SimilarityWorkFile().path();
-    ASSERT_EQ(::mkfifo(QFile::encodeName(links).constData(), 0600), 0);
+    ASSERT_TRUE(test::MakeFifo(links));
     State().CurrentChamber = 3;
     State().DataChanged = kFalse;
     FrmSame dlg;

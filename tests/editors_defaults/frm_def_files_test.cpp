@@ -1,4 +1,5 @@
 #include "tests/editors_defaults/frm_def_fixture.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/lock_wait_watch.h"
@@ -372,10 +373,13 @@ TEST_F(Files, AFileLargerThanAnyOfItsKindRefusesTheEditorUnread)
         const char *name;
         qint64 most;
     } cases[] = {
-        {"WALLS.CMB", kQuotedTextMaximum},           {"INSUL.CMB", kQuotedTextMaximum},
-        {"FLUCT.CMB", kQuotedTextMaximum},           {"INSMM.CMB", kQuotedTextMaximum},
-        {"COMPH.CMB", kQuotedTextMaximum},           {"EXTRAS.DEF", kQuotedTextMaximum},
-        {"DEFAULT_NIMBO.DEF", kDefaultsFileMaximum},
+        {"WALLS.CMB", ReadBound(ReadKind::QuotedText)},
+        {"INSUL.CMB", ReadBound(ReadKind::QuotedText)},
+        {"FLUCT.CMB", ReadBound(ReadKind::QuotedText)},
+        {"INSMM.CMB", ReadBound(ReadKind::QuotedText)},
+        {"COMPH.CMB", ReadBound(ReadKind::QuotedText)},
+        {"EXTRAS.DEF", ReadBound(ReadKind::QuotedText)},
+        {"DEFAULT_NIMBO.DEF", ReadBound(ReadKind::Defaults)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -514,12 +518,14 @@ TEST_F(Files, ACatalogueThatCannotBeReadAgainStopsTheSaveUnread)
     } cases[] = {
         {"too large",
          [&] {
-             ASSERT_EQ(::truncate(QFile::encodeName(walls).constData(), kQuotedTextMaximum + 1), 0);
+             ASSERT_EQ(::truncate(QFile::encodeName(walls).constData(),
+                                  ReadBound(ReadKind::QuotedText) + 1),
+                       0);
          }},
         {"a pipe",
          [&] {
              ASSERT_TRUE(QFile::remove(walls));
-             ASSERT_EQ(::mkfifo(QFile::encodeName(walls).constData(), 0600), 0);
+             ASSERT_TRUE(test::MakeFifo(walls));
          }},
         {"a folder",
          [&] {

@@ -181,7 +181,9 @@ TEST_F(ProductWorkFiles, ACatalogueLargerThanAnyStopsTheStartUnread)
 {
     const QString path = folder.file(QStringLiteral("PRODUCTS.PRD"));
     folder.writeFile(QStringLiteral("PRODUCTS.PRD"), QByteArray());
-    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), kProductsCatalogueMaximum + 1), 0);
+    ASSERT_EQ(
+        ::truncate(QFile::encodeName(path).constData(), ReadBound(ReadKind::ProductsCatalogue) + 1),
+        0);
     const qint64 before = FileWorkDone().bytesRead;
     const WorkingCopyStart start = MakeWorkingCopy();
     EXPECT_EQ(FileWorkDone().bytesRead - before, 0);
@@ -190,7 +192,7 @@ TEST_F(ProductWorkFiles, ACatalogueLargerThanAnyStopsTheStartUnread)
     EXPECT_TRUE(start.catalogue.message.startsWith(path + QStringLiteral(" is damaged")))
         << start.catalogue.message.toStdString();
     EXPECT_FALSE(exists("TEMPOR.PRD"));
-    EXPECT_EQ(QFileInfo(path).size(), kProductsCatalogueMaximum + 1);
+    EXPECT_EQ(QFileInfo(path).size(), ReadBound(ReadKind::ProductsCatalogue) + 1);
 }
 
 TEST_F(ProductWorkFiles, StoreReplacesOneRecordAndAppendsAfterTheLast)

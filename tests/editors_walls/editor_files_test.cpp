@@ -2,6 +2,7 @@
 #include "common/quoted_text.h"
 #include "common/start_sweep.h"
 #include "editors/walls/catalogue/editor_files.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/test_folder.h"
@@ -478,11 +479,10 @@ TEST_F(EditorDefaults, ACatalogueOnDiskReadAgainIsRefusedAsAtTheStart)
         {"too large",
          [&] {
              folder.writeFile("INSUL.CMB", kInsulation);
-             ASSERT_TRUE(QFile::resize(insulation, kQuotedTextMaximum + 1));
+             ASSERT_TRUE(QFile::resize(insulation, ReadBound(ReadKind::QuotedText) + 1));
          },
          IoError::Damaged},
-        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(insulation).constData(), 0600), 0); },
-         IoError::Unreadable},
+        {"a pipe", [&] { ASSERT_TRUE(test::MakeFifo(insulation)); }, IoError::Unreadable},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(insulation)); }, IoError::Unreadable},
     };
     const QList<WallEntry> walls{

@@ -975,9 +975,9 @@ TEST_F(Editor, AFileLargerThanAnyOfItsKindRefusesTheEditorUnread)
         const char *name;
         qint64 most;
     } cases[] = {
-        {"WALLS.CMB", kQuotedTextMaximum},
-        {"INSUL.CMB", kQuotedTextMaximum},
-        {"DEFAULT_NIMBO.DEF", kDefaultsFileMaximum},
+        {"WALLS.CMB", ReadBound(ReadKind::QuotedText)},
+        {"INSUL.CMB", ReadBound(ReadKind::QuotedText)},
+        {"DEFAULT_NIMBO.DEF", ReadBound(ReadKind::Defaults)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

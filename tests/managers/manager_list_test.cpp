@@ -92,7 +92,9 @@ TEST_F(ManagerList_, TellsAMissingListFromAnUnreadableOne)
 TEST_F(ManagerList_, AListLargerThanAnyIsDamagedUnread)
 {
     writeList(QByteArray());
-    ASSERT_EQ(::truncate(QFile::encodeName(listPath()).constData(), kManagerListMaximum + 1), 0);
+    ASSERT_EQ(
+        ::truncate(QFile::encodeName(listPath()).constData(), ReadBound(ReadKind::ManagerList) + 1),
+        0);
     const qint64 before = FileWorkDone().bytesRead;
     const Result<ManagerList> l = ReadManagerList(listPath(), Key());
     EXPECT_EQ(FileWorkDone().bytesRead - before, 0);

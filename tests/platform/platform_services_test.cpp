@@ -13,6 +13,7 @@
 #include "platform/single_instance.h"
 #include "platform/sound.h"
 #include "platform/windows_version.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/unanswered_modals.h"
 
@@ -298,7 +299,7 @@ TEST(Sound, ASoundFileThatIsNoClickIsNotOpened)
         } else {
             ASSERT_TRUE(QFile::remove(path));
             if (w == "a pipe")
-                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+                ASSERT_TRUE(test::MakeFifo(path));
             else if (w == "a folder")
                 ASSERT_TRUE(QDir().mkdir(path));
             else

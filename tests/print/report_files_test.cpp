@@ -8,6 +8,7 @@
 #include "platform/workbook/print/sheet_printing.h"
 #include "platform/workbook/xlsx_reader.h"
 #include "platform/workbook/xlsx_writer.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/leftovers.h"
 #include "tests/support/libreoffice.h"
@@ -168,7 +169,7 @@ TEST_F(ReportFiles, TemplatesAreFoundByTheirNameInAnyLetterCase)
         if (what == "a folder")
             ASSERT_TRUE(QDir().mkdir(path));
         else if (what == "a pipe")
-            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            ASSERT_TRUE(test::MakeFifo(path));
         else
             ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("none.xlsx")), path));
         EXPECT_EQ(OpenReportTemplate(ReportKind::Data, TemplatePassword(), book),
@@ -592,6 +593,23 @@ TEST_F(ReportFiles, ThePagesPaintedBesideTheWorkbookAreSavedWithItOrNotAtAll)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
               QStringList({QStringLiteral("Plain.xlsx"), QStringLiteral("R.pdf"),
                            QStringLiteral("R.xlsx")}));
+}
+
+// A report of an empty name before its extensions (".xlsx" with ".pdf") has
+// no base to name a journal after: each file is replaced whole in turn, and
+// the pair is saved with nothing left beside it.
+TEST_F(ReportFiles, AReportOfAnEmptyNameIsSavedWithoutAJournal)
+{
+    QTemporaryDir out;
+    const QString xlsx = out.filePath(QStringLiteral(".xlsx"));
+    const QString pdf = out.filePath(QStringLiteral(".pdf"));
+    xl::ReportWorkbook book = Make(kReports[0]);
+    const IoStatus saved = SaveReportWithPdf(book, xlsx, pdf, "%PDF pages");
+    ASSERT_TRUE(saved) << saved.message.toStdString();
+    EXPECT_EQ(*test::ReadTestFile(pdf), QByteArray("%PDF pages"));
+    EXPECT_TRUE(xl::ReadXlsxBytes(*test::ReadTestFile(xlsx), xlsx));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              QStringList({QStringLiteral(".pdf"), QStringLiteral(".xlsx")}));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "main/stats/bad_load.h"
 #include "main/stats/stats_files.h"
 #include "platform/workbook/xlsx_reader.h"
+#include "tests/support/fifo_writer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -261,9 +262,10 @@ TEST_F(ReportToolChecks, ALoadThatIsNoNumberGivesNoWorkbook)
 
 // A working file the sheet is made from that cannot be read (a FIFO in its
 // place, one larger than any study's) fails the report, told with its name,
-// and nothing is written: never waited on, nor read as zeros. The test holds
-// the FIFO's other end open, so that a read that opened it as a plain file
-// would not wait either, but make a sheet of zeros and fail the case.
+// and nothing is written: never waited on, nor read as zeros. The FIFO's
+// writer meets any read that opens it, so that a read that opened it as a
+// plain file would not wait either, but make a sheet of zeros and fail the
+// case.
 TEST_F(ReportToolChecks, AWorkingFileThatCannotBeReadGivesNoSheet)
 {
     for (const QString &name : {kAirTempsFileName, kChamberFileName, kPackagingFileName}) {
@@ -272,18 +274,13 @@ TEST_F(ReportToolChecks, AWorkingFileThatCannotBeReadGivesNoSheet)
             WriteStudy(3);
             const QString path = folder.file(name);
             const QByteArray native = QFile::encodeName(path);
-            int otherEnd = -1;
             if (pipe) {
                 ASSERT_TRUE(QFile::remove(path));
-                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
-                otherEnd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-                ASSERT_GE(otherEnd, 0);
+                ASSERT_TRUE(test::MakeFifo(path));
             } else {
-                ASSERT_EQ(::truncate(native.constData(), WorkFileMaximum(name) + 1), 0);
+                ASSERT_EQ(::truncate(native.constData(), ReadBound(WorkFileKind(name)) + 1), 0);
             }
             const ToolRun r = report(QStringLiteral("sheet24"));
-            if (otherEnd >= 0)
-                ::close(otherEnd);
             EXPECT_EQ(r.code, 1);
             EXPECT_TRUE(r.err.startsWith(QStringLiteral("kv-report: ") + path))
                 << r.err.toStdString();
@@ -304,20 +301,15 @@ TEST_F(ReportToolChecks, AUnitFileThatCannotBeTakenGivesNoReport)
         for (const QString &kind : {QStringLiteral("stats"), QStringLiteral("sheet24")}) {
             SCOPED_TRACE(std::string(what) + " " + kind.toStdString());
             QFile::remove(path);
-            int otherEnd = -1;
             if (what == std::string("a pipe")) {
-                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
-                otherEnd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-                ASSERT_GE(otherEnd, 0);
+                ASSERT_TRUE(test::MakeFifo(path));
             } else if (what == std::string("too large")) {
                 folder.writeFile(QStringLiteral("EXTRAS.DEF"), "\"Kw\"\r\n");
-                ASSERT_EQ(::truncate(native.constData(), kQuotedTextMaximum + 1), 0);
+                ASSERT_EQ(::truncate(native.constData(), ReadBound(ReadKind::QuotedText) + 1), 0);
             } else {
                 folder.writeFile(QStringLiteral("EXTRAS.DEF"), QByteArray("Kw\0\x7f\x01\"x", 7));
             }
             const ToolRun r = report(kind);
-            if (otherEnd >= 0)
-                ::close(otherEnd);
             EXPECT_EQ(r.code, 1) << r.out.toStdString();
             EXPECT_TRUE(r.err.startsWith(QStringLiteral("kv-report: ") + path))
                 << r.err.toStdString();

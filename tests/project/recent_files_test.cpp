@@ -4,6 +4,7 @@
 #include "main/project/project_services.h"
 #include "main/study/recent_files.h"
 #include "tests/project/study_fixture.h"
+#include "tests/support/fifo_writer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -321,8 +322,7 @@ TEST_F(RecentTest, AListThatCannotBeReadIsNeverReplaced)
         const char *what;
         std::function<bool()> make; // false: the case cannot be made here
     } cases[] = {
-        {"a pipe in the list's place",
-         [] { return ::mkfifo(QFile::encodeName(RecentFilesPath()).constData(), 0600) == 0; }},
+        {"a pipe in the list's place", [] { return test::MakeFifo(RecentFilesPath()); }},
         {"a list without read permission",
          [this] {
              home.writeFile(QStringLiteral("RecentFiles.txt"), "\"/kept/A.KVT\"\r\n");

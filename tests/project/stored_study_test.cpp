@@ -5,6 +5,7 @@
 #include "main/study/recent_files.h"
 #include "main/study/stored_study.h"
 #include "tests/project/study_fixture.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/lock_holder.h"
 
 #include <QDateTime>
@@ -374,7 +375,7 @@ TEST_F(StudyTest, AnOpenRefusedBeforeItBeginsChangesNothingAndSaysSo)
         {"the study a pipe",
          [&] {
              QFile::remove(next);
-             ASSERT_EQ(::mkfifo(QFile::encodeName(next).constData(), 0600), 0);
+             ASSERT_TRUE(test::MakeFifo(next));
          },
          "(a pipe)", false},
         {"the study a link to a device",
@@ -387,7 +388,7 @@ TEST_F(StudyTest, AnOpenRefusedBeforeItBeginsChangesNothingAndSaysSo)
          [&] {
              const QString psk = studies + QStringLiteral("NEXT.psk");
              QFile::remove(psk);
-             ASSERT_EQ(::mkfifo(QFile::encodeName(psk).constData(), 0600), 0);
+             ASSERT_TRUE(test::MakeFifo(psk));
          },
          "(a pipe)", false},
     };

@@ -270,7 +270,7 @@ TEST_F(WorkingFiles, AWorkingFileLargerThanAnyStudysIsDamagedAndLeftAsItIs)
         SCOPED_TRACE(c.name);
         const QString path = folder.file(QString::fromLatin1(c.name));
         const qint64 most = RecordFileMaximum(kMaxChambers, c.length);
-        EXPECT_EQ(most, WorkFileMaximum(QString::fromLatin1(c.name)));
+        EXPECT_EQ(most, ReadBound(WorkFileKind(QString::fromLatin1(c.name))));
         folder.writeFile(QString::fromLatin1(c.name), QByteArray());
         ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), most + 1), 0);
         const qint64 before = FileWorkDone().bytesRead;

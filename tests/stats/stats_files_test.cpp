@@ -274,7 +274,7 @@ TEST_F(StatsFiles, AWorkingFileLargerThanAnyStudysIsRefusedUnread)
         SCOPED_TRACE(name.toStdString());
         WriteStudy();
         const QString path = folder.file(name);
-        const qint64 most = WorkFileMaximum(name);
+        const qint64 most = ReadBound(WorkFileKind(name));
         ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), most + 1), 0);
         for (const bool derived : {false, true}) {
             const qint64 before = FileWorkDone().bytesRead;

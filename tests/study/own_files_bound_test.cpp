@@ -45,7 +45,7 @@ TEST(OwnFilesBound, AFileLargerThanAnyOfOursIsDamagedAndNotRead)
         std::function<bool(const QString &path)> refused;
     };
     const Case cases[] = {
-        {"~veltra.fst", "\"/srv/studies/KVFiles/\"\r\n", kFolderSettingMaximum,
+        {"~veltra.fst", "\"/srv/studies/KVFiles/\"\r\n", ReadBound(ReadKind::FolderSetting),
          [](const QString &path) {
              const Result<QString> read = ReadFilesFolder();
              if (read) {
@@ -53,7 +53,7 @@ TEST(OwnFilesBound, AFileLargerThanAnyOfOursIsDamagedAndNotRead)
              }
              return read.error() == IoError::Damaged && read.message().startsWith(path);
          }},
-        {"RecentFiles.txt", "\"/srv/studies/KVFiles/A.KVT\"\r\n", kRecentFilesMaximum,
+        {"RecentFiles.txt", "\"/srv/studies/KVFiles/A.KVT\"\r\n", ReadBound(ReadKind::RecentFiles),
          [](const QString &) {
              bool damaged = false;
              const QStringList entries = ReadRecentFiles(&damaged);
@@ -63,7 +63,7 @@ TEST(OwnFilesBound, AFileLargerThanAnyOfOursIsDamagedAndNotRead)
              return damaged && entries.isEmpty();
          }},
         // The catalogues, lists and defaults the forms read as quoted text.
-        {"WALLS.CMB", "\"Brick\",25,0.6\r\n", kQuotedTextMaximum,
+        {"WALLS.CMB", "\"Brick\",25,0.6\r\n", ReadBound(ReadKind::QuotedText),
          [](const QString &path) {
              QuotedTextReader r;
              const IoStatus s = r.load(path);
@@ -100,7 +100,8 @@ TEST(OwnFilesBound, AFileLargerThanAnyOfOursIsDamagedAndNotRead)
 TEST(OwnFilesBound, ADamagedStudiesFolderSettingIsToldAtTheStartAndKept)
 {
     test::TestProgramFolder home;
-    const QByteArray setting = Padded("\"/srv/studies/KVFiles/\"\r\n", kFolderSettingMaximum + 1);
+    const QByteArray setting =
+        Padded("\"/srv/studies/KVFiles/\"\r\n", ReadBound(ReadKind::FolderSetting) + 1);
     home.writeFile(QStringLiteral("~veltra.fst"), setting);
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("KVFiles")));
 

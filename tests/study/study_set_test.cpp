@@ -7,6 +7,7 @@
 #include "main/records/working_files.h"
 #include "main/study/stored_study.h"
 #include "main/study/study_copy.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/lock_holder.h"
@@ -248,7 +249,7 @@ TEST_F(StudySetTest, UnreadableWorkingFileFailsTheSave)
     ASSERT_TRUE(SaveWorkFilesToStudy(m_study));
     const QByteArray psk = *test::ReadTestFile(stored("S.psk"));
     QFile::remove(ProgramFile(kPackagingFileName));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(ProgramFile(kPackagingFileName)).constData(), 0600), 0);
+    ASSERT_TRUE(test::MakeFifo(ProgramFile(kPackagingFileName)));
     const IoStatus saved = SaveWorkFilesToStudy(m_study);
     EXPECT_FALSE(saved);
     EXPECT_EQ(saved.error, IoError::Unreadable);
@@ -387,12 +388,11 @@ TEST_F(StudySetTest, UnreadableStudyOrJournalFailsTheOpen)
     };
     const Case cases[] = {
         {"a folder in the study's place", [&] { ASSERT_TRUE(QDir().mkpath(m_study)); }, "S.KVT"},
-        {"a pipe in the study's place",
-         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(m_study).constData(), 0600), 0); }, "S.KVT"},
+        {"a pipe in the study's place", [&] { ASSERT_TRUE(test::MakeFifo(m_study)); }, "S.KVT"},
         {"a pipe in a companion's place",
          [&] {
              write(m_study, chambers(2, "T"));
-             ASSERT_EQ(::mkfifo(QFile::encodeName(stored("S.psk")).constData(), 0600), 0);
+             ASSERT_TRUE(test::MakeFifo(stored("S.psk")));
          },
          "S.psk"},
         {"a damaged journal",

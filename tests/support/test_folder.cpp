@@ -1,5 +1,6 @@
 #include "tests/support/test_folder.h"
 
+#include "common/file_io_internal.h"
 #include "common/program_folder.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@ namespace kv::test {
 
 Result<QByteArray> ReadTestFile(const QString &path)
 {
-    return ReadFileBytesAtMost(path, qint64(1) << 32);
+    return fileio::ReadFileWithin(path, qint64(1) << 32);
 }
 
 QString ShippedFolder()

@@ -41,7 +41,7 @@ private:
     bool m_hadHome;
 };
 
-// A file a test made or looks at, whole (ReadFileBytesAtMost with a bound
+// A file a test made or looks at, whole (ReadFileWithin with a bound
 // no test's file comes near).
 Result<QByteArray> ReadTestFile(const QString &path);
 

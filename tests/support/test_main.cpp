@@ -1,5 +1,6 @@
 #include "common/widgets/wheel_guard.h"
 #include "platform/sound.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/unanswered_modals.h"
 
 #include <QApplication>
@@ -48,6 +49,12 @@ QString MakeTempRoot()
     return QFile::decodeName(root);
 }
 
+// The writers of a test's FIFOs go as the test ends.
+class FifoWritersStop : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &) override { kv::test::StopFifoWriters(); }
+};
+
 void RemoveTempRoot(const QString &root)
 {
     if (root.isEmpty())
@@ -80,6 +87,7 @@ int main(int argc, char **argv)
         // A box or form no handler answers fails its test instead of hanging the run.
         kv::test::InstallUnansweredModalGuard();
         ::testing::InitGoogleTest(&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FifoWritersStop);
         rc = RUN_ALL_TESTS();
         kv::CloseAlertSound();
     }

@@ -1,3 +1,4 @@
+#include "tests/support/fifo_writer.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
@@ -393,8 +394,8 @@ TEST_F(Startup, AnEarlierStudyCutShortIsToldBeforeItIsRevived)
 // A working file of an earlier study that cannot be read (a FIFO in its
 // place, one larger than any study's) is told before the question, naming
 // it, and never waited on: the start goes on, and the file stays as it is.
-// The test holds the FIFO's other end open, so that a read that took it for
-// a plain file would not wait either, and tell nothing.
+// The FIFO's writer meets any read that opens it, so that a read that took
+// it for a plain file would not wait either, and tell nothing.
 TEST_F(Startup, AnEarlierStudysFileThatCannotBeReadIsToldAndNeverWaitedOn)
 {
     for (const bool pipe : {true, false}) {
@@ -404,13 +405,10 @@ TEST_F(Startup, AnEarlierStudysFileThatCannotBeReadIsToldAndNeverWaitedOn)
         writeEarlierStudy();
         const QString path = folder.file(pipe ? kAirTempsFileName : kPackagingFileName);
         const QByteArray native = QFile::encodeName(path);
-        const qint64 most = WorkFileMaximum(kPackagingFileName);
-        int otherEnd = -1;
+        const qint64 most = ReadBound(WorkFileKind(kPackagingFileName));
         if (pipe) {
             ASSERT_TRUE(QFile::remove(path));
-            ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
-            otherEnd = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-            ASSERT_GE(otherEnd, 0);
+            ASSERT_TRUE(test::MakeFifo(path));
         } else {
             folder.writeFile(kPackagingFileName, QByteArray());
             ASSERT_EQ(::truncate(native.constData(), most + 1), 0);
@@ -420,8 +418,6 @@ TEST_F(Startup, AnEarlierStudysFileThatCannotBeReadIsToldAndNeverWaitedOn)
         test::ScriptedMsgBox box;
         box.expect(QStringLiteral("... ATTENTION : Files of the OLD STUDY found CANNOT be READ"));
         window.reset(StartKelvara(QString()));
-        if (otherEnd >= 0)
-            ::close(otherEnd);
         ASSERT_NE(window, nullptr);
         box.verifyDone();
         EXPECT_EQ(questions, 1);
@@ -559,7 +555,7 @@ TEST_F(Startup, AChamberFileThatCannotBeReadIsAskedAboutNotTakenAsEmpty)
             const QByteArray native = QFile::encodeName(path);
             if (pipe) {
                 ASSERT_TRUE(QFile::remove(path));
-                ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+                ASSERT_TRUE(test::MakeFifo(path));
             } else {
                 ASSERT_EQ(::truncate(native.constData(), ChamberWorkFile().maximumSize() + 1), 0);
             }
@@ -928,7 +924,8 @@ TEST_F(Startup, StartupFolderComesFromTheCommandLineWhenItExists)
     EXPECT_EQ(ReadFirstQuotedValue(setting), start + QStringLiteral("KVFiles/"));
     EXPECT_FALSE(QDir(start + QStringLiteral("KVFiles")).exists()) << "the folder is not made";
     // One larger than any setting of ours is damaged: not read, and kept.
-    const QByteArray damaged = "\"/srv/studies/\"\r\n" + QByteArray(kFolderSettingMaximum, ' ');
+    const QByteArray damaged =
+        "\"/srv/studies/\"\r\n" + QByteArray(ReadBound(ReadKind::FolderSetting), ' ');
     {
         QFile f(setting);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

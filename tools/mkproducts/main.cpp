@@ -17,10 +17,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: kv-mkproducts SOURCE.csv PRODUCTS.PRD PRODUCTS_GR.PRD\n");
         return 2;
     }
-    // A line a product, of the most products a catalogue holds, each far
-    // shorter than 512 bytes.
-    constexpr qint64 kSourceMaximum = qint64(kv::kMaxRecords) * 512;
-    const kv::Result<QByteArray> source = kv::ReadFileBytesAtMost(args[1], kSourceMaximum);
+    const kv::Result<QByteArray> source =
+        kv::ReadFileBytesAtMost(args[1], kv::ReadKind::ProductsSource);
     if (!source) {
         std::fprintf(stderr, "kv-mkproducts: %s\n", qPrintable(source.message()));
         return 1;

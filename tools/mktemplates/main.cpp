@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     const QString outDir = args.takeFirst();
     for (const QString &source : args) {
         const kv::Result<QByteArray> text =
-            kv::ReadFileBytesAtMost(source, kv::templates::kDescriptionMaximum);
+            kv::ReadFileBytesAtMost(source, kv::ReadKind::TemplateDescription);
         if (!text) {
             std::fprintf(stderr, "%s\n", qPrintable(text.message()));
             return 1;

@@ -26,8 +26,8 @@ namespace kv::templates {
 //   B16:B19 STYLE           a text in double quotes or a number; a range
 //                           takes a style alone
 //
-// No description comes near this size (the shipped ones hold a few KiB).
-inline constexpr qint64 kDescriptionMaximum = 4 * 1024 * 1024;
+// A description is read within the bound of its kind
+// (ReadKind::TemplateDescription).
 
 // Protected sheets get the password given to Parse.
 struct Parsed

@@ -165,9 +165,9 @@ void FrmDef::Form_Load()
     const Result<QStringList> hours = ReadFileValues(CompHFilePath());
     const Result<QStringList> fluctRead = ReadFileValues(FluctFilePath());
     const Result<QByteArray> insulationBytes =
-        ReadFileBytesAtMost(InsulationFilePath(), kQuotedTextMaximum);
+        ReadFileBytesAtMost(InsulationFilePath(), ReadKind::QuotedText);
     const Result<QStringList> thicknesses = ReadFileValues(InsMMFilePath());
-    const Result<QByteArray> wallBytes = ReadFileBytesAtMost(WallsFilePath(), kQuotedTextMaximum);
+    const Result<QByteArray> wallBytes = ReadFileBytesAtMost(WallsFilePath(), ReadKind::QuotedText);
     const Result<QStringList> stored = ReadDefaultsFile(DefaultsFilePath());
     const Result<QStringList> unit = ReadFileValues(UnitsFilePath(), 1);
     for (const IoStatus *s :

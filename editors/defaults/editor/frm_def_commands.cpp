@@ -224,7 +224,7 @@ bool FrmDef::cataloguesAsLoaded()
 {
     // A catalogue that cannot be read now is not known to be the same.
     auto now = [](const QString &path) -> std::optional<QByteArray> {
-        const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
+        const Result<QByteArray> bytes = ReadFileBytesAtMost(path, ReadKind::QuotedText);
         if (bytes.error() == IoError::Missing)
             return std::nullopt;
         return bytes ? *bytes : QByteArray("\0unreadable", 11);

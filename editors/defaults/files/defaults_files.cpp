@@ -83,10 +83,10 @@ QString FocusFilePath()
     return ProgramFile(QStringLiteral("FOCUS.FCS"));
 }
 
-Result<QStringList> ReadFileValues(const QString &path, int limit, qint64 maximumSize)
+Result<QStringList> ReadFileValues(const QString &path, int limit, ReadKind kind)
 {
     QuotedTextReader in;
-    if (IoStatus s = in.load(path, TextBytes::CodePage, maximumSize); !s)
+    if (IoStatus s = in.load(path, TextBytes::CodePage, kind); !s)
         return Result<QStringList>::Fail(std::move(s));
     QStringList values;
     while (!in.atEnd() && (limit < 0 || values.size() < limit)) {
@@ -102,7 +102,7 @@ Result<QStringList> ReadFileValues(const QString &path, int limit, qint64 maximu
 
 Result<QStringList> ReadDefaultsFile(const QString &path)
 {
-    Result<QStringList> items = ReadFileValues(path, kDefaultsItemCount, kDefaultsFileMaximum);
+    Result<QStringList> items = ReadFileValues(path, kDefaultsItemCount, ReadKind::Defaults);
     if (items) {
         while (items.value->size() < kDefaultsItemCount)
             items.value->append(QString());
@@ -155,7 +155,7 @@ QString DefaultsGoneLine(const QString &what, const QString &file)
 
 Result<QString> ReadUnitFile(const QString &path)
 {
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(path, ReadKind::QuotedText);
     if (!bytes)
         return Result<QString>::Fail(bytes.status);
     // Every writer quotes the word: a first value that is bare is no word

@@ -13,10 +13,9 @@ namespace kv {
 // The small defaults and short-list files of the program folder: one value a
 // line, texts quoted, CR LF.
 inline constexpr int kDefaultsItemCount = 20;
-// The most bytes "DEFAULT_NIMBO.DEF" holds: its 20 values, each at most the
-// 32,767 characters an entry box takes, quoted, a line each. A larger one is
-// damaged, and not read.
-inline constexpr qint64 kDefaultsFileMaximum = 1024 * 1024;
+// "DEFAULT_NIMBO.DEF" holds its 20 values, each at most the 32,767
+// characters an entry box takes, quoted, a line each: a file larger than the
+// bound of its kind (ReadKind::Defaults) is damaged, and not read.
 
 // Paths in the program folder.
 QString DefaultsFilePath(); // "DEFAULT_NIMBO.DEF"
@@ -84,10 +83,11 @@ std::optional<QStringList> ReadShortList(const QString &path);
 
 // Every value of one of these files in order, at most `limit` (-1: all).
 // Missing when there is no such file; Unreadable when it is there but cannot
-// be read (a folder, a pipe, no permission), Damaged when it holds more than
-// `maximumSize` bytes (kQuotedTextMaximum when negative), which a reader must
-// not take for a missing file and which no writer may write over.
-Result<QStringList> ReadFileValues(const QString &path, int limit = -1, qint64 maximumSize = -1);
+// be read (a folder, a pipe, no permission), Damaged when it is larger than
+// the bound of its kind `kind`, which a reader must not take for a missing
+// file and which no writer may write over.
+Result<QStringList> ReadFileValues(const QString &path, int limit = -1,
+                                   ReadKind kind = ReadKind::QuotedText);
 // The 20 items the same way (fewer values: the rest empty).
 Result<QStringList> ReadDefaultsFile(const QString &path);
 IoStatus WriteShortList(const QString &path, const QStringList &values);

@@ -61,15 +61,15 @@ bool ProductsCatalogue::exists() const
 int ProductsCatalogue::count() const
 {
     const QFileInfo fi(m_path);
-    return fi.exists()
-               ? ProductCountForLength(std::min<qint64>(fi.size(), kProductsCatalogueMaximum))
-               : 0;
+    return fi.exists() ? ProductCountForLength(
+                             std::min<qint64>(fi.size(), ReadBound(ReadKind::ProductsCatalogue)))
+                       : 0;
 }
 
 Result<QList<QByteArray>> ProductsCatalogue::loadBlocks() const
 {
     using R = Result<QList<QByteArray>>;
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(m_path, kProductsCatalogueMaximum);
+    const Result<QByteArray> bytes = ReadFileBytesAtMost(m_path, ReadKind::ProductsCatalogue);
     if (!bytes)
         return R::Fail(bytes.status);
     const int n = ProductCountForLength(bytes->size());
@@ -100,7 +100,7 @@ Result<QList<ProductRecord>> ProductsCatalogue::load() const
 Result<ProductRecord> ProductsCatalogue::readRecord(int k) const
 {
     using R = Result<ProductRecord>;
-    Result<FileReader> file = FileReader::Open(m_path, kProductsCatalogueMaximum);
+    Result<FileReader> file = FileReader::Open(m_path, ReadKind::ProductsCatalogue);
     if (!file)
         return R::Fail(file.status);
     if (k < 1 || k > ProductCountForLength(file->size()))

@@ -12,15 +12,15 @@
 
 namespace kv {
 
-// The most bytes a file of products holds: a product's record number is an
-// Integer on file, and the count takes in a last record of fewer than half
-// of its bytes no more.
-inline constexpr qint64 kProductsCatalogueMaximum =
-    qint64(kMaxRecords) * kProductRecordLength + kProductRecordLength / 2 - 1;
+// A file of products is read within the bound of its kind: a product's
+// record number is an Integer on file, and the count takes in a last record
+// of fewer than half of its bytes no more.
+static_assert(ReadBound(ReadKind::ProductsCatalogue) ==
+              qint64(kMaxRecords) * kProductRecordLength + kProductRecordLength / 2 - 1);
 
 // Reads a file of ProductRecords ("PRODUCTS.PRD", "PRODUCTS_GR.PRD", the
 // editor's working copies). Every call opens and closes the file. A file
-// larger than kProductsCatalogueMaximum is damaged and not read.
+// larger than the bound of its kind is damaged and not read.
 class ProductsCatalogue
 {
 public:

@@ -69,7 +69,7 @@ bool SamePosition(const QString &a, const QString &b)
 // A catalogue as it is on disk: Missing reads as no entries.
 Result<QByteArray> CatalogueBytes(const QString &path)
 {
-    Result<QByteArray> bytes = ReadFileBytesAtMost(path, kQuotedTextMaximum);
+    Result<QByteArray> bytes = ReadFileBytesAtMost(path, ReadKind::QuotedText);
     if (bytes.error() == IoError::Missing)
         return Result<QByteArray>::Of(QByteArray());
     return bytes;
@@ -81,9 +81,9 @@ std::optional<DefaultsAtOpen> ReadDefaultsAtOpen()
 {
     const Result<QStringList> items = ReadDefaultsFile(DefaultsReferenceCopyPath());
     const Result<QByteArray> walls =
-        ReadFileBytesAtMost(ReferenceCopyPath(Catalogue::Walls), kQuotedTextMaximum);
+        ReadFileBytesAtMost(ReferenceCopyPath(Catalogue::Walls), ReadKind::QuotedText);
     const Result<QByteArray> insulation =
-        ReadFileBytesAtMost(ReferenceCopyPath(Catalogue::Insulation), kQuotedTextMaximum);
+        ReadFileBytesAtMost(ReferenceCopyPath(Catalogue::Insulation), ReadKind::QuotedText);
     if (!items || !walls || !insulation)
         return std::nullopt;
     return DefaultsAtOpen{*items,
@@ -219,7 +219,7 @@ IoStatus TakeReferenceCopies()
     RemoveStaleStagingFile(DefaultsReferenceCopyPath());
     RemoveReferenceCopies();
     for (Catalogue c : kBoth) {
-        Result<QByteArray> bytes = ReadFileBytesAtMost(CataloguePath(c), kQuotedTextMaximum);
+        Result<QByteArray> bytes = ReadFileBytesAtMost(CataloguePath(c), ReadKind::QuotedText);
         if (bytes.error() == IoError::Missing) {
             // A missing catalogue starts empty.
             if (IoStatus s = ReplaceKeptFile(CataloguePath(c), QByteArray()); !s) {
@@ -238,8 +238,7 @@ IoStatus TakeReferenceCopies()
     }
     // The defaults name lines of these catalogues; without them there is
     // nothing to keep.
-    const Result<QByteArray> defaults =
-        ReadFileBytesAtMost(DefaultsFilePath(), kDefaultsFileMaximum);
+    const Result<QByteArray> defaults = ReadFileBytesAtMost(DefaultsFilePath(), ReadKind::Defaults);
     if (defaults.error() != IoError::Missing) {
         // As private as the defaults it copies, as the catalogues' copies are.
         IoStatus s = defaults ? ReplaceKeptFileAsCopyOf(DefaultsReferenceCopyPath(), *defaults,
@@ -267,7 +266,8 @@ void RemoveReferenceCopies()
 
 IoStatus RestoreFromReferenceCopy(Catalogue c)
 {
-    const Result<QByteArray> bytes = ReadFileBytesAtMost(ReferenceCopyPath(c), kQuotedTextMaximum);
+    const Result<QByteArray> bytes =
+        ReadFileBytesAtMost(ReferenceCopyPath(c), ReadKind::QuotedText);
     if (!bytes)
         return bytes.status;
     // The other catalogue stays as it is on disk.
@@ -294,8 +294,8 @@ IoStatus RestoreFromReferenceCopy(Catalogue c)
 
 bool DiffersFromReferenceCopy(Catalogue c)
 {
-    const Result<QByteArray> now = ReadFileBytesAtMost(CataloguePath(c), kQuotedTextMaximum);
-    const Result<QByteArray> then = ReadFileBytesAtMost(ReferenceCopyPath(c), kQuotedTextMaximum);
+    const Result<QByteArray> now = ReadFileBytesAtMost(CataloguePath(c), ReadKind::QuotedText);
+    const Result<QByteArray> then = ReadFileBytesAtMost(ReferenceCopyPath(c), ReadKind::QuotedText);
     if (!now || !then)
         return true;
     if (c == Catalogue::Walls) {
@@ -361,7 +361,7 @@ CatalogueSave SaveCatalogues(const QList<WallEntry> &walls,
             // journal kept where it is (told at the open, and refusing every
             // set) keeps no unchanged editor from closing.
             const auto same = [](const QString &path, const QByteArray &bytes) {
-                const Result<QByteArray> now = ReadFileBytesAtMost(path, kQuotedTextMaximum);
+                const Result<QByteArray> now = ReadFileBytesAtMost(path, ReadKind::QuotedText);
                 return now && *now == bytes;
             };
             const QByteArray wallBytes = EncodeWallCatalogue(walls);

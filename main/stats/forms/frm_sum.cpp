@@ -273,7 +273,7 @@ void FrmSum::CmdALL_Click()
     const QString copy = SumFilePath(kGroupSumCopyName);
     // The copy is replaced whole, or goes when there are no sums to copy.
     const Result<QByteArray> lines =
-        ReadFileBytesAtMost(SumFilePath(kGroupSumFileName), kQuotedTextMaximum);
+        ReadFileBytesAtMost(SumFilePath(kGroupSumFileName), ReadKind::QuotedText);
     const IoStatus written = lines ? ReplaceKeptFile(copy, *lines)
                                    : RemoveWorkingFiles(ProgramFolder(), {kGroupSumCopyName});
     showWait(false);
