@@ -6,8 +6,8 @@
 #include "common/file_set_kinds.h"
 #include "common/folder_sweep.h"
 #include "common/program_folder.h"
-#include "tests/support/fifo_writer.h"
 #include "common/record_file.h"
+#include "tests/support/fifo_writer.h"
 #include "tests/support/identified_journal.h"
 #include "tests/support/kill_at_step.h"
 #include "tests/support/lock_holder.h"
@@ -1524,10 +1524,16 @@ TEST_F(JournalTest, EachFailureCarriesTheCauseItsCallerActsOn)
          [&] { return fileio::ReadJournal(at(QStringLiteral("R.kvset~"))).status; },
          IoCause::Damaged, "R.kvset~"},
         {"a file shorter than it must be",
-         [&] { return ReadFileBytesAtMost(at(QStringLiteral("SHORT.DAT")), 100, 10).status; },
+         [&] {
+             return ReadFileBytesAtMost(at(QStringLiteral("SHORT.DAT")), ReadKind::QuotedText, 10)
+                 .status;
+         },
          IoCause::Damaged, "SHORT.DAT"},
         {"no file of that name",
-         [&] { return ReadFileBytesAtMost(at(QStringLiteral("NONE.DAT")), 100).status; },
+         [&] {
+             return ReadFileBytesAtMost(at(QStringLiteral("NONE.DAT")), ReadKind::QuotedText)
+                 .status;
+         },
          IoCause::Absent, "NONE.DAT"},
         {"no record of that number",
          [&] { return RecordFile(at(QStringLiteral("RECORDS.DAT")), 8).readRecord(2).status; },
