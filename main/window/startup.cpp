@@ -357,8 +357,8 @@ QString OldStudyWaitsText(const QStringList &journals)
            journals.join(QStringLiteral(" > < ")) +
            QStringLiteral(" > ...\r... The Working Files may hold Two Studies in Part : the OLD "
                           "STUDY is NOT offered ...\r... Open the Study again from its Folder "
-                          "...\r... Remove the Working Files and start a NEW STUDY ? ...\r"
-                          "... No : the Program ends and every File stays as it is ...");
+                          "...\r... Remove the Working Files for a NEW STUDY ? ...\r"
+                          "... No : the Program ends, every File as it is ...");
 }
 
 QString NewStudyCannotBeginText(const QString &why)
