@@ -100,6 +100,12 @@ private:
     {
         if (!box->updatesEnabled() || box->graphicsEffect())
             return false;
+        // A drawing of the whole box (its text changed) is drawn behind as
+        // well, unmeasured: the styles round a box's corners, and under one
+        // that does not only the skip of such a drawing is lost. The panel is
+        // measured for the drawings of a part, the text cursor's.
+        if (drawn.boundingRect().contains(QRect(box->mapTo(behind, QPoint(0, 0)), box->size())))
+            return false;
         const QStyleOptionFrame option = PanelOptionOf(box);
         const qreal ratio = box->devicePixelRatioF();
         // The box's place on the window's device: at a ratio that is not a
