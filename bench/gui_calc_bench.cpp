@@ -89,6 +89,9 @@ constexpr int kScreenHeight = 800;
 // The X server and the audio server of the benchmark, ended with it, also
 // when it fails or is stopped by a signal.
 pid_t g_xserver = 0;
+// GUI_CALC_BENCH_TRACE set: each drawing after a click is told on stderr,
+// with its time from the click (what the time's end is made of).
+const bool g_trace = qEnvironmentVariableIsSet("GUI_CALC_BENCH_TRACE");
 pid_t g_audio = 0;
 
 void endXServer()
@@ -644,6 +647,8 @@ public:
         const QString question = waitForWindow(QStringLiteral("An Old Study File"));
         runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         m_window = waitForWindow(QStringLiteral("Loads Calculations Program"));
+        if (g_trace)
+            m_watch.watch(m_window.toULong());
         m_inside = windowRect(m_window);
         if (m_inside.size() != m_size) {
             m_size = m_inside.size();
@@ -691,6 +696,10 @@ private:
             QThread::msleep(5);
         }
         t.ready = Ms(launched);
+        if (g_trace)
+            for (const QRect &r : m_watch.drawn(0))
+                std::fprintf(stderr, "  before the form was ready: drawn %d,%d %dx%d\n", r.x(),
+                             r.y(), r.width(), r.height());
         const QRect area = m_forms.translated(-m_inside.topLeft());
         m_watch.watch(m_window.toULong());
         m_pointer.key(kEndKeysym);
@@ -742,6 +751,9 @@ private:
             const QList<QRect> rects = m_watch.drawn(20);
             const double now = Ms(clock);
             for (const QRect &r : rects) {
+                if (g_trace)
+                    std::fprintf(stderr, "  %8.2f ms drawn %d,%d %dx%d\n", now, r.x(), r.y(),
+                                 r.width(), r.height());
                 const QRect in = r.intersected(area);
                 if (in.isEmpty() || (in.width() <= 3 && in.height() <= 40))
                     continue;
