@@ -45,7 +45,12 @@
 // spreads, whether the ratios settled (else their last figures), and the
 // difference of the medians (what the main program does that kv-calc does
 // not), refused when it is below zero, which cannot be; first, what it
-// leaves out of a user's desktop.
+// leaves out of a user's desktop. Each run also times the start as a user
+// who types at once pays it: from the launch to the data form ready (its
+// first box selected) and to its first key taken (End pressed then, to the
+// selection gone), with the processor time the process had used then, the
+// other build's beside with --against. GUI_CALC_BENCH_TRACE=1 tells each
+// drawing of the start and after a click on stderr.
 
 #include "main/state/program_state.h"
 #include "main/window/mdi_form1.h"
