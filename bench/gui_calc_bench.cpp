@@ -45,7 +45,12 @@
 // spreads, whether the ratios settled (else their last figures), and the
 // difference of the medians (what the main program does that kv-calc does
 // not), refused when it is below zero, which cannot be; first, what it
-// leaves out of a user's desktop.
+// leaves out of a user's desktop. Each run also times the start as a user
+// who types at once pays it: from the launch to the data form ready (its
+// first box selected) and to its first key taken (End pressed then, to the
+// selection gone), with the processor time the process had used then, the
+// other build's beside with --against. GUI_CALC_BENCH_TRACE=1 tells each
+// drawing of the start and after a click on stderr.
 
 #include "main/state/program_state.h"
 #include "main/window/mdi_form1.h"
@@ -89,6 +94,9 @@ constexpr int kScreenHeight = 800;
 // The X server and the audio server of the benchmark, ended with it, also
 // when it fails or is stopped by a signal.
 pid_t g_xserver = 0;
+// GUI_CALC_BENCH_TRACE set: each drawing after a click is told on stderr,
+// with its time from the click (what the time's end is made of).
+const bool g_trace = qEnvironmentVariableIsSet("GUI_CALC_BENCH_TRACE");
 pid_t g_audio = 0;
 
 void endXServer()
@@ -215,7 +223,9 @@ public:
             ::dlsym(xtst, "XTestFakeMotionEvent"));
         m_button = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
             ::dlsym(xtst, "XTestFakeButtonEvent"));
-        if (!m_motion || !m_button)
+        m_key = reinterpret_cast<int (*)(void *, unsigned, int, unsigned long)>(
+            ::dlsym(xtst, "XTestFakeKeyEvent"));
+        if (!m_motion || !m_button || !m_key)
             Fail(QStringLiteral("libXtst lacks its calls"));
     }
 
@@ -234,11 +244,25 @@ public:
         m_sync(m_display, 0);
     }
 
+    // Press and release of the key of `keysym`, as a keyboard's.
+    void key(unsigned long keysym)
+    {
+        const unsigned code = m_keycode(m_display, keysym);
+        if (code == 0)
+            Fail(QStringLiteral("the X server has no key for keysym %1").arg(keysym));
+        m_key(m_display, code, 1, 0);
+        m_key(m_display, code, 0, 0);
+        m_sync(m_display, 0);
+    }
+
 private:
     void *m_display = openDisplay();
     int (*m_sync)(void *, int) = x11Call<int (*)(void *, int)>("XSync");
     int (*m_motion)(void *, int, int, int, unsigned long) = nullptr;
     int (*m_button)(void *, unsigned, int, unsigned long) = nullptr;
+    int (*m_key)(void *, unsigned, int, unsigned long) = nullptr;
+    unsigned char (*m_keycode)(void *, unsigned long) =
+        x11Call<unsigned char (*)(void *, unsigned long)>("XKeysymToKeycode");
 };
 
 // The X server's reports of what is drawn into a window (the DAMAGE
@@ -364,7 +388,7 @@ QString waitForWindow(const QString &title)
             return found.first().trimmed();
         if (waited.elapsed() > 120000)
             Fail(QStringLiteral("no window \"%1\" shown").arg(title));
-        QThread::msleep(50);
+        QThread::msleep(10);
     }
 }
 
@@ -394,7 +418,7 @@ void waitForMainWindowAlone(qint64 pid, const QString &main, const QString &ques
             return;
         if (waited.elapsed() > 120000)
             Fail(QStringLiteral("the main program never showed its window alone"));
-        QThread::msleep(50);
+        QThread::msleep(10);
     }
 }
 
@@ -560,7 +584,31 @@ struct Timing
     double first = 0;    // ms, the session's first Calculate: click to the results shown
     double later = 0;    // ms, a later one: after Back to Data, Calculate again
     int clicksAgain = 0; // clicks given again, the program not having taken one
+    // The start, from the launch (ms): the data form ready (its first box
+    // selected, the focus in it), its first key taken (the selection gone),
+    // and the processor time the process had used then.
+    double ready = 0;
+    double keyTaken = 0;
+    double keyCpu = 0;
 };
+
+// The pixels of the selection's colour: the chamber's name, selected as the
+// data form takes the focus at the start, is the one selection the main
+// window shows then (the same style and palette as the benchmark's own).
+int selectedPixels(const QImage &picture)
+{
+    const QRgb highlight =
+        QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb() | 0xff000000u;
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            n += (p[x] | 0xff000000u) == highlight;
+    }
+    return n;
+}
+
+constexpr unsigned long kEndKeysym = 0xff57; // XK_End
 
 class Desktop
 {
@@ -592,6 +640,8 @@ public:
         kelvara.setStandardOutputFile(QProcess::nullDevice());
         kelvara.setStandardErrorFile(QProcess::nullDevice());
         ::sync();
+        QElapsedTimer launched;
+        launched.start();
         kelvara.start(folder + QStringLiteral("/Kelvara"), {});
         if (!kelvara.waitForStarted())
             Fail(QStringLiteral("the main program did not start"));
@@ -602,6 +652,8 @@ public:
         const QString question = waitForWindow(QStringLiteral("An Old Study File"));
         runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
         m_window = waitForWindow(QStringLiteral("Loads Calculations Program"));
+        if (g_trace)
+            m_watch.watch(m_window.toULong());
         m_inside = windowRect(m_window);
         if (m_inside.size() != m_size) {
             m_size = m_inside.size();
@@ -613,6 +665,7 @@ public:
         waitForMainWindowAlone(m_pid, m_window, question);
 
         Timing t;
+        firstKey(launched, t);
         t.first = clickCalculate(t.clicksAgain);
         // The click's sound is a part of Calculate as shipped: a program
         // that did not load it timed less than a user's does.
@@ -632,6 +685,43 @@ public:
     }
 
 private:
+    // The start as a user who types at once pays it: once the data form
+    // shows its first box selected (the focus in it: the start's own work
+    // done), End pressed, and the time and processor time to the selection
+    // gone (the key taken: what the program does first when idle, before
+    // it takes a key, is in the figure).
+    void firstKey(const QElapsedTimer &launched, Timing &t)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        int selected = 0;
+        while ((selected = selectedPixels(grab(m_forms))) < 50) {
+            if (waited.elapsed() > 120000)
+                Fail(QStringLiteral("the data form never showed its first box selected"));
+            QThread::msleep(5);
+        }
+        t.ready = Ms(launched);
+        if (g_trace)
+            for (const QRect &r : m_watch.drawn(0))
+                std::fprintf(stderr, "  before the form was ready: drawn %d,%d %dx%d\n", r.x(),
+                             r.y(), r.width(), r.height());
+        const QRect area = m_forms.translated(-m_inside.topLeft());
+        m_watch.watch(m_window.toULong());
+        m_pointer.key(kEndKeysym);
+        for (;;) {
+            const QList<QRect> rects = m_watch.drawn(20);
+            const bool drawn = std::any_of(rects.begin(), rects.end(),
+                                           [&](const QRect &r) { return r.intersects(area); });
+            if (drawn && selectedPixels(grab(m_forms)) * 10 < selected)
+                break;
+            if (waited.elapsed() > 240000)
+                Fail(QStringLiteral("the data form never took its first key"));
+        }
+        t.keyTaken = Ms(launched);
+        t.keyCpu = 1000.0 * double(cpuTicks(m_pid)) / double(::sysconf(_SC_CLK_TCK));
+        m_watch.stop();
+    }
+
     // Once the program is idle with the data form shown, Calculate clicked
     // (the pointer resting on the button): the time from the click to the
     // results on the screen.
@@ -666,6 +756,9 @@ private:
             const QList<QRect> rects = m_watch.drawn(20);
             const double now = Ms(clock);
             for (const QRect &r : rects) {
+                if (g_trace)
+                    std::fprintf(stderr, "  %8.2f ms drawn %d,%d %dx%d\n", now, r.x(), r.y(),
+                                 r.width(), r.height());
                 const QRect in = r.intersected(area);
                 if (in.isEmpty() || (in.width() <= 3 && in.height() <= 40))
                     continue;
@@ -891,6 +984,9 @@ int main(int argc, char **argv)
         Desktop desktop(display, work.filePath(QStringLiteral("home")),
                         ownAudio ? ownRuntime : QString());
         std::vector<double> first, later, otherFirst, otherLater, calc;
+        // The start: to the data form ready, to its first key taken, the
+        // processor time then; this build's and the other's.
+        std::vector<double> ready, key, keyCpu, otherReady, otherKey, otherKeyCpu;
         std::vector<double> firstRatios, laterRatios;   // each run's, against its kv-calc
         std::vector<double> firstFigures, laterFigures; // the ratio of the medians after each run
         const double loadBefore = Load();
@@ -910,6 +1006,9 @@ int main(int argc, char **argv)
             const Timing t = timeMain(against);
             otherFirst.push_back(t.first);
             otherLater.push_back(t.later);
+            otherReady.push_back(t.ready);
+            otherKey.push_back(t.keyTaken);
+            otherKeyCpu.push_back(t.keyCpu);
         };
         bool settled = false;
         int r = 0;
@@ -919,6 +1018,9 @@ int main(int argc, char **argv)
             const Timing t = timeMain(QString());
             first.push_back(t.first);
             later.push_back(t.later);
+            ready.push_back(t.ready);
+            key.push_back(t.keyTaken);
+            keyCpu.push_back(t.keyCpu);
             if (!against.isEmpty() && r % 2 == 0)
                 timeOther();
             CopyFolder(study, c);
@@ -962,6 +1064,16 @@ int main(int argc, char **argv)
                             "below kv-calc's (the load moved between the timings)\n",
                             which);
         }
+        std::printf("  the start, from the launch (the old study's question answered at once; "
+                    "medians): the data form ready (its first box selected) %.1f ms, its first "
+                    "key taken %.1f ms, the processor time then %.1f ms\n",
+                    Median(ready), Median(key), Median(keyCpu));
+        if (!against.isEmpty())
+            std::printf("  the start of %s (medians): ready %.1f ms, the first key taken %.1f ms "
+                        "(this build's against it %.2f), the processor time then %.1f ms (%.2f)\n",
+                        qPrintable(against), Median(otherReady), Median(otherKey),
+                        Median(key) / Median(otherKey), Median(otherKeyCpu),
+                        Median(keyCpu) / Median(otherKeyCpu));
         if (clicksAgain > 0)
             std::printf("  %d clicks given again (the program had not taken them)\n", clicksAgain);
         if (!against.isEmpty()) {

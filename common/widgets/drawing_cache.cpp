@@ -21,6 +21,8 @@ namespace kv {
 namespace {
 
 DrawingCacheWork g_work;
+// A widget is drawn ahead off the screen (DrawOffScreenAsOnScreen).
+bool g_drawingAhead = false;
 
 // What a frame's drawing reads, beside its place.
 struct FrameKey
@@ -354,7 +356,9 @@ private:
             // A text is kept the second time it is drawn: one drawn once (a
             // clock's time, a value) is the style's, and pushes no kept line
             // out; only its key is noted, among the others seen once.
-            if (!m_seenOnce.remove(key)) {
+            // A text drawn ahead off the screen is one its form shows when it
+            // is shown: kept at once.
+            if (!g_drawingAhead && !m_seenOnce.remove(key)) {
                 m_seenOnce.insert(key, new char(0));
                 return nullptr;
             }
@@ -505,7 +509,9 @@ void DrawOffScreenAsOnScreen(QWidget &widget)
 {
     QImage drawn(widget.size(), ScreenDrawingFormat(widget));
     drawn.fill(widget.palette().color(QPalette::Window));
+    g_drawingAhead = true;
     widget.render(&drawn);
+    g_drawingAhead = false;
 }
 
 void InstallDrawingCache()

@@ -22,7 +22,8 @@ void InstallDrawingCache();
 // Draws `widget` off the screen into a picture of the kind its window's
 // screen drawing uses, so that what the cache keeps as the widget is drawn
 // (the frames, the captions' lines) is there when it is shown: a form made
-// ahead is drawn so.
+// ahead is drawn so. A caption drawn so is kept shaped at once (drawn on
+// the screen, the second time it is drawn).
 void DrawOffScreenAsOnScreen(QWidget &widget);
 // The name of the style that draws beneath `style`: a proxy style, the
 // drawing cache's among them, has no name of its own, and is known by the

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <vector>
 
 namespace kv {
 
@@ -44,6 +45,23 @@ qreal phase(qreal at)
 
 class BehindEntryBoxes : public QObject
 {
+    // What the drawing of a box's panel reads.
+    struct Key
+    {
+        QSize size;
+        uint state = 0;
+        qint64 palette = 0;
+        int group = 0;
+        int lineWidth = 0;
+        int midLineWidth = 0;
+        int features = 0;
+        const QStyle *style = nullptr;
+        qreal ratio = 0;
+        QPointF offset;
+        QFont font;
+        bool operator==(const Key &) const = default;
+    };
+
 public:
     using QObject::QObject;
 
@@ -59,8 +77,9 @@ public:
             return false;
         if (event->type() == QEvent::StyleChange) {
             // A style sheet set on the box or above it: its panel is drawn
-            // anew.
+            // anew, as the panels of every box after a new style.
             m_covered.remove(static_cast<QWidget *>(watched));
+            m_alike.clear();
             return false;
         }
         if (event->type() != QEvent::Paint)
@@ -80,6 +99,12 @@ private:
     bool coveredBy(QLineEdit *box, const QWidget *behind, const QRegion &drawn)
     {
         if (!box->updatesEnabled() || box->graphicsEffect())
+            return false;
+        // A drawing of the whole box (its text changed) is drawn behind as
+        // well, unmeasured: the styles round a box's corners, and under one
+        // that does not only the skip of such a drawing is lost. The panel is
+        // measured for the drawings of a part, the text cursor's.
+        if (drawn.boundingRect().contains(QRect(box->mapTo(behind, QPoint(0, 0)), box->size())))
             return false;
         const QStyleOptionFrame option = PanelOptionOf(box);
         const qreal ratio = box->devicePixelRatioF();
@@ -103,7 +128,7 @@ private:
         Covered &covered = m_covered[box];
         if (covered.key != key) {
             covered.key = key;
-            covered.device = opaquePixels(box, option, ratio, offset);
+            covered.device = measured(box, option, key);
         }
         // Every device pixel the region may touch, rounded outwards.
         const QPoint at = box->mapTo(behind, QPoint(0, 0));
@@ -116,6 +141,24 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // The opaque pixels of the box's panel, measured once for the boxes
+    // drawn alike: of one key, one kind of box in one kind of parent (the
+    // style draws a box in a combo or spin box otherwise), and no style
+    // sheet, whose rules may tell two such boxes apart.
+    QRegion measured(const QLineEdit *box, const QStyleOptionFrame &option, const Key &key)
+    {
+        const QWidget *parent = box->parentWidget();
+        if (box->style()->inherits("QStyleSheetStyle"))
+            return opaquePixels(box, option, key.ratio, key.offset);
+        const Alike alike{key, box->metaObject(), parent ? parent->metaObject() : nullptr};
+        for (const auto &[seen, device] : m_alike)
+            if (seen == alike)
+                return device;
+        QRegion device = opaquePixels(box, option, key.ratio, key.offset);
+        m_alike.append({alike, device});
+        return device;
     }
 
     // The device pixels that the box's panel (its base and frame, all that
@@ -143,19 +186,29 @@ private:
         // device's pixels a step apart from one place to another: a pixel
         // counts only with its neighbours opaque too.
         const int margin = ratio == std::floor(ratio) ? 0 : 1;
+        const int width = image.width(), height = image.height();
+        // Each pixel's opacity, read once from the picture.
+        std::vector<unsigned char> alphaOpaque(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                alphaOpaque[size_t(y) * size_t(width) + size_t(x)] = qAlpha(row[x]) == 255;
+        }
         auto solid = [&](int x, int y) {
+            if (margin == 0)
+                return alphaOpaque[size_t(y) * size_t(width) + size_t(x)] != 0;
             for (int j = y - margin; j <= y + margin; ++j)
                 for (int i = x - margin; i <= x + margin; ++i)
-                    if (i < 0 || j < 0 || i >= image.width() || j >= image.height() ||
-                        qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(j))[i]) != 255)
+                    if (i < 0 || j < 0 || i >= width || j >= height ||
+                        !alphaOpaque[size_t(j) * size_t(width) + size_t(i)])
                         return false;
             return true;
         };
         QRegion opaque;
-        for (int y = 0; y < image.height(); ++y) {
+        for (int y = 0; y < height; ++y) {
             int from = -1;
-            for (int x = 0; x <= image.width(); ++x) {
-                const bool covered = x < image.width() && solid(x, y);
+            for (int x = 0; x <= width; ++x) {
+                const bool covered = x < width && solid(x, y);
                 if (covered && from < 0)
                     from = x;
                 else if (!covered && from >= 0) {
@@ -167,27 +220,20 @@ private:
         return opaque;
     }
 
-    struct Key
-    {
-        QSize size;
-        uint state = 0;
-        qint64 palette = 0;
-        int group = 0;
-        int lineWidth = 0;
-        int midLineWidth = 0;
-        int features = 0;
-        const QStyle *style = nullptr;
-        qreal ratio = 0;
-        QPointF offset;
-        QFont font;
-        bool operator==(const Key &) const = default;
-    };
     struct Covered
     {
         Key key;
         QRegion device; // in the device's pixels from the box's corner
     };
     QHash<const QWidget *, Covered> m_covered;
+    struct Alike
+    {
+        Key key;
+        const QMetaObject *box = nullptr;
+        const QMetaObject *parent = nullptr;
+        bool operator==(const Alike &) const = default;
+    };
+    QList<std::pair<Alike, QRegion>> m_alike;
 };
 
 } // namespace

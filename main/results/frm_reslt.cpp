@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -603,23 +604,24 @@ void PrepareResultsForm()
     // Laid out as it opens: on chamber 1, whose captions size its columns.
     if (const int chambers = CountChambers(); chambers >= 1)
         ShowChamberCaptions(*form, 1, ReadChamber(1), chambers);
-    // A drawing off the screen lays the controls out and loads the fonts and
-    // the banner picture they use, and the captions are measured; a second
-    // draws the form as the captions' measure has laid it out (the first
-    // drew it before they were fitted to its width), so that the frames and
-    // captions the form shows are drawn and kept (a caption the second time
-    // it is drawn). The form stays hidden.
-    DrawOffScreenAsOnScreen(*drawnWidget);
+    // A drawing of one pixel lays the controls out (the sizes a hidden form
+    // is given wait for a drawing), and the captions are measured; then the
+    // form is drawn off the screen as the captions' measure has laid it out,
+    // which loads the fonts and the banner picture it uses and keeps the
+    // frames and captions it shows (drawn ahead, a caption is kept at once).
+    // The form stays hidden.
+    {
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        drawnWidget->render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+    }
     form->MeasureCaptions();
     DrawOffScreenAsOnScreen(*drawnWidget);
     // The wait label Calculate shows and draws at once on the data form:
-    // shown a first time and drawn ahead (twice: a caption is kept shaped
-    // the second time it is drawn), hidden again before anything is drawn on
-    // the screen.
+    // shown a first time and drawn ahead, hidden again before anything is
+    // drawn on the screen.
     if (FrmData *data = DataForm();
         data && data->LblWait && data->LblWait->isHidden() && data->isVisible()) {
         data->LblWait->show();
-        DrawOffScreenAsOnScreen(*data->LblWait);
         DrawOffScreenAsOnScreen(*data->LblWait);
         data->LblWait->hide();
     }

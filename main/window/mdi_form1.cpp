@@ -252,9 +252,15 @@ QToolButton *MDIForm1::addButton(QToolBar *bar, const char *name, const QString 
     b->setText(text);
     b->setToolTip(tip);
     // The picture at the size the toolbar shows it, scaled once here: the
-    // results toolbar is first drawn as Calculate shows the results.
-    const QIcon standard = style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon));
-    b->setIcon(QIcon(standard.pixmap(bar->iconSize())));
+    // results toolbar is first drawn as Calculate shows the results. Both
+    // bars show their pictures at one size; a picture is made once for it.
+    const QSize size = bar->iconSize();
+    ToolIcon &kept = m_toolIcons[icon];
+    if (kept.icon.isNull() || kept.size != size) {
+        const QIcon standard = style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon));
+        kept = {size, QIcon(standard.pixmap(size))};
+    }
+    b->setIcon(kept.icon);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Previous")) + 12);

@@ -3,6 +3,7 @@
 #include "main/window/clock_label.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 
 class QAction;
@@ -145,6 +146,15 @@ private:
     QToolBar *m_resultsBar = nullptr; // Toolbar2, results mode
     ChildFormArea *m_stack = nullptr;
     QHash<const QToolButton *, QAction *> m_actions;
+    // The toolbars' pictures, each made once for the size the bars show it
+    // (the two bars share most of them): the standard picture, looked up in
+    // the icon theme and read from its files at each call.
+    struct ToolIcon
+    {
+        QSize size;
+        QIcon icon;
+    };
+    QHash<int, ToolIcon> m_toolIcons;
     QHash<QWidget *, QWidget *> m_holders; // form -> its scroll holder
     bool m_fitted = false;                 // fitToScreen was asked for
     bool m_awaitingFrame = false;          // shown, and fitted again once the frame is known

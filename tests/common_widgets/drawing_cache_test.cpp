@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
+#include <QTest>
 #include <QTime>
 
 #include <cstdlib>
@@ -703,6 +704,26 @@ TEST_F(DrawingCache, TextsDrawnOnceLeaveTheCaptionsKept)
     DrawnText(cached, {200, 21}, Qt::AlignLeft | Qt::AlignVCenter, caption, font);
     EXPECT_EQ(DrawingCacheWorkDone().linesShaped, kept.linesShaped) << "shaped again";
     EXPECT_EQ(DrawingCacheWorkDone().linesDrawn, kept.linesDrawn + 1);
+}
+
+// A caption drawn ahead off the screen, as a form made ahead is, is kept
+// shaped at once: its first drawing on the screen draws the kept line.
+TEST_F(DrawingCache, ACaptionDrawnAheadIsKeptAtOnce)
+{
+    QWidget window;
+    window.resize(260, 40);
+    auto *label = new QLabel(QStringLiteral("Cooling Down Time, in [h] :"), &window);
+    label->setGeometry(4, 4, 250, 24);
+    const DrawingCacheWork before = DrawingCacheWorkDone();
+    DrawOffScreenAsOnScreen(window);
+    const DrawingCacheWork ahead = DrawingCacheWorkDone();
+    EXPECT_EQ(ahead.linesShaped, before.linesShaped + 1);
+    EXPECT_EQ(ahead.linesKept, before.linesKept + 1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    label->repaint();
+    EXPECT_EQ(DrawingCacheWorkDone().linesShaped, ahead.linesShaped);
+    EXPECT_GT(DrawingCacheWorkDone().linesDrawn, ahead.linesDrawn);
 }
 
 // The kept lines are bounded by the bytes they hold, not by their count:
