@@ -403,7 +403,11 @@ void MDIForm1::setDataToolbarAtBottom(bool bottom)
 
 void MDIForm1::setResultsToolbarAtBottom(bool bottom)
 {
-    addToolBar(bottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea, m_resultsBar);
+    // Added again where it is, the bar would be taken out of the window's
+    // layout and put back at every Calculate.
+    const Qt::ToolBarArea area = bottom ? Qt::BottomToolBarArea : Qt::TopToolBarArea;
+    if (toolBarArea(m_resultsBar) != area)
+        addToolBar(area, m_resultsBar);
 }
 
 int MDIForm1::toolbarHeight(WhichToolbar which) const
