@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -106,6 +105,95 @@ QString Absolute(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+qsizetype NameRun(QStringView name, qsizetype at, NameChars chars)
+{
+    const auto in = [chars](char16_t c) {
+        const bool digit = c >= u'0' && c <= u'9';
+        switch (chars) {
+        case NameChars::Digits:
+            return digit;
+        case NameChars::LowerHex:
+            return digit || (c >= u'a' && c <= u'f');
+        case NameChars::LettersAndDigits:
+            return digit || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        }
+        return false;
+    };
+    qsizetype end = at;
+    while (end < name.size() && in(name[end].unicode()))
+        ++end;
+    return end - at;
+}
+
+bool AtNameEnd(QStringView name, qsizetype at)
+{
+    return at == name.size() || (at + 1 == name.size() && name[at] == u'\n');
+}
+
+bool IsShortBase(QStringView base, int digits)
+{
+    const QLatin1StringView head("~kv");
+    return base.startsWith(head) && NameRun(base, head.size(), NameChars::LowerHex) >= digits &&
+           AtNameEnd(base, head.size() + digits);
+}
+
+QStringView StandInStem(QStringView name)
+{
+    const QLatin1StringView head(".kv-");
+    if (!name.startsWith(head))
+        return {};
+    const qsizetype pid = NameRun(name, head.size(), NameChars::Digits);
+    const qsizetype dash = head.size() + pid;
+    if (pid < 1 || pid > 10 || dash >= name.size() || name[dash] != u'-')
+        return {};
+    const qsizetype number = NameRun(name, dash + 1, NameChars::Digits);
+    const qsizetype end = dash + 1 + number;
+    if (number < 1 || number > 10)
+        return {};
+    // The extension: "." and anything but a line feed, but for one that
+    // ends the name.
+    if (end < name.size() && name[end] == u'.') {
+        const qsizetype feed = name.indexOf(u'\n', end);
+        if (feed >= 0 && feed + 1 != name.size())
+            return {};
+    } else if (!AtNameEnd(name, end)) {
+        return {};
+    }
+    return name.first(end);
+}
+
+QStringList NamesOfAllButFolders(const QString &dir)
+{
+    QStringList names;
+    const QByteArray native = Native(dir);
+    DIR *listing = ::opendir(native.constData());
+    if (!listing)
+        return names;
+    const int fd = ::dirfd(listing);
+    while (const dirent *e = ::readdir(listing)) {
+        const char *name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        // A name that is not text is none the listing gives (its text
+        // names nothing there).
+        const QString text = QFile::decodeName(name);
+        if (QFile::encodeName(text) != name)
+            continue;
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            // Followed, as the listing's filter follows a link; one that
+            // leads nowhere is listed.
+            struct stat st;
+            folder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!folder)
+            names << text;
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace fileio
 
 using namespace fileio;
@@ -130,12 +218,27 @@ QString ReplaceStagingPath(const QString &target)
     return FittingPath(StagingPath(target), kStagingSuffix);
 }
 
+} // namespace
+
+namespace fileio {
+
 // A scratch folder of this program: "kelvara-<pid>-" and a random part.
-const QRegularExpression &ScratchNamePattern()
+QStringView ScratchFolderPid(QStringView name)
 {
-    static const QRegularExpression re(QStringLiteral("^kelvara-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
-    return re;
+    const QLatin1StringView head("kelvara-");
+    if (!name.startsWith(head))
+        return {};
+    const qsizetype pid = NameRun(name, head.size(), NameChars::Digits);
+    const qsizetype dash = head.size() + pid;
+    if (pid < 1 || pid > 10 || dash >= name.size() || name[dash] != u'-' ||
+        NameRun(name, dash + 1, NameChars::LettersAndDigits) < 6 || !AtNameEnd(name, dash + 7))
+        return {};
+    return name.sliced(head.size(), pid);
 }
+
+} // namespace fileio
+
+namespace {
 
 // The process that wrote a leftover named for it is gone. Our own id counts
 // as gone: the sweeps run when this process has nothing under way, so a file
@@ -834,11 +937,11 @@ void RemoveStaleScratchFolders(const QString &tempFolder)
         ::closedir(listing);
     }
     for (const QString &name : names) {
-        const QRegularExpressionMatch m = ScratchNamePattern().match(name);
+        const QStringView pid = ScratchFolderPid(name);
         const QString path = parent.filePath(name);
         struct stat st;
         // Only a folder of ours (not a link, and our user's) is removed.
-        if (!m.hasMatch() || ::lstat(Native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        if (pid.isEmpty() || ::lstat(Native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::getuid())
             continue;
         // Its lock tells whether it is in use; without one (an older
@@ -854,7 +957,7 @@ void RemoveStaleScratchFolders(const QString &tempFolder)
             ::close(fd);
             continue;
         }
-        if (ProcessGone(m.captured(1)))
+        if (ProcessGone(pid.toString()))
             QDir(path).removeRecursively();
     }
 }

@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
@@ -203,10 +202,9 @@ const char *PhaseWord(Phase p)
 // A short name of ours: "~kv", `digits` hexadecimal digits and `suffix`.
 bool IsShortName(const QString &name, int digits, const QString &suffix)
 {
-    static const QRegularExpression eight(QStringLiteral("^~kv[0-9a-f]{8}$"));
-    static const QRegularExpression sixteen(QStringLiteral("^~kv[0-9a-f]{16}$"));
-    return name.endsWith(suffix) &&
-           (digits == 8 ? eight : sixteen).match(name.chopped(suffix.size())).hasMatch();
+    if (!name.endsWith(suffix))
+        return false;
+    return IsShortBase(QStringView(name).chopped(suffix.size()), digits);
 }
 
 // The base and the extension of a study's or a report's file ("walk" and
