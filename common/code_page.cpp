@@ -150,10 +150,15 @@ struct ByteTable
 // does, from the initial state, into `out`: its bytes, or -1 when the room
 // is too small. No allocation: a table of 256 bytes is two conversions a
 // byte, and a conversion each through convert cost more than the rest of a
-// tool's start.
-qsizetype convertAlone(iconv_t cd, const char *in, size_t inBytes, char *out, size_t room)
+// tool's start. `cd` is in its initial state unless `unsettled` (a
+// conversion that failed may leave it elsewhere; one that ended, with its
+// flush, leaves it there), which tells on return whether it still is.
+qsizetype convertAlone(iconv_t cd, const char *in, size_t inBytes, char *out, size_t room,
+                       bool &unsettled)
 {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (unsettled)
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    unsettled = true;
     char *inp = const_cast<char *>(in);
     size_t inLeft = inBytes;
     char *outp = out;
@@ -169,23 +174,31 @@ qsizetype convertAlone(iconv_t cd, const char *in, size_t inBytes, char *out, si
     }
     if (iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<size_t>(-1))
         return -1;
+    unsettled = false;
     return outp - out;
 }
 
 // Each byte decoded alone, and its character encoded again alone: the
 // decoding must give one character of the basic plane for every byte ("?"
-// for a byte the code page leaves undefined).
+// for a byte the code page leaves undefined). The code pages of one byte a
+// character hold ASCII as itself (asciiCompatible takes them so), so only
+// the upper half is asked.
 bool fillTable(ByteTable &table, const QByteArray &cp)
 {
     const iconv_t decode = handle("UTF-32LE", cp.constData());
     const iconv_t encode = handle(cp.constData(), "UTF-32LE");
     if (decode == reinterpret_cast<iconv_t>(-1) || encode == reinterpret_cast<iconv_t>(-1))
         return false;
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 0; b < 0x80; ++b) {
+        table.chars[b] = static_cast<char16_t>(b);
+        table.roundTrips[b] = true;
+    }
+    bool decodeUnsettled = false, encodeUnsettled = false; // handle() left both initial
+    for (int b = 0x80; b < 256; ++b) {
         const char one = static_cast<char>(b);
         char32_t wide[4];
-        const qsizetype got =
-            convertAlone(decode, &one, 1, reinterpret_cast<char *>(wide), sizeof wide);
+        const qsizetype got = convertAlone(decode, &one, 1, reinterpret_cast<char *>(wide),
+                                           sizeof wide, decodeUnsettled);
         // A byte the code page leaves undefined is "?"; else it must give
         // one character, not none nor several.
         char32_t c = U'?';
@@ -197,8 +210,8 @@ bool fillTable(ByteTable &table, const QByteArray &cp)
             return false;
         table.chars[b] = static_cast<char16_t>(c);
         char back[8];
-        const qsizetype made =
-            convertAlone(encode, reinterpret_cast<const char *>(&c), sizeof c, back, sizeof back);
+        const qsizetype made = convertAlone(encode, reinterpret_cast<const char *>(&c), sizeof c,
+                                            back, sizeof back, encodeUnsettled);
         table.roundTrips[b] = made == 1 && back[0] == one;
     }
     return true;
