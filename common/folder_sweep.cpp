@@ -345,10 +345,9 @@ IoStatus SweepFolder(const QString &folder)
         } else if (name.endsWith(kBackupSuffix)) {
             RemoveLeftover(path, Leftover::Backup, alone, staying);
         } else if (const QStringView stem = StandInStem(name);
-                   !staying.unknown && !staying.named.contains(name) &&
-                   NotThisUsersFile(path).isEmpty() && !stem.isEmpty() &&
-                   !name.endsWith(QLatin1Char('~')) && IsPlainFile(path) &&
-                   !StandInHeld(dir, stem.toString())) {
+                   !stem.isEmpty() && !staying.unknown && !staying.named.contains(name) &&
+                   NotThisUsersFile(path).isEmpty() && !name.endsWith(QLatin1Char('~')) &&
+                   IsPlainFile(path) && !StandInHeld(dir, stem.toString())) {
             // Where each user may remove only his own files, another user's
             // stand-ins are his.
             RemoveEntry(path);
