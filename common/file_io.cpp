@@ -137,17 +137,39 @@ bool IsShortBase(QStringView base, int digits)
            AtNameEnd(base, head.size() + digits);
 }
 
-QStringView StandInStem(QStringView name)
+namespace {
+
+// Where a name of ours that begins with `head`, a process id of up to ten
+// digits and "-" goes on after them; -1 where it does not begin so.
+qsizetype PastProcessId(QStringView name, QLatin1StringView head)
 {
-    const QLatin1StringView head(".kv-");
     if (!name.startsWith(head))
-        return {};
+        return -1;
     const qsizetype pid = NameRun(name, head.size(), NameChars::Digits);
     const qsizetype dash = head.size() + pid;
     if (pid < 1 || pid > 10 || dash >= name.size() || name[dash] != u'-')
+        return -1;
+    return dash + 1;
+}
+
+} // namespace
+
+QStringView ScratchFolderPid(QStringView name)
+{
+    const QLatin1StringView head("kelvara-");
+    const qsizetype at = PastProcessId(name, head);
+    if (at < 0 || NameRun(name, at, NameChars::LettersAndDigits) < 6 || !AtNameEnd(name, at + 6))
         return {};
-    const qsizetype number = NameRun(name, dash + 1, NameChars::Digits);
-    const qsizetype end = dash + 1 + number;
+    return name.sliced(head.size(), at - 1 - head.size());
+}
+
+QStringView StandInStem(QStringView name)
+{
+    const qsizetype at = PastProcessId(name, QLatin1StringView(".kv-"));
+    if (at < 0)
+        return {};
+    const qsizetype number = NameRun(name, at, NameChars::Digits);
+    const qsizetype end = at + number;
     if (number < 1 || number > 10)
         return {};
     // The extension: "." and anything but a line feed, but for one that
@@ -217,28 +239,6 @@ QString ReplaceStagingPath(const QString &target)
 {
     return FittingPath(StagingPath(target), kStagingSuffix);
 }
-
-} // namespace
-
-namespace fileio {
-
-// A scratch folder of this program: "kelvara-<pid>-" and a random part.
-QStringView ScratchFolderPid(QStringView name)
-{
-    const QLatin1StringView head("kelvara-");
-    if (!name.startsWith(head))
-        return {};
-    const qsizetype pid = NameRun(name, head.size(), NameChars::Digits);
-    const qsizetype dash = head.size() + pid;
-    if (pid < 1 || pid > 10 || dash >= name.size() || name[dash] != u'-' ||
-        NameRun(name, dash + 1, NameChars::LettersAndDigits) < 6 || !AtNameEnd(name, dash + 7))
-        return {};
-    return name.sliced(head.size(), pid);
-}
-
-} // namespace fileio
-
-namespace {
 
 // The process that wrote a leftover named for it is gone. Our own id counts
 // as gone: the sweeps run when this process has nothing under way, so a file
