@@ -184,6 +184,18 @@ QStringView StandInStem(QStringView name)
     return name.first(end);
 }
 
+bool NameIsText(const char *name)
+{
+    // ASCII is itself in every encoding of file names.
+    const char *c = name;
+    while (*c && static_cast<unsigned char>(*c) < 0x80)
+        ++c;
+    if (!*c)
+        return true;
+    const QByteArray bytes(name);
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
 QStringList NamesOfAllButFolders(const QString &dir)
 {
     QStringList names;
@@ -198,8 +210,7 @@ QStringList NamesOfAllButFolders(const QString &dir)
             continue;
         // A name that is not text is none the listing gives (its text
         // names nothing there).
-        const QString text = QFile::decodeName(name);
-        if (QFile::encodeName(text) != name)
+        if (!NameIsText(name))
             continue;
         bool folder = e->d_type == DT_DIR;
         if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
@@ -209,7 +220,7 @@ QStringList NamesOfAllButFolders(const QString &dir)
             folder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         if (!folder)
-            names << text;
+            names << QFile::decodeName(name);
     }
     ::closedir(listing);
     std::sort(names.begin(), names.end());

@@ -78,6 +78,9 @@ QStringView ScratchFolderPid(QStringView name);
 // when `name` is none.
 QStringView StandInStem(QStringView name);
 
+// Whether the file name `name` comes back as itself from its text.
+bool NameIsText(const char *name);
+
 // The names in `dir` of every entry but its folders (a link to a folder
 // among them), "." and ".." and the names that are not text (see
 // NamesNotText in the sweep), sorted by their text, as QDir lists them

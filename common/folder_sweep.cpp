@@ -55,9 +55,9 @@ QStringList NamesNotText(const QString &dir)
     if (!d)
         return out;
     while (const dirent *e = ::readdir(d)) {
-        const QByteArray name(e->d_name);
-        if (QFile::encodeName(QFile::decodeName(name)) == name)
+        if (NameIsText(e->d_name))
             continue;
+        const QByteArray name(e->d_name);
         QString shown;
         for (const char c : name) {
             const auto u = static_cast<unsigned char>(c);
