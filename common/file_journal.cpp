@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <charconv>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,9 +152,22 @@ QByteArray EncodeId(const FileId &id)
 {
     if (!id.present)
         return "-";
-    return QByteArray::number(id.device) + ':' + QByteArray::number(id.inode) + ':' +
-           QByteArray::number(id.size) + ':' + QByteArray::number(id.seconds) + ':' +
-           QByteArray::number(id.nanoseconds);
+    // Five decimal numbers, made in place rather than each a text of its own.
+    QByteArray out;
+    out.reserve(5 * 21);
+    const auto put = [&](auto n) {
+        char digits[24];
+        const char *end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        if (!out.isEmpty())
+            out += ':';
+        out.append(digits, end - digits);
+    };
+    put(id.device);
+    put(id.inode);
+    put(id.size);
+    put(id.seconds);
+    put(id.nanoseconds);
+    return out;
 }
 
 std::optional<FileId> DecodeId(const QByteArray &field)
