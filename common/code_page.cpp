@@ -135,25 +135,35 @@ bool singleByteName(const QString &codePage)
 
 // What each byte of a single-byte code page decodes to, as iconv decodes it
 // ("?" for a byte the code page leaves undefined), and whether it comes back
-// as itself when that character is encoded again: made once per code page,
-// so that the many short fields of a study's records are decoded by a look
-// up instead of a conversion each.
+// as itself when that character is encoded again: made once per code page
+// (the second part once per byte, when a byte is first asked about), so
+// that the many short fields of a study's records are decoded by a look up
+// instead of a conversion each.
 struct ByteTable
 {
     QString name;
     bool usable = false;
     char16_t chars[256] = {};
-    bool roundTrips[256] = {};
+    // Whether the character of each byte of the upper half encodes back to
+    // it alone, asked of the system the first time it is asked here (the
+    // lower half does: ASCII): 1 or 0, -1 while not yet asked.
+    signed char roundTrips[256] = {};
+    iconv_t encode = reinterpret_cast<iconv_t>(-1);
 };
 
 // Converts `in` (a byte, or a character in UTF-32LE) alone, as convert
 // does, from the initial state, into `out`: its bytes, or -1 when the room
 // is too small. No allocation: a table of 256 bytes is two conversions a
 // byte, and a conversion each through convert cost more than the rest of a
-// tool's start.
-qsizetype convertAlone(iconv_t cd, const char *in, size_t inBytes, char *out, size_t room)
+// tool's start. `cd` is in its initial state unless `unsettled` (a
+// conversion that failed may leave it elsewhere; one that ended, with its
+// flush, leaves it there), which tells on return whether it still is.
+qsizetype convertAlone(iconv_t cd, const char *in, size_t inBytes, char *out, size_t room,
+                       bool &unsettled)
 {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (unsettled)
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    unsettled = true;
     char *inp = const_cast<char *>(in);
     size_t inLeft = inBytes;
     char *outp = out;
@@ -169,23 +179,32 @@ qsizetype convertAlone(iconv_t cd, const char *in, size_t inBytes, char *out, si
     }
     if (iconv(cd, nullptr, nullptr, &outp, &outLeft) == static_cast<size_t>(-1))
         return -1;
+    unsettled = false;
     return outp - out;
 }
 
 // Each byte decoded alone, and its character encoded again alone: the
 // decoding must give one character of the basic plane for every byte ("?"
-// for a byte the code page leaves undefined).
+// for a byte the code page leaves undefined). The code pages of one byte a
+// character hold ASCII as itself (asciiCompatible takes them so), so only
+// the upper half is asked.
 bool fillTable(ByteTable &table, const QByteArray &cp)
 {
     const iconv_t decode = handle("UTF-32LE", cp.constData());
     const iconv_t encode = handle(cp.constData(), "UTF-32LE");
     if (decode == reinterpret_cast<iconv_t>(-1) || encode == reinterpret_cast<iconv_t>(-1))
         return false;
-    for (int b = 0; b < 256; ++b) {
+    for (int b = 0; b < 0x80; ++b) {
+        table.chars[b] = static_cast<char16_t>(b);
+        table.roundTrips[b] = 1;
+    }
+    table.encode = encode;
+    bool decodeUnsettled = false; // handle() left it initial
+    for (int b = 0x80; b < 256; ++b) {
         const char one = static_cast<char>(b);
         char32_t wide[4];
-        const qsizetype got =
-            convertAlone(decode, &one, 1, reinterpret_cast<char *>(wide), sizeof wide);
+        const qsizetype got = convertAlone(decode, &one, 1, reinterpret_cast<char *>(wide),
+                                           sizeof wide, decodeUnsettled);
         // A byte the code page leaves undefined is "?"; else it must give
         // one character, not none nor several.
         char32_t c = U'?';
@@ -196,15 +215,27 @@ bool fillTable(ByteTable &table, const QByteArray &cp)
         if (c > 0xffff || QChar::isSurrogate(c))
             return false;
         table.chars[b] = static_cast<char16_t>(c);
-        char back[8];
-        const qsizetype made =
-            convertAlone(encode, reinterpret_cast<const char *>(&c), sizeof c, back, sizeof back);
-        table.roundTrips[b] = made == 1 && back[0] == one;
+        table.roundTrips[b] = -1;
     }
     return true;
 }
 
-const ByteTable *byteTable(const QString &codePage)
+// Whether the byte `b`'s character encodes back to `b` alone.
+bool roundTrips(ByteTable &table, unsigned char b)
+{
+    if (table.roundTrips[b] < 0) {
+        // The handle is shared with other conversions: reset first.
+        bool unsettled = true;
+        const char32_t c = table.chars[b];
+        char back[8];
+        const qsizetype made = convertAlone(table.encode, reinterpret_cast<const char *>(&c),
+                                            sizeof c, back, sizeof back, unsettled);
+        table.roundTrips[b] = made == 1 && static_cast<unsigned char>(back[0]) == b;
+    }
+    return table.roundTrips[b] > 0;
+}
+
+ByteTable *byteTable(const QString &codePage)
 {
     thread_local ByteTable table;
     if (!table.name.isNull() && codePage == table.name)
@@ -288,7 +319,7 @@ QString FromCodePage(const QByteArray &bytes)
 
 bool CodePageKeepsAsIs(QByteArrayView bytes)
 {
-    const ByteTable *table = byteTable(codePageSetting());
+    ByteTable *table = byteTable(codePageSetting());
     if (!table)
         return false;
     if (!bytes.isEmpty() &&
@@ -296,7 +327,7 @@ bool CodePageKeepsAsIs(QByteArrayView bytes)
          QChar(table->chars[static_cast<unsigned char>(bytes.back())]).isSpace()))
         return false;
     for (const char b : bytes)
-        if (!table->roundTrips[static_cast<unsigned char>(b)])
+        if (!roundTrips(*table, static_cast<unsigned char>(b)))
             return false;
     return true;
 }

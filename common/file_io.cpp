@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -106,6 +105,128 @@ QString Absolute(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+qsizetype NameRun(QStringView name, qsizetype at, NameChars chars)
+{
+    const auto in = [chars](char16_t c) {
+        const bool digit = c >= u'0' && c <= u'9';
+        switch (chars) {
+        case NameChars::Digits:
+            return digit;
+        case NameChars::LowerHex:
+            return digit || (c >= u'a' && c <= u'f');
+        case NameChars::LettersAndDigits:
+            return digit || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        }
+        return false;
+    };
+    qsizetype end = at;
+    while (end < name.size() && in(name[end].unicode()))
+        ++end;
+    return end - at;
+}
+
+bool AtNameEnd(QStringView name, qsizetype at)
+{
+    return at == name.size() || (at + 1 == name.size() && name[at] == u'\n');
+}
+
+bool IsShortBase(QStringView base, int digits)
+{
+    const QLatin1StringView head("~kv");
+    return base.startsWith(head) && NameRun(base, head.size(), NameChars::LowerHex) >= digits &&
+           AtNameEnd(base, head.size() + digits);
+}
+
+namespace {
+
+// Where a name of ours that begins with `head`, a process id of up to ten
+// digits and "-" goes on after them; -1 where it does not begin so.
+qsizetype PastProcessId(QStringView name, QLatin1StringView head)
+{
+    if (!name.startsWith(head))
+        return -1;
+    const qsizetype pid = NameRun(name, head.size(), NameChars::Digits);
+    const qsizetype dash = head.size() + pid;
+    if (pid < 1 || pid > 10 || dash >= name.size() || name[dash] != u'-')
+        return -1;
+    return dash + 1;
+}
+
+} // namespace
+
+QStringView ScratchFolderPid(QStringView name)
+{
+    const QLatin1StringView head("kelvara-");
+    const qsizetype at = PastProcessId(name, head);
+    if (at < 0 || NameRun(name, at, NameChars::LettersAndDigits) < 6 || !AtNameEnd(name, at + 6))
+        return {};
+    return name.sliced(head.size(), at - 1 - head.size());
+}
+
+QStringView StandInStem(QStringView name)
+{
+    const qsizetype at = PastProcessId(name, QLatin1StringView(".kv-"));
+    if (at < 0)
+        return {};
+    const qsizetype number = NameRun(name, at, NameChars::Digits);
+    const qsizetype end = at + number;
+    if (number < 1 || number > 10)
+        return {};
+    // The extension: "." and anything but a line feed, but for one that
+    // ends the name.
+    if (end < name.size() && name[end] == u'.') {
+        const qsizetype feed = name.indexOf(u'\n', end);
+        if (feed >= 0 && feed + 1 != name.size())
+            return {};
+    } else if (!AtNameEnd(name, end)) {
+        return {};
+    }
+    return name.first(end);
+}
+
+bool NameIsText(const char *name)
+{
+    // ASCII is itself in every encoding of file names.
+    const char *c = name;
+    while (*c && static_cast<unsigned char>(*c) < 0x80)
+        ++c;
+    if (!*c)
+        return true;
+    const QByteArray bytes(name);
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+QStringList NamesOfAllButFolders(const QString &dir)
+{
+    QStringList names;
+    const QByteArray native = Native(dir);
+    DIR *listing = ::opendir(native.constData());
+    if (!listing)
+        return names;
+    const int fd = ::dirfd(listing);
+    while (const dirent *e = ::readdir(listing)) {
+        const char *name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        // A name that is not text is none the listing gives (its text
+        // names nothing there).
+        if (!NameIsText(name))
+            continue;
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            // Followed, as the listing's filter follows a link; one that
+            // leads nowhere is listed.
+            struct stat st;
+            folder = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!folder)
+            names << QFile::decodeName(name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace fileio
 
 using namespace fileio;
@@ -128,13 +249,6 @@ std::optional<mode_t> PermissionsOf(const QString &path)
 QString ReplaceStagingPath(const QString &target)
 {
     return FittingPath(StagingPath(target), kStagingSuffix);
-}
-
-// A scratch folder of this program: "kelvara-<pid>-" and a random part.
-const QRegularExpression &ScratchNamePattern()
-{
-    static const QRegularExpression re(QStringLiteral("^kelvara-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
-    return re;
 }
 
 // The process that wrote a leftover named for it is gone. Our own id counts
@@ -834,11 +948,11 @@ void RemoveStaleScratchFolders(const QString &tempFolder)
         ::closedir(listing);
     }
     for (const QString &name : names) {
-        const QRegularExpressionMatch m = ScratchNamePattern().match(name);
+        const QStringView pid = ScratchFolderPid(name);
         const QString path = parent.filePath(name);
         struct stat st;
         // Only a folder of ours (not a link, and our user's) is removed.
-        if (!m.hasMatch() || ::lstat(Native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        if (pid.isEmpty() || ::lstat(Native(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::getuid())
             continue;
         // Its lock tells whether it is in use; without one (an older
@@ -854,7 +968,7 @@ void RemoveStaleScratchFolders(const QString &tempFolder)
             ::close(fd);
             continue;
         }
-        if (ProcessGone(m.captured(1)))
+        if (ProcessGone(pid.toString()))
             QDir(path).removeRecursively();
     }
 }

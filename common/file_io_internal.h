@@ -56,6 +56,39 @@ QString FittingPath(const QString &path, const QString &suffix);
 // The folder of `path` takes its name (a folder that cannot tell takes any).
 bool NameFits(const QString &path);
 
+// The names of our own files, told by hand rather than by a pattern
+// compiled in each process: the length of the run of `chars` in `name`
+// from `at` (ASCII digits; lowercase hexadecimal digits, "0-9a-f"; ASCII
+// letters and digits).
+enum class NameChars { Digits, LowerHex, LettersAndDigits };
+qsizetype NameRun(QStringView name, qsizetype at, NameChars chars);
+// Whether `at` is where a name ends as an anchored pattern's end takes it:
+// the end of the name, or a line feed that is its last character.
+bool AtNameEnd(QStringView name, qsizetype at);
+
+// A short name of ours without its suffix: "~kv" and exactly `digits`
+// lowercase hexadecimal digits.
+bool IsShortBase(QStringView base, int digits);
+// The process id in the name of a scratch folder of ours ("kelvara-", the
+// id, "-" and six ASCII letters or digits), or empty.
+QStringView ScratchFolderPid(QStringView name);
+
+// The stem of a tool's stand-in named `name` (see HeldStandIn): ".kv-",
+// its process id, "-" and a number, then nothing or an extension; empty
+// when `name` is none.
+QStringView StandInStem(QStringView name);
+
+// Whether the file name `name` comes back as itself from its text.
+bool NameIsText(const char *name);
+
+// The names in `dir` of every entry but its folders (a link to a folder
+// among them), "." and ".." and the names that are not text (see
+// NamesNotText in the sweep), sorted by their text, as QDir lists them
+// with Files | Hidden | System | NoDotAndDotDot by Name; what an entry is is
+// asked of the system only where the listing does not tell (a link, or a
+// file system that gives no kind). Empty when the folder cannot be read.
+QStringList NamesOfAllButFolders(const QString &dir);
+
 // The open file `fd` is still the one named `name`.
 bool StillNamed(int fd, const QByteArray &name);
 

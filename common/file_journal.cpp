@@ -6,10 +6,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
+#include <charconv>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,9 +152,22 @@ QByteArray EncodeId(const FileId &id)
 {
     if (!id.present)
         return "-";
-    return QByteArray::number(id.device) + ':' + QByteArray::number(id.inode) + ':' +
-           QByteArray::number(id.size) + ':' + QByteArray::number(id.seconds) + ':' +
-           QByteArray::number(id.nanoseconds);
+    // Five decimal numbers, made in place rather than each a text of its own.
+    QByteArray out;
+    out.reserve(5 * 21);
+    const auto put = [&](auto n) {
+        char digits[24];
+        const char *end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        if (!out.isEmpty())
+            out += ':';
+        out.append(digits, end - digits);
+    };
+    put(id.device);
+    put(id.inode);
+    put(id.size);
+    put(id.seconds);
+    put(id.nanoseconds);
+    return out;
 }
 
 std::optional<FileId> DecodeId(const QByteArray &field)
@@ -203,10 +216,9 @@ const char *PhaseWord(Phase p)
 // A short name of ours: "~kv", `digits` hexadecimal digits and `suffix`.
 bool IsShortName(const QString &name, int digits, const QString &suffix)
 {
-    static const QRegularExpression eight(QStringLiteral("^~kv[0-9a-f]{8}$"));
-    static const QRegularExpression sixteen(QStringLiteral("^~kv[0-9a-f]{16}$"));
-    return name.endsWith(suffix) &&
-           (digits == 8 ? eight : sixteen).match(name.chopped(suffix.size())).hasMatch();
+    if (!name.endsWith(suffix))
+        return false;
+    return IsShortBase(QStringView(name).chopped(suffix.size()), digits);
 }
 
 // The base and the extension of a study's or a report's file ("walk" and

@@ -6,10 +6,8 @@
 #include "common/file_set_internal.h"
 #include "common/program_folder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -26,13 +24,6 @@ namespace kv {
 using namespace fileio;
 
 namespace {
-
-// A tool's stand-in (see HeldStandIn): the name without its extension.
-const QRegularExpression &StandInPattern()
-{
-    static const QRegularExpression re(QStringLiteral("^(\\.kv-[0-9]{1,10}-[0-9]{1,10})(\\..*)?$"));
-    return re;
-}
 
 // The file that holds the stand-ins named `stem` and an extension.
 QString HoldOf(const QString &folder, const QString &stem)
@@ -64,9 +55,9 @@ QStringList NamesNotText(const QString &dir)
     if (!d)
         return out;
     while (const dirent *e = ::readdir(d)) {
-        const QByteArray name(e->d_name);
-        if (QFile::encodeName(QFile::decodeName(name)) == name)
+        if (NameIsText(e->d_name))
             continue;
+        const QByteArray name(e->d_name);
         QString shown;
         for (const char c : name) {
             const auto u = static_cast<unsigned char>(c);
@@ -152,8 +143,7 @@ void RemoveLeftoversOf(const QString &folder, const QStringList &names)
     const bool alone = lock.state() == FolderLock::State::Held;
     Staying staying;
     staying.unknown = JournalNamedNotText(dir);
-    const QStringList entries = QDir(dir).entryList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries = NamesOfAllButFolders(dir);
     for (const QString &name : entries)
         if (SweptJournal(name, program) && FormOf(KindsNamed(name).first()) == JournalForm::Set)
             NoteWhatStays(dir + QLatin1Char('/') + name, staying);
@@ -208,8 +198,7 @@ IoStatus RemoveWorkingFiles(const QString &folder, const QStringList &names)
     if (IoStatus s = HeldFolder(lock); !s)
         return s;
     QStringList journals;
-    for (const QString &entry : QDir(dir).entryList(
-             QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+    for (const QString &entry : NamesOfAllButFolders(dir))
         if (SweptJournal(entry, program))
             journals << entry;
     IoStatus out;
@@ -286,8 +275,7 @@ IoStatus SweepFolder(const QString &folder)
         break;
     }
     const bool alone = lock.state() == FolderLock::State::Held;
-    const QStringList names = QDir(dir).entryList(
-        QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names = NamesOfAllButFolders(dir);
     IoStatus out;
     const auto fail = [&](const IoStatus &s) {
         if (out.ok()) {
@@ -356,11 +344,10 @@ IoStatus SweepFolder(const QString &folder)
             RemoveLeftover(path, Leftover::Staging, alone, staying);
         } else if (name.endsWith(kBackupSuffix)) {
             RemoveLeftover(path, Leftover::Backup, alone, staying);
-        } else if (const QRegularExpressionMatch m = StandInPattern().match(name);
-                   !staying.unknown && !staying.named.contains(name) &&
-                   NotThisUsersFile(path).isEmpty() && m.hasMatch() &&
-                   !name.endsWith(QLatin1Char('~')) && IsPlainFile(path) &&
-                   !StandInHeld(dir, m.captured(1))) {
+        } else if (const QStringView stem = StandInStem(name);
+                   !stem.isEmpty() && !staying.unknown && !staying.named.contains(name) &&
+                   NotThisUsersFile(path).isEmpty() && !name.endsWith(QLatin1Char('~')) &&
+                   IsPlainFile(path) && !StandInHeld(dir, stem.toString())) {
             // Where each user may remove only his own files, another user's
             // stand-ins are his.
             RemoveEntry(path);

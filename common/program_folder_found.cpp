@@ -120,10 +120,12 @@ void ResetProgramFolder()
 bool IsProgramFolder(const QString &folder)
 {
     struct stat given, program;
-    return ::stat(QFile::encodeName(folder).constData(), &given) == 0 &&
-           ::stat(QFile::encodeName(fileio::FoundProgramFolder()).constData(), &program) == 0 &&
-           S_ISDIR(given.st_mode) && given.st_dev == program.st_dev &&
-           given.st_ino == program.st_ino;
+    if (::stat(QFile::encodeName(folder).constData(), &given) != 0 || !S_ISDIR(given.st_mode))
+        return false;
+    // Named as it is found, it is itself.
+    const QString found = fileio::FoundProgramFolder();
+    return folder == found || (::stat(QFile::encodeName(found).constData(), &program) == 0 &&
+                               given.st_dev == program.st_dev && given.st_ino == program.st_ino);
 }
 
 } // namespace kv

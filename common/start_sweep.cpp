@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,27 @@ QString SubFolder(const QString &parent, const QString &name)
     const QDir dir(parent);
     if (QFileInfo(dir.filePath(name)).isDir())
         return dir.filePath(name);
+    // The names alone, as the folder lists them, where one or none is
+    // spelt otherwise; where several are, the first as QDir sorts them.
+    QStringList spelt;
+    if (DIR *listing = ::opendir(QFile::encodeName(parent).constData())) {
+        const int fd = ::dirfd(listing);
+        while (const dirent *e = ::readdir(listing)) {
+            struct stat st;
+            if (e->d_type != DT_DIR && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+                continue;
+            const QString s = QFile::decodeName(e->d_name);
+            if (s.compare(name, Qt::CaseInsensitive) == 0 &&
+                (e->d_type == DT_DIR ||
+                 (::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))))
+                spelt << s;
+        }
+        ::closedir(listing);
+    }
+    if (spelt.size() == 1)
+        return dir.filePath(spelt.first());
+    if (spelt.isEmpty())
+        return {};
     const QStringList subs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &s : subs)
         if (s.compare(name, Qt::CaseInsensitive) == 0)

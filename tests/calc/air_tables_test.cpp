@@ -59,6 +59,72 @@ TEST(AirChangeTable, ReadsDecimalSignsAndQuotes)
     EXPECT_EQ(*rows, expected);
 }
 
+// Each number of a table is read as Qt reads a number, to the same Single:
+// the plain decimals the tables hold (read without Qt's general parse) as
+// well as every other form Qt takes.
+TEST(AirChangeTable, ReadsEachNumberAsQtReadsIt)
+{
+    QStringList texts = {"0",
+                         "0.0",
+                         "283",
+                         "0.0215",
+                         "2.675",
+                         "0.1",
+                         "0.3",
+                         "999999999",
+                         "123456789.987654321",
+                         "5.7",
+                         "14.2",
+                         "2832.0",
+                         "0005",
+                         "0.000000001",
+                         "1234567890",
+                         "1.1234567890",
+                         ".5",
+                         "5.",
+                         "1e3",
+                         "+5",
+                         "-5",
+                         "7.25e-2",
+                         "3.4028235e38",
+                         "16777217",
+                         "0.30000000000000004441"};
+    // And many more: every length of the whole and the fraction, digits
+    // drawn from a fixed sequence.
+    quint32 seed = 12345;
+    const auto digit = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return QChar(u'0' + char16_t((seed >> 16) % 10));
+    };
+    for (int whole = 1; whole <= 10; ++whole)
+        for (int fraction = 0; fraction <= 10; ++fraction)
+            for (int k = 0; k < 20; ++k) {
+                QString t;
+                for (int i = 0; i < whole; ++i)
+                    t += digit();
+                if (fraction > 0)
+                    t += QLatin1Char('.');
+                for (int i = 0; i < fraction; ++i)
+                    t += digit();
+                texts << t;
+            }
+    for (const QString &t : texts) {
+        bool ok = false;
+        const double qt = t.toDouble(&ok);
+        ASSERT_TRUE(ok) << t.toStdString();
+        const auto rows = ParseAirChangeTable((t + QStringLiteral(",1")).toLatin1());
+        ASSERT_TRUE(rows) << t.toStdString();
+        EXPECT_EQ(rows->first().Volume, static_cast<float>(qt)) << t.toStdString();
+        // With a decimal comma, quoted.
+        QString comma = t;
+        comma.replace(QLatin1Char('.'), QLatin1Char(','));
+        const auto quoted =
+            ParseAirChangeTable((QStringLiteral("1,\"") + comma + QLatin1Char('"')).toLatin1());
+        ASSERT_TRUE(quoted) << comma.toStdString();
+        EXPECT_EQ(quoted->first().Changes, static_cast<float>(qt)) << comma.toStdString();
+    }
+}
+
 TEST(AirChangeTable, RefusesWhatItCannotRead)
 {
     struct Case

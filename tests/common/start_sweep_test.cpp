@@ -31,15 +31,29 @@ TEST(StartSweep, ClearsTheProgramStudiesReportsAndScratchFolders)
         const char *what;
         const char *setting; // the studies folder under the program folder; none when null
         const char *reports;
+        const char *spelt = nullptr; // without a setting, "KVFiles" as spelt on disk
+        bool linked = false;         // that folder a link to one elsewhere
     };
     const Case cases[] = {
         {"without a setting", nullptr, "ASCII"},
         {"the setting's folder", "Elsewhere/KVFiles", "ascii"},
+        {"the default folder spelt otherwise", nullptr, "Ascii", "kvfiles"},
+        {"the default folder a link spelt otherwise", nullptr, "ASCII", "kvFiles", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         test::TestProgramFolder home;
         QString studies;
+        if (c.spelt) {
+            studies = home.file(QString::fromLatin1(c.spelt));
+            // Beside it a file of that name in other letters, which is no
+            // folder.
+            ASSERT_TRUE(QFile(home.file(QStringLiteral("KVFILES"))).open(QIODevice::WriteOnly));
+            if (c.linked) {
+                ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("Elsewhere/Studies"))));
+                ASSERT_TRUE(QFile::link(QStringLiteral("Elsewhere/Studies"), studies));
+            }
+        }
         if (c.setting) {
             studies = home.file(QString::fromLatin1(c.setting));
             QuotedTextWriter w;
