@@ -4,7 +4,6 @@
 #include "common/record_bytes.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace kv {
@@ -42,38 +41,9 @@ QStringList SplitFields(const QString &line, QList<bool> *quoted)
     return fields;
 }
 
-// A plain decimal of the tables ("283", "0.0215": up to nine digits before
-// the point and nine after), read as QString::toDouble reads it (to the
-// nearest double, as std::from_chars does) without its general parse;
-// nullopt for any other text.
-std::optional<double> PlainDecimal(const QString &text)
-{
-    char bytes[20];
-    qsizetype n = 0, point = -1;
-    for (const QChar c : text) {
-        if (n == qsizetype(sizeof bytes))
-            return std::nullopt;
-        if (c == QLatin1Char('.') && point < 0)
-            point = n;
-        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        bytes[n++] = char(c.unicode());
-    }
-    const qsizetype whole = point < 0 ? n : point;
-    const qsizetype fraction = point < 0 ? 0 : n - point - 1;
-    if (whole < 1 || whole > 9 || (point >= 0 && (fraction < 1 || fraction > 9)))
-        return std::nullopt;
-    double v = 0.0;
-    if (std::from_chars(bytes, bytes + n, v).ptr != bytes + n)
-        return std::nullopt;
-    return v;
-}
-
 std::optional<float> ReadTableNumber(QString text)
 {
     text.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (const std::optional<double> plain = PlainDecimal(text))
-        return static_cast<float>(*plain);
     bool ok = false;
     const double v = text.toDouble(&ok);
     // Kept as a Single: one past its range ("1e39") is no number either.
