@@ -135,20 +135,15 @@ bool singleByteName(const QString &codePage)
 
 // What each byte of a single-byte code page decodes to, as iconv decodes it
 // ("?" for a byte the code page leaves undefined), and whether it comes back
-// as itself when that character is encoded again: made once per code page
-// (the second part once per byte, when a byte is first asked about), so
-// that the many short fields of a study's records are decoded by a look up
-// instead of a conversion each.
+// as itself when that character is encoded again: made once per code page,
+// so that the many short fields of a study's records are decoded by a look
+// up instead of a conversion each.
 struct ByteTable
 {
     QString name;
     bool usable = false;
     char16_t chars[256] = {};
-    // Whether the character of each byte of the upper half encodes back to
-    // it alone, asked of the system the first time it is asked here (the
-    // lower half does: ASCII): 1 or 0, -1 while not yet asked.
-    signed char roundTrips[256] = {};
-    iconv_t encode = reinterpret_cast<iconv_t>(-1);
+    bool roundTrips[256] = {};
 };
 
 // Converts `in` (a byte, or a character in UTF-32LE) alone, as convert
@@ -196,10 +191,9 @@ bool fillTable(ByteTable &table, const QByteArray &cp)
         return false;
     for (int b = 0; b < 0x80; ++b) {
         table.chars[b] = static_cast<char16_t>(b);
-        table.roundTrips[b] = 1;
+        table.roundTrips[b] = true;
     }
-    table.encode = encode;
-    bool decodeUnsettled = false; // handle() left it initial
+    bool decodeUnsettled = false, encodeUnsettled = false; // handle() left both initial
     for (int b = 0x80; b < 256; ++b) {
         const char one = static_cast<char>(b);
         char32_t wide[4];
@@ -215,27 +209,15 @@ bool fillTable(ByteTable &table, const QByteArray &cp)
         if (c > 0xffff || QChar::isSurrogate(c))
             return false;
         table.chars[b] = static_cast<char16_t>(c);
-        table.roundTrips[b] = -1;
+        char back[8];
+        const qsizetype made = convertAlone(encode, reinterpret_cast<const char *>(&c), sizeof c,
+                                            back, sizeof back, encodeUnsettled);
+        table.roundTrips[b] = made == 1 && back[0] == one;
     }
     return true;
 }
 
-// Whether the byte `b`'s character encodes back to `b` alone.
-bool roundTrips(ByteTable &table, unsigned char b)
-{
-    if (table.roundTrips[b] < 0) {
-        // The handle is shared with other conversions: reset first.
-        bool unsettled = true;
-        const char32_t c = table.chars[b];
-        char back[8];
-        const qsizetype made = convertAlone(table.encode, reinterpret_cast<const char *>(&c),
-                                            sizeof c, back, sizeof back, unsettled);
-        table.roundTrips[b] = made == 1 && static_cast<unsigned char>(back[0]) == b;
-    }
-    return table.roundTrips[b] > 0;
-}
-
-ByteTable *byteTable(const QString &codePage)
+const ByteTable *byteTable(const QString &codePage)
 {
     thread_local ByteTable table;
     if (!table.name.isNull() && codePage == table.name)
@@ -319,7 +301,7 @@ QString FromCodePage(const QByteArray &bytes)
 
 bool CodePageKeepsAsIs(QByteArrayView bytes)
 {
-    ByteTable *table = byteTable(codePageSetting());
+    const ByteTable *table = byteTable(codePageSetting());
     if (!table)
         return false;
     if (!bytes.isEmpty() &&
@@ -327,7 +309,7 @@ bool CodePageKeepsAsIs(QByteArrayView bytes)
          QChar(table->chars[static_cast<unsigned char>(bytes.back())]).isSpace()))
         return false;
     for (const char b : bytes)
-        if (!roundTrips(*table, static_cast<unsigned char>(b)))
+        if (!table->roundTrips[static_cast<unsigned char>(b)])
             return false;
     return true;
 }
