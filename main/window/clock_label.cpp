@@ -1,7 +1,5 @@
 #include "main/window/clock_label.h"
 
-#include "common/widgets/drawing_cache.h"
-
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
@@ -60,21 +58,6 @@ void ClockLabel::changeEvent(QEvent *event)
 
 void ClockLabel::paintEvent(QPaintEvent *)
 {
-    // At a ratio of device pixels other than 1 the toolbar's picture would
-    // not be its drawing to the pixel: the toolbar draws behind.
-    const qreal ratio = devicePixelRatioF();
-    const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
-    if (ratio != 1.0) {
-        if (opaque) {
-            setAttribute(Qt::WA_OpaquePaintEvent, false);
-            update();
-        }
-    } else if (!opaque) {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-    if (opaque || ratio == 1.0)
-        drawBehind();
-
     QPainter painter(this);
     drawFrame(&painter);
     QStyleOption option;
@@ -86,36 +69,6 @@ void ClockLabel::paintEvent(QPaintEvent *)
         (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
     style()->drawItemText(&painter, contentsRect(), flags, option.palette, isEnabled(), m_text,
                           foregroundRole());
-}
-
-void ClockLabel::drawBehind()
-{
-    QWidget *behind = parentWidget();
-    const QRect place = behind->geometry();
-    // The toolbar draws with the colours of its window's state: an inactive
-    // window's toolbar is not the active one's.
-    const QPalette palette = behind->palette();
-    const QPalette::ColorGroup group = palette.currentColorGroup();
-    const QString key = QStringLiteral("%1,%2,%3x%4,%5,%6,%7x%8,%9,")
-                            .arg(x())
-                            .arg(y())
-                            .arg(width())
-                            .arg(height())
-                            .arg(place.x())
-                            .arg(place.y())
-                            .arg(place.width())
-                            .arg(place.height())
-                            .arg(palette.cacheKey()) +
-                        QStringLiteral("%1,%2,").arg(int(group)).arg(quintptr(behind->style())) +
-                        DrawingStyleName(*behind->style());
-    if (key != m_behindKey) {
-        m_behind = QPixmap(size());
-        m_behind.fill(palette.color(group, QPalette::Window));
-        behind->render(&m_behind, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
-        m_behindKey = key;
-    }
-    QPainter p(this);
-    p.drawPixmap(0, 0, m_behind);
 }
 
 } // namespace kv

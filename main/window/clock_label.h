@@ -1,19 +1,15 @@
 #pragma once
 
 #include <QFrame>
-#include <QPixmap>
 #include <QString>
 
 namespace kv {
 
 // The clock of a toolbar: a sunken panel with the time of day in bold,
-// centred, drawn as a label draws its text. A tick draws the label and
-// nothing else: its new text neither lays the toolbar out again (the
-// clock's size changes only when a text would not fit the size it has, or
-// its font or style changes) nor draws the toolbar behind it, which is kept
-// as a picture, taken again only when what it shows changes (the label's
-// place and size, the toolbar's place and size, its palette and the colour
-// group it draws in, its style).
+// centred, drawn as a label draws its text. A tick draws the label (and
+// the toolbar beneath it) and lays nothing out again: the clock's size
+// changes only when a text would not fit the size it has, or its font or
+// style changes.
 class ClockLabel : public QFrame
 {
 public:
@@ -31,7 +27,6 @@ protected:
 
 private:
     QSize sizeFor(const QString &text) const;
-    void drawBehind();
 
     QString m_text;
     // The last size measured, with what it was measured for: a tick
@@ -45,8 +40,6 @@ private:
         QSize size;
     };
     mutable Measured m_measured;
-    QPixmap m_behind;
-    QString m_behindKey;
 };
 
 } // namespace kv

@@ -128,7 +128,8 @@ FrmData *ShowDataForm(MDIForm1 &window, PaintCount &count)
 // cursor's few pixels of the box, not the group box behind it nor the
 // captions beside it: in the chamber's name box, empty and with the focus
 // as the form starts, as in a box with its value; each tick of the clock
-// draws its label only, and lays nothing out again.
+// draws its label and what lies beneath it only, and lays nothing out
+// again.
 TEST_F(IdleRepaint, ABlinkDrawsTheCursorAndATickTheClock)
 {
     PaintCount count;
@@ -164,7 +165,17 @@ TEST_F(IdleRepaint, ABlinkDrawsTheCursorAndATickTheClock)
     count.clear();
     EXPECT_TRUE(QTest::qWaitFor([&] { return count.times.value(window->LblWatch_D) >= 2; }, 20000));
     Settle();
-    EXPECT_EQ(count.painted.size(), 1) << count.others(window->LblWatch_D).toStdString();
+    // The clock and the toolbar beneath its panel, nothing else.
+    // The clock, and what lies beneath its panel (the toolbar, the
+    // window): nothing beyond the clock's place.
+    const QRect clockPlace(window->LblWatch_D->mapTo(window.get(), QPoint()),
+                           window->LblWatch_D->size());
+    EXPECT_TRUE(count.painted.contains(window->LblWatch_D));
+    for (auto it = count.painted.cbegin(); it != count.painted.cend(); ++it) {
+        const QRect drawn =
+            it.value().boundingRect().translated(it.key()->mapTo(window.get(), QPoint()));
+        EXPECT_TRUE(clockPlace.contains(drawn)) << count.others(window->LblWatch_D).toStdString();
+    }
     EXPECT_EQ(layouts.count, 0);
     EXPECT_EQ(window->LblWatch_D->geometry(), place);
 }
