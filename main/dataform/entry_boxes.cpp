@@ -4,7 +4,6 @@
 #include "common/number_text.h"
 #include "common/paths.h"
 #include "common/record_file.h"
-#include "common/widgets/entry_box_paint.h"
 #include "common/widgets/form_helpers.h"
 #include "common/widgets/refused_key.h"
 #include "main/dataform/entry_validation.h"
@@ -690,9 +689,6 @@ void InstallEntryBoxes(FrmData &form)
 {
     auto *boxes = new EntryBoxes(form);
     boxes->install();
-    // A blink of the text cursor draws the cursor, not the group box and
-    // captions behind the box.
-    SkipDrawingBehindEntryBoxes(&form);
 }
 
 } // namespace kv

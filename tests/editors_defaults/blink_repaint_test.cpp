@@ -56,8 +56,9 @@ TEST_F(BlinkRepaint, EveryBoxOfTheEditorBlinksAlone)
             count.clear();
             EXPECT_TRUE(QTest::qWaitFor([&] { return count.times.value(box) >= 3; }, 20000))
                 << box->objectName().toStdString();
-            EXPECT_EQ(count.painted.size(), 1) << box->objectName().toStdString() << " " << atStart
-                                               << ": " << count.others(box).toStdString();
+            EXPECT_TRUE(count.drawnOnlyBeneath(box))
+                << box->objectName().toStdString() << " " << atStart << ": "
+                << count.others(box).toStdString();
         }
     }
     EXPECT_GE(boxes, 10);

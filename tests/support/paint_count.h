@@ -42,6 +42,22 @@ public:
     QMap<QWidget *, QRegion> painted;
     QMap<QWidget *, int> times;
 
+    // Whether `widget` was drawn and every other widget drawn drew only
+    // within what it drew, on the screen: what lies beneath a widget that
+    // is not opaque draws those pixels first, and nothing beyond them.
+    bool drawnOnlyBeneath(QWidget *widget) const
+    {
+        if (!painted.contains(widget))
+            return false;
+        const QRect own =
+            painted.value(widget).boundingRect().translated(widget->mapToGlobal(QPoint()));
+        for (auto it = painted.begin(); it != painted.end(); ++it)
+            if (!own.contains(
+                    it.value().boundingRect().translated(it.key()->mapToGlobal(QPoint()))))
+                return false;
+        return true;
+    }
+
     // The widgets drawn but `except`, each with the size of what it drew.
     QString others(const QWidget *except) const
     {

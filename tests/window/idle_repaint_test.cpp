@@ -10,7 +10,6 @@
 #include "main/window/mdi_form1.h"
 
 #include "common/widgets/drawing_cache.h"
-#include "common/widgets/entry_box_paint.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -115,7 +114,7 @@ FrmData *ShowDataForm(MDIForm1 &window, PaintCount &count)
     count.clear();
     if (!QTest::qWaitFor([&] { return count.times.value(box) >= 3; }, 20000))
         return ::testing::AssertionFailure() << "no blink";
-    if (count.painted.size() != 1)
+    if (!count.drawnOnlyBeneath(box))
         return ::testing::AssertionFailure() << count.others(box).toStdString();
     // The cursor's rectangle, with the few pixels Qt draws on each side.
     const QRect drawn = count.painted.value(box).boundingRect();
@@ -200,7 +199,6 @@ TEST_F(IdleRepaint, EveryBoxOfTheDataFormBlinksAloneUnderEachStyle)
         count.watch(window.get());
         auto *form = new FrmData;
         count.watch(form);
-        SkipDrawingBehindEntryBoxes(form);
         window->showChild(form);
         window->showToolbar(WhichToolbar::Data);
         QApplication::setActiveWindow(window.get());

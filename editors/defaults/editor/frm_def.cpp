@@ -11,7 +11,6 @@
 #include "common/file_lock.h"
 #include "common/program_folder.h"
 #include "common/start_sweep.h"
-#include "common/widgets/entry_box_paint.h"
 #include "common/widgets/form_helpers.h"
 #include "common/widgets/sunken_edge.h"
 #include "platform/msgbox.h"
@@ -53,9 +52,6 @@ FrmDef::FrmDef(DefaultsBuild build, QWidget *parent, std::function<void(bool)> l
     small.setPointSizeF(std::min(small.pointSizeF(), 9.0));
     setFont(small);
     buildControls();
-    // A blink of the text cursor draws the cursor, not the form's edge and
-    // the group boxes behind the box.
-    SkipDrawingBehindEntryBoxes(this);
     wireHandlers();
     Form_Load();
 }
