@@ -79,6 +79,9 @@ Result<QByteArray> PaintedPdf(const QString &pdfPath,
 Result<QByteArray> PaintedPdfInMemory(const QString &pdfPath,
                                       const std::function<IoStatus(QPdfWriter &)> &paint)
 {
+    // As PaintedPdf: refused before any page is made.
+    if (IoStatus refused = KeptNameRefusal(pdfPath); !refused)
+        return Result<QByteArray>::Fail(std::move(refused));
     QByteArray bytes;
     IoStatus painted;
     {
