@@ -49,8 +49,11 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace kv {
 
@@ -340,6 +343,52 @@ void DataFormLoad(MDIForm1 &w, FrmData &form, const QString &commandLineFolder)
         form.TxtArea->clear();
 }
 
+// Runs `work` a while after the window was first drawn on the screen. Run
+// at once, it would come before the drawing (the window manager maps the
+// window some milliseconds after it is shown) and keep the data form from
+// the screen and from its first key for as long as it takes; a tenth of a
+// second after the drawing, a key typed as the form appears is taken first,
+// and the work is done long before a user's first click.
+constexpr int kAfterDrawingMs = 100;
+
+class FirstDrawingWatch : public QObject
+{
+public:
+    FirstDrawingWatch(QWidget &window, std::function<void()> work)
+        : QObject(&window), m_window(window), m_work(std::move(work))
+    {
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The window draws itself as it takes the event that exposes it:
+        // a timer started here runs after that drawing.
+        if (event->type() == QEvent::Expose && m_window.windowHandle()->isExposed())
+            startWork();
+        return false;
+    }
+
+    void startWork()
+    {
+        m_window.windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(kAfterDrawingMs, &m_window, std::move(m_work));
+        deleteLater();
+    }
+
+private:
+    QWidget &m_window;
+    std::function<void()> m_work;
+};
+
+void AfterFirstDrawing(QWidget &window, std::function<void()> work)
+{
+    auto *watch = new FirstDrawingWatch(window, std::move(work));
+    if (window.windowHandle()->isExposed())
+        watch->startWork();
+    else
+        window.windowHandle()->installEventFilter(watch);
+}
+
 } // namespace
 
 QString OldStudyNotCompleteText(const QStringList &missing)
@@ -533,7 +582,7 @@ MDIForm1 *StartKelvara(const QString &commandLineFolder)
     // and idle, so that the click only loads and shows it; then the click
     // sound, whose first play would otherwise wait for the sound library and
     // the audio server.
-    QTimer::singleShot(0, w, [w] {
+    AfterFirstDrawing(*w, [w] {
         if (const auto &prepare = AppHooks().PrepareWhileIdle)
             prepare();
         QTimer::singleShot(0, w, [] {

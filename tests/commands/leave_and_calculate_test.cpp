@@ -326,11 +326,19 @@ TEST_F(Calculate, TheFormMadeAheadIsShownAsItWasLaidOut)
     };
     const auto buttonStates = [this] {
         QStringList states;
-        for (const QToolButton *b : main->findChildren<QToolButton *>())
+        // The main window's own buttons: the form made brings its menu
+        // bar's.
+        for (const QToolButton *b : main->findChildren<QToolButton *>()) {
+            bool onTheForm = false;
+            for (const QWidget *w = b; w && !onTheForm; w = w->parentWidget())
+                onTheForm = qobject_cast<const FrmReslt *>(w) != nullptr;
+            if (onTheForm)
+                continue;
             states << QStringLiteral("%1 %2 %3")
                           .arg(b->objectName())
                           .arg(b->underMouse())
                           .arg(b->isDown());
+        }
         return states;
     };
     const QStringList statesBefore = buttonStates();

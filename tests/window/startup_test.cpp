@@ -25,10 +25,12 @@
 
 #include <QAbstractEventDispatcher>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -958,6 +960,47 @@ TEST_F(Startup, SplashWaitsOnATimerWithoutPolling)
     ASSERT_NE(window, nullptr);
     EXPECT_GE(took, 400) << "the splash stays its time";
     EXPECT_LT(wakeUps, 200) << "the wait polls the event loop";
+}
+
+// The results form made while the program is idle waits for the data form
+// to be on the screen, and for a key typed as it appears: made at once, it
+// kept the form from the screen and its first key waited for it.
+TEST_F(Startup, TheFormMadeWhileIdleWaitsForTheDataFormsDrawingAndFirstKey)
+{
+    QStringList order;
+    AppHooks().PrepareWhileIdle = [&] { order << QStringLiteral("prepare"); };
+    struct Watch : QObject
+    {
+        QStringList &order;
+        explicit Watch(QStringList &o) : order(o) {}
+        bool eventFilter(QObject *receiver, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<FrmData *>(receiver))
+                order << QStringLiteral("drawn");
+            else if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(receiver))
+                order << QStringLiteral("key");
+            return false;
+        }
+    } watch(order);
+    qApp->installEventFilter(&watch);
+    test::ScriptedMsgBox box;
+    window.reset(StartKelvara(QString()));
+    ASSERT_NE(window, nullptr);
+    FrmData *form = DataForm();
+    ASSERT_NE(form, nullptr);
+    QCoreApplication::postEvent(form->Txt11,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
+    for (QDeadlineTimer wait(20000);
+         !order.contains(QStringLiteral("prepare")) && !wait.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    qApp->removeEventFilter(&watch);
+    const qsizetype prepared = order.indexOf(QStringLiteral("prepare"));
+    ASSERT_GE(prepared, 0) << "the form was never made";
+    EXPECT_EQ(order.count(QStringLiteral("prepare")), 1);
+    const qsizetype drawn = order.indexOf(QStringLiteral("drawn"));
+    EXPECT_TRUE(drawn >= 0 && drawn < prepared) << order.join(u' ').toStdString();
+    const qsizetype key = order.indexOf(QStringLiteral("key"));
+    EXPECT_TRUE(key >= 0 && key < prepared) << order.join(u' ').toStdString();
 }
 
 // The setting is written in UTF-8, so that a start-up folder of any letters
