@@ -41,7 +41,9 @@
 //
 // Needs Xvfb, xdotool and xwininfo (bench/setup installs them with openbox
 // and PulseAudio). It prints for each size the medians of the first and the
-// later Calculate and of kv-calc, their ratios, how far each run's ratio
+// later Calculate and of kv-calc, their ratios (by the wall clock, then by
+// the processor time: the main program's threads from the click to its last
+// drawing against kv-calc's whole process), how far each run's ratio
 // spreads, whether the ratios settled (else their last figures), and the
 // difference of the medians (what the main program does that kv-calc does
 // not), refused when it is below zero, which cannot be; first, what it
@@ -525,6 +527,22 @@ long long cpuTicks(qint64 pid)
     return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
 }
 
+// The processor time every live thread of the process has used, in ms, to
+// the nanosecond the scheduler counts (/proc/PID/task/*/schedstat): ticks of
+// 10 ms are too coarse for a click of 20 ms. A thread that ended since is not
+// in it; Calculate starts and ends none.
+double cpuMs(qint64 pid)
+{
+    double ns = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (f.open(QIODevice::ReadOnly))
+            ns += f.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
+
 // Whether a library whose file name holds `part` is mapped into the process.
 bool mapsLibrary(qint64 pid, const char *part)
 {
@@ -583,6 +601,8 @@ struct Timing
 {
     double first = 0;    // ms, the session's first Calculate: click to the results shown
     double later = 0;    // ms, a later one: after Back to Data, Calculate again
+    double firstCpu = 0; // ms, the processor time of each, click to the last drawing
+    double laterCpu = 0;
     int clicksAgain = 0; // clicks given again, the program not having taken one
     // The start, from the launch (ms): the data form ready (its first box
     // selected, the focus in it), its first key taken (the selection gone),
@@ -666,7 +686,7 @@ public:
 
         Timing t;
         firstKey(launched, t);
-        t.first = clickCalculate(t.clicksAgain);
+        t.first = clickCalculate(t.clicksAgain, t.firstCpu);
         // The click's sound is a part of Calculate as shipped: a program
         // that did not load it timed less than a user's does.
         for (const char *library : {"libkv_sound.so", "libQt6Multimedia"})
@@ -678,7 +698,7 @@ public:
         // keys), then Calculate again as a user who changed a value would.
         runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+b")});
         m_pointer.moveTo(m_layout.calculate + m_inside.topLeft());
-        t.later = clickCalculate(t.clicksAgain);
+        t.later = clickCalculate(t.clicksAgain, t.laterCpu);
         kelvara.kill();
         kelvara.waitForFinished();
         return t;
@@ -724,8 +744,9 @@ private:
 
     // Once the program is idle with the data form shown, Calculate clicked
     // (the pointer resting on the button): the time from the click to the
-    // results on the screen.
-    double clickCalculate(int &clicksAgain)
+    // results on the screen, and the processor time the process used
+    // meanwhile (to its last drawing there) in `cpu`.
+    double clickCalculate(int &clicksAgain, double &cpu)
     {
         waitUntilIdle(m_forms, m_pid);
         const QImage before = grab(m_forms);
@@ -746,8 +767,10 @@ private:
         const QRect area = m_forms.translated(-m_inside.topLeft());
         m_watch.watch(m_window.toULong());
         QElapsedTimer clock;
+        double cpuAtClick = cpuMs(m_pid);
         clock.start();
         m_pointer.click();
+        double cpuAtLast = cpuAtClick;
         bool moved = false;
         int again = 0;
         double last = -1, busy = 0, ticked = 0;
@@ -763,6 +786,7 @@ private:
                 if (in.isEmpty() || (in.width() <= 3 && in.height() <= 40))
                     continue;
                 last = now;
+                cpuAtLast = cpuMs(m_pid);
                 if (!moved) {
                     m_pointer.moveTo(aside);
                     moved = true;
@@ -784,6 +808,7 @@ private:
             // rest) is given again, the time running from that one.
             if (last < 0 && now >= 10000 && now - busy >= 1000 && again < 2) {
                 ++again;
+                cpuAtClick = cpuMs(m_pid);
                 clock.restart();
                 busy = ticked = 0;
                 ticks = cpuTicks(m_pid);
@@ -798,6 +823,7 @@ private:
         const QImage shown = grab(m_forms);
         if (changedRows(shown, before) * 2 <= shown.height())
             Fail(QStringLiteral("the screen shows no results after Calculate"));
+        cpu = cpuAtLast - cpuAtClick;
         return last;
     }
 
@@ -984,6 +1010,7 @@ int main(int argc, char **argv)
         Desktop desktop(display, work.filePath(QStringLiteral("home")),
                         ownAudio ? ownRuntime : QString());
         std::vector<double> first, later, otherFirst, otherLater, calc;
+        std::vector<double> firstCpu, laterCpu, calcCpu; // processor time, ms
         // The start: to the data form ready, to its first key taken, the
         // processor time then; this build's and the other's.
         std::vector<double> ready, key, keyCpu, otherReady, otherKey, otherKeyCpu;
@@ -1018,6 +1045,8 @@ int main(int argc, char **argv)
             const Timing t = timeMain(QString());
             first.push_back(t.first);
             later.push_back(t.later);
+            firstCpu.push_back(t.firstCpu);
+            laterCpu.push_back(t.laterCpu);
             ready.push_back(t.ready);
             key.push_back(t.keyTaken);
             keyCpu.push_back(t.keyCpu);
@@ -1025,7 +1054,9 @@ int main(int argc, char **argv)
                 timeOther();
             CopyFolder(study, c);
             waitForDesktopAtRest({g_xserver, g_audio, wm.processId()});
-            calc.push_back(TimeSpawned(QStringLiteral(KV_CALC_PROGRAM), {c}));
+            const ProcessCost kvCalc = TimeSpawnedCost(QStringLiteral(KV_CALC_PROGRAM), {c});
+            calc.push_back(kvCalc.wallMs);
+            calcCpu.push_back(kvCalc.cpuMs);
             QDir(c).removeRecursively();
             firstRatios.push_back(first.back() / calc.back());
             laterRatios.push_back(later.back() / calc.back());
@@ -1042,6 +1073,12 @@ int main(int argc, char **argv)
                     "session's first %.1f ms, ratio %.2f; a later one (after Back to Data) %.1f "
                     "ms, ratio %.2f\n",
                     n, done, loadBefore, Load(), cm, fm, fm / cm, lm, lm / cm);
+        const double fc = Median(firstCpu), lc = Median(laterCpu), cc = Median(calcCpu);
+        std::printf("  the processor time (medians; the main program's every thread from the "
+                    "click to its last drawing, kv-calc's whole process; the X server's drawing "
+                    "in neither): kv-calc %.1f ms; the first Calculate %.1f ms, ratio %.2f; a "
+                    "later one %.1f ms, ratio %.2f\n",
+                    cc, fc, fc / cc, lc, lc / cc);
         std::printf("  %s\n", qPrintable(SpreadText(QStringLiteral("first"), firstRatios)));
         std::printf("  %s\n", qPrintable(SpreadText(QStringLiteral("later"), laterRatios)));
         if (settled)
