@@ -249,6 +249,19 @@ inline ProcessCost TimeProcessRefusedCost(const QString &program)
     return {wall, CpuMs(RUSAGE_CHILDREN) - before};
 }
 
+// The costs of a process's runs, by both clocks, and their medians.
+struct CostRuns
+{
+    std::vector<double> wallMs, cpuMs;
+
+    void add(const ProcessCost &cost)
+    {
+        wallMs.push_back(cost.wallMs);
+        cpuMs.push_back(cost.cpuMs);
+    }
+    ProcessCost median() const { return {Median(wallMs), Median(cpuMs)}; }
+};
+
 // "[RUNS] [CHAMBERS ...]": the runs (`runs` unless given) and the study
 // sizes (1,000, 5,000 and 20,000 unless given).
 inline std::vector<int> RunsAndSizes(const QStringList &args, int &runs)

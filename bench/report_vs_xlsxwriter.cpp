@@ -230,29 +230,20 @@ int main(int argc, char **argv)
             writeCells(buildReport(study, reportKind), cells);
             const QString ours = work.filePath(kind + QStringLiteral("-kv.xlsx"));
             const QString theirs = work.filePath(kind + QStringLiteral("-lxw.xlsx"));
-            std::vector<double> kv, lxw, kvStart, lxwStart;
-            std::vector<double> kvCpu, lxwCpu, kvStartCpu, lxwStartCpu;
+            CostRuns kv, lxw, kvStart, lxwStart;
             const double loadBefore = Load();
             for (int r = 0; r < runs; ++r) {
                 QFile::remove(ours);
                 QFile::remove(theirs);
-                const ProcessCost ourRun = TimeProcessCost(report, {study, kind, ours});
-                const ProcessCost theirRun = TimeProcessCost(writer, {cells, theirs});
-                const ProcessCost ourStart = TimeProcessRefusedCost(report);
-                const ProcessCost theirStart = TimeProcessRefusedCost(writer);
-                kv.push_back(ourRun.wallMs);
-                kvCpu.push_back(ourRun.cpuMs);
-                lxw.push_back(theirRun.wallMs);
-                lxwCpu.push_back(theirRun.cpuMs);
-                kvStart.push_back(ourStart.wallMs);
-                kvStartCpu.push_back(ourStart.cpuMs);
-                lxwStart.push_back(theirStart.wallMs);
-                lxwStartCpu.push_back(theirStart.cpuMs);
+                kv.add(TimeProcessCost(report, {study, kind, ours}));
+                lxw.add(TimeProcessCost(writer, {cells, theirs}));
+                kvStart.add(TimeProcessRefusedCost(report));
+                lxwStart.add(TimeProcessRefusedCost(writer));
             }
-            const double k = Median(kv), l = Median(lxw), ks = Median(kvStart),
-                         ls = Median(lxwStart);
-            const double kc = Median(kvCpu), lc = Median(lxwCpu), ksc = Median(kvStartCpu),
-                         lsc = Median(lxwStartCpu);
+            const ProcessCost km = kv.median(), lm = lxw.median(), ksm = kvStart.median(),
+                              lsm = lxwStart.median();
+            const double k = km.wallMs, l = lm.wallMs, ks = ksm.wallMs, ls = lsm.wallMs;
+            const double kc = km.cpuMs, lc = lm.cpuMs, ksc = ksm.cpuMs, lsc = lsm.cpuMs;
             std::printf("%d chambers, %s, %d runs (load %.1f to %.1f; medians): kv-report %.1f ms "
                         "(processor %.1f), its start %.1f ms (processor %.1f); "
                         "libxlsxwriter %.1f ms (processor %.1f), its start %.1f ms (processor "

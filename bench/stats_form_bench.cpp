@@ -190,8 +190,7 @@ int main(int argc, char **argv)
         MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
         // The loads the statistics show are those of a calculation.
         TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {study});
-        std::vector<double> form, report, units, sumsOpen, sumsAll, sumsReport;
-        std::vector<double> formCpu, reportCpu, unitsCpu, sumsOpenCpu, sumsAllCpu, sumsReportCpu;
+        CostRuns form, report, units, sumsOpen, sumsAll, sumsReport;
         const double loadBefore = Load();
         for (int r = 0; r < runs; ++r) {
             const QString g = work.filePath(QStringLiteral("form%1").arg(r));
@@ -199,55 +198,48 @@ int main(int argc, char **argv)
             CopyFolder(study, g);
             CopyFolder(study, c);
             QByteArray drawn, out;
-            form.push_back(TimeProcessToLine(QCoreApplication::applicationFilePath(),
-                                             {QStringLiteral("--form"), g}, drawn, &out));
-            formCpu.push_back(drawnCpu(drawn, "the statistics form"));
+            const double formWall = TimeProcessToLine(QCoreApplication::applicationFilePath(),
+                                                      {QStringLiteral("--form"), g}, drawn, &out);
+            form.add({formWall, drawnCpu(drawn, "the statistics form")});
             const QList<QByteArray> figures = out.simplified().split(' ');
             if (figures.size() != 10)
                 Fail(QStringLiteral("the form gave no figures: %1").arg(QString::fromUtf8(out)));
-            for (int i = 0; i < figures.size(); i += 2) {
-                units.push_back(figures[i].toDouble());
-                unitsCpu.push_back(figures[i + 1].toDouble());
-            }
-            sumsOpen.push_back(TimeProcessToLine(QCoreApplication::applicationFilePath(),
-                                                 {QStringLiteral("--sums"), g}, drawn, &out));
-            sumsOpenCpu.push_back(drawnCpu(drawn, "the group sums"));
+            for (int i = 0; i < figures.size(); i += 2)
+                units.add({figures[i].toDouble(), figures[i + 1].toDouble()});
+            const double sumsWall = TimeProcessToLine(QCoreApplication::applicationFilePath(),
+                                                      {QStringLiteral("--sums"), g}, drawn, &out);
+            sumsOpen.add({sumsWall, drawnCpu(drawn, "the group sums")});
             const QList<QByteArray> all = out.simplified().split(' ');
             if (all.size() != 2)
                 Fail(QStringLiteral("the group sums gave no figures: %1")
                          .arg(QString::fromUtf8(out)));
-            sumsAll.push_back(all[0].toDouble());
-            sumsAllCpu.push_back(all[1].toDouble());
-            const ProcessCost sums = TimeProcessCost(
+            sumsAll.add({all[0].toDouble(), all[1].toDouble()});
+            sumsReport.add(TimeProcessCost(
                 QStringLiteral(KV_REPORT_PROGRAM),
-                {c, QStringLiteral("sums"), work.filePath(QStringLiteral("sums%1.xlsx").arg(r))});
-            sumsReport.push_back(sums.wallMs);
-            sumsReportCpu.push_back(sums.cpuMs);
-            const ProcessCost stats = TimeProcessCost(
-                QStringLiteral(KV_REPORT_PROGRAM),
-                {c, QStringLiteral("stats"), work.filePath(QStringLiteral("stats%1.xlsx").arg(r))});
-            report.push_back(stats.wallMs);
-            reportCpu.push_back(stats.cpuMs);
+                {c, QStringLiteral("sums"), work.filePath(QStringLiteral("sums%1.xlsx").arg(r))}));
+            report.add(TimeProcessCost(QStringLiteral(KV_REPORT_PROGRAM),
+                                       {c, QStringLiteral("stats"),
+                                        work.filePath(QStringLiteral("stats%1.xlsx").arg(r))}));
             QDir(g).removeRecursively();
             QDir(c).removeRecursively();
         }
-        const double fm = Median(form), rm = Median(report);
-        const double fc = Median(formCpu), rc = Median(reportCpu);
+        const ProcessCost f = form.median(), k = report.median(), u = units.median();
         std::printf("%d chambers, %d runs (load %.1f to %.1f), whole processes from launch: the "
                     "statistics form "
                     "drawn in %.1f ms (processor %.1f), kv-report stats done in %.1f ms (processor "
                     "%.1f), medians, ratio %.2f (processor %.2f); a "
                     "unit change %.1f ms (median, click to drawn; processor %.1f), %.1f ms at most "
                     "(processor %.1f)\n",
-                    n, runs, loadBefore, Load(), fm, fc, rm, rc, fm / rm, fc / rc, Median(units),
-                    Median(unitsCpu), *std::max_element(units.begin(), units.end()),
-                    *std::max_element(unitsCpu.begin(), unitsCpu.end()));
-        const double so = Median(sumsOpen), sr = Median(sumsReport);
-        const double soc = Median(sumsOpenCpu), src = Median(sumsReportCpu);
+                    n, runs, loadBefore, Load(), f.wallMs, f.cpuMs, k.wallMs, k.cpuMs,
+                    f.wallMs / k.wallMs, f.cpuMs / k.cpuMs, u.wallMs, u.cpuMs,
+                    *std::max_element(units.wallMs.begin(), units.wallMs.end()),
+                    *std::max_element(units.cpuMs.begin(), units.cpuMs.end()));
+        const ProcessCost so = sumsOpen.median(), sa = sumsAll.median(), sr = sumsReport.median();
         std::printf("  the group sums drawn in %.1f ms from launch (processor %.1f), Select ALL "
                     "%.1f ms (processor %.1f), kv-report sums %.1f ms (processor %.1f), medians, "
                     "ratio of the opening %.2f (processor %.2f)\n",
-                    so, soc, Median(sumsAll), Median(sumsAllCpu), sr, src, so / sr, soc / src);
+                    so.wallMs, so.cpuMs, sa.wallMs, sa.cpuMs, sr.wallMs, sr.cpuMs,
+                    so.wallMs / sr.wallMs, so.cpuMs / sr.cpuMs);
         std::fflush(stdout);
     }
     return 0;
