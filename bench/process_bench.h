@@ -213,6 +213,55 @@ inline double TimeProcessToLine(const QString &program, const QStringList &args,
     return t;
 }
 
+// Processor time in ms (user and system) from a getrusage.
+inline double CpuMs(int who)
+{
+    struct rusage usage = {};
+    if (::getrusage(who, &usage) != 0)
+        Fail(QStringLiteral("getrusage failed"));
+    return 1000.0 * static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// The processor time this process has spent so far, every thread of it.
+inline double OwnCpuMs()
+{
+    return CpuMs(RUSAGE_SELF);
+}
+
+// As TimeProcess, with the processor time the process spent (and every
+// child it waited for): what this process's ended and waited-for children
+// spent grew by while it ran, so no other child may end meanwhile.
+inline ProcessCost TimeProcessCost(const QString &program, const QStringList &args,
+                                   QByteArray *out = nullptr)
+{
+    const double before = CpuMs(RUSAGE_CHILDREN);
+    const double wall = TimeProcess(program, args, out);
+    return {wall, CpuMs(RUSAGE_CHILDREN) - before};
+}
+
+// As TimeProcessRefused (a program's start alone), with its processor time
+// as TimeProcessCost has it.
+inline ProcessCost TimeProcessRefusedCost(const QString &program)
+{
+    const double before = CpuMs(RUSAGE_CHILDREN);
+    const double wall = TimeProcessRefused(program);
+    return {wall, CpuMs(RUSAGE_CHILDREN) - before};
+}
+
+// The costs of a process's runs, by both clocks, and their medians.
+struct CostRuns
+{
+    std::vector<double> wallMs, cpuMs;
+
+    void add(const ProcessCost &cost)
+    {
+        wallMs.push_back(cost.wallMs);
+        cpuMs.push_back(cost.cpuMs);
+    }
+    ProcessCost median() const { return {Median(wallMs), Median(cpuMs)}; }
+};
+
 // "[RUNS] [CHAMBERS ...]": the runs (`runs` unless given) and the study
 // sizes (1,000, 5,000 and 20,000 unless given).
 inline std::vector<int> RunsAndSizes(const QStringList &args, int &runs)

@@ -8,12 +8,15 @@
 // are listed in a text file; the writer reads that list and writes them, as
 // kv-report reads the study's files and writes its report. Both are timed as whole processes, and
 // beyond their own start: a program's start is its whole process over a command line it refuses at
-// once (no argument: its usage).
+// once (no argument: its usage). Each process is timed by the wall clock from its launch to its end
+// and by the processor time it spent (user and system, every thread, from the rusage of it once
+// waited for): what a user pays, whether or not a second core is free.
 //
 //   report_vs_xlsxwriter [RUNS] [CHAMBERS ...]      (5 runs; 100 1000 5000 20000)
 //
-// It prints for each size and kind the medians, the ratio of the whole
-// processes and the ratio beyond the starts; a kind kv-report refuses for a
+// It prints for each size and kind, on one line, the medians, the ratio of
+// the whole processes and the ratio beyond the starts, each by the wall
+// clock with the processor time's beside it; a kind kv-report refuses for a
 // size is told so, with kv-report's reason.
 
 #include "common/number_text.h"
@@ -227,25 +230,29 @@ int main(int argc, char **argv)
             writeCells(buildReport(study, reportKind), cells);
             const QString ours = work.filePath(kind + QStringLiteral("-kv.xlsx"));
             const QString theirs = work.filePath(kind + QStringLiteral("-lxw.xlsx"));
-            std::vector<double> kv, lxw, kvStart, lxwStart;
+            CostRuns kv, lxw, kvStart, lxwStart;
             const double loadBefore = Load();
             for (int r = 0; r < runs; ++r) {
                 QFile::remove(ours);
                 QFile::remove(theirs);
-                kv.push_back(TimeProcess(report, {study, kind, ours}));
-                lxw.push_back(TimeProcess(writer, {cells, theirs}));
-                kvStart.push_back(TimeProcessRefused(report));
-                lxwStart.push_back(TimeProcessRefused(writer));
+                kv.add(TimeProcessCost(report, {study, kind, ours}));
+                lxw.add(TimeProcessCost(writer, {cells, theirs}));
+                kvStart.add(TimeProcessRefusedCost(report));
+                lxwStart.add(TimeProcessRefusedCost(writer));
             }
-            const double k = Median(kv), l = Median(lxw), ks = Median(kvStart),
-                         ls = Median(lxwStart);
-            std::printf("%d chambers, %s, %d runs (load %.1f to %.1f; medians): kv-report %.1f ms, "
-                        "its start %.1f ms; "
-                        "libxlsxwriter %.1f ms, its start %.1f ms; whole processes ratio %.2f, "
-                        "beyond the starts %.1f against %.1f ms, ratio %.2f; workbooks %.0f and "
-                        "%.0f KiB\n",
-                        n, qPrintable(kind), runs, loadBefore, Load(), k, ks, l, ls, k / l, k - ks,
-                        l - ls, (k - ks) / (l - ls), kib(ours), kib(theirs));
+            const ProcessCost km = kv.median(), lm = lxw.median(), ksm = kvStart.median(),
+                              lsm = lxwStart.median();
+            const double k = km.wallMs, l = lm.wallMs, ks = ksm.wallMs, ls = lsm.wallMs;
+            const double kc = km.cpuMs, lc = lm.cpuMs, ksc = ksm.cpuMs, lsc = lsm.cpuMs;
+            std::printf("%d chambers, %s, %d runs (load %.1f to %.1f; medians): kv-report %.1f ms "
+                        "(processor %.1f), its start %.1f ms (processor %.1f); "
+                        "libxlsxwriter %.1f ms (processor %.1f), its start %.1f ms (processor "
+                        "%.1f); whole processes ratio %.2f (processor %.2f), "
+                        "beyond the starts %.1f against %.1f ms (processor %.1f against %.1f), "
+                        "ratio %.2f (processor %.2f); workbooks %.0f and %.0f KiB\n",
+                        n, qPrintable(kind), runs, loadBefore, Load(), k, kc, ks, ksc, l, lc, ls,
+                        lsc, k / l, kc / lc, k - ks, l - ls, kc - ksc, lc - lsc,
+                        (k - ks) / (l - ls), (kc - ksc) / (lc - lsc), kib(ours), kib(theirs));
             std::fflush(stdout);
         }
     }

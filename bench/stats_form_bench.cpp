@@ -9,13 +9,19 @@
 // table drawn again (in process: kv-report has no such step). In the same
 // way a fresh process opens the group sums form (launch to its list drawn)
 // and clicks Select ALL (to the sums shown), against `kv-report sums`.
+// Each is timed by the wall clock and by the processor time (user and
+// system, every thread): the form's process says, on the line that tells
+// its table drawn, what its own rusage holds at that moment; kv-report's is
+// its rusage once waited for; a click's is the form's process's rusage
+// before and after it.
 //
 //   stats_form_bench [RUNS] [CHAMBERS ...]      (5 runs; 1000 5000 20000)
 //
 // It prints first what it leaves out of the forms as a user meets them in
 // the running program, and what it adds. Then for each study size the medians of the form's process
 // to its table drawn and of kv-report, their ratio, and the median and the slowest of the unit
-// changes; then the group sums' opening and Select ALL against kv-report.
+// changes; then the group sums' opening and Select ALL against kv-report: each by the wall clock
+// with the processor time's beside it.
 
 #include "common/program_folder.h"
 #include "main/state/program_state.h"
@@ -80,15 +86,30 @@ void prepareChild(const QString &folder)
     });
 }
 
-// Tells the parent, which holds the clock, that the form is drawn.
+// Tells the parent, which holds the clock, that the form is drawn, with the
+// processor time the process has spent until then (every thread, in ms).
 void sayDrawn()
 {
-    std::printf("drawn\n");
+    std::printf("drawn %.3f\n", OwnCpuMs());
     std::fflush(stdout);
 }
 
+// The parent's reading of the child's first line: the processor time it
+// says it spent to the form drawn.
+double drawnCpu(const QByteArray &line, const char *form)
+{
+    const QList<QByteArray> words = line.split(' ');
+    bool ok = false;
+    const double cpu = words.size() == 2 ? words[1].toDouble(&ok) : 0;
+    if (words.value(0) != "drawn" || !ok)
+        Fail(QStringLiteral("%1 said no drawing: %2")
+                 .arg(QLatin1String(form), QString::fromUtf8(line)));
+    return cpu;
+}
+
 // The child: the statistics form opened on the program folder `folder`;
-// says when its table is drawn, then prints the five unit changes in ms.
+// says when its table is drawn, then prints the five unit changes in ms,
+// each as the wall clock and the processor time of the process.
 int runStatsForm(const QString &folder)
 {
     prepareChild(folder);
@@ -104,11 +125,13 @@ int runStatsForm(const QString &folder)
     QElapsedTimer clock;
     for (QPushButton *b : {form.CmdKW, form.CmdKCALH, form.CmdRT, form.CmdBTUH, form.CmdWATTS}) {
         painted.seen = false;
+        const double cpu = OwnCpuMs();
         clock.start();
         b->click();
         form.fpSpread1->viewport()->update();
         waitForPaint(painted);
-        std::printf(" %.3f", Ms(clock));
+        const double wall = Ms(clock);
+        std::printf(" %.3f %.3f", wall, OwnCpuMs() - cpu);
     }
     std::printf("\n");
     form.done(0);
@@ -116,7 +139,7 @@ int runStatsForm(const QString &folder)
 }
 
 // The child: the group sums form opened on `folder`; says when its list is
-// drawn, then prints Select ALL in ms.
+// drawn, then prints Select ALL in ms, by the wall clock and the processor.
 int runSumsForm(const QString &folder)
 {
     prepareChild(folder);
@@ -127,11 +150,13 @@ int runSumsForm(const QString &folder)
     sums.show();
     waitForPaint(listed);
     sayDrawn();
+    const double cpu = OwnCpuMs();
     QElapsedTimer clock;
     clock.start();
     sums.CmdALL->click();
     QApplication::processEvents();
-    std::printf("%.3f\n", Ms(clock));
+    const double wall = Ms(clock);
+    std::printf("%.3f %.3f\n", wall, OwnCpuMs() - cpu);
     if (sums.Txt91->text().isEmpty())
         Fail(QStringLiteral("the group sums show no sum"));
     sums.done(0);
@@ -165,7 +190,7 @@ int main(int argc, char **argv)
         MakeStudy(QStringLiteral(KV_BIN_DIR), study, n);
         // The loads the statistics show are those of a calculation.
         TimeProcess(QStringLiteral(KV_CALC_PROGRAM), {study});
-        std::vector<double> form, report, units, sumsOpen, sumsAll, sumsReport;
+        CostRuns form, report, units, sumsOpen, sumsAll, sumsReport;
         const double loadBefore = Load();
         for (int r = 0; r < runs; ++r) {
             const QString g = work.filePath(QStringLiteral("form%1").arg(r));
@@ -173,39 +198,48 @@ int main(int argc, char **argv)
             CopyFolder(study, g);
             CopyFolder(study, c);
             QByteArray drawn, out;
-            form.push_back(TimeProcessToLine(QCoreApplication::applicationFilePath(),
-                                             {QStringLiteral("--form"), g}, drawn, &out));
+            const double formWall = TimeProcessToLine(QCoreApplication::applicationFilePath(),
+                                                      {QStringLiteral("--form"), g}, drawn, &out);
+            form.add({formWall, drawnCpu(drawn, "the statistics form")});
             const QList<QByteArray> figures = out.simplified().split(' ');
-            if (drawn != "drawn" || figures.size() != 5)
+            if (figures.size() != 10)
                 Fail(QStringLiteral("the form gave no figures: %1").arg(QString::fromUtf8(out)));
-            for (const QByteArray &u : figures)
-                units.push_back(u.toDouble());
-            sumsOpen.push_back(TimeProcessToLine(QCoreApplication::applicationFilePath(),
-                                                 {QStringLiteral("--sums"), g}, drawn, &out));
-            if (drawn != "drawn")
+            for (int i = 0; i < figures.size(); i += 2)
+                units.add({figures[i].toDouble(), figures[i + 1].toDouble()});
+            const double sumsWall = TimeProcessToLine(QCoreApplication::applicationFilePath(),
+                                                      {QStringLiteral("--sums"), g}, drawn, &out);
+            sumsOpen.add({sumsWall, drawnCpu(drawn, "the group sums")});
+            const QList<QByteArray> all = out.simplified().split(' ');
+            if (all.size() != 2)
                 Fail(QStringLiteral("the group sums gave no figures: %1")
                          .arg(QString::fromUtf8(out)));
-            sumsAll.push_back(out.trimmed().toDouble());
-            sumsReport.push_back(TimeProcess(
+            sumsAll.add({all[0].toDouble(), all[1].toDouble()});
+            sumsReport.add(TimeProcessCost(
                 QStringLiteral(KV_REPORT_PROGRAM),
                 {c, QStringLiteral("sums"), work.filePath(QStringLiteral("sums%1.xlsx").arg(r))}));
-            report.push_back(TimeProcess(QStringLiteral(KV_REPORT_PROGRAM),
-                                         {c, QStringLiteral("stats"),
-                                          work.filePath(QStringLiteral("stats%1.xlsx").arg(r))}));
+            report.add(TimeProcessCost(QStringLiteral(KV_REPORT_PROGRAM),
+                                       {c, QStringLiteral("stats"),
+                                        work.filePath(QStringLiteral("stats%1.xlsx").arg(r))}));
             QDir(g).removeRecursively();
             QDir(c).removeRecursively();
         }
-        const double fm = Median(form), rm = Median(report);
+        const ProcessCost f = form.median(), k = report.median(), u = units.median();
         std::printf("%d chambers, %d runs (load %.1f to %.1f), whole processes from launch: the "
                     "statistics form "
-                    "drawn in %.1f ms, kv-report stats done in %.1f ms (medians), ratio %.2f; a "
-                    "unit change %.1f ms (median, click to drawn), %.1f ms at most\n",
-                    n, runs, loadBefore, Load(), fm, rm, fm / rm, Median(units),
-                    *std::max_element(units.begin(), units.end()));
-        const double so = Median(sumsOpen), sr = Median(sumsReport);
-        std::printf("  the group sums drawn in %.1f ms from launch, Select ALL %.1f ms, "
-                    "kv-report sums %.1f ms (medians), ratio of the opening %.2f\n",
-                    so, Median(sumsAll), sr, so / sr);
+                    "drawn in %.1f ms (processor %.1f), kv-report stats done in %.1f ms (processor "
+                    "%.1f), medians, ratio %.2f (processor %.2f); a "
+                    "unit change %.1f ms (median, click to drawn; processor %.1f), %.1f ms at most "
+                    "(processor %.1f)\n",
+                    n, runs, loadBefore, Load(), f.wallMs, f.cpuMs, k.wallMs, k.cpuMs,
+                    f.wallMs / k.wallMs, f.cpuMs / k.cpuMs, u.wallMs, u.cpuMs,
+                    *std::max_element(units.wallMs.begin(), units.wallMs.end()),
+                    *std::max_element(units.cpuMs.begin(), units.cpuMs.end()));
+        const ProcessCost so = sumsOpen.median(), sa = sumsAll.median(), sr = sumsReport.median();
+        std::printf("  the group sums drawn in %.1f ms from launch (processor %.1f), Select ALL "
+                    "%.1f ms (processor %.1f), kv-report sums %.1f ms (processor %.1f), medians, "
+                    "ratio of the opening %.2f (processor %.2f)\n",
+                    so.wallMs, so.cpuMs, sa.wallMs, sa.cpuMs, sr.wallMs, sr.cpuMs,
+                    so.wallMs / sr.wallMs, so.cpuMs / sr.cpuMs);
         std::fflush(stdout);
     }
     return 0;
