@@ -63,6 +63,15 @@ template <class R, class T> struct InputOf
 template <class R, class T, size_t N>
 std::optional<Input> FirstNonFinite(const R &record, const InputOf<R, T> (&inputs)[N])
 {
+    // A value less itself is 0 when it is finite and NaN when it is not, so
+    // the sum of these differences tells at once that every value is a
+    // number; only a record with one that is not is searched for it.
+    T none = 0;
+#pragma GCC unroll 32
+    for (const InputOf<R, T> &in : inputs)
+        none += record.*in.field - record.*in.field;
+    if (none == 0)
+        return std::nullopt;
     for (const InputOf<R, T> &in : inputs)
         if (!std::isfinite(record.*in.field))
             return Input{in.name, in.words, double(record.*in.field)};
