@@ -276,14 +276,16 @@ std::optional<Stop> CatalogueStop(Sources &src)
 // chamber's product name (`record` is the chamber's stored record, `stored`
 // its product name, storedProductName), else the
 // product is looked up by name, in this catalogue and then in the older Greek
-// one. A chamber without a product name keeps its number.
+// one. A chamber without a product name keeps its number. `asStored` tells
+// whether the stored name is, byte for byte, that of the product found.
 std::variant<qsizetype, Stop> ChamberProduct(int i, const char *record, QByteArrayView stored,
-                                             int no, Sources &src)
+                                             int no, Sources &src, bool *asStored)
 {
     const QList<ProductRecord> &products = *src.products();
     const bool atNumber = no >= 1 && no <= products.size();
     // The usual case costs a comparison of the stored bytes.
-    if (atNumber && (stored.isEmpty() || stored == src.storedProductName(no - 1)))
+    *asStored = atNumber && !stored.isEmpty() && stored == src.storedProductName(no - 1);
+    if (atNumber && (stored.isEmpty() || *asStored))
         return qsizetype(no - 1);
     if (stored.isEmpty())
         return Stop{i, Cause::Product,
@@ -501,15 +503,17 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         return;
     // The chamber's product name as stored, for its product and its kind.
     const QByteArrayView productName = storedProductName(record);
+    bool nameAsStored = false; // the name is that of product `at` in the catalogue
+    qsizetype at = 0;
     if (std::optional<Stop> st = CatalogueStop(m_src)) {
         noteStop(Step::Product, std::move(*st));
     } else {
         std::variant<qsizetype, Stop> product =
-            ChamberProduct(i, record, productName, rec.ProdRecNo, m_src);
+            ChamberProduct(i, record, productName, rec.ProdRecNo, m_src, &nameAsStored);
         if (Stop *pst = std::get_if<Stop>(&product)) {
             noteStop(Step::Product, std::move(*pst));
         } else {
-            const qsizetype at = std::get<qsizetype>(product);
+            at = std::get<qsizetype>(product);
             if (std::optional<Stop> st =
                     ProductStep(i, rec, packOf, (*m_src.products())[at], m_src.specialKind(at)))
                 noteStop(Step::Product, std::move(*st));
@@ -539,7 +543,7 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     writeComputed(record, rec);
     if (m_after) {
         applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain),
-                       nineHourKind(productName));
+                       nameAsStored ? m_src.nineHourKind(at) : nineHourKind(productName));
         // The gains were found printable above, and the pass changes none of
         // them: only the hourly load it gives is new.
         if (!IsPrintableLoad(rec.HourlyLoad)) {

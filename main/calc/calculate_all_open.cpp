@@ -77,6 +77,7 @@ const Result<QList<ProductRecord>> &Sources::products()
             all.reserve(n);
             m_productNames.reserve(size_t(n));
             m_specialKinds.reserve(size_t(n));
+            m_nineHourKinds.reserve(size_t(n));
             for (int k = 0; k < n; ++k) {
                 all.append(DecodeProductRecord(
                     bytes->mid(k * kProductRecordLength, kProductRecordLength)));
@@ -87,6 +88,7 @@ const Result<QList<ProductRecord>> &Sources::products()
                                    .sliced(std::min(at, m_productBytes.size()),
                                            std::clamp<qsizetype>(m_productBytes.size() - at, 0,
                                                                  kProductNameWidth))));
+                m_nineHourKinds.push_back(calculation::nineHourKind(m_productNames.back()));
             }
             m_products = Result<QList<ProductRecord>>::Of(std::move(all));
         }

@@ -96,6 +96,9 @@ public:
     QByteArrayView storedProductName(qsizetype k) const { return m_productNames[size_t(k)]; }
     // Product k (from 0) is a special kind (IsSpecialKind); products() first.
     bool specialKind(qsizetype k) const { return m_specialKinds[size_t(k)]; }
+    // Product k's stored name is one of the 9-hour kinds (nineHourKind);
+    // products() first.
+    bool nineHourKind(qsizetype k) const { return m_nineHourKinds[size_t(k)]; }
     // Position (from 1) of the first product of a name; 0 when none. The
     // index is made when a chamber first needs it.
     int productNamed(const QString &name);
@@ -119,6 +122,7 @@ private:
     QByteArray m_productBytes;
     std::vector<QByteArrayView> m_productNames; // into m_productBytes
     std::vector<bool> m_specialKinds;           // of each product, as decoded
+    std::vector<bool> m_nineHourKinds;          // of each product's stored name
     std::optional<QHash<QString, int>> m_productIndex;
     std::optional<QList<ProductRecord>> m_greek;
     std::optional<QHash<QString, int>> m_greekIndex;
