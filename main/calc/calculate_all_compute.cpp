@@ -410,10 +410,13 @@ std::optional<Stop> unprintableStop(int i, const ChamberRecord &rec,
                                     const std::optional<AirTempsRecord> &air,
                                     const PackagingRecord *pack, bool hourly)
 {
+    const double packagingGain = pack ? pack->PackagingHeatGain : 0.0;
+    if (LoadsFarWithinEveryUnit(rec, pack, packagingGain, hourly))
+        return std::nullopt;
     const std::optional<PackagingRecord> record =
         pack ? std::optional<PackagingRecord>(*pack) : std::nullopt;
     const std::optional<UnprintableLoad> bad =
-        FirstUnprintableLoad(rec, air, record, pack ? pack->PackagingHeatGain : 0.0, hourly);
+        FirstUnprintableLoad(rec, air, record, packagingGain, hourly);
     if (!bad)
         return std::nullopt;
     return Stop{i, Cause::BadValue, chamberBanner(i, UnprintableLoadText(*bad)), bad->field};
