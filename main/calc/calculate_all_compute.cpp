@@ -273,17 +273,22 @@ std::optional<Stop> CatalogueStop(Sources &src)
 
 // The place (from 0) in the catalogue of chamber i's product. The stored number is only
 // where the product was when it was chosen: the record there must hold the
-// chamber's product name (`record` is the chamber's stored record, `stored`
-// its product name, storedProductName), else the
+// chamber's product name (`record` is the chamber's stored record, its
+// product name storedProductName), else the
 // product is looked up by name, in this catalogue and then in the older Greek
 // one. A chamber without a product name keeps its number. `asStored` tells
 // whether the stored name is, byte for byte, that of the product found.
-std::variant<qsizetype, Stop> ChamberProduct(int i, const char *record, QByteArrayView stored,
-                                             int no, Sources &src, bool *asStored)
+std::variant<qsizetype, Stop> ChamberProduct(int i, const char *record, int no, Sources &src,
+                                             bool *asStored)
 {
     const QList<ProductRecord> &products = *src.products();
     const bool atNumber = no >= 1 && no <= products.size();
-    // The usual case costs a comparison of the stored bytes.
+    // The usual case costs a comparison of the field's bytes.
+    if (atNumber && src.nameFieldHolds(no - 1, record + chamber_offset::ProdName)) {
+        *asStored = true;
+        return qsizetype(no - 1);
+    }
+    const QByteArrayView stored = storedProductName(record);
     *asStored = atNumber && !stored.isEmpty() && stored == src.storedProductName(no - 1);
     if (atNumber && (stored.isEmpty() || *asStored))
         return qsizetype(no - 1);
@@ -504,15 +509,13 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         noteStop(Step::Air, std::move(*st));
     if (m_stopStep <= Step::Product)
         return;
-    // The chamber's product name as stored, for its product and its kind.
-    const QByteArrayView productName = storedProductName(record);
     bool nameAsStored = false; // the name is that of product `at` in the catalogue
     qsizetype at = 0;
     if (std::optional<Stop> st = CatalogueStop(m_src)) {
         noteStop(Step::Product, std::move(*st));
     } else {
         std::variant<qsizetype, Stop> product =
-            ChamberProduct(i, record, productName, rec.ProdRecNo, m_src, &nameAsStored);
+            ChamberProduct(i, record, rec.ProdRecNo, m_src, &nameAsStored);
         if (Stop *pst = std::get_if<Stop>(&product)) {
             noteStop(Step::Product, std::move(*pst));
         } else {
@@ -546,7 +549,8 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     writeComputed(record, rec);
     if (m_after) {
         applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain),
-                       nameAsStored ? m_src.nineHourKind(at) : nineHourKind(productName));
+                       nameAsStored ? m_src.nineHourKind(at)
+                                    : nineHourKind(storedProductName(record)));
         // The gains were found printable above, and the pass changes none of
         // them: only the hourly load it gives is new.
         if (!IsPrintableLoad(rec.HourlyLoad)) {
