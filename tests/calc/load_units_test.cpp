@@ -11,6 +11,16 @@
 namespace kv {
 namespace {
 
+// Gains that every unit prints, and the hourly load made of them.
+void SetPrintableGains(ChamberRecord &rec)
+{
+    rec.WallHeatGain = 1000;
+    rec.AirHeatGain = 2000;
+    rec.PLEHeatGain = 500;
+    rec.ProHeatGain = 3000;
+    rec.HourlyLoad = 400;
+}
+
 TEST(LoadUnits, TheThreeFactorSets)
 {
     struct Case
@@ -214,11 +224,7 @@ TEST(PrintableLoad, TheQuickLookTakesEveryLoadChecked)
         rec.SpaceTemp = 2;
         rec.ProdInsertTemp = 12;
         rec.CoolingTime = 24;
-        rec.WallHeatGain = 1000;
-        rec.AirHeatGain = 2000;
-        rec.PLEHeatGain = 500;
-        rec.ProHeatGain = 3000;
-        rec.HourlyLoad = 400;
+        SetPrintableGains(rec);
         return rec;
     };
     const PackagingRecord plain{1, QStringLiteral("Wood"), 0.6, 100, 0};
@@ -277,11 +283,7 @@ TEST(PrintableLoad, TheFirstLoadNoUnitCanPrintNamesItsInput)
     rec.SpaceHeight = 4;
     rec.Kappa = 0.3f;
     rec.DailyKG = 5000;
-    rec.WallHeatGain = 1000;
-    rec.AirHeatGain = 2000;
-    rec.PLEHeatGain = 500;
-    rec.ProHeatGain = 3000;
-    rec.HourlyLoad = 400;
+    SetPrintableGains(rec);
     AirTempsRecord air;
     air.MeanTemp = 30;
     PackagingRecord pack{1, QStringLiteral("Wood"), 0.6, 100, 0};
