@@ -25,6 +25,29 @@ void PutPadded(char *to, int width, const QByteArray &coded)
     std::memset(to + n, ' ', static_cast<size_t>(width) - n);
 }
 
+// Every byte of the `n` is printable ASCII, a space up to DEL: no NUL, no
+// other blank, nothing a code page decodes otherwise. Eight bytes at a time:
+// a byte below the space borrows into its high bit, and no byte borrows
+// when none is below it.
+bool PrintableAscii(const char *p, int n)
+{
+    constexpr uint64_t kSpaces = 0x2020202020202020ULL;
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    const auto bad = [&](int at) {
+        uint64_t w;
+        std::memcpy(&w, p + at, sizeof w);
+        return (w - kSpaces) | w;
+    };
+    if (n < 8)
+        return std::all_of(p, p + n, [](char c) {
+            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x80;
+        });
+    uint64_t bits = bad(n - 8); // the last eight, over the words before them
+    for (int at = 0; at + 8 < n; at += 8)
+        bits |= bad(at);
+    return (bits & kHigh) == 0;
+}
+
 } // namespace
 
 QByteArrayView StoredText(QByteArrayView b)
@@ -69,6 +92,14 @@ QString TrimFixedText(const QByteArray &bytes)
 
 void CopyFixedText(const char *from, int fromWidth, char *to, int toWidth)
 {
+    // A field of printable ASCII that begins with no blank is its text and
+    // then spaces: it is copied as it stands, cut or padded with spaces.
+    if (fromWidth > 0 && from[0] != ' ' && PrintableAscii(from, fromWidth)) {
+        const auto n = static_cast<size_t>(std::min(fromWidth, toWidth));
+        std::memcpy(to, from, n);
+        std::memset(to + n, ' ', static_cast<size_t>(toWidth) - n);
+        return;
+    }
     const QByteArrayView stored = StoredText(QByteArrayView(from, fromWidth));
     const bool ascii = std::all_of(stored.begin(), stored.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -63,6 +63,15 @@ template <class R, class T> struct InputOf
 template <class R, class T, size_t N>
 std::optional<Input> FirstNonFinite(const R &record, const InputOf<R, T> (&inputs)[N])
 {
+    // A value less itself is 0 when it is finite and NaN when it is not, so
+    // the sum of these differences tells at once that every value is a
+    // number; only a record with one that is not is searched for it.
+    T none = 0;
+#pragma GCC unroll 32
+    for (const InputOf<R, T> &in : inputs)
+        none += record.*in.field - record.*in.field;
+    if (none == 0)
+        return std::nullopt;
     for (const InputOf<R, T> &in : inputs)
         if (!std::isfinite(record.*in.field))
             return Input{in.name, in.words, double(record.*in.field)};
@@ -264,17 +273,24 @@ std::optional<Stop> CatalogueStop(Sources &src)
 
 // The place (from 0) in the catalogue of chamber i's product. The stored number is only
 // where the product was when it was chosen: the record there must hold the
-// chamber's product name (`record` is the chamber's stored record, `stored`
-// its product name, storedProductName), else the
+// chamber's product name (`record` is the chamber's stored record, its
+// product name storedProductName), else the
 // product is looked up by name, in this catalogue and then in the older Greek
-// one. A chamber without a product name keeps its number.
-std::variant<qsizetype, Stop> ChamberProduct(int i, const char *record, QByteArrayView stored,
-                                             int no, Sources &src)
+// one. A chamber without a product name keeps its number. `asStored` tells
+// whether the stored name is, byte for byte, that of the product found.
+std::variant<qsizetype, Stop> ChamberProduct(int i, const char *record, int no, Sources &src,
+                                             bool *asStored)
 {
     const QList<ProductRecord> &products = *src.products();
     const bool atNumber = no >= 1 && no <= products.size();
-    // The usual case costs a comparison of the stored bytes.
-    if (atNumber && (stored.isEmpty() || stored == src.storedProductName(no - 1)))
+    // The usual case costs a comparison of the field's bytes.
+    if (atNumber && src.nameFieldHolds(no - 1, record + chamber_offset::ProdName)) {
+        *asStored = true;
+        return qsizetype(no - 1);
+    }
+    const QByteArrayView stored = storedProductName(record);
+    *asStored = atNumber && !stored.isEmpty() && stored == src.storedProductName(no - 1);
+    if (atNumber && (stored.isEmpty() || *asStored))
         return qsizetype(no - 1);
     if (stored.isEmpty())
         return Stop{i, Cause::Product,
@@ -399,10 +415,13 @@ std::optional<Stop> unprintableStop(int i, const ChamberRecord &rec,
                                     const std::optional<AirTempsRecord> &air,
                                     const PackagingRecord *pack, bool hourly)
 {
+    const double packagingGain = pack ? pack->PackagingHeatGain : 0.0;
+    if (LoadsFarWithinEveryUnit(rec, pack, packagingGain, hourly))
+        return std::nullopt;
     const std::optional<PackagingRecord> record =
         pack ? std::optional<PackagingRecord>(*pack) : std::nullopt;
     const std::optional<UnprintableLoad> bad =
-        FirstUnprintableLoad(rec, air, record, pack ? pack->PackagingHeatGain : 0.0, hourly);
+        FirstUnprintableLoad(rec, air, record, packagingGain, hourly);
     if (!bad)
         return std::nullopt;
     return Stop{i, Cause::BadValue, chamberBanner(i, UnprintableLoadText(*bad)), bad->field};
@@ -490,17 +509,17 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
         noteStop(Step::Air, std::move(*st));
     if (m_stopStep <= Step::Product)
         return;
-    // The chamber's product name as stored, for its product and its kind.
-    const QByteArrayView productName = storedProductName(record);
+    bool nameAsStored = false; // the name is that of product `at` in the catalogue
+    qsizetype at = 0;
     if (std::optional<Stop> st = CatalogueStop(m_src)) {
         noteStop(Step::Product, std::move(*st));
     } else {
         std::variant<qsizetype, Stop> product =
-            ChamberProduct(i, record, productName, rec.ProdRecNo, m_src);
+            ChamberProduct(i, record, rec.ProdRecNo, m_src, &nameAsStored);
         if (Stop *pst = std::get_if<Stop>(&product)) {
             noteStop(Step::Product, std::move(*pst));
         } else {
-            const qsizetype at = std::get<qsizetype>(product);
+            at = std::get<qsizetype>(product);
             if (std::optional<Stop> st =
                     ProductStep(i, rec, packOf, (*m_src.products())[at], m_src.specialKind(at)))
                 noteStop(Step::Product, std::move(*st));
@@ -530,7 +549,8 @@ void ChamberSteps::run(int k, char *record, char *packRecord)
     writeComputed(record, rec);
     if (m_after) {
         applyAfterPass(*m_after, record, rec, static_cast<float>(c.PackagingHeatGain),
-                       nineHourKind(productName));
+                       nameAsStored ? m_src.nineHourKind(at)
+                                    : nineHourKind(storedProductName(record)));
         // The gains were found printable above, and the pass changes none of
         // them: only the hourly load it gives is new.
         if (!IsPrintableLoad(rec.HourlyLoad)) {

@@ -77,6 +77,8 @@ const Result<QList<ProductRecord>> &Sources::products()
             all.reserve(n);
             m_productNames.reserve(size_t(n));
             m_specialKinds.reserve(size_t(n));
+            m_nineHourKinds.reserve(size_t(n));
+            m_nameFields.reserve(size_t(n));
             for (int k = 0; k < n; ++k) {
                 all.append(DecodeProductRecord(
                     bytes->mid(k * kProductRecordLength, kProductRecordLength)));
@@ -87,6 +89,14 @@ const Result<QList<ProductRecord>> &Sources::products()
                                    .sliced(std::min(at, m_productBytes.size()),
                                            std::clamp<qsizetype>(m_productBytes.size() - at, 0,
                                                                  kProductNameWidth))));
+                m_nineHourKinds.push_back(calculation::nineHourKind(m_productNames.back()));
+                const QByteArrayView name = m_productNames.back();
+                auto &field = m_nameFields.emplace_back();
+                if (!name.isEmpty() && name.size() <= chamber_width::ProdName) {
+                    field.emplace();
+                    field->fill(' ');
+                    std::memcpy(field->data(), name.data(), size_t(name.size()));
+                }
             }
             m_products = Result<QList<ProductRecord>>::Of(std::move(all));
         }

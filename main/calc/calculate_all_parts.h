@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -96,6 +97,19 @@ public:
     QByteArrayView storedProductName(qsizetype k) const { return m_productNames[size_t(k)]; }
     // Product k (from 0) is a special kind (IsSpecialKind); products() first.
     bool specialKind(qsizetype k) const { return m_specialKinds[size_t(k)]; }
+    // The product name field of a chamber record (`field`,
+    // chamber_width::ProdName bytes) holds product k's stored name as a
+    // chamber stores it, the name and then spaces: its stored name
+    // (storedProductName) is then that product's, without trimming it;
+    // products() first.
+    bool nameFieldHolds(qsizetype k, const char *field) const
+    {
+        return m_nameFields[size_t(k)] &&
+               std::memcmp(m_nameFields[size_t(k)]->data(), field, chamber_width::ProdName) == 0;
+    }
+    // Product k's stored name is one of the 9-hour kinds (nineHourKind);
+    // products() first.
+    bool nineHourKind(qsizetype k) const { return m_nineHourKinds[size_t(k)]; }
     // Position (from 1) of the first product of a name; 0 when none. The
     // index is made when a chamber first needs it.
     int productNamed(const QString &name);
@@ -119,6 +133,10 @@ private:
     QByteArray m_productBytes;
     std::vector<QByteArrayView> m_productNames; // into m_productBytes
     std::vector<bool> m_specialKinds;           // of each product, as decoded
+    std::vector<bool> m_nineHourKinds;          // of each product's stored name
+    // Each product's stored name as a chamber's field holds it; none for a
+    // name that is empty or too long for the field.
+    std::vector<std::optional<std::array<char, chamber_width::ProdName>>> m_nameFields;
     std::optional<QHash<QString, int>> m_productIndex;
     std::optional<QList<ProductRecord>> m_greek;
     std::optional<QHash<QString, int>> m_greekIndex;

@@ -54,6 +54,11 @@ bool IsPrintableLoad(double kcal)
 
 double PrintedPackagingLoad(const ChamberRecord &rec, const std::optional<PackagingRecord> &pack)
 {
+    return PrintedPackagingLoad(rec, pack ? &*pack : nullptr);
+}
+
+double PrintedPackagingLoad(const ChamberRecord &rec, const PackagingRecord *pack)
+{
     if (!pack || rec.CoolingTime == 0.0f)
         return 0;
     const float rise = rec.ProdInsertTemp - rec.SpaceTemp;
@@ -115,6 +120,15 @@ UnprintableLoad BlameFor(Load which, const ChamberRecord &rec,
 }
 
 } // namespace
+
+bool LoadsFarWithinEveryUnit(const ChamberRecord &rec, const PackagingRecord *pack,
+                             double packagingGain, bool hourly)
+{
+    const auto far = [](double kcal) { return std::fabs(kcal) <= kLoadPrintableInEveryUnit; };
+    return far(rec.WallHeatGain) && far(rec.AirHeatGain) && far(rec.PLEHeatGain) &&
+           far(rec.ProHeatGain) && far(packagingGain) && far(PrintedPackagingLoad(rec, pack)) &&
+           (!hourly || far(rec.HourlyLoad));
+}
 
 std::optional<UnprintableLoad> FirstUnprintableLoad(const ChamberRecord &rec,
                                                     const std::optional<AirTempsRecord> &air,

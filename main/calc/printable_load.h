@@ -30,6 +30,7 @@ inline constexpr double kLoadPrintableInEveryUnit = 1e30;
 // calculation takes none): weight x specific heat x (entering - chamber
 // temperature) / cool-down time x 24; 0 without packaging or cool-down time.
 double PrintedPackagingLoad(const ChamberRecord &rec, const std::optional<PackagingRecord> &pack);
+double PrintedPackagingLoad(const ChamberRecord &rec, const PackagingRecord *pack);
 
 // A load of a chamber that some form, report or unit cannot take, and the
 // input that makes it so (of those the load is made of, the largest).
@@ -50,6 +51,12 @@ std::optional<UnprintableLoad> FirstUnprintableLoad(const ChamberRecord &rec,
                                                     const std::optional<AirTempsRecord> &air,
                                                     const std::optional<PackagingRecord> &pack,
                                                     double packagingGain, bool hourly);
+
+// Every load FirstUnprintableLoad checks is far within a Single
+// (kLoadPrintableInEveryUnit), so that none needs a look of its own: false
+// tells nothing, a NaN included.
+bool LoadsFarWithinEveryUnit(const ChamberRecord &rec, const PackagingRecord *pack,
+                             double packagingGain, bool hourly);
 
 // "THE WALLS LOAD IS TOO LARGE TO BE PRINTED IN EVERY UNIT: CHECK THE < ... > 1E+33".
 QString UnprintableLoadText(const UnprintableLoad &bad);

@@ -98,12 +98,15 @@ QByteArray EncodeChamberRecord(const ChamberRecord &r)
 
 void DecodeChamberNumbers(QByteArrayView bytes, ChamberRecord &r)
 {
-    // A short buffer (past the end of a file) reads as zeros.
-    char padded[kChamberRecordLength] = {};
+    // A short buffer (past the end of a file) reads as zeros; a whole one is
+    // read where it is.
+    char padded[kChamberRecordLength];
     const char *in = bytes.data();
     if (bytes.size() < kChamberRecordLength) {
-        if (!bytes.isEmpty())
-            std::memcpy(padded, bytes.data(), static_cast<size_t>(bytes.size()));
+        const auto given = static_cast<size_t>(bytes.size());
+        if (given > 0)
+            std::memcpy(padded, bytes.data(), given);
+        std::memset(padded + given, 0, sizeof padded - given);
         in = padded;
     }
     ForEachNumber(r, [in](int offset, auto &v) { std::memcpy(&v, in + offset, sizeof v); });

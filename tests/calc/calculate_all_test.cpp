@@ -689,6 +689,81 @@ TEST_F(MixedStudy, StopsBeforeWritingAnything)
     }
 }
 
+// Every number of the records that the calculation reads, each in turn not a
+// number or infinite, stops it before it writes anything, with its field.
+TEST_F(MixedStudy, EveryNumberReadThatIsNoNumberStops)
+{
+    const auto chamberField = [](float ChamberRecord::*field) {
+        return [field](MixedStudy &t, float v) {
+            t.chambers[0].*field = v;
+            calctest::WriteChambers(t.chambers);
+        };
+    };
+    const auto airField = [](float AirTempsRecord::*field) {
+        return [field](MixedStudy &, float v) {
+            AirTempsRecord a = AirTempsWorkFile().read(1);
+            a.*field = v;
+            ASSERT_TRUE(AirTempsWorkFile().write(1, a));
+        };
+    };
+    const auto packField = [](double PackagingRecord::*field) {
+        return [field](MixedStudy &, float v) {
+            PackagingRecord p = PackagingWorkFile().read(1);
+            p.*field = v;
+            ASSERT_TRUE(PackagingWorkFile().write(1, p));
+        };
+    };
+    const struct
+    {
+        const char *field;
+        std::function<void(MixedStudy &, float)> set;
+    } cases[] = {
+        {"UsageCoef", chamberField(&ChamberRecord::UsageCoef)},
+        {"SpaceTemp", chamberField(&ChamberRecord::SpaceTemp)},
+        {"SpaceRH", chamberField(&ChamberRecord::SpaceRH)},
+        {"SpaceLength", chamberField(&ChamberRecord::SpaceLength)},
+        {"SpaceWidth", chamberField(&ChamberRecord::SpaceWidth)},
+        {"SpaceHeight", chamberField(&ChamberRecord::SpaceHeight)},
+        {"SpaceArea", chamberField(&ChamberRecord::SpaceArea)},
+        {"WallCM", chamberField(&ChamberRecord::WallCM)},
+        {"InsulMM", chamberField(&ChamberRecord::InsulMM)},
+        {"SensiblePerPerson", chamberField(&ChamberRecord::SensiblePerPerson)},
+        {"LatentPerPerson", chamberField(&ChamberRecord::LatentPerPerson)},
+        {"Light", chamberField(&ChamberRecord::Light)},
+        {"Appliances", chamberField(&ChamberRecord::Appliances)},
+        {"PeopleTime", chamberField(&ChamberRecord::PeopleTime)},
+        {"LightTime", chamberField(&ChamberRecord::LightTime)},
+        {"AppliTime", chamberField(&ChamberRecord::AppliTime)},
+        {"OutAirDBTemp", chamberField(&ChamberRecord::OutAirDBTemp)},
+        {"Fluctuat", chamberField(&ChamberRecord::Fluctuat)},
+        {"ProdInsertTemp", chamberField(&ChamberRecord::ProdInsertTemp)},
+        {"DailyKG", chamberField(&ChamberRecord::DailyKG)},
+        {"CoolingTime", chamberField(&ChamberRecord::CoolingTime)},
+        {"MeanTemp", airField(&AirTempsRecord::MeanTemp)},
+        {"ForcedKappa", airField(&AirTempsRecord::ForcedKappa)},
+        {"SpecificHeat", packField(&PackagingRecord::SpecificHeat)},
+        {"Weight", packField(&PackagingRecord::Weight)},
+    };
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (const auto &c : cases)
+        for (const float v : values) {
+            SetUp();
+            c.set(*this, v);
+            const QByteArray chambersBefore = file(QStringLiteral("DATARES.TMP"));
+            const CalculationResult r = CalculateAllChambersCore();
+            EXPECT_EQ(r.status, Status::Stopped) << c.field << " " << v;
+            EXPECT_EQ(r.chamber, 1) << c.field << " " << v;
+            EXPECT_EQ(r.cause, CalculationResult::Cause::BadValue) << c.field << " " << v;
+            EXPECT_EQ(r.field, QString::fromLatin1(c.field)) << c.field << " " << v;
+            EXPECT_TRUE(r.message.contains(QStringLiteral("IS NOT A VALID NUMBER")))
+                << c.field << " " << v << ": " << r.message.toStdString();
+            EXPECT_EQ(file(QStringLiteral("DATARES.TMP")), chambersBefore) << c.field << " " << v;
+            EXPECT_FALSE(QFile::exists(dir.file(kResultsFileName))) << c.field << " " << v;
+        }
+}
+
 // An input of the calculation larger than any file of its kind (here one
 // byte past its bound, the rest of it a hole) stops the calculation before a
 // byte of it is read, naming it as damaged: it is never taken as missing (a

@@ -5,10 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace kv {
 namespace {
+
+// Gains that every unit prints, and the hourly load made of them.
+void SetPrintableGains(ChamberRecord &rec)
+{
+    rec.WallHeatGain = 1000;
+    rec.AirHeatGain = 2000;
+    rec.PLEHeatGain = 500;
+    rec.ProHeatGain = 3000;
+    rec.HourlyLoad = 400;
+}
 
 TEST(LoadUnits, TheThreeFactorSets)
 {
@@ -203,6 +214,65 @@ TEST(PrintableLoad, TheBoundTakenWithoutAConversionFitsEveryUnit)
     EXPECT_TRUE(IsPrintableLoad(-kLoadPrintableInEveryUnit));
 }
 
+// The quick look that lets a chamber's loads through without a look at each
+// takes every load FirstUnprintableLoad checks: each in turn beyond the
+// bound, or not a number, leaves the chamber to the full check.
+TEST(PrintableLoad, TheQuickLookTakesEveryLoadChecked)
+{
+    const auto chamber = [] {
+        ChamberRecord rec;
+        rec.SpaceTemp = 2;
+        rec.ProdInsertTemp = 12;
+        rec.CoolingTime = 24;
+        SetPrintableGains(rec);
+        return rec;
+    };
+    const PackagingRecord plain{1, QStringLiteral("Wood"), 0.6, 100, 0};
+    const double beyond = 2 * kLoadPrintableInEveryUnit;
+    const struct
+    {
+        const char *what;
+        std::function<void(ChamberRecord &, PackagingRecord &, double &)> change;
+        bool hourly;
+        bool far;
+    } cases[] = {
+        {"every load small", [](ChamberRecord &, PackagingRecord &, double &) {}, true, true},
+        {"walls", [&](ChamberRecord &r, PackagingRecord &, double &) { r.WallHeatGain = beyond; },
+         false, false},
+        {"infiltration",
+         [&](ChamberRecord &r, PackagingRecord &, double &) { r.AirHeatGain = -beyond; }, false,
+         false},
+        {"people, lights and appliances",
+         [&](ChamberRecord &r, PackagingRecord &, double &) { r.PLEHeatGain = beyond; }, false,
+         false},
+        {"product", [&](ChamberRecord &r, PackagingRecord &, double &) { r.ProHeatGain = beyond; },
+         false, false},
+        {"packaging given", [&](ChamberRecord &, PackagingRecord &, double &g) { g = beyond; },
+         false, false},
+        {"packaging printed",
+         [&](ChamberRecord &, PackagingRecord &p, double &) { p.Weight = beyond; }, false, false},
+        {"product not a number",
+         [](ChamberRecord &r, PackagingRecord &, double &) {
+             r.ProHeatGain = std::numeric_limits<double>::quiet_NaN();
+         },
+         false, false},
+        {"hourly, asked",
+         [&](ChamberRecord &r, PackagingRecord &, double &) { r.HourlyLoad = beyond; }, true,
+         false},
+        {"hourly, not asked",
+         [&](ChamberRecord &r, PackagingRecord &, double &) { r.HourlyLoad = beyond; }, false,
+         true},
+    };
+    for (const auto &c : cases) {
+        ChamberRecord rec = chamber();
+        PackagingRecord pack = plain;
+        double packagingGain = 1500;
+        c.change(rec, pack, packagingGain);
+        EXPECT_EQ(LoadsFarWithinEveryUnit(rec, &pack, packagingGain, c.hourly), c.far) << c.what;
+    }
+    EXPECT_TRUE(LoadsFarWithinEveryUnit(chamber(), nullptr, 0, true));
+}
+
 // The hourly load is checked as the others are, not only as a Double: with
 // every gain printable, the largest gain's input is named.
 TEST(PrintableLoad, TheFirstLoadNoUnitCanPrintNamesItsInput)
@@ -213,11 +283,7 @@ TEST(PrintableLoad, TheFirstLoadNoUnitCanPrintNamesItsInput)
     rec.SpaceHeight = 4;
     rec.Kappa = 0.3f;
     rec.DailyKG = 5000;
-    rec.WallHeatGain = 1000;
-    rec.AirHeatGain = 2000;
-    rec.PLEHeatGain = 500;
-    rec.ProHeatGain = 3000;
-    rec.HourlyLoad = 400;
+    SetPrintableGains(rec);
     AirTempsRecord air;
     air.MeanTemp = 30;
     PackagingRecord pack{1, QStringLiteral("Wood"), 0.6, 100, 0};

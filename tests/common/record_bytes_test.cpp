@@ -80,7 +80,10 @@ TEST(RecordBytes, TextInANamedCodePageIgnoresTheSetting)
 // writing it again would, whether the copy converts or not: plain and Greek
 // text, a blank at an end only the decoded text shows (the no-break space of
 // windows-1253), a byte the code page leaves undefined, a NUL before the
-// padding, a field all padding; in a single-byte code page and in UTF-8.
+// padding, a field all padding, printable ASCII with a blank or a control
+// byte at the start, inside or at the end, or none, or a byte above ASCII
+// that decodes to nothing (in windows-1253 and as UTF-8); cut, as wide and wider;
+// in a single-byte code page and in UTF-8.
 TEST(RecordBytes, CopiedFieldIsTheFieldReadAndWrittenAgain)
 {
     const QString old = CodePageName();
@@ -93,14 +96,25 @@ TEST(RecordBytes, CopiedFieldIsTheFieldReadAndWrittenAgain)
                                        "\xcc\xaa\xcb\xc1"sv,
                                        "AB\0\xcc\xc7"sv,
                                        ""sv,
-                                       "\xce\x9c\xce\x97\xce\x9b"sv};
+                                       "\xce\x9c\xce\x97\xce\x9b"sv,
+                                       " LEADING"sv,
+                                       "\tTAB FIRST"sv,
+                                       "TAB\tINSIDE"sv,
+                                       "TAB LAST\t"sv,
+                                       "FULL WIDTH 1"sv,
+                                       "FULL WIDTH \x7f"sv,
+                                       "ONE\x1f"sv,
+                                       "CTRL \x01 MID"sv,
+                                       "HIGH AT 11 \xcc"sv,
+                                       "UNDEF \x81 END"sv,
+                                       "A"sv};
     for (const char *page : {"WINDOWS-1253", "UTF-8"}) {
         SetCodePageName(QLatin1String(page));
         for (const std::string_view field : fields) {
             const QByteArray from =
                 QByteArray(field.data(), qsizetype(field.size())).leftJustified(12, ' ');
             SCOPED_TRACE(std::string(page) + " " + from.toHex().toStdString());
-            for (const int width : {12, 5}) {
+            for (const int width : {12, 5, 16}) {
                 QByteArray copied(width, 'x');
                 CopyFixedText(from.constData(), 12, copied.data(), width);
                 RecordWriter written(width);
