@@ -125,6 +125,184 @@ CalculationResult StoppedAsNotWritten(CalculationResult r, const IoStatus &writt
     return r;
 }
 
+// The chamber records (with the packaging records that go with them), read
+// a piece at a time and computed in place by the chamber steps: chambers
+// are calculated as their records are written to the staging file, so that
+// the disk writes while the program computes.
+class ChamberPieces
+{
+public:
+    ChamberPieces(const FileReader &chamberFile, const QString &chamberPath,
+                  const std::optional<FileReader> &packFile, const QString &packPath, int count,
+                  ChamberSteps &steps)
+        : m_chamberFile(chamberFile), m_chamberPath(chamberPath), m_packFile(packFile),
+          m_packPath(packPath), m_count(count),
+          // Record i of the packaging file belongs to chamber i; none is
+          // kept for a chamber beyond the stored ones.
+          m_packCount(packFile ? static_cast<int>(std::min<qint64>(
+                                     packFile->size() / kPackagingRecordLength, count))
+                               : 0),
+          m_steps(steps)
+    {
+    }
+
+    // Reads the next piece and runs its chambers; false, with readStop()
+    // set, when a file cannot be read.
+    bool runNext()
+    {
+        const int n = static_cast<int>(std::min<qsizetype>(kRecordsPerPiece, m_count - m_next));
+        if ((m_readStop = read(m_next, n)))
+            return false;
+        m_steps.startPiece();
+        for (int k = 0; k < n; ++k)
+            m_steps.run(m_next + k, m_chambers.data() + qsizetype(k) * kChamberRecordLength,
+                        k * kPackagingRecordLength < m_packs.size()
+                            ? m_packs.data() + qsizetype(k) * kPackagingRecordLength
+                            : nullptr);
+        m_first = m_next;
+        ++m_number;
+        m_next += n;
+        return true;
+    }
+
+    // A partial record at the end of the chamber file, once every piece
+    // ran: it stays as it was. Empty when there is none, or given already.
+    IoStatus tail(QByteArrayView *piece)
+    {
+        *piece = {};
+        const qint64 from = qint64(m_count) * kChamberRecordLength;
+        if (m_tailGiven || from == m_chamberFile.size())
+            return {};
+        m_tailGiven = true;
+        if (IoStatus st = m_chamberFile.read(from, m_chamberFile.size() - from, m_chambers); !st)
+            return st;
+        *piece = m_chambers;
+        return {};
+    }
+
+    bool allRun() const { return m_next == m_count; }
+    int count() const { return m_count; }
+    const std::optional<Stop> &readStop() const { return m_readStop; }
+    // The piece in hand: its chamber records, computed, and its packaging
+    // records; its first chamber (from 0) and its number (from 1).
+    const QByteArray &chambers() const { return m_chambers; }
+    const QByteArray &packs() const { return m_packs; }
+    int first() const { return m_first; }
+    int number() const { return m_number; }
+
+private:
+    std::optional<Stop> read(int k, int n)
+    {
+        const auto unreadable = [](const QString &path, const IoStatus &why) {
+            return unreadableStop(Cause::WorkingFile,
+                                  QStringLiteral("THE FILE \"%1\"").arg(fileName(path)), why);
+        };
+        if (IoStatus read = m_chamberFile.read(qint64(k) * kChamberRecordLength,
+                                               qsizetype(n) * kChamberRecordLength, m_chambers);
+            !read)
+            return unreadable(m_chamberPath, read);
+        m_packs.clear();
+        const int packsHere = std::clamp(m_packCount - k, 0, n);
+        if (packsHere > 0)
+            if (IoStatus read =
+                    m_packFile->read(qint64(k) * kPackagingRecordLength,
+                                     qsizetype(packsHere) * kPackagingRecordLength, m_packs);
+                !read)
+                return unreadable(m_packPath, read);
+        return std::nullopt;
+    }
+
+    const FileReader &m_chamberFile;
+    const QString &m_chamberPath;
+    const std::optional<FileReader> &m_packFile;
+    const QString &m_packPath;
+    const int m_count;
+    const int m_packCount;
+    ChamberSteps &m_steps;
+    std::optional<Stop> m_readStop;
+    QByteArray m_chambers, m_packs;
+    int m_next = 0; // the first chamber not yet run
+    int m_first = 0;
+    int m_number = 0;
+    bool m_tailGiven = false;
+};
+
+// The three outputs as one set, each given a piece in turn: the chamber
+// piece just computed, its packaging records and its results records. A
+// stop abandons the set, and every file stays as it was.
+class CalculationOutputs
+{
+public:
+    CalculationOutputs(ChamberPieces &pieces, const ChamberSteps &steps, bool shownFirst)
+        : m_pieces(pieces), m_steps(steps), m_shownFirst(shownFirst)
+    {
+    }
+
+    // The outputs' targets, the chamber file first.
+    QStringList addTo(FileSet &outputs, const QString &chamberPath, bool packagingFile,
+                      const QString &packPath)
+    {
+        QStringList targets;
+        outputs.replace(chamberPath, [this](QByteArrayView *piece) { return chamberPiece(piece); });
+        targets << chamberPath;
+        if (packagingFile) {
+            outputs.replace(packPath, [this](QByteArrayView *piece) {
+                // None beyond the stored ones, so the pieces may end first.
+                *piece = m_packsGiven == m_pieces.number() ? QByteArrayView()
+                                                           : QByteArrayView(m_pieces.packs());
+                m_packsGiven = m_pieces.number();
+                return IoStatus{};
+            });
+            targets << packPath;
+        }
+        outputs.replace(ResultsFilePath(),
+                        [this](QByteArrayView *piece) { return resultsPiece(piece); });
+        targets << ResultsFilePath();
+        return targets;
+    }
+
+private:
+    IoStatus chamberPiece(QByteArrayView *piece)
+    {
+        if (m_pieces.allRun())
+            return m_pieces.tail(piece);
+        *piece = {};
+        if (!m_pieces.runNext() || m_steps.stopStep() != Step::None)
+            return IoStatus::Fail(IoError::WriteFailed, QStringLiteral("calculation stopped"));
+        *piece = m_pieces.chambers();
+        return {};
+    }
+
+    IoStatus resultsPiece(QByteArrayView *piece)
+    {
+        *piece = {};
+        if (m_resultsGiven == m_pieces.number())
+            return {};
+        m_resultsGiven = m_pieces.number();
+        const QByteArray &chambers = m_pieces.chambers();
+        const std::vector<Computed> &computed = m_steps.computed();
+        const int n = static_cast<int>(chambers.size() / kChamberRecordLength);
+        m_results.resize(qsizetype(n) * kResultsRecordLength);
+        for (int k = 0; k < n; ++k) {
+            const Computed &c = computed[size_t(k)];
+            const int n1 = m_pieces.first() + k + 1;
+            WriteResultsRecordFor(
+                m_results.data() + qsizetype(k) * kResultsRecordLength, n1,
+                chambers.constData() + qsizetype(k) * kChamberRecordLength, c.SpaceVolume,
+                m_shownFirst && n1 == 1 ? m_steps.shownPowerWatts() : c.PowerWatts);
+        }
+        *piece = m_results;
+        return {};
+    }
+
+    ChamberPieces &m_pieces;
+    const ChamberSteps &m_steps;
+    const bool m_shownFirst;
+    int m_packsGiven = 0;   // pieces
+    int m_resultsGiven = 0; // pieces
+    QByteArray m_results;
+};
+
 } // namespace
 
 CalculationResult CalculateAllChambersCore(AfterCalculation after)
@@ -161,40 +339,10 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
         openWorkingFile(packPath, ReadKind::PackagingRecords, &stop);
     if (stop)
         return stopped(r, *stop);
-    // Record i of the packaging file belongs to chamber i; none is kept for
-    // a chamber beyond the stored ones.
-    const int packCount =
-        packFile
-            ? static_cast<int>(std::min<qint64>(packFile->size() / kPackagingRecordLength, count))
-            : 0;
 
     const DefaultsPower power = ReadDefaultsPower();
     const std::optional<Stop> &defaultsStop = power.stop;
 
-    // Chambers are calculated as their records are written to the staging
-    // file, so that the disk writes while the program computes; a stop
-    // abandons the set, and every file stays as it was. Pieces of chamber
-    // records (with their packaging records) are read here.
-    const auto readPiece = [&](int k, int n, QByteArray &chambers,
-                               QByteArray &packs) -> std::optional<Stop> {
-        const auto unreadable = [&](const QString &path, const IoStatus &why) {
-            return unreadableStop(Cause::WorkingFile,
-                                  QStringLiteral("THE FILE \"%1\"").arg(fileName(path)), why);
-        };
-        if (IoStatus read = chamberFile->read(qint64(k) * kChamberRecordLength,
-                                              qsizetype(n) * kChamberRecordLength, chambers);
-            !read)
-            return unreadable(chamberPath, read);
-        packs.clear();
-        const int packsHere = std::clamp(packCount - k, 0, n);
-        if (packsHere > 0)
-            if (IoStatus read =
-                    packFile->read(qint64(k) * kPackagingRecordLength,
-                                   qsizetype(packsHere) * kPackagingRecordLength, packs);
-                !read)
-                return unreadable(packPath, read);
-        return std::nullopt;
-    };
     // The results form's pass takes chamber 1's percentage and hours as the
     // form shows them, read with the locale's signs.
     std::optional<AfterCalculationPass> pass;
@@ -211,98 +359,23 @@ CalculationResult CalculateAllChambersCore(AfterCalculation after)
     PointSigns signs;
     ChamberSteps steps(airBytes, power.factor, power.hours, defaultsStop.has_value(), keepOldGains,
                        count, pass ? &*pass : nullptr);
-    std::optional<Stop> readStop;
-    int next = 0; // the first chamber not yet run
-    // The piece in hand: its chamber records and the packaging records that
-    // go with them, computed in place, and its first chamber.
-    QByteArray chambers, packs;
-    int pieceFirst = 0;
-    int pieceNumber = 0;
-    const auto runPiece = [&]() {
-        const int n = static_cast<int>(std::min<qsizetype>(kRecordsPerPiece, count - next));
-        if ((readStop = readPiece(next, n, chambers, packs)))
-            return false;
-        steps.startPiece();
-        for (int k = 0; k < n; ++k)
-            steps.run(next + k, chambers.data() + qsizetype(k) * kChamberRecordLength,
-                      k * kPackagingRecordLength < packs.size()
-                          ? packs.data() + qsizetype(k) * kPackagingRecordLength
-                          : nullptr);
-        pieceFirst = next;
-        ++pieceNumber;
-        next += n;
-        return true;
-    };
-
-    // The three outputs as one set: a failure leaves all three as they were.
-    // The set writes a piece of each file in turn, so the packaging and
-    // results pieces are made from the chamber piece just computed.
+    ChamberPieces pieces(*chamberFile, chamberPath, packFile, packPath, count, steps);
+    CalculationOutputs outputPieces(pieces, steps, pass.has_value());
     FileSet outputs(CalculationSetPath());
-    QStringList targets;
-    bool tailGiven = false;
-    outputs.replace(chamberPath, [&](QByteArrayView *piece) -> IoStatus {
-        *piece = {};
-        if (next == count) {
-            // A partial record at the end stays as it was.
-            const qint64 from = qint64(count) * kChamberRecordLength;
-            if (tailGiven || from == chamberFile->size())
-                return {};
-            tailGiven = true;
-            if (IoStatus st = chamberFile->read(from, chamberFile->size() - from, chambers); !st)
-                return st;
-            *piece = chambers;
-            return {};
-        }
-        if (!runPiece() || steps.stopStep() != Step::None)
-            return IoStatus::Fail(IoError::WriteFailed, QStringLiteral("calculation stopped"));
-        *piece = chambers;
-        return {};
-    });
-    targets << chamberPath;
-    if (packFile) {
-        int packsGiven = 0; // pieces
-        outputs.replace(packPath, [&, packsGiven](QByteArrayView *piece) mutable -> IoStatus {
-            // None beyond the stored ones, so the pieces may end first.
-            *piece = packsGiven == pieceNumber ? QByteArrayView() : QByteArrayView(packs);
-            packsGiven = pieceNumber;
-            return {};
-        });
-        targets << packPath;
-    }
-    int resultsGiven = 0; // pieces
-    QByteArray results;
-    const std::vector<Computed> &computed = steps.computed();
-    outputs.replace(ResultsFilePath(), [&](QByteArrayView *piece) -> IoStatus {
-        *piece = {};
-        if (resultsGiven == pieceNumber)
-            return {};
-        resultsGiven = pieceNumber;
-        const int n = static_cast<int>(chambers.size() / kChamberRecordLength);
-        results.resize(qsizetype(n) * kResultsRecordLength);
-        for (int k = 0; k < n; ++k) {
-            const Computed &c = computed[size_t(k)];
-            const int n1 = pieceFirst + k + 1;
-            WriteResultsRecordFor(results.data() + qsizetype(k) * kResultsRecordLength, n1,
-                                  chambers.constData() + qsizetype(k) * kChamberRecordLength,
-                                  c.SpaceVolume,
-                                  pass && n1 == 1 ? steps.shownPowerWatts() : c.PowerWatts);
-        }
-        *piece = results;
-        return {};
-    });
-    targets << ResultsFilePath();
+    const QStringList targets =
+        outputPieces.addTo(outputs, chamberPath, packFile.has_value(), packPath);
     // Without the defaults no power can be given: only the stops are looked
     // for, and nothing is written.
     IoStatus written;
     if (!defaultsStop)
         written = outputs.commit();
-    if (readStop)
-        return stopped(r, *readStop);
+    if (pieces.readStop())
+        return stopped(r, *pieces.readStop());
     if (defaultsStop || steps.stopStep() != Step::None) {
         // A later chamber may still stop an earlier step.
-        while (next < count && steps.stopStep() != Step::Input)
-            if (!runPiece())
-                return stopped(r, *readStop);
+        while (!pieces.allRun() && steps.stopStep() != Step::Input)
+            if (!pieces.runNext())
+                return stopped(r, *pieces.readStop());
         if (defaultsStop)
             steps.noteStop(Step::Defaults, *defaultsStop);
         return stopped(r, *steps.stop());
