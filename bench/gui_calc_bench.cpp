@@ -34,7 +34,7 @@
 // With --against, each run also times the main program of another build's
 // program folder BIN (its programs and sound module over the same study),
 // the two alternating which goes first: a change's before and after from
-// one run at one load.
+// one run at one load, by the wall and by the processor.
 //
 // Beyond RUNS it runs on (up to three times RUNS) until the ratios of the
 // medians settle: their last three figures, one after each run, within 3 %.
@@ -1010,7 +1010,8 @@ int main(int argc, char **argv)
         Desktop desktop(display, work.filePath(QStringLiteral("home")),
                         ownAudio ? ownRuntime : QString());
         std::vector<double> first, later, otherFirst, otherLater, calc;
-        std::vector<double> firstCpu, laterCpu, calcCpu; // processor time, ms
+        // processor time, ms
+        std::vector<double> firstCpu, laterCpu, otherFirstCpu, otherLaterCpu, calcCpu;
         // The start: to the data form ready, to its first key taken, the
         // processor time then; this build's and the other's.
         std::vector<double> ready, key, keyCpu, otherReady, otherKey, otherKeyCpu;
@@ -1033,6 +1034,8 @@ int main(int argc, char **argv)
             const Timing t = timeMain(against);
             otherFirst.push_back(t.first);
             otherLater.push_back(t.later);
+            otherFirstCpu.push_back(t.firstCpu);
+            otherLaterCpu.push_back(t.laterCpu);
             otherReady.push_back(t.ready);
             otherKey.push_back(t.keyTaken);
             otherKeyCpu.push_back(t.keyCpu);
@@ -1115,10 +1118,13 @@ int main(int argc, char **argv)
             std::printf("  %d clicks given again (the program had not taken them)\n", clicksAgain);
         if (!against.isEmpty()) {
             const double of = Median(otherFirst), ol = Median(otherLater);
+            const double ofc = Median(otherFirstCpu), olc = Median(otherLaterCpu);
             std::printf("  the main program of %s, alternating with it (medians): first %.1f ms, "
                         "ratio %.2f to kv-calc, this build's against it %.2f; later %.1f ms, "
-                        "ratio %.2f, this build's against it %.2f\n",
-                        qPrintable(against), of, of / cm, fm / of, ol, ol / cm, lm / ol);
+                        "ratio %.2f, this build's against it %.2f; by the processor, first "
+                        "%.1f ms (this build's against it %.2f), later %.1f ms (%.2f)\n",
+                        qPrintable(against), of, of / cm, fm / of, ol, ol / cm, lm / ol, ofc,
+                        fc / ofc, olc, lc / olc);
         }
         std::fflush(stdout);
     }

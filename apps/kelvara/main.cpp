@@ -18,6 +18,7 @@
 #include "platform/sound.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -28,6 +29,11 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(kv::ProgramIcon(QStringLiteral("kelvara")));
     kv::InstallWheelGuard();
     kv::InstallDrawingCache();
+    // Qt's raster engine shares each large drawing out among the global
+    // pool's threads, one a core, and waits for them all: for this
+    // program's forms a pool of one thread costs a Calculate a fifth less
+    // processor time and draws it sooner. Nothing of ours runs on the pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     // A folder that cannot be written gives a program with nothing in it:
     // said, and the program ends.
